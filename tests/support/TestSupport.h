@@ -1,0 +1,13 @@
+// Helpers shared by the test programs.
+#pragma once
+#include <string>
+
+namespace testsupport {
+
+// Path of a file under tests/data.
+std::string dataPath(const std::string& name);
+
+// A fresh empty directory under the system's temporary folder, unique per call.
+std::string makeTempDir(const std::string& tag);
+
+}  // namespace testsupport
