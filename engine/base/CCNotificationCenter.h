@@ -1,0 +1,77 @@
+// The process-wide notification centre: observers register for a name with a target and
+// either a member callback or a script handler; posting a name reaches every matching one.
+#pragma once
+
+#include "engine/base/CCObject.h"
+
+namespace engine {
+
+class CCArray;
+
+// A member function of a target receiving one object.
+typedef void (CCObject::*SEL_CallFuncO)(CCObject*);
+#define callfuncO_selector(_SELECTOR) (engine::SEL_CallFuncO)(&_SELECTOR)
+
+// One registration: (target, name) is its identity. Neither the target nor the object is
+// retained; whoever registers removes the observer before the target goes away.
+class CCNotificationObserver : public CCObject {
+public:
+    CCNotificationObserver(CCObject* target, SEL_CallFuncO callback, const char* name, CCObject* object);
+    ~CCNotificationObserver() override;
+
+    virtual CCObject* getTarget();
+    virtual SEL_CallFuncO getSelector();
+    virtual const char* getName();
+    virtual CCObject* getObject();
+    virtual int getHandler();
+    virtual void setHandler(int handler);
+
+    // Calls the callback on the target with the object (the observer's own when null).
+    void deliver(CCObject* object);
+
+private:
+    CCObject* m_pTarget;
+    SEL_CallFuncO m_pfnSelector;
+    char* m_pName;
+    CCObject* m_pObject;
+    int m_nHandler = 0;
+};
+
+class CCNotificationCenter : public CCObject {
+public:
+    CCNotificationCenter();
+    ~CCNotificationCenter() override;
+
+    static CCNotificationCenter* sharedNotificationCenter();
+    static void purgeNotificationCenter();
+
+    bool hasObserver(CCObject* target, const char* name);
+    // Adds an observer with a member callback; nothing when (target, name) is registered.
+    void addObserver(CCObject* target, SEL_CallFuncO callback, const char* name, CCObject* object);
+    // Adds a script observer; nothing when (target, name) is registered.
+    void registerScriptObserver(CCObject* target, int handler, const char* name);
+    void unregisterScriptObserver(CCObject* target, const char* name);
+    // Removes every observer of the target; returns how many there were.
+    int removeAllObservers(CCObject* target);
+
+    // Delivers to every observer of the name whose object is this one, or null, or when the
+    // posted object is null.
+    void postNotification(const char* name, CCObject* object);
+    void postNotification(const char* name);
+
+    // The script handler to run for a notification of this name: while a script observer of
+    // the name is being notified, that observer's own handler; otherwise the handler of the
+    // first observer of the name (0 when it has none). -1 for a null or empty name or when
+    // no observer has it.
+    int getObserverHandlerByName(const char* name);
+
+    int getScriptHandler() const { return m_nScriptHandler; }
+
+private:
+    CCArray* m_pObservers;
+    int m_nScriptHandler = 0;
+    // The script observer being notified during a post, else null.
+    CCNotificationObserver* m_pDelivering = nullptr;
+};
+
+}  // namespace engine

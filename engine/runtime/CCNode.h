@@ -1,0 +1,239 @@
+// CCNode: the element of the scene graph. Children ordered by z, life-cycle events,
+// scheduler and action-manager hooks, the cached node-to-parent transform and the
+// conversions between node, world and touch spaces.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/base/CCAffineTransform.h"
+#include "engine/base/CCGeometry.h"
+#include "engine/base/CCObject.h"
+#include "engine/runtime/CCScheduler.h"
+#include "engine/runtime/CCScriptSupport.h"
+
+namespace engine {
+
+class CCAction;
+class CCActionManager;
+class CCArray;
+class CCCamera;
+class CCComponent;
+class CCComponentContainer;
+class CCGLProgram;
+class CCGridBase;
+class CCString;
+class CCTouch;
+
+enum { kCCNodeTagInvalid = -1 };
+
+class CCNode : public CCObject {
+public:
+    CCNode();
+    ~CCNode() override;
+
+    static CCNode* create();
+    CCString* description();
+
+    virtual bool init();
+
+    // Z order and vertex Z.
+    virtual void setZOrder(int z);
+    virtual void storeZOrder(int z);
+    virtual int getZOrder();
+    virtual void setVertexZ(float z);
+    virtual float getVertexZ();
+
+    // Scale.
+    virtual void setScaleX(float sx);
+    virtual float getScaleX();
+    virtual void setScaleY(float sy);
+    virtual float getScaleY();
+    virtual void setScale(float s);
+    virtual float getScale();
+    virtual void setScaleXY(float sx, float sy);
+
+    // Position (in the parent's space, points).
+    virtual void setPosition(const CCPoint& position);
+    virtual const CCPoint& positionRef();
+    virtual void setPosition(float x, float y);
+    virtual void getPosition(float* x, float* y);
+    virtual void setPositionX(float x);
+    virtual float getPositionX();
+    virtual void setPositionY(float y);
+    virtual float getPositionY();
+
+    // Skew, anchor, size, visibility, rotation.
+    virtual void setSkewX(float degrees);
+    virtual float getSkewX();
+    virtual void setSkewY(float degrees);
+    virtual float getSkewY();
+    virtual void setAnchorPoint(const CCPoint& anchor);
+    virtual const CCPoint& getAnchorPoint();
+    virtual const CCPoint& getAnchorPointInPoints();
+    virtual void setContentSize(const CCSize& size);
+    virtual const CCSize& getContentSize();
+    virtual void setVisible(bool visible);
+    virtual bool isVisible();
+    virtual void setRotation(float degrees);
+    virtual float getRotation();
+    virtual void setXAxisRotation(float degrees);
+    virtual float getXAxisRotation();
+    virtual void setYAxisRotation(float degrees);
+    virtual float getYAxisRotation();
+
+    virtual void setOrderOfArrival(uint32_t order);
+    virtual uint32_t getOrderOfArrival();
+    virtual void setGLServerState(uint32_t state);
+    virtual uint32_t getGLServerState();
+    virtual void ignoreAnchorPointForPosition(bool ignore);
+    virtual bool isIgnoreAnchorPointForPosition();
+
+    // Children.
+    virtual void addChild(CCNode* child);
+    virtual void addChild(CCNode* child, int z);
+    virtual void addChild(CCNode* child, int z, int tag);
+    virtual CCArray* getChildren();
+    virtual void setParent(CCNode* parent);
+    virtual CCNode* getParent();
+    virtual void detachFromParent();
+    virtual void removeFromParentAndCleanup(bool cleanup);
+    virtual void removeChildCleaning(CCNode* child);
+    virtual void removeChild(CCNode* child, bool cleanup);
+    virtual void removeChildByTagCleaning(int tag);
+    virtual void removeChildByTag(int tag, bool cleanup);
+    virtual void removeAllChildrenCleaning();
+    virtual void removeAllChildrenWithCleanup(bool cleanup);
+    virtual void reorderChild(CCNode* child, int z);
+    virtual void sortAllChildren();
+
+    virtual CCGridBase* getGrid();
+    virtual void setGrid(CCGridBase* grid);
+    virtual int getTag();
+    virtual void setTag(int tag);
+    virtual void* getUserData();
+    virtual void setUserData(void* data);
+    virtual CCObject* getUserObject();
+    virtual void setUserObject(CCObject* object);
+    virtual CCGLProgram* getShaderProgram();
+    virtual void setShaderProgram(CCGLProgram* program);
+    virtual CCCamera* getCamera();
+    virtual bool isRunning();
+
+    // Script handler of the life-cycle events (0: none).
+    virtual void registerScriptHandler(int handler);
+    virtual void unregisterScriptHandler();
+
+    // Life cycle; overrides call the base version.
+    virtual void onEnter();
+    virtual void onEnterTransitionDidFinish();
+    virtual void onExit();
+    virtual void onExitTransitionDidStart();
+    virtual void cleanup();
+
+    virtual void draw();
+    virtual void visit();
+
+    virtual void setActionManager(CCActionManager* manager);
+    virtual CCActionManager* getActionManager();
+    virtual void setScheduler(CCScheduler* scheduler);
+    virtual CCScheduler* getScheduler();
+
+    virtual void updateTransform();
+    virtual CCAffineTransform nodeToParentTransform();
+    virtual CCAffineTransform parentToNodeTransform();
+    virtual CCAffineTransform nodeToWorldTransform();
+    virtual CCAffineTransform worldToNodeTransform();
+
+    virtual bool insertComponent(CCComponent* component);
+    virtual bool dropComponent(const char* name);
+    virtual void detachAllComponents();
+
+    // Per-frame update from the scheduler: the script update handler, then components.
+    void update(float dt) override;
+
+    unsigned int getChildrenCount() const;
+    CCNode* getChildByTag(int tag);
+    int getScriptHandler() const { return m_nScriptHandler; }
+    int getUpdateScriptHandler() const { return m_nUpdateScriptHandler; }
+    int getScriptKind() const { return m_nScriptKind; }
+
+    // Scheduling (paused while the node is not running).
+    void scheduleFrameUpdate();
+    void scheduleFrameUpdateWithPriority(int priority);
+    void scheduleUpdateWithPriorityLua(int handler, int priority);
+    void unscheduleUpdate();
+    void scheduleTimer(SEL_SCHEDULE callback);
+    void scheduleTimer(SEL_SCHEDULE callback, float interval);
+    void scheduleTimer(SEL_SCHEDULE callback, float interval, unsigned int repeat, float delay);
+    void unscheduleTimer(SEL_SCHEDULE callback);
+    void unscheduleEverything();
+    void pauseTimersAndActions();
+    void resumeTimersAndActions();
+
+    // Actions.
+    CCAction* runAction(CCAction* action);
+    void stopAllActions();
+    void stopAction(CCAction* action);
+    void stopActionByTag(int tag);
+    CCAction* getActionByTag(int tag);
+    unsigned int numberOfRunningActions();
+
+    // Transform helpers.
+    void setExtraTransform(const CCAffineTransform& transform);
+    void transform();
+    void transformAncestors();
+    CCRect boundingBox();
+    CCPoint convertToNodeSpace(const CCPoint& worldPoint);
+    CCPoint convertToWorldSpace(const CCPoint& nodePoint);
+    CCPoint convertToNodeSpaceAR(const CCPoint& worldPoint);
+    CCPoint convertToWorldSpaceAR(const CCPoint& nodePoint);
+    CCPoint convertTouchToNodeSpace(CCTouch* touch);
+    CCPoint convertTouchToNodeSpaceAR(CCTouch* touch);
+
+protected:
+    void markTransformDirty();
+    void updateAnchorPointInPoints();
+    void sendScriptNodeEvent(int event);
+    void exitChild(CCNode* child, bool cleanup);
+
+    float m_fRotationX = 0.f;
+    float m_fRotationY = 0.f;
+    float m_fScaleX = 1.f;
+    float m_fScaleY = 1.f;
+    float m_fVertexZ = 0.f;
+    CCPoint m_obPosition;
+    float m_fSkewX = 0.f;
+    float m_fSkewY = 0.f;
+    CCPoint m_obAnchorPointInPoints;
+    CCPoint m_obAnchorPoint;
+    CCSize m_obContentSize;
+    CCAffineTransform m_sAdditionalTransform;
+    CCAffineTransform m_sTransform;
+    CCAffineTransform m_sInverse;
+    CCCamera* m_pCamera = nullptr;
+    CCGridBase* m_pGrid = nullptr;
+    int m_nZOrder = 0;
+    CCArray* m_pChildren = nullptr;
+    CCNode* m_pParent = nullptr;
+    int m_nTag = kCCNodeTagInvalid;
+    void* m_pUserData = nullptr;
+    CCObject* m_pUserObject = nullptr;
+    CCGLProgram* m_pShaderProgram = nullptr;
+    uint32_t m_eGLServerState = 0;
+    uint32_t m_uOrderOfArrival = 0;
+    CCScheduler* m_pScheduler = nullptr;
+    CCActionManager* m_pActionManager = nullptr;
+    bool m_bRunning = false;
+    bool m_bTransformDirty = true;
+    bool m_bInverseDirty = true;
+    bool m_bAdditionalTransformDirty = false;
+    bool m_bVisible = true;
+    bool m_bIgnoreAnchorPointForPosition = false;
+    bool m_bReorderChildDirty = false;
+    int m_nScriptHandler = 0;
+    int m_nUpdateScriptHandler = 0;
+    int m_nScriptKind = 0;
+    CCComponentContainer* m_pComponentContainer = nullptr;
+};
+
+}  // namespace engine
