@@ -1,0 +1,484 @@
+// The game server connection: connect thread, framed sending, length-prefixed receiving
+// and the two message queues.
+#include "game/TcpManager.h"
+
+#include "engine/base/CCLog.h"
+#include "game/ZelIO.h"
+
+#include <arpa/inet.h>
+#include <cerrno>
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr size_t kFrameHeader = 10;  // 'T', 'Q', length word, type, command
+constexpr uint32_t kReceiveHeader = 10;  // type, command, compressed flag, body length
+constexpr int kConnectPollSliceMs = 50;
+
+void putBig(unsigned char* at, uint32_t value, int bytes)
+{
+    for (int i = 0; i < bytes; ++i)
+        at[i] = static_cast<unsigned char>(value >> (8 * (bytes - 1 - i)));
+}
+
+int16_t low16(int value)
+{
+    return static_cast<int16_t>(static_cast<uint16_t>(value));
+}
+
+// Sends every byte or fails; never raises SIGPIPE on a connection the peer has closed.
+bool sendAll(int fd, const unsigned char* bytes, size_t count)
+{
+    size_t sent = 0;
+    while (sent < count) {
+        const ssize_t n = ::send(fd, bytes + sent, count - sent, MSG_NOSIGNAL);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        sent += static_cast<size_t>(n);
+    }
+    return true;
+}
+
+// Waits for a non-blocking connect to finish, in slices so that an abandoned attempt
+// (keepGoing false) stops early.
+template <typename KeepGoing>
+bool awaitConnect(int fd, KeepGoing keepGoing)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(TcpManager::kConnectTimeoutMs);
+    while (keepGoing() && std::chrono::steady_clock::now() < deadline) {
+        pollfd p{fd, POLLOUT, 0};
+        const int ready = ::poll(&p, 1, kConnectPollSliceMs);
+        if (ready < 0 && errno != EINTR)
+            return false;
+        if (ready > 0) {
+            int error = 0;
+            socklen_t size = sizeof(error);
+            return ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &size) == 0 && error == 0;
+        }
+    }
+    return false;
+}
+
+template <typename KeepGoing>
+bool connectIPv4(int fd, const std::string& host, int port, KeepGoing keepGoing)
+{
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<uint16_t>(port));
+    if (::inet_pton(AF_INET, host.c_str(), &address.sin_addr) != 1)
+        return false;
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags < 0 || ::fcntl(fd, F_SETFL, flags | O_NONBLOCK) < 0)
+        return false;
+    bool connected = ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) == 0;
+    if (!connected && errno == EINPROGRESS)
+        connected = awaitConnect(fd, keepGoing);
+    return ::fcntl(fd, F_SETFL, flags) == 0 && connected;
+}
+
+}  // namespace
+
+struct TcpManager::Socket {
+    explicit Socket(int descriptor) : fd(descriptor) {}
+    ~Socket()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+    int fd;
+};
+
+TcpManager* TcpManager::GetInstance()
+{
+    static TcpManager* instance = new TcpManager();  // never destroyed: its threads run to the end
+    return instance;
+}
+
+TcpManager::TcpManager()
+{
+    createthread();
+}
+
+TcpManager::~TcpManager()
+{
+    stopThreads();
+    closeConnect();
+    joinConnectThread();
+}
+
+int TcpManager::createthread()
+{
+    if (threadsStarted)
+        return 0;
+    threadsStarted = true;
+    sendThread = std::thread(&TcpManager::sendLoop, this);
+    receiveThread = std::thread(&TcpManager::receiveLoop, this);
+    return 0;
+}
+
+void TcpManager::stopThreads()
+{
+    stopping = true;
+    { std::lock_guard<std::mutex> lock(stateMutex); }
+    stateWake.notify_all();
+    { std::lock_guard<std::mutex> lock(sendMutex); }
+    sendWake.notify_all();
+    // A receive blocked on the socket wakes when the socket is shut down.
+    { std::lock_guard<std::mutex> lock(socketMutex);
+      if (socket)
+          ::shutdown(socket->fd, SHUT_RDWR); }
+    if (sendThread.joinable())
+        sendThread.join();
+    if (receiveThread.joinable())
+        receiveThread.join();
+}
+
+int TcpManager::CreatConnect(int family, int type, int protocol)
+{
+    const int fd = ::socket(family, type, protocol);
+    std::lock_guard<std::mutex> lock(socketMutex);
+    if (socket) {
+        // The old socket's connection, if any, ends here; its queued messages stay.
+        ::shutdown(socket->fd, SHUT_RDWR);
+        socket.reset();
+        if (connectState.load() != ConnectState_fail)
+            setState(ConnectState_null);
+    }
+    if (fd < 0)
+        return -1;
+    socket = std::make_shared<Socket>(fd);
+    return 0;
+}
+
+void TcpManager::Connect(const char* hostText, int portNumber)
+{
+    if (connectState.load() == ConnectState_Connecting)
+        return;
+    joinConnectThread();
+    host = hostText ? hostText : "";
+    port = portNumber;
+    setState(ConnectState_Connecting);
+    connectThread = std::thread(&TcpManager::runConnect, this, currentSocket(), host, port);
+}
+
+void TcpManager::runConnect(SocketRef target, std::string hostText, int portNumber)
+{
+    const bool connected =
+        target && connectIPv4(target->fd, hostText, portNumber, [&] { return !stopping && isCurrent(target); });
+    std::lock_guard<std::mutex> lock(socketMutex);
+    // A close or a new socket while connecting makes this attempt moot.
+    if (socket != target || connectState.load() != ConnectState_Connecting)
+        return;
+    if (connected) {
+        setState(ConnectState_ok);
+    } else {
+        errorType = kErrorConnectFailed;
+        setState(ConnectState_fail);
+    }
+}
+
+void TcpManager::joinConnectThread()
+{
+    if (connectThread.joinable())
+        connectThread.join();
+}
+
+int TcpManager::closeConnect()
+{
+    std::lock_guard<std::mutex> lock(socketMutex);
+    return closeLocked(false);
+}
+
+int TcpManager::closeLocked(bool keepHandedOut)
+{
+    setState(ConnectState_null);
+    clearQueues(keepHandedOut);
+    if (!socket)
+        return 0;
+    SocketRef closing = std::move(socket);
+    ::shutdown(closing->fd, SHUT_RDWR);
+    if (closing.use_count() > 1)
+        return 0;  // a worker still holds it; the descriptor closes when the worker lets go
+    const int result = ::close(closing->fd);
+    closing->fd = -1;
+    return result;
+}
+
+void TcpManager::failConnection(const SocketRef& failed, const char* logLine)
+{
+    std::lock_guard<std::mutex> lock(socketMutex);
+    if (socket != failed)
+        return;  // closed or replaced on purpose: not a failure of the current connection
+    if (logLine)
+        engine::CCLogMessage("%s", logLine);
+    errorType = kErrorConnectionLost;
+    closeLocked(true);
+}
+
+void TcpManager::clearQueues(bool keepHandedOut)
+{
+    {
+        std::lock_guard<std::mutex> lock(receiveMutex);
+        for (kivmsg* msg : receiveQueue) {
+            if (keepHandedOut && msg == handedOut)
+                handedOutOrphaned = true;
+            else
+                delete msg;
+        }
+        receiveQueue.clear();
+        if (!keepHandedOut) {
+            if (handedOutOrphaned)
+                delete handedOut;
+            handedOut = nullptr;
+            handedOutOrphaned = false;
+        }
+    }
+    std::lock_guard<std::mutex> lock(sendMutex);
+    for (kivmsg* msg : sendQueue)
+        delete msg;
+    sendQueue.clear();
+}
+
+void TcpManager::setState(int state)
+{
+    {
+        std::lock_guard<std::mutex> lock(stateMutex);
+        connectState = state;
+    }
+    stateWake.notify_all();
+    { std::lock_guard<std::mutex> lock(sendMutex); }
+    sendWake.notify_all();
+}
+
+TcpManager::SocketRef TcpManager::currentSocket()
+{
+    std::lock_guard<std::mutex> lock(socketMutex);
+    return socket;
+}
+
+bool TcpManager::isCurrent(const SocketRef& candidate)
+{
+    std::lock_guard<std::mutex> lock(socketMutex);
+    return socket == candidate;
+}
+
+int TcpManager::addMsg(int type, int command, const unsigned char* bytes, int length)
+{
+    if (length < 0 || length > kivmsg::kMaxBody || (length > 0 && !bytes)) {
+        engine::CCLogMessage("TcpManager: a message body of %d bytes does not fit a frame", length);
+        return -1;
+    }
+    auto* msg = new kivmsg{};
+    msg->m_type = low16(type);
+    msg->m_cmd = low16(command);
+    msg->m_length = length;
+    if (length > 0)
+        std::memcpy(msg->m_body, bytes, static_cast<size_t>(length));
+    {
+        std::lock_guard<std::mutex> lock(sendMutex);
+        sendQueue.push_back(msg);
+    }
+    sendWake.notify_all();
+    return 0;
+}
+
+int TcpManager::sendMessage(int type, int command)
+{
+    return addMsg(type, command, nullptr, 0);
+}
+
+int TcpManager::sendMessage(int type, int command, _Outputstream* stream)
+{
+    if (!stream)
+        return -1;
+    const int result = addMsg(type, command, stream->data, stream->position);
+    ZelIO::freeOutputstream(stream);
+    return result;
+}
+
+void TcpManager::sendLoop()
+{
+    for (;;) {
+        {
+            std::unique_lock<std::mutex> lock(sendMutex);
+            sendWake.wait(lock, [&] {
+                return stopping || (connectState.load() == ConnectState_ok && !sendQueue.empty());
+            });
+            if (stopping)
+                return;
+        }
+        std::lock_guard<std::mutex> step(sendStepMutex);
+        sendStep();
+    }
+}
+
+void TcpManager::sendrun()
+{
+    std::unique_lock<std::mutex> step(sendStepMutex, std::try_to_lock);
+    if (step.owns_lock())
+        sendStep();
+}
+
+void TcpManager::sendStep()
+{
+    if (connectState.load() != ConnectState_ok)
+        return;
+    const SocketRef target = currentSocket();
+    if (!target)
+        return;
+    kivmsg* msg = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(sendMutex);
+        if (sendQueue.empty())
+            return;
+        msg = sendQueue.front();
+        sendQueue.pop_front();
+    }
+    const auto length = static_cast<size_t>(msg->m_length);
+    sendFrame[0] = 'T';
+    sendFrame[1] = 'Q';
+    putBig(sendFrame + 2, static_cast<uint32_t>(msg->m_length + 4), 4);
+    putBig(sendFrame + 6, static_cast<uint16_t>(msg->m_type), 2);
+    putBig(sendFrame + 8, static_cast<uint16_t>(msg->m_cmd), 2);
+    std::memcpy(sendFrame + kFrameHeader, msg->m_body, length);
+    delete msg;
+    if (!sendAll(target->fd, sendFrame, kFrameHeader + length))
+        failConnection(target, nullptr);
+}
+
+void TcpManager::receiveLoop()
+{
+    for (;;) {
+        {
+            std::unique_lock<std::mutex> lock(stateMutex);
+            stateWake.wait(lock, [&] { return stopping || connectState.load() == ConnectState_ok; });
+            if (stopping)
+                return;
+        }
+        std::lock_guard<std::mutex> step(receiveStepMutex);
+        receiveStep();
+    }
+}
+
+void TcpManager::recrun()
+{
+    std::unique_lock<std::mutex> step(receiveStepMutex, std::try_to_lock);
+    if (step.owns_lock())
+        receiveStep();
+}
+
+void TcpManager::receiveStep()
+{
+    if (connectState.load() != ConnectState_ok)
+        return;
+    const SocketRef source = currentSocket();
+    if (!source)
+        return;
+    unsigned char word[4];
+    if (!readExactly(source, word, sizeof(word))) {
+        failConnection(source, "Connect ERROR!!!");
+        return;
+    }
+    const uint32_t length = (uint32_t(word[0]) << 24) | (uint32_t(word[1]) << 16) | (uint32_t(word[2]) << 8) | word[3];
+    if (length == 0) {
+        failConnection(source, "Lose Connect!!!");
+        return;
+    }
+    if (length > static_cast<uint32_t>(kivmsg::kMaxBody)) {
+        // Skip the whole frame so the next length word is read where it starts.
+        if (length <= kMaxDrainedFrame && drain(source, length)) {
+            engine::CCLogMessage("TcpManager: discarded a frame of %u bytes", length);
+            return;
+        }
+        failConnection(source, "Connect ERROR!!!");
+        return;
+    }
+    if (!readExactly(source, receiveFrame, length)) {
+        failConnection(source, "Connect ERROR!!!");
+        return;
+    }
+    kivmsg* msg = parseMessage(receiveFrame, length);
+    if (!msg) {
+        engine::CCLogMessage("TcpManager: malformed frame of %u bytes", length);
+        failConnection(source, "Connect ERROR!!!");
+        return;
+    }
+    std::lock_guard<std::mutex> lock(receiveMutex);
+    receiveQueue.push_back(msg);
+}
+
+bool TcpManager::readExactly(const SocketRef& source, unsigned char* into, size_t count)
+{
+    size_t received = 0;
+    while (received < count) {
+        const ssize_t n = ::recv(source->fd, into + received, count - received, 0);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        received += static_cast<size_t>(n);
+    }
+    return true;
+}
+
+bool TcpManager::drain(const SocketRef& source, uint32_t count)
+{
+    while (count > 0) {
+        const uint32_t chunk = std::min<uint32_t>(count, sizeof(receiveFrame));
+        if (!readExactly(source, receiveFrame, chunk))
+            return false;
+        count -= chunk;
+    }
+    return true;
+}
+
+kivmsg* TcpManager::parseMessage(const unsigned char* frame, uint32_t length)
+{
+    if (!frame || length < kReceiveHeader || length > static_cast<uint32_t>(kivmsg::kMaxBody))
+        return nullptr;
+    // A non-owning view: the readers never write through it.
+    _Inputstream view{static_cast<int32_t>(length), 0, const_cast<unsigned char*>(frame)};
+    const int type = ZelIO::readshort(&view);
+    const int command = ZelIO::readshort(&view);
+    const int compressed = ZelIO::readshort(&view);
+    const int bodyLength = ZelIO::readint(&view);
+    if (bodyLength < 0 || static_cast<uint32_t>(bodyLength) != length - kReceiveHeader)
+        return nullptr;
+    auto* msg = new kivmsg{};
+    msg->m_type = static_cast<int16_t>(type);
+    msg->m_cmd = static_cast<int16_t>(command);
+    msg->m_compressed = static_cast<int16_t>(compressed);
+    msg->m_length = bodyLength;
+    std::memcpy(msg->m_body, frame + kReceiveHeader, static_cast<size_t>(bodyLength));
+    return msg;
+}
+
+kivmsg* TcpManager::getFirstMsg()
+{
+    std::lock_guard<std::mutex> lock(receiveMutex);
+    if (!handedOutOrphaned)
+        handedOut = receiveQueue.empty() ? nullptr : receiveQueue.front();
+    return handedOut;
+}
+
+void TcpManager::freeFirstMsg()
+{
+    std::lock_guard<std::mutex> lock(receiveMutex);
+    if (handedOutOrphaned) {
+        delete handedOut;
+    } else if (!receiveQueue.empty()) {
+        delete receiveQueue.front();
+        receiveQueue.pop_front();
+    }
+    handedOut = nullptr;
+    handedOutOrphaned = false;
+}

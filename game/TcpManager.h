@@ -1,0 +1,149 @@
+// TcpManager: the game's one connection to its game server. Messages are queued on the
+// main thread and framed onto the socket by a send thread; a receive thread reads
+// length-prefixed frames into kivmsg records that scripts take with getFirstMsg and
+// release with freeFirstMsg.
+#pragma once
+
+#include "game/kivmsg.h"
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+
+struct _Outputstream;
+
+enum {
+    ConnectState_null = 0,        // not connected
+    ConnectState_Connecting = 1,  // a connect thread is connecting
+    ConnectState_ok = 2,          // connected; only now do the send and receive steps work
+    ConnectState_fail = 3,        // the last connection attempt failed
+};
+
+class TcpManager {
+public:
+    // Values of errorType.
+    enum { kErrorNone = 0, kErrorConnectFailed = 1, kErrorConnectionLost = 2 };
+
+    // A connection attempt that has not completed after this long fails.
+    static constexpr int kConnectTimeoutMs = 10000;
+    // Frames longer than a record can hold but at most this long are read and discarded
+    // so the stream stays in step; longer ones close the connection.
+    static constexpr uint32_t kMaxDrainedFrame = 1u << 20;
+
+    // The process-wide client, constructed (threads started) on the first call; it lives
+    // until the process ends.
+    static TcpManager* GetInstance();
+    static void Release() {}
+    static int init() { return 0; }
+    static int Clean() { return 0; }
+
+    // A client of its own with its own threads; the destructor closes the connection and
+    // stops them.
+    TcpManager();
+    ~TcpManager();
+    TcpManager(const TcpManager&) = delete;
+    TcpManager& operator=(const TcpManager&) = delete;
+
+    // Starts the send and receive threads; done by the constructor, later calls do nothing.
+    int createthread();
+
+    // Opens the socket (a previous one is closed first). 0, or -1 when none could be opened.
+    int CreatConnect(int family = 2, int type = 1, int protocol = 0);
+    // Connects the socket in the background to a dotted-decimal IPv4 host; ignored while
+    // connecting.
+    void Connect(const char* host, int port);
+    // State 0; every queued record of both queues is freed; the socket is shut down and
+    // closed. Returns the close's result, 0 when there was no socket to close.
+    int closeConnect();
+
+    // Queues a message; the body is the first length bytes of bytes. -1 (nothing queued)
+    // when length is negative or more than a record's body holds.
+    int addMsg(int type, int command, const unsigned char* bytes, int length);
+    int sendMessage(int type, int command);
+    // Queues the stream's written bytes and frees the stream, whether or not it fits.
+    int sendMessage(int type, int command, _Outputstream* stream);
+
+    // One send or receive step. The client's threads run them; a step already running on
+    // another thread makes a second call return at once, so frames never interleave.
+    void sendrun();
+    void recrun();
+
+    // The oldest received record, left queued, or null. It stays valid until freeFirstMsg,
+    // even when the connection fails meanwhile.
+    kivmsg* getFirstMsg();
+    // Removes and frees the oldest received record (the one getFirstMsg handed out).
+    void freeFirstMsg();
+
+    int getConnectState() const { return connectState.load(); }
+    bool isContented() const { return connectState.load() == ConnectState_ok; }
+
+    // Parses one received frame body of length bytes (type, command, compressed flag, body
+    // length, body) into a new record; null when the frame is malformed.
+    static kivmsg* parseMessage(const unsigned char* frame, uint32_t length);
+
+    // Scripts read and reset it; the client only ever raises it.
+    std::atomic<int> errorType{kErrorNone};
+
+private:
+    // One open socket; the descriptor is closed when the last user lets go, so a worker
+    // blocked on it never sees the number reused by another socket.
+    struct Socket;
+    using SocketRef = std::shared_ptr<Socket>;
+
+    SocketRef currentSocket();
+    bool isCurrent(const SocketRef& socket);
+    void setState(int state);
+    // Closes the connection because a step on this socket failed, unless the socket has
+    // been replaced or closed meanwhile.
+    void failConnection(const SocketRef& socket, const char* logLine);
+    // closeConnect's work, with socketMutex held; keepHandedOut spares the record a script
+    // may be reading.
+    int closeLocked(bool keepHandedOut);
+    void clearQueues(bool keepHandedOut);
+    void runConnect(SocketRef socket, std::string host, int port);
+    void joinConnectThread();
+    void sendLoop();
+    void receiveLoop();
+    void receiveStep();
+    void sendStep();
+    bool readExactly(const SocketRef& socket, unsigned char* into, size_t count);
+    bool drain(const SocketRef& socket, uint32_t count);
+    void stopThreads();
+
+    std::deque<kivmsg*> sendQueue;
+    std::deque<kivmsg*> receiveQueue;
+    // The record getFirstMsg handed out; when the connection fails while a script reads it,
+    // it leaves the queue but is freed only by freeFirstMsg.
+    kivmsg* handedOut = nullptr;
+    bool handedOutOrphaned = false;
+
+    SocketRef socket;
+    std::mutex socketMutex;
+
+    std::thread sendThread;
+    std::thread receiveThread;
+    std::thread connectThread;
+    bool threadsStarted = false;
+    std::atomic<bool> stopping{false};
+
+    std::atomic<int> connectState{ConnectState_null};
+    std::string host;
+    int port = 0;
+
+    std::mutex receiveMutex;  // receiveQueue, handedOut
+    std::mutex sendMutex;     // sendQueue
+    std::condition_variable sendWake;
+    std::mutex stateMutex;
+    std::condition_variable stateWake;
+
+    // One step of each direction at a time.
+    std::mutex sendStepMutex;
+    std::mutex receiveStepMutex;
+    unsigned char sendFrame[10 + kivmsg::kMaxBody];
+    unsigned char receiveFrame[kivmsg::kMaxBody];
+};
