@@ -1,0 +1,118 @@
+// Autorelease pools and the process-wide pool stack.
+#include "engine/base/CCAutoreleasePool.h"
+
+#include "engine/base/CCArray.h"
+
+namespace engine {
+
+CCAutoreleasePool::CCAutoreleasePool() : m_pManagedObjectArray(new CCArray()) {}
+
+CCAutoreleasePool::~CCAutoreleasePool() {
+    delete m_pManagedObjectArray;
+}
+
+void CCAutoreleasePool::addObject(CCObject* object) {
+    m_pManagedObjectArray->addObject(object);
+    ++object->m_uAutoReleaseCount;
+    object->release();
+}
+
+void CCAutoreleasePool::removeObject(CCObject* object) {
+    // Each removal takes one of the object's listings; an object listed in several pools
+    // keeps the count of the listings that remain elsewhere.
+    ccObjectList* list = m_pManagedObjectArray->data;
+    while (object->m_uAutoReleaseCount > 0) {
+        unsigned int index = ccObjectListIndexOf(list, object);
+        if (index == UINT_MAX) break;
+        ccObjectListRemoveAt(list, index, false);
+        --object->m_uAutoReleaseCount;
+    }
+}
+
+void CCAutoreleasePool::clear() {
+    ccObjectList* list = m_pManagedObjectArray->data;
+    if (list->count == 0) return;
+    for (unsigned int i = list->count; i-- > 0;) {
+        CCObject* object = list->slots[i];
+        if (!object) break;
+        --object->m_uAutoReleaseCount;
+    }
+    m_pManagedObjectArray->removeAllObjects();
+}
+
+unsigned int CCAutoreleasePool::count() const { return m_pManagedObjectArray->count(); }
+
+bool CCAutoreleasePool::contains(CCObject* object) const { return m_pManagedObjectArray->containsObject(object); }
+
+namespace {
+CCAutoreleasePoolStack* s_pPoolStack = nullptr;
+}  // namespace
+
+CCAutoreleasePoolStack::CCAutoreleasePoolStack() : m_pReleasePoolStack(new CCArray()), m_pCurReleasePool(nullptr) {}
+
+CCAutoreleasePoolStack::~CCAutoreleasePoolStack() {
+    clearAll();
+    m_pCurReleasePool = nullptr;
+    // Normally only the bottom pool is left; any others go too, top first.
+    while (m_pReleasePoolStack->count() > 0) {
+        m_pReleasePoolStack->removeLastObject(true);
+    }
+    delete m_pReleasePoolStack;
+}
+
+CCAutoreleasePoolStack* CCAutoreleasePoolStack::sharedPoolStack() {
+    if (!s_pPoolStack) s_pPoolStack = new CCAutoreleasePoolStack();
+    return s_pPoolStack;
+}
+
+void CCAutoreleasePoolStack::purgePoolStack() {
+    if (!s_pPoolStack) return;
+    delete s_pPoolStack;
+    s_pPoolStack = nullptr;
+}
+
+void CCAutoreleasePoolStack::push() {
+    CCAutoreleasePool* pool = new CCAutoreleasePool();
+    m_pCurReleasePool = pool;
+    m_pReleasePoolStack->addObject(pool);
+    pool->release();
+}
+
+void CCAutoreleasePoolStack::pop() {
+    if (!m_pCurReleasePool) return;
+    unsigned int pools = m_pReleasePoolStack->count();
+    m_pCurReleasePool->clear();
+    if (pools >= 2) {
+        m_pReleasePoolStack->removeObjectAtIndex(pools - 1, true);
+        m_pCurReleasePool = static_cast<CCAutoreleasePool*>(m_pReleasePoolStack->objectAtIndex(pools - 2));
+    }
+}
+
+void CCAutoreleasePoolStack::addObject(CCObject* object) {
+    if (!m_pCurReleasePool) push();
+    m_pCurReleasePool->addObject(object);
+}
+
+void CCAutoreleasePoolStack::removeObject(CCObject* object) {
+    // The current pool first, then older pools, so an object deleted directly while listed
+    // below the current pool is never reached by a later clear.
+    ccObjectList* pools = m_pReleasePoolStack->data;
+    for (unsigned int i = pools->count; i-- > 0;) {
+        auto* pool = static_cast<CCAutoreleasePool*>(pools->slots[i]);
+        if (!pool) break;
+        pool->removeObject(object);
+    }
+}
+
+void CCAutoreleasePoolStack::clearAll() {
+    ccObjectList* pools = m_pReleasePoolStack->data;
+    for (unsigned int i = 0; i < pools->count; ++i) {
+        auto* pool = static_cast<CCAutoreleasePool*>(pools->slots[i]);
+        if (!pool) break;
+        pool->clear();
+    }
+}
+
+unsigned int CCAutoreleasePoolStack::poolCount() const { return m_pReleasePoolStack->count(); }
+
+}  // namespace engine
