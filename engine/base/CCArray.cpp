@@ -6,6 +6,7 @@
 
 #include "engine/base/CCDataVisitor.h"
 #include "engine/base/CCLog.h"
+#include "engine/platform/ios/CCFileUtils.h"
 
 namespace engine {
 
@@ -48,6 +49,13 @@ CCArray* CCArray::createWithArray(CCArray* other) {
     CCObject* copied = other->copy();
     copied->autorelease();
     return static_cast<CCArray*>(copied);
+}
+
+CCArray* CCArray::createWithContentsOfFile(const char* fileName) {
+    if (!fileName) return nullptr;
+    CCArray* array = CCFileUtils::sharedFileUtils()->arrayFromPropertyListFile(fileName);
+    if (array) array->autorelease();
+    return array;
 }
 
 bool CCArray::initEmpty() {

@@ -9,6 +9,7 @@
 #include "engine/base/CCInteger.h"
 #include "engine/base/CCLog.h"
 #include "engine/base/CCString.h"
+#include "engine/platform/ios/CCFileUtils.h"
 
 namespace engine {
 
@@ -35,6 +36,11 @@ CCDictionary* CCDictionary::createWithDictionary(CCDictionary* other) {
     CCObject* copied = other->copy();
     copied->autorelease();
     return static_cast<CCDictionary*>(copied);
+}
+
+CCDictionary* CCDictionary::createOwnedWithContentsOfFile(const char* fileName) {
+    if (!fileName) return nullptr;
+    return CCFileUtils::sharedFileUtils()->dictionaryFromPropertyListFile(fileName);
 }
 
 CCDictionary* CCDictionary::createWithContentsOfFile(const char* fileName) {

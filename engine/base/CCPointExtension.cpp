@@ -5,6 +5,8 @@
 #include <cmath>
 #include <utility>
 
+#include "engine/render/ccVertexTypes.h"
+
 namespace engine {
 
 CCPoint ccpNeg(const CCPoint& v) { return -v; }
@@ -117,21 +119,24 @@ CCPoint stripDirection(const CCPoint* points, unsigned int i, unsigned int n) {
 }
 }  // namespace
 
-void ccPolylineToStrip(const CCPoint* points, float strokeWidth, CCPoint* out, unsigned int offset, unsigned int count) {
+void ccPolylineToStrip(const CCPoint* points, float strokeWidth, ccVertex2F* out, unsigned int offset,
+                       unsigned int count) {
     const unsigned int n = offset + count;
     if (n <= 1) return;
     const float half = strokeWidth * 0.5f;
     for (unsigned int i = offset; i < n; ++i) {
         const CCPoint q = stripDirection(points, i, n) * half;
-        out[2 * i] = points[i] + q;
-        out[2 * i + 1] = points[i] - q;
+        const CCPoint left = points[i] + q;
+        const CCPoint right = points[i] - q;
+        out[2 * i] = ccVertex2F{left.x, left.y};
+        out[2 * i + 1] = ccVertex2F{right.x, right.y};
     }
     // Swap a pair whose sides cross the previous pair's, so the strip does not twist.
     for (unsigned int i = offset == 0 ? 0 : offset - 1; i + 1 < n; ++i) {
-        const CCPoint& P = out[2 * i];
-        const CCPoint& Q = out[2 * i + 1];
-        const CCPoint& R = out[2 * i + 2];
-        const CCPoint& S = out[2 * i + 3];
+        const ccVertex2F& P = out[2 * i];
+        const ccVertex2F& Q = out[2 * i + 1];
+        const ccVertex2F& R = out[2 * i + 2];
+        const ccVertex2F& S = out[2 * i + 3];
         float t = 0.0f;
         bool ok = ccSegmentLineParameter(P.x, P.y, S.x, S.y, Q.x, Q.y, R.x, R.y, &t);
         if (!ok || t < 0.0f || t > 1.0f) std::swap(out[2 * i + 2], out[2 * i + 3]);

@@ -6,6 +6,8 @@
 
 namespace engine {
 
+struct ccVertex2F;
+
 inline CCPoint ccp(float x, float y) { return CCPoint(x, y); }
 
 CCPoint ccpNeg(const CCPoint& v);
@@ -50,7 +52,7 @@ CCPoint ccpIntersectPoint(const CCPoint& A, const CCPoint& B, const CCPoint& C, 
 bool ccSegmentLineParameter(float Ax, float Ay, float Bx, float By, float Cx, float Cy, float Dx, float Dy, float* t);
 
 // Two strip vertices per polyline point (2i and 2i + 1 for point i), for points
-// [offset, offset + count); out holds at least 2 (offset + count) points.
-void ccPolylineToStrip(const CCPoint* points, float strokeWidth, CCPoint* out, unsigned int offset, unsigned int count);
+// [offset, offset + count); out holds at least 2 (offset + count) vertices.
+void ccPolylineToStrip(const CCPoint* points, float strokeWidth, ccVertex2F* out, unsigned int offset, unsigned int count);
 
 }  // namespace engine

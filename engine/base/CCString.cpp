@@ -8,6 +8,7 @@
 #include <new>
 
 #include "engine/base/CCDataVisitor.h"
+#include "engine/platform/ios/CCFileUtils.h"
 
 namespace engine {
 
@@ -45,6 +46,16 @@ CCString* CCString::createFormatted(const char* format, ...) {
     string->initWithFormatAndArgs(format, args);
     va_end(args);
     return string;
+}
+
+CCString* CCString::createWithContentsOfFile(const char* fileName) {
+    if (!fileName) return nullptr;
+    unsigned long size = 0;
+    unsigned char* data = CCFileUtils::sharedFileUtils()->readFileData(fileName, "rb", &size);
+    if (!data) return nullptr;
+    CCString* text = createWithData(data, size);
+    delete[] data;
+    return text;
 }
 
 bool CCString::initWithFormatAndArgs(const char* format, va_list args) {
