@@ -1,0 +1,581 @@
+// The director: scene stack, frame loop, delta time, pause/resume, projection, coordinate
+// conversion and teardown. Main thread only.
+#include "engine/runtime/CCDirector.h"
+
+#include <GLES2/gl2.h>
+
+#include <algorithm>
+#include <climits>
+#include <cstdio>
+#include <cstring>
+
+#include "engine/actions/CCActionManager.h"
+#include "engine/base/CCArray.h"
+#include "engine/base/CCAutoreleasePool.h"
+#include "engine/base/CCLog.h"
+#include "engine/base/CCNotificationCenter.h"
+#include "engine/platform/ios/CCApplication.h"
+#include "engine/platform/ios/CCEGLView.h"
+#include "engine/render/CCScene.h"
+#include "engine/render/ccGLStateCache.h"
+#include "engine/runtime/CCAccelerometer.h"
+#include "engine/runtime/CCConfiguration.h"
+#include "engine/runtime/CCKeypadDispatcher.h"
+#include "engine/runtime/CCScheduler.h"
+#include "engine/runtime/CCTouchDispatcher.h"
+#include "host/MatrixKit.h"
+
+namespace engine {
+
+unsigned int g_uNumberOfDraws = 0;
+
+namespace {
+
+CCDisplayLinkDirector* s_sharedDirector = nullptr;
+
+constexpr double kPausedAnimationInterval = 1.0 / 4.0;
+constexpr size_t kFPSTextSize = 10;
+
+// Seconds from `from` to `to`, in single precision as the frame loop measures time.
+float secondsBetween(const cc_timeval& from, const cc_timeval& to) {
+    return static_cast<float>(to.tv_sec - from.tv_sec) + static_cast<float>(to.tv_usec - from.tv_usec) / 1000000.0f;
+}
+
+// A transition scene takes over the exit and enter calls of the scenes it joins.
+// Transition scenes are the one kind that answers true here; none exists yet.
+bool isTransitionScene(CCScene* scene) { return false; }
+
+template <typename T>
+void replaceRetained(T*& field, T* value) {
+    if (value) {
+        value->retain();
+    }
+    if (field) {
+        field->release();
+    }
+    field = value;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------
+// Singleton and set-up
+
+CCDirector* CCDirector::sharedDirector() {
+    if (!s_sharedDirector) {
+        s_sharedDirector = new CCDisplayLinkDirector();
+        s_sharedDirector->init();
+    }
+    return s_sharedDirector;
+}
+
+CCDirector::CCDirector() = default;
+
+uint32_t CCDirector::getClassTypeInfo() {
+    static const uint32_t id = ccClassTypeId("N6engine10CCDirectorE");
+    return id;
+}
+
+bool CCDirector::init() {
+    readConfiguration();
+
+    m_pobScenesStack = new CCArray();
+    m_pobScenesStack->initWithReservedCapacity(15);
+    m_pszFPS = new char[kFPSTextSize]();
+    m_pLastUpdate = new cc_timeval();
+
+    m_pScheduler = new CCScheduler();
+    m_pActionManager = new CCActionManager();
+    // Actions step before every other per-frame update.
+    m_pScheduler->registerFrameUpdate(m_pActionManager, INT_MIN, false);
+    m_pTouchDispatcher = new CCTouchDispatcher();
+    m_pTouchDispatcher->init();
+    m_pKeypadDispatcher = new CCKeypadDispatcher();
+    m_pAccelerometer = new CCAccelerometerBridge();
+
+    CCAutoreleasePoolStack::sharedPoolStack()->push();
+    return true;
+}
+
+void CCDirector::readConfiguration() {
+    CCConfiguration* conf = CCConfiguration::sharedInstance();
+    double fps = conf->getNumber("engine.fps", 60.0);
+    if (fps <= 0.0) {
+        CCLogMessage("Director: engine.fps must be positive, using 60");
+        fps = 60.0;
+    }
+    m_dAnimationInterval = m_dOldAnimationInterval = 1.0 / fps;
+    m_bDisplayStats = conf->getBool("engine.display_fps", false);
+
+    // An unrecognised value keeps the default projection.
+    const char* projection = conf->getCString("engine.gl.projection", "3d");
+    if (std::strcmp(projection, "3d") == 0) {
+        m_eProjection = kCCDirectorProjection3D;
+    } else if (std::strcmp(projection, "2d") == 0) {
+        m_eProjection = kCCDirectorProjection2D;
+    } else if (std::strcmp(projection, "custom") == 0) {
+        m_eProjection = kCCDirectorProjectionCustom;
+    }
+}
+
+CCDirector::~CCDirector() {
+    if (m_pRunningScene) {
+        m_pRunningScene->release();
+    }
+    if (m_pNotificationNode) {
+        m_pNotificationNode->release();
+    }
+    if (m_pobScenesStack) {
+        m_pobScenesStack->release();
+    }
+    if (m_pScheduler) {
+        m_pScheduler->release();
+    }
+    if (m_pActionManager) {
+        m_pActionManager->release();
+    }
+    if (m_pTouchDispatcher) {
+        m_pTouchDispatcher->release();
+    }
+    if (m_pKeypadDispatcher) {
+        m_pKeypadDispatcher->release();
+    }
+    delete m_pAccelerometer;
+
+    CCAutoreleasePoolStack::sharedPoolStack()->pop();
+    CCAutoreleasePoolStack::purgePoolStack();
+
+    delete m_pLastUpdate;
+    delete[] m_pszFPS;
+    if (s_sharedDirector == this) {
+        s_sharedDirector = nullptr;
+    }
+}
+
+void CCDirector::attachGLView(CCEGLView* view) {
+    if (view == m_pobOpenGLView) {
+        return;
+    }
+    if (!view) {
+        CCLogMessage("Director: cannot attach a null GL view");
+        return;
+    }
+    CCConfiguration::sharedInstance()->gatherGPUInfo();
+    // The view is the platform layer's process-wide object: the director never deletes it.
+    m_pobOpenGLView = view;
+    m_obWinSizeInPoints = view->getDesignResolutionSize();
+    buildStatsLabels();
+    applyGLDefaults();
+    view->setTouchDelegate(m_pTouchDispatcher);
+    m_pTouchDispatcher->setDispatchEvents(true);
+}
+
+// ---------------------------------------------------------------------------------------
+// Component accessors
+
+void CCDirector::setScheduler(CCScheduler* scheduler) {
+    if (scheduler != m_pScheduler) {
+        replaceRetained(m_pScheduler, scheduler);
+    }
+}
+
+void CCDirector::setActionManager(CCActionManager* actionManager) {
+    if (actionManager != m_pActionManager) {
+        replaceRetained(m_pActionManager, actionManager);
+    }
+}
+
+void CCDirector::setTouchDispatcher(CCTouchDispatcher* touchDispatcher) {
+    if (touchDispatcher != m_pTouchDispatcher) {
+        replaceRetained(m_pTouchDispatcher, touchDispatcher);
+    }
+}
+
+void CCDirector::setKeypadDispatcher(CCKeypadDispatcher* keypadDispatcher) {
+    replaceRetained(m_pKeypadDispatcher, keypadDispatcher);
+}
+
+void CCDirector::setAccelerometer(CCAccelerometerBridge* accelerometer) {
+    if (accelerometer != m_pAccelerometer) {
+        delete m_pAccelerometer;
+        m_pAccelerometer = accelerometer;
+    }
+}
+
+void CCDirector::setNotificationNode(CCNode* node) { replaceRetained(m_pNotificationNode, node); }
+
+// ---------------------------------------------------------------------------------------
+// Scene stack
+
+void CCDirector::runWithScene(CCScene* scene) {
+    if (!scene) {
+        CCLogMessage("Director: runWithScene needs a scene");
+        return;
+    }
+    m_bSendCleanupToScene = false;
+    m_pobScenesStack->addObject(scene);
+    m_pNextScene = scene;
+    startAnimation();
+}
+
+void CCDirector::pushScene(CCScene* scene) {
+    if (!scene) {
+        CCLogMessage("Director: pushScene needs a scene");
+        return;
+    }
+    m_bSendCleanupToScene = false;
+    m_pobScenesStack->addObject(scene);
+    m_pNextScene = scene;
+}
+
+void CCDirector::replaceScene(CCScene* scene) {
+    if (!scene) {
+        CCLogMessage("Director: replaceScene needs a scene");
+        return;
+    }
+    unsigned int count = m_pobScenesStack->count();
+    if (count == 0) {
+        CCLogMessage("Director: replaceScene needs a running scene; use runWithScene first");
+        return;
+    }
+    m_bSendCleanupToScene = true;
+    m_pobScenesStack->replaceObjectAtIndex(count - 1, scene);
+    m_pNextScene = scene;
+}
+
+void CCDirector::popScene() {
+    if (m_pobScenesStack->count() == 0) {
+        return;
+    }
+    m_pobScenesStack->removeLastObject();
+    unsigned int count = m_pobScenesStack->count();
+    if (count == 0) {
+        end();
+    } else {
+        m_bSendCleanupToScene = true;
+        m_pNextScene = static_cast<CCScene*>(m_pobScenesStack->objectAtIndex(count - 1));
+    }
+}
+
+void CCDirector::popToRootScene() {
+    unsigned int count = m_pobScenesStack->count();
+    if (count <= 1) {
+        return;
+    }
+    for (; count > 1; --count) {
+        auto* top = static_cast<CCScene*>(m_pobScenesStack->lastObject());
+        if (top->isRunning()) {
+            top->onExitTransitionDidStart();
+            top->onExit();
+        }
+        top->cleanup();
+        m_pobScenesStack->removeLastObject();
+    }
+    m_pNextScene = static_cast<CCScene*>(m_pobScenesStack->lastObject());
+    m_bSendCleanupToScene = false;
+}
+
+void CCDirector::end() { m_bPurgeDirectorInNextLoop = true; }
+
+void CCDirector::switchToNextScene() {
+    bool runningIsTransition = m_pRunningScene && isTransitionScene(m_pRunningScene);
+    bool newIsTransition = isTransitionScene(m_pNextScene);
+
+    // A transition coming in drives the old scene's exit itself.
+    if (!newIsTransition && m_pRunningScene) {
+        m_pRunningScene->onExitTransitionDidStart();
+        m_pRunningScene->onExit();
+        if (m_bSendCleanupToScene) {
+            m_pRunningScene->cleanup();
+        }
+    }
+    if (m_pRunningScene) {
+        m_pRunningScene->release();
+    }
+    m_pRunningScene = m_pNextScene;
+    m_pRunningScene->retain();
+    m_pNextScene = nullptr;
+
+    // A transition going out has already entered its successor.
+    if (!runningIsTransition && m_pRunningScene) {
+        m_pRunningScene->onEnter();
+        m_pRunningScene->onEnterTransitionDidFinish();
+    }
+}
+
+void CCDirector::emptySceneStack() { m_pobScenesStack->removeAllObjects(); }
+
+// ---------------------------------------------------------------------------------------
+// Frame loop
+
+void CCDirector::pause() {
+    if (m_bPaused) {
+        return;
+    }
+    m_dOldAnimationInterval = m_dAnimationInterval;
+    setAnimationInterval(kPausedAnimationInterval);
+    m_bPaused = true;
+}
+
+void CCDirector::resume() {
+    if (!m_bPaused) {
+        return;
+    }
+    setAnimationInterval(m_dOldAnimationInterval);
+    ccGetTimeOfDay(m_pLastUpdate, nullptr);
+    m_bPaused = false;
+    m_fDeltaTime = 0.0f;
+}
+
+void CCDirector::computeDeltaTime() {
+    cc_timeval now;
+    ccGetTimeOfDay(&now, nullptr);
+    m_fDeltaTime = secondsBetween(*m_pLastUpdate, now);
+    if (m_fDeltaTime < 0.0f) {
+        m_fDeltaTime = 0.0f;
+    }
+    *m_pLastUpdate = now;
+}
+
+void CCDirector::renderFrame() {
+    computeDeltaTime();
+    if (!m_bPaused) {
+        m_pScheduler->update(m_fDeltaTime);
+    }
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    if (m_pNextScene) {
+        switchToNextScene();
+    }
+    kmGLPushMatrix();
+    if (m_pRunningScene) {
+        m_pRunningScene->visit();
+    }
+    if (m_pNotificationNode) {
+        m_pNotificationNode->visit();
+    }
+    if (m_bDisplayStats) {
+        drawStats();
+    }
+    kmGLPopMatrix();
+    ++m_uTotalFrames;
+    if (m_pobOpenGLView) {
+        m_pobOpenGLView->swapBuffers();
+    }
+    if (m_bDisplayStats) {
+        cc_timeval now;
+        ccGetTimeOfDay(&now, nullptr);
+        m_fSecondsPerFrame = secondsBetween(*m_pLastUpdate, now);
+    }
+}
+
+void CCDirector::drawStats() {
+    ++m_uFrames;
+    m_fAccumDt += m_fDeltaTime;
+    if (m_fAccumDt > 0.5f) {
+        // Each text is formatted into the scratch buffer for its statistics label; the
+        // labels (seconds per frame, frame rate, draw calls) are not built yet.
+        snprintf(m_pszFPS, kFPSTextSize, "%.3f", m_fSecondsPerFrame);
+        m_fFrameRate = static_cast<float>(m_uFrames) / m_fAccumDt;
+        m_uFrames = 0;
+        m_fAccumDt = 0.0f;
+        snprintf(m_pszFPS, kFPSTextSize, "%.1f", m_fFrameRate);
+        // Nine digits fill the buffer; more draw calls than that show as the most it can hold.
+        snprintf(m_pszFPS, kFPSTextSize, "%4lu", static_cast<unsigned long>(std::min(g_uNumberOfDraws, 999999999u)));
+    }
+    g_uNumberOfDraws = 0;
+}
+
+void CCDirector::buildStatsLabels() {
+    // The statistics labels (char-map labels over the built-in digit image, cached as
+    // "cc_fps_images") are built here once labels and the texture cache exist.
+}
+
+void CCDirector::tearDown() {
+    m_pScheduler->unscheduleAllCallbacks();
+    m_pTouchDispatcher->removeAllDelegates();
+
+    if (m_pRunningScene) {
+        m_pRunningScene->onExitTransitionDidStart();
+        m_pRunningScene->onExit();
+        m_pRunningScene->cleanup();
+        m_pRunningScene->release();
+    }
+    m_pRunningScene = nullptr;
+    m_pNextScene = nullptr;
+    emptySceneStack();
+
+    stopAnimation();
+
+    CCConfiguration::purgeConfiguration();
+    CCNotificationCenter::purgeNotificationCenter();
+    ccResetGLStateCache();
+
+    if (m_pobOpenGLView) {
+        m_pobOpenGLView->end();
+        m_pobOpenGLView = nullptr;
+    }
+    // Destroys the director; the next sharedDirector builds a new one.
+    release();
+}
+
+void CCDisplayLinkDirector::setAnimationInterval(double seconds) {
+    m_dAnimationInterval = seconds;
+    if (!m_bInvalid) {
+        stopAnimation();
+        startAnimation();
+    }
+}
+
+void CCDisplayLinkDirector::stopAnimation() { m_bInvalid = true; }
+
+void CCDisplayLinkDirector::startAnimation() {
+    ccGetTimeOfDay(m_pLastUpdate, nullptr);
+    m_bInvalid = false;
+    CCApplication::sharedApplication()->setAnimationInterval(m_dAnimationInterval);
+}
+
+void CCDisplayLinkDirector::mainLoop() {
+    if (m_bPurgeDirectorInNextLoop) {
+        m_bPurgeDirectorInNextLoop = false;
+        tearDown();  // this director is gone afterwards
+        return;
+    }
+    if (m_bInvalid) {
+        return;
+    }
+    renderFrame();
+    CCAutoreleasePoolStack::sharedPoolStack()->pop();
+}
+
+// ---------------------------------------------------------------------------------------
+// Window, projection and coordinates
+
+CCSize CCDirector::getWinSizeInPixels() const {
+    return CCSize(m_obWinSizeInPoints.width * m_fContentScaleFactor,
+                  m_obWinSizeInPoints.height * m_fContentScaleFactor);
+}
+
+CCSize CCDirector::getVisibleSize() const {
+    return m_pobOpenGLView ? m_pobOpenGLView->getVisibleSize() : CCSizeZero;
+}
+
+CCPoint CCDirector::getVisibleOrigin() const {
+    return m_pobOpenGLView ? m_pobOpenGLView->getVisibleOrigin() : CCPointZero;
+}
+
+void CCDirector::setContentScaleFactor(float scaleFactor) {
+    if (scaleFactor != m_fContentScaleFactor) {
+        m_fContentScaleFactor = scaleFactor;
+        buildStatsLabels();
+    }
+}
+
+float CCDirector::getZEye() const { return m_obWinSizeInPoints.height / 1.1566f; }
+
+void CCDirector::applyGLDefaults() {
+    ccCachedBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    setDepthTest(false);
+    setProjection(m_eProjection);
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+}
+
+void CCDirector::setDepthTest(bool on) {
+    if (on) {
+        glClearDepthf(1.0f);
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LEQUAL);
+    } else {
+        glDisable(GL_DEPTH_TEST);
+    }
+}
+
+void CCDirector::applyFullViewport() {
+    if (m_pobOpenGLView) {
+        m_pobOpenGLView->setViewPortInPoints(0, 0, m_obWinSizeInPoints.width, m_obWinSizeInPoints.height);
+    }
+}
+
+void CCDirector::setProjection(ccDirectorProjection projection) {
+    const float w = m_obWinSizeInPoints.width;
+    const float h = m_obWinSizeInPoints.height;
+    applyFullViewport();
+
+    switch (projection) {
+        case kCCDirectorProjection2D: {
+            kmGLMatrixMode(host::KM_GL_PROJECTION);
+            kmGLLoadIdentity();
+            kmMat4 ortho;
+            host::kmMat4OrthographicProjection(&ortho, 0, w, 0, h, -1024, 1024);
+            kmGLMultMatrix(&ortho);
+            kmGLMatrixMode(host::KM_GL_MODELVIEW);
+            kmGLLoadIdentity();
+            break;
+        }
+        case kCCDirectorProjection3D: {
+            const float zeye = getZEye();
+            kmGLMatrixMode(host::KM_GL_PROJECTION);
+            kmGLLoadIdentity();
+            kmMat4 perspective;
+            host::kmMat4PerspectiveProjection(&perspective, 60, w / h, 0.1f, zeye * 2);
+            kmGLMultMatrix(&perspective);
+            kmGLMatrixMode(host::KM_GL_MODELVIEW);
+            kmGLLoadIdentity();
+            kmVec3 eye, center, up;
+            kmVec3Fill(&eye, w / 2, h / 2, zeye);
+            kmVec3Fill(&center, w / 2, h / 2, 0.0f);
+            kmVec3Fill(&up, 0.0f, 1.0f, 0.0f);
+            kmMat4 lookAt;
+            host::kmMat4LookAt(&lookAt, &eye, &center, &up);
+            kmGLMultMatrix(&lookAt);
+            break;
+        }
+        default:
+            // Custom projections are installed by whoever asks for them; none in this system.
+            break;
+    }
+    m_eProjection = projection;
+}
+
+CCPoint CCDirector::convertToGL(const CCPoint& uiPoint) {
+    if (!m_pobOpenGLView) {
+        CCLogMessage("Director: convertToGL needs a GL view");
+        return uiPoint;
+    }
+    kmMat4 projection, modelView, transform, inverse;
+    kmGLGetMatrix(host::KM_GL_PROJECTION, &projection);
+    kmGLGetMatrix(host::KM_GL_MODELVIEW, &modelView);
+    kmMat4Multiply(&transform, &projection, &modelView);
+    kmMat4Inverse(&inverse, &transform);
+
+    // The depth of the GL plane z = 0 in clip space.
+    const float zClip = transform.mat[14] / transform.mat[15];
+    const CCSize size = m_pobOpenGLView->getDesignResolutionSize();
+    kmVec3 clip, gl;
+    kmVec3Fill(&clip, 2.0f * uiPoint.x / size.width - 1.0f, 1.0f - 2.0f * uiPoint.y / size.height, zClip);
+    kmVec3TransformCoord(&gl, &clip, &inverse);
+    return CCPoint(gl.x, gl.y);
+}
+
+CCPoint CCDirector::convertToUI(const CCPoint& glPoint) {
+    if (!m_pobOpenGLView) {
+        CCLogMessage("Director: convertToUI needs a GL view");
+        return glPoint;
+    }
+    kmMat4 projection, modelView, transform;
+    kmGLGetMatrix(host::KM_GL_PROJECTION, &projection);
+    kmGLGetMatrix(host::KM_GL_MODELVIEW, &modelView);
+    kmMat4Multiply(&transform, &projection, &modelView);
+
+    kmVec3 point, clip;
+    kmVec3Fill(&point, glPoint.x, glPoint.y, 0.0f);
+    kmVec3TransformCoord(&clip, &point, &transform);
+    const CCSize size = m_pobOpenGLView->getDesignResolutionSize();
+    return CCPoint(size.width * (clip.x * 0.5f + 0.5f), size.height * (0.5f - clip.y * 0.5f));
+}
+
+void CCDirector::purgeCachedData() {
+    // The bitmap-font configuration cache and unused textures are purged here once those
+    // caches exist; then the file utilities' cached entries.
+}
+
+}  // namespace engine
