@@ -1,0 +1,108 @@
+// The application shell: launch, main run loop, and life-cycle forwarding.
+#include "engine/platform/ios/AppController.h"
+
+#include <cstdio>
+
+#include "engine/platform/ios/CCApplication.h"
+#include "engine/platform/ios/CCDirectorCaller.h"
+#include "engine/platform/ios/CCEGLView.h"
+#include "engine/platform/ios/CCFileUtils.h"
+#include "engine/runtime/CCDirector.h"
+#include "host/Device.h"
+#include "host/GLSurface.h"
+#include "host/Locale.h"
+#include "host/Video.h"
+
+namespace engine {
+
+AppController::AppController() = default;
+
+AppController::~AppController()
+{
+    host::RunLoop::main().setLifecycleListener(nullptr);
+}
+
+int AppController::run(const LaunchOptions& options)
+{
+    if (!host::Device::select(options.device)) {
+        std::fprintf(stderr, "client: unknown device '%s'; known:", options.device.c_str());
+        for (const auto& profile : host::Device::profiles())
+            std::fprintf(stderr, " %s", profile.name.c_str());
+        std::fprintf(stderr, "\n");
+        return 2;
+    }
+    if (!options.language.empty())
+        host::Locale::overridePreferredLanguage(options.language);
+    if (!options.resources.empty())
+        CCFileUtils::setBundleRoot(options.resources);
+
+    const bool headless = host::chooseVideoDriver(options.headless);
+    host::RunLoop& loop = host::RunLoop::main();
+    loop.setPacing(headless && !options.realtime ? host::RunLoop::Pacing::Deterministic
+                                                 : host::RunLoop::Pacing::RealTime);
+
+    // The window and its GL surface, at the device's screen size in pixels.
+    const host::DeviceProfile& device = host::Device::current();
+    std::string error;
+    m_surface = host::GLSurface::create(device.pixelWidth(), device.pixelHeight(), &error);
+    if (!m_surface) {
+        std::fprintf(stderr, "client: OpenGL ES 2.0 is required: %s\n", error.c_str());
+        return 1;
+    }
+    CCEGLView::sharedOpenGLView()->setSurface(m_surface.get());
+
+    loop.setLifecycleListener(this);
+    loop.setSurfaceSize(m_surface->width(), m_surface->height());
+    host::GLSurface* surface = m_surface.get();
+    const bool wantScreenshot = !options.screenshot.empty();
+    loop.setFrameLimit(options.frames, [surface, wantScreenshot] {
+        if (wantScreenshot)
+            surface->keepNextPresentedFrame();
+    });
+
+    CCApplication::sharedApplication()->run();
+    loop.run();
+    CCDirectorCaller::destroy();
+
+    int status = 0;
+    if (wantScreenshot && !m_surface->savePNG(options.screenshot)) {
+        std::fprintf(stderr, "client: cannot write screenshot '%s'\n", options.screenshot.c_str());
+        status = 1;
+    }
+    CCEGLView::sharedOpenGLView()->setSurface(nullptr);
+    m_surface.reset();
+    std::fflush(stdout);
+    return status;
+}
+
+void AppController::willResignActive()
+{
+    CCDirector::sharedDirector()->pause();
+}
+
+void AppController::didBecomeActive()
+{
+    CCDirector::sharedDirector()->resume();
+}
+
+void AppController::didEnterBackground()
+{
+    CCApplication::sharedApplication()->onEnterBackground();
+}
+
+void AppController::willEnterForeground()
+{
+    CCApplication::sharedApplication()->onEnterForeground();
+}
+
+void AppController::didReceiveMemoryWarning()
+{
+    CCDirector::sharedDirector()->purgeCachedData();
+}
+
+void AppController::willTerminate()
+{
+    // Nothing to do: the process ends after the loop.
+}
+
+}  // namespace engine

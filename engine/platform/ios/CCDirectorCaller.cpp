@@ -1,0 +1,54 @@
+// The display link that drives the director's main loop.
+#include "engine/platform/ios/CCDirectorCaller.h"
+
+#include "engine/runtime/CCDirector.h"
+#include "host/RunLoop.h"
+
+namespace engine {
+
+namespace {
+std::unique_ptr<CCDirectorCaller> g_sharedCaller;
+}
+
+CCDirectorCaller* CCDirectorCaller::sharedDirectorCaller()
+{
+    if (!g_sharedCaller)
+        g_sharedCaller.reset(new CCDirectorCaller());
+    return g_sharedCaller.get();
+}
+
+void CCDirectorCaller::destroy()
+{
+    g_sharedCaller.reset();
+}
+
+CCDirectorCaller::~CCDirectorCaller() = default;
+
+void CCDirectorCaller::scheduleDisplayLink()
+{
+    // A fresh link each time, as the previous one is invalidated and dropped.
+    m_displayLink.reset();
+    m_displayLink.reset(new host::DisplayLink([this] { doCaller(); }));
+    m_displayLink->setFrameInterval(m_interval);
+    m_displayLink->setFrameDuration(m_seconds);
+    m_displayLink->addToRunLoop(host::RunLoop::main());
+}
+
+void CCDirectorCaller::startMainLoop()
+{
+    scheduleDisplayLink();
+}
+
+void CCDirectorCaller::setAnimationInterval(double seconds)
+{
+    m_interval = static_cast<int>(seconds * host::DisplayLink::kRefreshRate);
+    m_seconds = seconds;
+    scheduleDisplayLink();
+}
+
+void CCDirectorCaller::doCaller()
+{
+    CCDirector::sharedDirector()->mainLoop();
+}
+
+}  // namespace engine

@@ -1,0 +1,149 @@
+// SDL window + GL ES 2.0 context, pixel read-back and PNG output.
+#include "host/GLSurface.h"
+
+#include <GLES2/gl2.h>
+#include <SDL.h>
+#include <png.h>
+
+#include <cstdio>
+#include <cstring>
+
+#include "host/Video.h"
+
+namespace host {
+
+namespace {
+void requestContextAttributes()
+{
+    SDL_GL_ResetAttributes();
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+}
+
+// True when the current context speaks GL ES 2.0 or later.
+bool contextIsES2()
+{
+    const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+    int major = 0;
+    return version && std::sscanf(version, "OpenGL ES %d", &major) == 1 && major >= 2;
+}
+}  // namespace
+
+std::unique_ptr<GLSurface> GLSurface::create(int widthPx, int heightPx, std::string* error)
+{
+    auto fail = [error](const std::string& why) {
+        if (error)
+            *error = why;
+        return std::unique_ptr<GLSurface>();
+    };
+    if (widthPx <= 0 || heightPx <= 0)
+        return fail("invalid surface size " + std::to_string(widthPx) + "x" + std::to_string(heightPx));
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+        return fail(std::string("cannot start SDL video: ") + SDL_GetError());
+
+    std::unique_ptr<GLSurface> surface(new GLSurface());
+    requestContextAttributes();
+    const Uint32 flags = SDL_WINDOW_OPENGL | (isHeadless() ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN);
+    surface->window_ = SDL_CreateWindow("client", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, widthPx,
+                                        heightPx, flags);
+    if (!surface->window_)
+        return fail(std::string("cannot create a window: ") + SDL_GetError());
+    surface->context_ = SDL_GL_CreateContext(surface->window_);
+    if (!surface->context_)
+        return fail(std::string("no OpenGL ES 2.0 context: ") + SDL_GetError());
+    if (!contextIsES2())
+        return fail("no OpenGL ES 2.0 context: the driver offers only an older GL");
+    SDL_GL_GetDrawableSize(surface->window_, &surface->width_, &surface->height_);
+    glViewport(0, 0, surface->width_, surface->height_);
+    return surface;
+}
+
+GLSurface::~GLSurface()
+{
+    if (context_)
+        SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
+    if (window_)
+        SDL_DestroyWindow(window_);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+void GLSurface::makeCurrent()
+{
+    SDL_GL_MakeCurrent(window_, static_cast<SDL_GLContext>(context_));
+}
+
+void GLSurface::present()
+{
+    if (keepNext_) {
+        keptFrame_ = readPixels(0, 0, width_, height_);
+        keepNext_ = false;
+    }
+    SDL_GL_SwapWindow(window_);
+}
+
+void GLSurface::keepNextPresentedFrame()
+{
+    keepNext_ = true;
+}
+
+std::vector<uint8_t> GLSurface::readPixels(int x, int y, int w, int h) const
+{
+    if (x < 0 || y < 0 || w <= 0 || h <= 0 || x + w > width_ || y + h > height_)
+        return {};
+    std::vector<uint8_t> pixels(static_cast<size_t>(w) * h * 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(x, y, w, h, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    return pixels;
+}
+
+bool GLSurface::savePNG(const std::string& path) const
+{
+    if (!keptFrame_.empty())
+        return writePNG(path, keptFrame_, width_, height_);
+    return writePNG(path, readPixels(0, 0, width_, height_), width_, height_);
+}
+
+int GLSurface::width() const
+{
+    return width_;
+}
+
+int GLSurface::height() const
+{
+    return height_;
+}
+
+bool writePNG(const std::string& path, const std::vector<uint8_t>& rgbaBottomUp, int width, int height)
+{
+    if (width <= 0 || height <= 0 || rgbaBottomUp.size() != static_cast<size_t>(width) * height * 4)
+        return false;
+    FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file)
+        return false;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    bool ok = false;
+    if (png && info && setjmp(png_jmpbuf(png)) == 0) {
+        png_init_io(png, file);
+        png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE,
+                     PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+        png_write_info(png, info);
+        const size_t stride = static_cast<size_t>(width) * 4;
+        for (int row = height - 1; row >= 0; --row)  // GL rows run bottom-up, PNG rows top-down
+            png_write_row(png, const_cast<png_bytep>(rgbaBottomUp.data() + row * stride));
+        png_write_end(png, nullptr);
+        ok = true;
+    }
+    png_destroy_write_struct(&png, &info);
+    return std::fclose(file) == 0 && ok;
+}
+
+}  // namespace host
