@@ -1,0 +1,39 @@
+// CCAction: the base of every action. An action is started on a target node by the action
+// manager, stepped once per frame through advance, and stopped when isDone turns true.
+#pragma once
+
+#include "engine/base/CCObject.h"
+
+namespace engine {
+
+class CCNode;
+
+enum { kCCActionTagInvalid = -1 };
+
+class CCAction : public CCObject {
+public:
+    CCAction() = default;
+    ~CCAction() override = default;
+
+    // Layered copy: copies the tag into the zone's object, or into a new action.
+    CCObject* copyInto(CCCopyZone* zone) override;
+    // Progress 0..1 for timed actions; nothing here.
+    void update(float time) override;
+    virtual bool isDone();
+    virtual void startWithTarget(CCNode* target);
+    virtual void onStop();
+    // The per-frame step.
+    virtual void advance(float dt);
+
+    CCNode* getTarget() const { return m_pTarget; }
+    CCNode* getOriginalTarget() const { return m_pOriginalTarget; }
+    int getTag() const { return m_nTag; }
+    void setTag(int tag) { m_nTag = tag; }
+
+protected:
+    CCNode* m_pOriginalTarget = nullptr;  // kept after the action stops
+    CCNode* m_pTarget = nullptr;          // not retained; null once stopped
+    int m_nTag = kCCActionTagInvalid;
+};
+
+}  // namespace engine
