@@ -1,0 +1,207 @@
+// Linux platform part of the file utilities: bundle folder and file-system tests, per-user
+// folders, and property-list conversion between files and engine containers.
+#include "engine/platform/ios/CCFileUtilsIOS.h"
+
+#include "engine/base/CCArray.h"
+#include "engine/base/CCDictionary.h"
+#include "engine/base/CCString.h"
+#include "engine/platform/ios/CCPropertyList.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace engine {
+
+namespace {
+
+const char* const kAppFolder = "game-client";
+
+bool pathExists(const std::string& path)
+{
+    struct stat info {};
+    return !path.empty() && ::stat(path.c_str(), &info) == 0;
+}
+
+void makeDirectories(const std::string& path)
+{
+    for (size_t slash = path.find('/', 1); ; slash = path.find('/', slash + 1)) {
+        std::string prefix = path.substr(0, slash);
+        if (!prefix.empty() && ::mkdir(prefix.c_str(), 0700) != 0 && errno != EEXIST)
+            return;
+        if (slash == std::string::npos)
+            return;
+    }
+}
+
+std::string homeDirectory()
+{
+    const char* home = std::getenv("HOME");
+    if (home && *home)
+        return home;
+    const passwd* entry = ::getpwuid(::getuid());
+    return entry && entry->pw_dir ? entry->pw_dir : "/tmp";
+}
+
+// The per-user folder of one kind: under ENGINE_USER_ROOT when set (tests), else under the
+// XDG home of that kind (an absolute XDG variable, or its default below the home folder).
+std::string userFolder(const char* xdgVariable, const char* xdgDefault, const char* rootSubfolder)
+{
+    std::string folder;
+    const char* root = std::getenv("ENGINE_USER_ROOT");
+    if (root && *root) {
+        folder = std::string(root) + "/" + rootSubfolder;
+    } else {
+        const char* xdg = std::getenv(xdgVariable);
+        std::string base = (xdg && xdg[0] == '/') ? std::string(xdg) : homeDirectory() + "/" + xdgDefault;
+        folder = base + "/" + kAppFolder;
+    }
+    makeDirectories(folder);
+    return folder + "/";
+}
+
+// A new engine object (one reference, owned by the caller) for a property-list value, or
+// null for the kinds the engine drops (data, dates).
+CCObject* toEngineObject(const PlistValue& value)
+{
+    switch (value.type) {
+    case PlistValue::Type::Dictionary: {
+        auto* dict = new CCDictionary();
+        for (const auto& entry : value.dictionary) {
+            if (entry.first.empty())
+                continue;  // engine dictionaries have no empty keys
+            if (CCObject* object = toEngineObject(entry.second)) {
+                dict->setObject(object, entry.first);
+                object->release();
+            }
+        }
+        return dict;
+    }
+    case PlistValue::Type::Array: {
+        auto* array = new CCArray();
+        for (const auto& item : value.array) {
+            if (CCObject* object = toEngineObject(item)) {
+                array->addObject(object);
+                object->release();
+            }
+        }
+        return array;
+    }
+    case PlistValue::Type::String:
+        return new CCString(value.string);
+    case PlistValue::Type::Integer:
+    case PlistValue::Type::Real:
+    case PlistValue::Type::Boolean:
+        return new CCString(value.numberText());
+    case PlistValue::Type::Other:
+        break;
+    }
+    return nullptr;
+}
+
+// The property-list value of an engine object; Other (left out by the writer) for
+// anything but dictionaries, arrays and strings.
+PlistValue toPlistValue(CCObject* object)
+{
+    if (auto* dict = dynamic_cast<CCDictionary*>(object)) {
+        PlistValue out = PlistValue::makeDictionary();
+        CCDICT_FOREACH(dict, entry)
+        {
+            PlistValue converted = toPlistValue(entry->getObject());
+            if (converted.type != PlistValue::Type::Other)
+                out.dictionary.emplace_back(entry->getStrKey(), std::move(converted));
+        }
+        return out;
+    }
+    if (auto* array = dynamic_cast<CCArray*>(object)) {
+        PlistValue out = PlistValue::makeArray();
+        CCObject* item = nullptr;
+        CCARRAY_FOREACH(array, item)
+        {
+            PlistValue converted = toPlistValue(item);
+            if (converted.type != PlistValue::Type::Other)
+                out.array.push_back(std::move(converted));
+        }
+        return out;
+    }
+    if (auto* text = dynamic_cast<CCString*>(object))
+        return PlistValue::makeString(text->getString());
+    return PlistValue();
+}
+
+bool readPropertyList(const std::string& filename, PlistValue& root)
+{
+    std::string full = CCFileUtils::sharedFileUtils()->fullPathForFilename(filename.c_str());
+    return CCPropertyList::readFile(full, root);
+}
+
+}  // namespace
+
+std::string CCFileUtilsIOS::documentsDirectory()
+{
+    return userFolder("XDG_DATA_HOME", ".local/share", "Documents");
+}
+
+std::string CCFileUtilsIOS::cachesDirectory()
+{
+    return userFolder("XDG_CACHE_HOME", ".cache", "Caches");
+}
+
+std::string CCFileUtilsIOS::preferencesDirectory()
+{
+    return userFolder("XDG_CONFIG_HOME", ".config", "Preferences");
+}
+
+CCFileUtilsIOS::~CCFileUtilsIOS() = default;
+
+std::string CCFileUtilsIOS::getWritablePath()
+{
+    return documentsDirectory();
+}
+
+bool CCFileUtilsIOS::fileExists(const std::string& strFilePath)
+{
+    if (strFilePath.empty())
+        return false;
+    if (strFilePath[0] == '/')
+        return pathExists(strFilePath);
+    return pathExists(getBundleRoot() + "/" + strFilePath);
+}
+
+bool CCFileUtilsIOS::pathIsAbsolute(const std::string& strPath)
+{
+    return !strPath.empty() && (strPath[0] == '/' || strPath[0] == '~');
+}
+
+std::string CCFileUtilsIOS::existingPathInDirectory(const std::string& directory, const std::string& filename)
+{
+    std::string path = (directory.empty() || directory[0] != '/') ? getBundleRoot() + "/" + directory + filename
+                                                                   : directory + filename;
+    return pathExists(path) ? path : std::string();
+}
+
+CCDictionary* CCFileUtilsIOS::dictionaryFromPropertyListFile(const std::string& filename)
+{
+    PlistValue root;
+    if (!readPropertyList(filename, root) || root.type != PlistValue::Type::Dictionary)
+        return nullptr;
+    return static_cast<CCDictionary*>(toEngineObject(root));
+}
+
+bool CCFileUtilsIOS::writePropertyListFile(CCDictionary* dict, const std::string& fullPath)
+{
+    PlistValue root = dict ? toPlistValue(dict) : PlistValue::makeDictionary();
+    return CCPropertyList::writeFile(fullPath, root);
+}
+
+CCArray* CCFileUtilsIOS::arrayFromPropertyListFile(const std::string& filename)
+{
+    PlistValue root;
+    if (!readPropertyList(filename, root) || root.type != PlistValue::Type::Array)
+        root = PlistValue::makeArray();
+    return static_cast<CCArray*>(toEngineObject(root));
+}
+
+}  // namespace engine
