@@ -1,8 +1,169 @@
-// CCActionManager: see the header.
+// CCActionManager: per-target action lists and the per-frame step.
 #include "engine/actions/CCActionManager.h"
+
+#include <climits>
+#include <cstdlib>
+#include <uthash.h>
+
+#include "engine/actions/CCAction.h"
+#include "engine/base/ccObjectList.h"
+#include "engine/runtime/CCNode.h"
 
 namespace engine {
 
-void CCActionManager::update(float dt) {}
+struct CCActionTargetEntry {
+    ccObjectList* actions;  // one reference per action, in the order added
+    CCObject* target;       // retained while the entry exists
+    unsigned int actionIndex;
+    CCAction* currentAction;
+    bool currentActionSalvaged;
+    bool paused;
+    UT_hash_handle hh;
+};
+
+CCActionManager::~CCActionManager() { removeAllActions(); }
+
+CCActionTargetEntry* CCActionManager::findEntry(CCObject* target) const {
+    CCActionTargetEntry* entry = nullptr;
+    HASH_FIND_PTR(m_pTargets, &target, entry);
+    return entry;
+}
+
+void CCActionManager::addAction(CCAction* action, CCObject* target, bool paused) {
+    if (!action || !target) return;
+    CCActionTargetEntry* entry = findEntry(target);
+    if (!entry) {
+        entry = static_cast<CCActionTargetEntry*>(calloc(1, sizeof(CCActionTargetEntry)));
+        entry->paused = paused;
+        entry->target = target;
+        target->retain();
+        HASH_ADD_PTR(m_pTargets, target, entry);
+    }
+    if (!entry->actions) entry->actions = ccObjectListCreate(4);
+    ccObjectListAppend(entry->actions, action);
+    action->startWithTarget(static_cast<CCNode*>(target));
+}
+
+void CCActionManager::removeAllActions() {
+    for (CCActionTargetEntry* entry = m_pTargets; entry;) {
+        CCActionTargetEntry* next = static_cast<CCActionTargetEntry*>(entry->hh.next);
+        removeAllActionsFromTarget(entry->target);
+        entry = next;
+    }
+}
+
+void CCActionManager::removeAllActionsFromTarget(CCObject* target) {
+    if (!target) return;
+    CCActionTargetEntry* entry = findEntry(target);
+    if (!entry) return;
+    if (entry->currentAction && !entry->currentActionSalvaged && entry->actions &&
+        ccObjectListContains(entry->actions, entry->currentAction)) {
+        entry->currentAction->retain();
+        entry->currentActionSalvaged = true;
+    }
+    if (entry->actions) ccObjectListReleaseAll(entry->actions);
+    if (m_pCurrentTarget == entry) {
+        m_bCurrentTargetSalvaged = true;
+    } else {
+        deleteTargetEntry(entry);
+    }
+}
+
+void CCActionManager::removeAction(CCAction* action) {
+    if (!action) return;
+    CCActionTargetEntry* entry = findEntry(action->getOriginalTarget());
+    if (!entry || !entry->actions) return;
+    const unsigned int index = ccObjectListIndexOf(entry->actions, action);
+    if (index != UINT_MAX) removeActionAtIndex(index, entry);
+}
+
+void CCActionManager::removeActionByTag(int tag, CCObject* target) {
+    CCActionTargetEntry* entry = findEntry(target);
+    if (!entry || !entry->actions) return;
+    for (unsigned int i = 0; i < entry->actions->count; ++i) {
+        CCAction* action = static_cast<CCAction*>(entry->actions->slots[i]);
+        if (action->getTag() == tag && action->getOriginalTarget() == target) {
+            removeActionAtIndex(i, entry);
+            return;
+        }
+    }
+}
+
+CCAction* CCActionManager::getActionByTag(int tag, CCObject* target) {
+    CCActionTargetEntry* entry = findEntry(target);
+    if (!entry || !entry->actions) return nullptr;
+    for (unsigned int i = 0; i < entry->actions->count; ++i) {
+        CCAction* action = static_cast<CCAction*>(entry->actions->slots[i]);
+        if (action->getTag() == tag) return action;
+    }
+    return nullptr;
+}
+
+unsigned int CCActionManager::numberOfRunningActionsInTarget(CCObject* target) {
+    CCActionTargetEntry* entry = findEntry(target);
+    return entry && entry->actions ? entry->actions->count : 0;
+}
+
+void CCActionManager::pauseTarget(CCObject* target) {
+    if (CCActionTargetEntry* entry = findEntry(target)) entry->paused = true;
+}
+
+void CCActionManager::resumeTarget(CCObject* target) {
+    if (CCActionTargetEntry* entry = findEntry(target)) entry->paused = false;
+}
+
+void CCActionManager::removeActionAtIndex(unsigned int index, CCActionTargetEntry* entry) {
+    CCObject* action = entry->actions->slots[index];
+    if (action == entry->currentAction && !entry->currentActionSalvaged) {
+        entry->currentAction->retain();
+        entry->currentActionSalvaged = true;
+    }
+    ccObjectListRemoveAt(entry->actions, index, true);
+    if (entry->actionIndex >= index) entry->actionIndex--;
+    if (entry->actions->count == 0) {
+        if (m_pCurrentTarget == entry) {
+            m_bCurrentTargetSalvaged = true;
+        } else {
+            deleteTargetEntry(entry);
+        }
+    }
+}
+
+void CCActionManager::deleteTargetEntry(CCActionTargetEntry* entry) {
+    ccObjectListDestroy(entry->actions);
+    HASH_DEL(m_pTargets, entry);
+    CCObject* target = entry->target;
+    free(entry);
+    target->release();
+}
+
+void CCActionManager::update(float dt) {
+    for (CCActionTargetEntry* entry = m_pTargets; entry;) {
+        m_pCurrentTarget = entry;
+        m_bCurrentTargetSalvaged = false;
+        if (!entry->paused) {
+            for (entry->actionIndex = 0; entry->actions && entry->actionIndex < entry->actions->count;
+                 entry->actionIndex++) {
+                entry->currentAction = static_cast<CCAction*>(entry->actions->slots[entry->actionIndex]);
+                if (!entry->currentAction) continue;
+                entry->currentActionSalvaged = false;
+                entry->currentAction->advance(dt);
+                if (entry->currentActionSalvaged) {
+                    entry->currentAction->release();
+                } else if (entry->currentAction->isDone()) {
+                    CCAction* done = entry->currentAction;
+                    done->onStop();
+                    entry->currentAction = nullptr;
+                    removeAction(done);
+                }
+                entry->currentAction = nullptr;
+            }
+        }
+        CCActionTargetEntry* next = static_cast<CCActionTargetEntry*>(entry->hh.next);
+        if (m_bCurrentTargetSalvaged && (!entry->actions || entry->actions->count == 0)) deleteTargetEntry(entry);
+        entry = next;
+    }
+    m_pCurrentTarget = nullptr;
+}
 
 }  // namespace engine

@@ -1,20 +1,48 @@
 // CCActionManager: steps the running actions of every target once per frame. The director
 // owns one and registers its update before every other per-frame update.
 //
-// Only the frame step exists so far; the per-target action lists arrive with the actions.
+// Each target with actions has one entry (the target retained, its actions in the order
+// added, a paused flag); entries are kept in the order their targets first got an action.
+// An action removed while it is being stepped stays alive until its step returns.
 #pragma once
 
 #include "engine/base/CCObject.h"
 
 namespace engine {
 
+class CCAction;
+struct CCActionTargetEntry;
+
 class CCActionManager : public CCObject {
 public:
     CCActionManager() = default;
-    ~CCActionManager() override = default;
+    ~CCActionManager() override;
 
-    // The per-frame step. No actions can be added yet, so there is nothing to step.
+    // Appends the action to the target's list and starts it on the target. A new entry takes
+    // the paused flag; an existing entry keeps its own.
+    void addAction(CCAction* action, CCObject* target, bool paused);
+    void removeAllActions();
+    // Releases the target's actions without calling their stop hook.
+    void removeAllActionsFromTarget(CCObject* target);
+    void removeAction(CCAction* action);
+    // The first action of the target with the tag.
+    void removeActionByTag(int tag, CCObject* target);
+    CCAction* getActionByTag(int tag, CCObject* target);
+    unsigned int numberOfRunningActionsInTarget(CCObject* target);
+    void pauseTarget(CCObject* target);
+    void resumeTarget(CCObject* target);
+
+    // The per-frame step of every unpaused target's actions.
     void update(float dt) override;
+
+private:
+    CCActionTargetEntry* findEntry(CCObject* target) const;
+    void removeActionAtIndex(unsigned int index, CCActionTargetEntry* entry);
+    void deleteTargetEntry(CCActionTargetEntry* entry);
+
+    CCActionTargetEntry* m_pTargets = nullptr;
+    CCActionTargetEntry* m_pCurrentTarget = nullptr;
+    bool m_bCurrentTargetSalvaged = false;
 };
 
 }  // namespace engine

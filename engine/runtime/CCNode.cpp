@@ -243,8 +243,9 @@ void CCNode::addChild(CCNode* child, int z) { addChild(child, z, child->m_nTag);
 
 void CCNode::addChild(CCNode* child, int z, int tag) {
     if (!m_pChildren) {
-        m_pChildren = CCArray::createWithCapacity(4);
-        m_pChildren->retain();
+        // Owned outright (not pooled), so a destroyed node lets go of its children at once.
+        m_pChildren = new CCArray();
+        m_pChildren->initWithReservedCapacity(4);
     }
     m_bReorderChildDirty = true;
     m_pChildren->addObject(child);

@@ -1,0 +1,293 @@
+// Node tree: child order and visiting, tags, removal, life-cycle events to the script engine,
+// and scheduling hooks.
+#include <string>
+#include <vector>
+
+#include "engine/actions/CCAction.h"
+#include "engine/actions/CCActionManager.h"
+#include "engine/base/CCArray.h"
+#include "engine/base/CCString.h"
+#include "engine/render/CCScene.h"
+#include "engine/runtime/CCDirector.h"
+#include "engine/runtime/CCNode.h"
+#include "tests/node/NodeTestSupport.h"
+
+using namespace engine;
+using nodetest::NodeTest;
+
+namespace {
+
+// A node that records its name into a shared log when it draws.
+class DrawLogNode : public CCNode {
+public:
+    DrawLogNode(const char* name, std::vector<std::string>* log) : m_name(name), m_log(log) {}
+    static DrawLogNode* make(const char* name, std::vector<std::string>* log) {
+        DrawLogNode* node = new DrawLogNode(name, log);
+        node->autorelease();
+        return node;
+    }
+    void draw() override { m_log->push_back(m_name); }
+
+private:
+    std::string m_name;
+    std::vector<std::string>* m_log;
+};
+
+std::vector<int> eventsOf(const std::vector<nodetest::NodeEvent>& events, CCNode* node) {
+    std::vector<int> out;
+    for (const auto& e : events)
+        if (e.node == node) out.push_back(e.event);
+    return out;
+}
+
+class NodeTreeTest : public NodeTest {};
+
+TEST_F(NodeTreeTest, VisitDrawsNegativeZThenParentThenRestInArrivalOrder) {
+    std::vector<std::string> log;
+    DrawLogNode* parent = DrawLogNode::make("parent", &log);
+    DrawLogNode* a = DrawLogNode::make("a", &log);
+    DrawLogNode* b = DrawLogNode::make("b", &log);
+    DrawLogNode* c = DrawLogNode::make("c", &log);
+    parent->addChild(a, 0);
+    parent->addChild(b, -1);
+    parent->addChild(c, 0);
+
+    parent->visit();
+    EXPECT_EQ(log, (std::vector<std::string>{"b", "parent", "a", "c"}));
+
+    // The re-order is only recorded; the array changes at the next sort.
+    parent->reorderChild(a, 0);
+    EXPECT_EQ(parent->getChildren()->objectAtIndex(1), a);
+    log.clear();
+    parent->visit();
+    EXPECT_EQ(log, (std::vector<std::string>{"b", "parent", "c", "a"}));
+    EXPECT_EQ(parent->getChildren()->objectAtIndex(2), a);
+}
+
+TEST_F(NodeTreeTest, SetZOrderMovesChildAndInvisibleNodeSkipsSubtree) {
+    std::vector<std::string> log;
+    DrawLogNode* parent = DrawLogNode::make("parent", &log);
+    DrawLogNode* a = DrawLogNode::make("a", &log);
+    DrawLogNode* b = DrawLogNode::make("b", &log);
+    parent->addChild(a);
+    parent->addChild(b);
+    a->setZOrder(-5);
+    EXPECT_EQ(a->getZOrder(), -5);
+    parent->visit();
+    EXPECT_EQ(log, (std::vector<std::string>{"a", "parent", "b"}));
+
+    log.clear();
+    b->addChild(DrawLogNode::make("grandchild", &log));
+    parent->reorderChild(b, 0);
+    b->setVisible(false);
+    parent->visit();
+    EXPECT_EQ(log, (std::vector<std::string>{"a", "parent"}));
+    // An invisible node keeps its order of arrival (only visited nodes reset it).
+    EXPECT_NE(b->getOrderOfArrival(), 0u);
+    EXPECT_EQ(a->getOrderOfArrival(), 0u);
+}
+
+TEST_F(NodeTreeTest, TagsAndRemoval) {
+    CCNode* parent = CCNode::create();
+    CCNode* untagged = CCNode::create();
+    CCNode* tagged = CCNode::create();
+    parent->addChild(untagged);
+    parent->addChild(tagged, 3, 42);
+    EXPECT_EQ(tagged->getZOrder(), 3);
+    EXPECT_EQ(parent->getChildByTag(42), tagged);
+    EXPECT_EQ(parent->getChildByTag(kCCNodeTagInvalid), untagged);
+    EXPECT_EQ(parent->getChildByTag(7), nullptr);
+    EXPECT_EQ(tagged->getParent(), parent);
+
+    parent->removeChildByTag(42, true);
+    EXPECT_EQ(parent->getChildrenCount(), 1u);
+    EXPECT_EQ(tagged->getParent(), nullptr);
+    parent->removeChildByTag(42, true);  // gone already: nothing happens
+    parent->removeChild(tagged, true);   // not a child: nothing happens
+    EXPECT_EQ(parent->getChildrenCount(), 1u);
+
+    tagged->removeFromParentAndCleanup(true);  // no parent: nothing happens
+    untagged->removeFromParentAndCleanup(true);
+    EXPECT_EQ(parent->getChildrenCount(), 0u);
+}
+
+TEST_F(NodeTreeTest, RemoveAllChildrenKeepsTheArrayForReuse) {
+    CCNode* parent = CCNode::create();
+    parent->addChild(CCNode::create());
+    parent->addChild(CCNode::create());
+    CCArray* children = parent->getChildren();
+    parent->removeAllChildrenWithCleanup(true);
+    EXPECT_EQ(parent->getChildren(), children);
+    EXPECT_EQ(children->count(), 0u);
+    parent->addChild(CCNode::create());
+    EXPECT_EQ(parent->getChildren(), children);
+    EXPECT_EQ(children->count(), 1u);
+}
+
+TEST_F(NodeTreeTest, DestroyedParentLeavesSurvivingChildWithoutParent) {
+    CCNode* parent = new CCNode();
+    CCNode* child = new CCNode();
+    child->registerScriptHandler(5);
+    parent->onEnter();
+    parent->addChild(child);
+    engine_->nodeEvents.clear();
+    parent->release();
+    EXPECT_EQ(child->getParent(), nullptr);
+    EXPECT_TRUE(engine_->nodeEvents.empty());  // the child is not told anything
+    EXPECT_EQ(child->retainCount(), 1u);
+    child->release();
+    EXPECT_EQ(engine_->releasedHandlers, std::vector<int>{5});
+}
+
+TEST_F(NodeTreeTest, LifeCycleEventsReachScriptEngineByHandler) {
+    CCNode* parent = CCNode::create();
+    CCNode* child = CCNode::create();
+    child->registerScriptHandler(17);
+    parent->addChild(child);
+    EXPECT_FALSE(child->isRunning());
+    EXPECT_TRUE(engine_->nodeEvents.empty());  // not entered while the parent is not running
+
+    parent->onEnter();
+    parent->onEnterTransitionDidFinish();
+    EXPECT_TRUE(child->isRunning());
+    parent->removeChild(child, true);
+    EXPECT_FALSE(child->isRunning());
+
+    // Kind 1 gets enter, exit and cleanup, never the transition phases.
+    EXPECT_EQ(eventsOf(engine_->nodeEvents, child), (std::vector<int>{kCCNodeOnEnter, kCCNodeOnExit, kCCNodeOnCleanup}));
+    for (const auto& e : engine_->nodeEvents) EXPECT_EQ(e.handler, 17);
+
+    // Replacing the handler releases the old id.
+    child->registerScriptHandler(18);
+    EXPECT_EQ(engine_->releasedHandlers, std::vector<int>{17});
+    child->unregisterScriptHandler();
+    EXPECT_EQ(child->getScriptHandler(), 0);
+    EXPECT_EQ(engine_->releasedHandlers, (std::vector<int>{17, 18}));
+}
+
+TEST_F(NodeTreeTest, ChildAddedToRunningNodeEntersAtOnce) {
+    CCNode* parent = CCNode::create();
+    parent->onEnter();
+    CCNode* child = CCNode::create();
+    child->registerScriptHandler(3);
+    parent->addChild(child);
+    EXPECT_TRUE(child->isRunning());
+    EXPECT_EQ(eventsOf(engine_->nodeEvents, child), std::vector<int>{kCCNodeOnEnter});
+    parent->removeChild(child, false);  // no cleanup asked
+    EXPECT_EQ(eventsOf(engine_->nodeEvents, child), (std::vector<int>{kCCNodeOnEnter, kCCNodeOnExit}));
+}
+
+TEST_F(NodeTreeTest, NodeBuiltWithoutEngineSendsNoEvents) {
+    CCScriptEngineHolder::sharedInstance()->setEngine(nullptr);
+    CCNode* node = CCNode::create();
+    EXPECT_EQ(node->getScriptKind(), 0);
+    engine_ = new nodetest::FakeScriptEngine();
+    CCScriptEngineHolder::sharedInstance()->setEngine(engine_);
+    node->registerScriptHandler(4);
+    node->onEnter();
+    node->onExit();
+    node->cleanup();
+    EXPECT_TRUE(engine_->nodeEvents.empty());
+}
+
+TEST_F(NodeTreeTest, FrameUpdateRunsScriptHandlerOnlyWhileRunning) {
+    CCScheduler* scheduler = CCDirector::sharedDirector()->getScheduler();
+    CCNode* node = CCNode::create();
+    node->scheduleUpdateWithPriorityLua(9, 0);
+    scheduler->update(0.5f);
+    EXPECT_TRUE(engine_->ticks.empty());  // registered paused: the node is not running
+
+    node->onEnter();
+    scheduler->update(0.25f);
+    ASSERT_EQ(engine_->ticks.size(), 1u);
+    EXPECT_EQ(engine_->ticks[0].handler, 9);
+    EXPECT_FLOAT_EQ(engine_->ticks[0].dt, 0.25f);
+    EXPECT_EQ(engine_->ticks[0].node, node);
+
+    node->onExit();
+    scheduler->update(0.25f);
+    EXPECT_EQ(engine_->ticks.size(), 1u);
+
+    node->cleanup();  // unschedules everything
+    node->onEnter();
+    scheduler->update(0.25f);
+    EXPECT_EQ(engine_->ticks.size(), 1u);
+    node->unscheduleUpdate();
+    EXPECT_EQ(engine_->releasedHandlers, std::vector<int>{9});
+}
+
+class TimerNode : public CCNode {
+public:
+    int fired = 0;
+    void tick(float) { ++fired; }
+};
+
+TEST_F(NodeTreeTest, TimersStartPausedAndResumeOnEnter) {
+    CCScheduler* scheduler = CCDirector::sharedDirector()->getScheduler();
+    TimerNode* node = new TimerNode();
+    node->autorelease();
+    node->scheduleTimer(schedule_selector(TimerNode::tick));
+    scheduler->update(0.1f);
+    scheduler->update(0.1f);
+    EXPECT_EQ(node->fired, 0);
+    node->onEnter();
+    scheduler->update(0.1f);  // first tick starts the timer
+    scheduler->update(0.1f);
+    EXPECT_EQ(node->fired, 1);
+    node->unscheduleTimer(schedule_selector(TimerNode::tick));
+    scheduler->update(0.1f);
+    EXPECT_EQ(node->fired, 1);
+    node->onExit();
+}
+
+// An action that never finishes and counts its steps.
+class CountingAction : public CCAction {
+public:
+    int steps = 0;
+    void advance(float) override { ++steps; }
+    bool isDone() override { return false; }
+};
+
+TEST_F(NodeTreeTest, ActionsRegisteredPausedStartWhenTheNodeEnters) {
+    CCActionManager* manager = CCDirector::sharedDirector()->getActionManager();
+    CCNode* parent = CCNode::create();
+    parent->onEnter();
+    CCNode* child = CCNode::create();
+    CountingAction* action = new CountingAction();
+    action->autorelease();
+    action->setTag(3);
+    EXPECT_EQ(child->runAction(action), action);
+    EXPECT_EQ(action->getTarget(), child);
+    EXPECT_EQ(child->numberOfRunningActions(), 1u);
+    EXPECT_EQ(child->getActionByTag(3), action);
+    EXPECT_EQ(child->getActionByTag(4), nullptr);
+    manager->update(0.1f);
+    EXPECT_EQ(action->steps, 0);
+
+    parent->addChild(child);
+    manager->update(0.1f);
+    EXPECT_EQ(action->steps, 1);
+
+    parent->removeChild(child, true);  // cleanup stops the actions for good
+    EXPECT_EQ(child->numberOfRunningActions(), 0u);
+    manager->update(0.1f);
+    EXPECT_EQ(action->steps, 1);
+    parent->onExit();
+}
+
+TEST_F(NodeTreeTest, SceneIsCentredAndSizedToWindow) {
+    CCScene* scene = CCScene::create();
+    ASSERT_NE(scene, nullptr);
+    EXPECT_TRUE(scene->isIgnoreAnchorPointForPosition());
+    EXPECT_FLOAT_EQ(scene->getAnchorPoint().x, 0.5f);
+    EXPECT_FLOAT_EQ(scene->getAnchorPoint().y, 0.5f);
+    EXPECT_TRUE(scene->getContentSize().equals(CCDirector::sharedDirector()->getWinSize()));
+}
+
+TEST_F(NodeTreeTest, DescriptionShowsTag) {
+    CCNode* node = CCNode::create();
+    node->setTag(12);
+    EXPECT_STREQ(node->description()->getCString(), "<CCNode | Tag = 12>");
+}
+
+}  // namespace
