@@ -1,0 +1,71 @@
+// Looks up the optional extension entry points through the platform's GL loader.
+#include "engine/render/ccGLExtensions.h"
+
+#include <SDL2/SDL.h>
+
+#include <cstring>
+
+namespace engine {
+namespace {
+
+ccGLExtensions s_extensions;
+bool s_loaded = false;
+bool s_allowed = true;
+
+bool contextAdvertises(const char* name)
+{
+    const char* list = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
+    if (!list)
+        return false;
+    const size_t length = std::strlen(name);
+    for (const char* p = std::strstr(list, name); p; p = std::strstr(p + 1, name)) {
+        const bool startsWord = p == list || p[-1] == ' ';
+        const bool endsWord = p[length] == '\0' || p[length] == ' ';
+        if (startsWord && endsWord)
+            return true;
+    }
+    return false;
+}
+
+template <typename Fn>
+Fn lookUp(const char* name)
+{
+    return reinterpret_cast<Fn>(SDL_GL_GetProcAddress(name));
+}
+
+// False when no context is current yet, so that the next call looks again.
+bool load()
+{
+    s_extensions = ccGLExtensions();
+    if (!s_allowed)
+        return true;
+    if (!glGetString(GL_EXTENSIONS))
+        return false;
+    if (contextAdvertises("GL_OES_vertex_array_object")) {
+        s_extensions.genVertexArrays = lookUp<PFNGLGENVERTEXARRAYSOESPROC>("glGenVertexArraysOES");
+        s_extensions.bindVertexArray = lookUp<PFNGLBINDVERTEXARRAYOESPROC>("glBindVertexArrayOES");
+        s_extensions.deleteVertexArrays = lookUp<PFNGLDELETEVERTEXARRAYSOESPROC>("glDeleteVertexArraysOES");
+    }
+    if (contextAdvertises("GL_OES_mapbuffer")) {
+        s_extensions.mapBuffer = lookUp<PFNGLMAPBUFFEROESPROC>("glMapBufferOES");
+        s_extensions.unmapBuffer = lookUp<PFNGLUNMAPBUFFEROESPROC>("glUnmapBufferOES");
+    }
+    return true;
+}
+
+}  // namespace
+
+const ccGLExtensions& ccGLGetExtensions()
+{
+    if (!s_loaded)
+        s_loaded = load();
+    return s_extensions;
+}
+
+void ccGLReloadExtensions(bool allow)
+{
+    s_allowed = allow;
+    s_loaded = false;
+}
+
+}  // namespace engine

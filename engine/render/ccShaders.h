@@ -1,0 +1,21 @@
+// Sources of the built-in shaders. Each is compiled behind the precision line and the
+// built-in uniform block that CCGLProgram puts in front of every shader.
+#pragma once
+
+namespace engine {
+
+extern const char* const ccPositionTextureColor_vert;
+extern const char* const ccPositionTextureColor_frag;
+extern const char* const ccPositionTextureColorAlphaTest_frag;
+extern const char* const ccPositionColor_vert;
+extern const char* const ccPositionColor_frag;
+extern const char* const ccPositionTexture_vert;
+extern const char* const ccPositionTexture_frag;
+extern const char* const ccPositionTexture_uColor_frag;
+extern const char* const ccPositionTextureA8Color_frag;
+extern const char* const ccPosition_uColor_vert;
+extern const char* const ccPositionColorLengthTexture_vert;
+extern const char* const ccPositionColorLengthTexture_frag;
+extern const char* const ccControlSwitch_frag;
+
+}  // namespace engine
