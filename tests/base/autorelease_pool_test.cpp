@@ -1,0 +1,135 @@
+// Autorelease pools: handing references to the pool, clearing, and the pool stack.
+#include "engine/base/CCArray.h"
+#include "tests/base/BaseTestSupport.h"
+
+using namespace engine;
+using basetest::Probe;
+
+class AutoreleasePool : public basetest::PooledTest {
+protected:
+    static CCAutoreleasePoolStack* stack() { return CCAutoreleasePoolStack::sharedPoolStack(); }
+};
+
+TEST_F(AutoreleasePool, UnretainedFactoryObjectDiesAtPopRetainedOneSurvivesUnlisted) {
+    bool lostDestroyed = false, keptDestroyed = false;
+    Probe::create(&lostDestroyed);
+    Probe* kept = Probe::create(&keptDestroyed);
+    kept->retain();
+    EXPECT_EQ(2u, stack()->getCurrentPool()->count());
+
+    drain();
+    EXPECT_TRUE(lostDestroyed);
+    EXPECT_FALSE(keptDestroyed);
+    EXPECT_EQ(1u, kept->retainCount());
+    EXPECT_EQ(0u, stack()->getCurrentPool()->count());
+
+    // No listing is left behind: a second pop must not release it again.
+    drain();
+    EXPECT_FALSE(keptDestroyed);
+    kept->release();
+    EXPECT_TRUE(keptDestroyed);
+}
+
+TEST_F(AutoreleasePool, ObjectAutoreleasedTwiceIsListedTwiceAndLosesBothReferences) {
+    bool destroyed = false;
+    Probe* probe = new Probe(&destroyed);
+    probe->retain();
+    probe->autorelease();
+    probe->autorelease();
+    EXPECT_EQ(2u, probe->retainCount());
+    EXPECT_EQ(2u, stack()->getCurrentPool()->count());
+    drain();
+    EXPECT_TRUE(destroyed);
+}
+
+TEST_F(AutoreleasePool, ObjectAutoreleasedOnceOfTwoReferencesKeepsOne) {
+    bool destroyed = false;
+    Probe* probe = new Probe(&destroyed);
+    probe->retain();
+    probe->autorelease();
+    drain();
+    EXPECT_FALSE(destroyed);
+    EXPECT_EQ(1u, probe->retainCount());
+    probe->release();
+}
+
+TEST_F(AutoreleasePool, PopNeverRemovesTheBottomPool) {
+    CCAutoreleasePool* bottom = stack()->getCurrentPool();
+    drain();
+    drain();
+    EXPECT_EQ(1u, stack()->poolCount());
+    EXPECT_EQ(bottom, stack()->getCurrentPool());
+}
+
+TEST_F(AutoreleasePool, PopOfThreeMakesTheMiddlePoolCurrent) {
+    stack()->push();
+    CCAutoreleasePool* middle = stack()->getCurrentPool();
+    stack()->push();
+    EXPECT_EQ(3u, stack()->poolCount());
+    drain();
+    EXPECT_EQ(2u, stack()->poolCount());
+    EXPECT_EQ(middle, stack()->getCurrentPool());
+}
+
+TEST_F(AutoreleasePool, PushedPoolReleasesOnlyItsOwnObjects) {
+    bool outerDestroyed = false, innerDestroyed = false;
+    Probe::create(&outerDestroyed);
+    stack()->push();
+    Probe::create(&innerDestroyed);
+    drain();
+    EXPECT_TRUE(innerDestroyed);
+    EXPECT_FALSE(outerDestroyed);
+    drain();
+    EXPECT_TRUE(outerDestroyed);
+}
+
+TEST_F(AutoreleasePool, AutoreleaseWithoutAnyPoolPushesOne) {
+    CCAutoreleasePoolStack::purgePoolStack();
+    bool destroyed = false;
+    Probe::create(&destroyed);
+    ASSERT_NE(nullptr, stack()->getCurrentPool());
+    EXPECT_EQ(1u, stack()->poolCount());
+    drain();
+    EXPECT_TRUE(destroyed);
+}
+
+TEST_F(AutoreleasePool, DeletingAListedObjectUnlistsItFromEveryPool) {
+    // Listed in the bottom pool and (twice) in a pushed pool, then deleted directly.
+    Probe* probe = new Probe();
+    probe->retain();
+    probe->retain();
+    probe->autorelease();
+    CCAutoreleasePool* bottom = stack()->getCurrentPool();
+    stack()->push();
+    probe->autorelease();
+    probe->autorelease();
+    EXPECT_EQ(2u, stack()->getCurrentPool()->count());
+
+    delete probe;
+    EXPECT_EQ(0u, stack()->getCurrentPool()->count());
+    EXPECT_EQ(0u, bottom->count());
+    drain();  // must not touch the deleted object
+    drain();
+}
+
+TEST_F(AutoreleasePool, PurgeReleasesEverythingStillListed) {
+    bool destroyed = false;
+    Probe::create(&destroyed);
+    stack()->push();
+    CCAutoreleasePoolStack::purgePoolStack();
+    EXPECT_TRUE(destroyed);
+}
+
+TEST_F(AutoreleasePool, DestructorThatAutoreleasesDuringAClearIsSafe) {
+    // An object whose destructor hands another object to the pool being cleared.
+    struct Chain : CCObject {
+        bool* innerDestroyed;
+        explicit Chain(bool* flag) : innerDestroyed(flag) {}
+        ~Chain() override { Probe::create(innerDestroyed); }
+    };
+    bool innerDestroyed = false;
+    (new Chain(&innerDestroyed))->autorelease();
+    drain();
+    EXPECT_TRUE(innerDestroyed);
+    EXPECT_EQ(0u, stack()->getCurrentPool()->count());
+}

@@ -1,0 +1,110 @@
+// Reference counting, identity, the script engine's notice of destroyed objects, class ids.
+#include <vector>
+
+#include "engine/base/TypeInfo.h"
+#include "engine/runtime/CCScriptSupport.h"
+#include "tests/base/BaseTestSupport.h"
+
+using namespace engine;
+using basetest::Probe;
+
+TEST(Object, RetainAndReleaseCountReferencesAndDeleteAtZero) {
+    bool destroyed = false;
+    Probe* probe = new Probe(&destroyed);
+    EXPECT_EQ(1u, probe->retainCount());
+    EXPECT_TRUE(probe->isSingleReference());
+    EXPECT_EQ(0, probe->getScriptId());
+
+    probe->retain();
+    EXPECT_EQ(2u, probe->retainCount());
+    EXPECT_FALSE(probe->isSingleReference());
+
+    probe->release();
+    EXPECT_FALSE(destroyed);
+    probe->release();
+    EXPECT_TRUE(destroyed);
+}
+
+TEST(Object, PlainObjectsCompareByIdentityAndDoNotCopy) {
+    CCObject* a = new CCObject();
+    CCObject* b = new CCObject();
+    EXPECT_TRUE(a->isEqual(a));
+    EXPECT_FALSE(a->isEqual(b));
+    EXPECT_EQ(nullptr, a->copy());
+    EXPECT_LT(a->getUniqueId(), b->getUniqueId());
+    a->release();
+    b->release();
+}
+
+TEST(Object, EngineVersion) { EXPECT_STREQ("2.2.1", ccEngineVersion()); }
+
+namespace {
+
+// Records the objects it is told to forget.
+class RecordingScriptEngine : public CCScriptEngineProtocol {
+public:
+    explicit RecordingScriptEngine(int kind) : m_kind(kind) {}
+    static inline std::vector<unsigned int> dropped;
+
+    int getScriptKind() override { return m_kind; }
+    void dropObjectBinding(CCObject* object) override { dropped.push_back(object->getUniqueId()); }
+    void releaseHandler(int) override {}
+    int copyHandler(int) override { return -1; }
+    int runString(const char*) override { return 0; }
+    int runScriptFile(const char*) override { return 0; }
+    int callGlobalFunction(const char*) override { return 0; }
+    int sendNodeEvent(CCNode*, int) override { return 0; }
+    int sendMenuItemEvent(CCMenuItem*) override { return 0; }
+    int sendNotificationEvent(CCNotificationCenter*, const char*) override { return 0; }
+    int sendCallFuncEvent(CCCallFunc*, CCNode*) override { return 0; }
+    int sendScheduleTick(int, float, CCNode*) override { return 0; }
+    int sendLayerTouchesEvent(CCLayer*, int, CCSet*) override { return 0; }
+    int sendLayerTouchEvent(CCLayer*, int, CCTouch*) override { return 0; }
+    int sendLayerKeypadEvent(CCLayer*, int) override { return 0; }
+    int sendAccelerometerEvent(CCLayer*, CCAcceleration*) override { return 0; }
+    int sendNamedEvent(int, const char*, CCObject*, const char*) override { return 0; }
+    int sendEventWithArgs(int, CCArray*) override { return 0; }
+    bool reportAssert(const char*) override { return false; }
+
+private:
+    int m_kind;
+};
+
+class ObjectScriptBinding : public ::testing::Test {
+protected:
+    void install(int kind) {
+        RecordingScriptEngine::dropped.clear();
+        CCScriptEngineHolder::sharedInstance()->setEngine(new RecordingScriptEngine(kind));
+    }
+    void TearDown() override { CCScriptEngineHolder::purgeInstance(); }
+};
+
+}  // namespace
+
+TEST_F(ObjectScriptBinding, DestroyingAnObjectTheScriptsHoldDropsItsBinding) {
+    install(kScriptTypeLua);
+    CCObject* seen = new CCObject();
+    CCObject* unseen = new CCObject();
+    seen->m_nScriptID = static_cast<int>(seen->m_uID);  // as the script side does on first push
+    unsigned int seenId = seen->getUniqueId();
+
+    unseen->release();
+    seen->release();
+    EXPECT_EQ(std::vector<unsigned int>{seenId}, RecordingScriptEngine::dropped);
+}
+
+TEST_F(ObjectScriptBinding, ReportAllKindHearsOfEveryDestroyedObject) {
+    install(2);
+    CCObject* unseen = new CCObject();
+    unsigned int id = unseen->getUniqueId();
+    unseen->release();
+    EXPECT_EQ(std::vector<unsigned int>{id}, RecordingScriptEngine::dropped);
+}
+
+TEST(TypeInfo, ClassIdIsACaseInsensitiveMultiplyXorHash) {
+    EXPECT_EQ(0u, ccClassTypeId(""));
+    EXPECT_EQ(1090545169u, ccClassTypeId("ab"));
+    EXPECT_EQ(ccClassTypeId("ab"), ccClassTypeId("AB"));
+    EXPECT_NE(ccClassTypeId("ab"), ccClassTypeId("ba"));
+    EXPECT_EQ(4082028762u, ccClassTypeId("CCDirector"));
+}
