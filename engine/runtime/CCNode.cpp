@@ -58,8 +58,11 @@ CCNode::~CCNode() {
         if (CCScriptEngineProtocol* engine = scriptEngine()) engine->releaseHandler(m_nUpdateScriptHandler);
         m_nUpdateScriptHandler = 0;
     }
+    // Cleared as well as released: dropping the components below unschedules through them.
     if (m_pActionManager) m_pActionManager->release();
+    m_pActionManager = nullptr;
     if (m_pScheduler) m_pScheduler->release();
+    m_pScheduler = nullptr;
     if (m_pCamera) m_pCamera->release();
     if (m_pGrid) gridObject(m_pGrid)->release();
     if (m_pShaderProgram) m_pShaderProgram->release();

@@ -22,7 +22,6 @@ class CCComponentContainer;
 class CCGLProgram;
 class CCGridBase;
 class CCString;
-class CCTouch;
 
 enum { kCCNodeTagInvalid = -1 };
 
@@ -187,8 +186,6 @@ public:
     CCPoint convertToWorldSpace(const CCPoint& nodePoint);
     CCPoint convertToNodeSpaceAR(const CCPoint& worldPoint);
     CCPoint convertToWorldSpaceAR(const CCPoint& nodePoint);
-    CCPoint convertTouchToNodeSpace(CCTouch* touch);
-    CCPoint convertTouchToNodeSpaceAR(CCTouch* touch);
 
 protected:
     void markTransformDirty();
