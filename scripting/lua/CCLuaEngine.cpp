@@ -1,0 +1,163 @@
+// The Lua script engine: engine events to Lua handler calls (see CCLuaEngine.h).
+#include "scripting/lua/CCLuaEngine.h"
+
+#include "engine/base/CCArray.h"
+#include "engine/base/CCBool.h"
+#include "engine/base/CCDouble.h"
+#include "engine/base/CCFloat.h"
+#include "engine/base/CCInteger.h"
+#include "engine/base/CCNotificationCenter.h"
+#include "engine/base/CCString.h"
+#include "engine/runtime/CCAccelerometer.h"
+#include "engine/runtime/CCNode.h"
+
+namespace engine {
+
+namespace {
+CCLuaEngine* s_engine = nullptr;
+
+const char* nodeEventName(int event) {
+    switch (event) {
+        case kCCNodeOnEnter: return "enter";
+        case kCCNodeOnExit: return "exit";
+        case kCCNodeOnEnterTransitionDidFinish: return "enterTransitionFinish";
+        case kCCNodeOnExitTransitionDidStart: return "exitTransitionStart";
+        case kCCNodeOnCleanup: return "cleanup";
+        default: return nullptr;
+    }
+}
+}  // namespace
+
+CCLuaEngine* CCLuaEngine::sharedLuaEngine() {
+    if (s_engine == nullptr) {
+        s_engine = new CCLuaEngine();
+        s_engine->m_stack = CCLuaStack::create();
+        s_engine->m_stack->retain();
+    }
+    return s_engine;
+}
+
+CCLuaEngine* CCLuaEngine::currentLuaEngine() { return s_engine; }
+
+CCLuaEngine::~CCLuaEngine() {
+    if (m_stack) m_stack->release();
+    m_stack = nullptr;
+    if (s_engine == this) s_engine = nullptr;
+}
+
+void CCLuaEngine::dropObjectBinding(CCObject* object) { m_stack->dropObjectBinding(object); }
+
+void CCLuaEngine::releaseHandler(int handler) { m_stack->releaseHandler(handler); }
+
+int CCLuaEngine::copyHandler(int handler) {
+    const int copy = m_stack->copyHandler(handler);
+    m_stack->clearStack();
+    return copy;
+}
+
+int CCLuaEngine::runString(const char* code) {
+    const int result = m_stack->runString(code);
+    m_stack->clearStack();
+    return result;
+}
+
+int CCLuaEngine::runScriptFile(const char* path) {
+    const int result = m_stack->runScriptFile(path);
+    m_stack->clearStack();
+    return result;
+}
+
+int CCLuaEngine::callGlobalFunction(const char* name) {
+    const int result = m_stack->callGlobalFunction(name);
+    m_stack->clearStack();
+    return result;
+}
+
+int CCLuaEngine::callAndClear(int handler, int argCount) {
+    const int result = m_stack->callHandler(handler, argCount);
+    m_stack->clearStack();
+    return result;
+}
+
+int CCLuaEngine::sendNodeEvent(CCNode* node, int event) {
+    if (node == nullptr) return 0;
+    const int handler = node->getScriptHandler();
+    const char* name = nodeEventName(event);
+    if (handler == 0 || name == nullptr) return 0;
+    m_stack->pushStringArg(name);
+    return callAndClear(handler, 1);
+}
+
+// The menu, call-func and layer events need classes that the rendering and action
+// libraries provide; until they exist no handler can be registered for these events.
+int CCLuaEngine::sendMenuItemEvent(CCMenuItem*) { return 0; }
+
+int CCLuaEngine::sendNotificationEvent(CCNotificationCenter* center, const char* name) {
+    if (center == nullptr) return 0;
+    const int handler = center->getObserverHandlerByName(name);
+    if (handler <= 0) return 0;
+    m_stack->pushStringArg(name);
+    return callAndClear(handler, 1);
+}
+
+int CCLuaEngine::sendCallFuncEvent(CCCallFunc*, CCNode*) { return 0; }
+
+int CCLuaEngine::sendScheduleTick(int handler, float dt, CCNode*) {
+    if (handler == 0) return 0;
+    m_stack->pushFloatArg(dt);
+    return callAndClear(handler, 1);
+}
+
+int CCLuaEngine::sendLayerTouchesEvent(CCLayer*, int, CCSet*) { return 0; }
+
+int CCLuaEngine::sendLayerTouchEvent(CCLayer*, int, CCTouch*) { return 0; }
+
+int CCLuaEngine::sendLayerKeypadEvent(CCLayer*, int) { return 0; }
+
+int CCLuaEngine::sendAccelerometerEvent(CCLayer*, CCAcceleration*) { return 0; }
+
+int CCLuaEngine::sendNamedEvent(int handler, const char* name, CCObject* source, const char* sourceClassName) {
+    m_stack->pushStringArg(name);
+    int argCount = 1;
+    if (source) {
+        m_stack->pushObjectArg(source, sourceClassName ? sourceClassName : "CCObject");
+        argCount = 2;
+    }
+    return callAndClear(handler, argCount);
+}
+
+int CCLuaEngine::sendEventWithArgs(int handler, CCArray* args) {
+    if (args == nullptr) return 0;
+    int argCount = 0;
+    for (unsigned int i = 0; i < args->count(); ++i) {
+        CCObject* element = args->objectAtIndex(i);
+        if (element == nullptr) continue;
+        if (auto* integer = dynamic_cast<CCInteger*>(element)) {
+            m_stack->pushIntArg(integer->getValue());
+        } else if (auto* text = dynamic_cast<CCString*>(element)) {
+            m_stack->pushStringArg(text->getCString());
+        } else if (auto* number = dynamic_cast<CCDouble*>(element)) {
+            m_stack->pushFloatArg(static_cast<float>(number->getValue()));
+        } else if (auto* single = dynamic_cast<CCFloat*>(element)) {
+            m_stack->pushFloatArg(single->getValue());
+        } else if (auto* flag = dynamic_cast<CCBool*>(element)) {
+            m_stack->pushBoolArg(flag->getValue());
+        } else {
+            m_stack->pushObjectArg(element, "CCObject");
+        }
+        ++argCount;
+    }
+    return callAndClear(handler, argCount);
+}
+
+bool CCLuaEngine::reportAssert(const char* message) {
+    const bool reported = m_stack->reportAssert(message);
+    m_stack->clearStack();
+    return reported;
+}
+
+void CCLuaEngine::addScriptSearchPath(const char* directory) { m_stack->addPackagePath(directory); }
+
+void CCLuaEngine::addScriptLoader(lua_CFunction loader) { m_stack->insertPackageLoader(loader); }
+
+}  // namespace engine

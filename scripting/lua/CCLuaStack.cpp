@@ -1,0 +1,287 @@
+// The Lua stack: state set-up, module search, runs and handler calls (see CCLuaStack.h).
+#include "scripting/lua/CCLuaStack.h"
+
+#include <string>
+
+#include "engine/base/CCArray.h"
+#include "engine/base/CCBool.h"
+#include "engine/base/CCDouble.h"
+#include "engine/base/CCString.h"
+#include "engine/platform/ios/CCFileUtils.h"
+#include "scripting/lua/LuaBindingSupport.h"
+#include "scripting/lua/LuaEngineRegistration.h"
+#include "scripting/lua/ScriptFileLoader.h"
+#include "scripting/lua/tolua_fix.h"
+
+extern "C" {
+#include "lualib.h"
+}
+
+namespace engine {
+
+namespace {
+
+// The scripts' "print": silent by design, whatever it is given.
+int scriptPrint(lua_State*) { return 0; }
+
+const luaL_Reg kGlobalOverrides[] = {{"print", scriptPrint}, {nullptr, nullptr}};
+
+// The first result of a call as the engine reads it.
+int resultAsInt(lua_State* L, int index) {
+    if (lua_isnumber(L, index)) return script::toInt32(lua_tonumber(L, index));
+    if (lua_isboolean(L, index)) return lua_toboolean(L, index);
+    return 0;
+}
+
+}  // namespace
+
+CCLuaStack* CCLuaStack::create() {
+    CCLuaStack* stack = new CCLuaStack();
+    stack->init();
+    stack->autorelease();
+    return stack;
+}
+
+// The state lives as long as the process: objects destroyed after the stack may still
+// report their bindings to it.
+CCLuaStack::~CCLuaStack() = default;
+
+bool CCLuaStack::init() {
+    m_state = luaL_newstate();
+    luaL_openlibs(m_state);
+    registerEngineLuaModule(m_state);
+    toluafix_open_maps(m_state);
+    luaL_register(m_state, "_G", kGlobalOverrides);
+    lua_pop(m_state, 1);
+    insertPackageLoader(scriptFileLoader);
+    return true;
+}
+
+void CCLuaStack::addPackagePath(const char* directory) {
+    lua_getglobal(m_state, "package");
+    lua_getfield(m_state, -1, "path");
+    const char* current = lua_tostring(m_state, -1);
+    std::string path = current ? current : "";
+    path += ";";
+    path += directory ? directory : "";
+    path += "/?.lua";
+    lua_pop(m_state, 1);
+    lua_pushstring(m_state, path.c_str());
+    lua_setfield(m_state, -2, "path");
+    lua_pop(m_state, 1);
+}
+
+void CCLuaStack::insertPackageLoader(lua_CFunction loader) {
+    if (loader == nullptr) return;
+    lua_getglobal(m_state, "package");
+    lua_getfield(m_state, -1, "loaders");
+    if (!lua_istable(m_state, -1)) {
+        lua_pop(m_state, 2);
+        return;
+    }
+    for (int i = static_cast<int>(lua_objlen(m_state, -1)); i >= 2; --i) {
+        lua_rawgeti(m_state, -1, i);
+        lua_rawseti(m_state, -2, i + 1);
+    }
+    lua_pushcfunction(m_state, loader);
+    lua_rawseti(m_state, -2, 2);
+    lua_setfield(m_state, -2, "loaders");
+    lua_pop(m_state, 1);
+}
+
+int CCLuaStack::dropObjectBinding(CCObject* object) {
+    return object ? toluafix_drop_object(m_state, object->m_nScriptID) : -1;
+}
+
+void CCLuaStack::releaseHandler(int handler) { toluafix_drop_function(m_state, handler); }
+
+int CCLuaStack::copyHandler(int handler) {
+    toluafix_push_function(m_state, handler);
+    if (!lua_isfunction(m_state, -1)) return -1;
+    return toluafix_store_function(m_state, lua_gettop(m_state), 0);
+}
+
+int CCLuaStack::runString(const char* code) {
+    luaL_loadstring(m_state, code ? code : "");
+    return callFunction(0);
+}
+
+int CCLuaStack::runScriptFile(const char* filename) {
+    const std::string fullPath = CCFileUtils::sharedFileUtils()->fullPathForFilename(filename ? filename : "");
+    ++m_callDepth;
+    if (luaL_loadfile(m_state, fullPath.c_str()) != 0) {
+        --m_callDepth;
+        lua_pop(m_state, 1);
+        return 1;
+    }
+    const int error = lua_pcall(m_state, 0, LUA_MULTRET, 0);
+    --m_callDepth;
+    if (error) {
+        lua_pop(m_state, 1);
+        return 1;
+    }
+    return 0;
+}
+
+int CCLuaStack::callGlobalFunction(const char* name) {
+    lua_getglobal(m_state, name ? name : "");
+    if (!lua_isfunction(m_state, -1)) {
+        lua_pop(m_state, 1);
+        return 0;
+    }
+    return callFunction(0);
+}
+
+void CCLuaStack::clearStack() { lua_settop(m_state, 0); }
+
+void CCLuaStack::pushIntArg(int value) { lua_pushinteger(m_state, value); }
+
+void CCLuaStack::pushFloatArg(float value) { lua_pushnumber(m_state, value); }
+
+void CCLuaStack::pushBoolArg(bool value) { lua_pushboolean(m_state, value); }
+
+void CCLuaStack::pushStringArg(const char* text) { lua_pushstring(m_state, text); }
+
+void CCLuaStack::pushStringArg(const char* text, size_t length) { lua_pushlstring(m_state, text, length); }
+
+void CCLuaStack::pushNilArg() { lua_pushnil(m_state); }
+
+void CCLuaStack::pushObjectArg(CCObject* object, const char* typeName) {
+    if (object == nullptr) {
+        lua_pushnil(m_state);
+        return;
+    }
+    toluafix_push_object(m_state, static_cast<int>(object->m_uID), &object->m_nScriptID, object, typeName);
+}
+
+void CCLuaStack::pushValueArg(const ScriptValue& value) {
+    switch (value.kind) {
+        case ScriptValue::kInt: pushIntArg(value.intValue); break;
+        case ScriptValue::kFloat: pushFloatArg(value.floatValue); break;
+        case ScriptValue::kBool: pushBoolArg(value.boolValue); break;
+        case ScriptValue::kString: pushStringArg(value.stringValue); break;
+        case ScriptValue::kDict:
+            if (value.dictValue) pushValueDictArg(*value.dictValue); else pushNilArg();
+            break;
+        case ScriptValue::kArray:
+            if (value.arrayValue) pushValueArrayArg(*value.arrayValue); else pushNilArg();
+            break;
+        case ScriptValue::kObject: pushObjectArg(value.objectValue, value.objectTypeName); break;
+        default: break;
+    }
+}
+
+void CCLuaStack::pushValueDictArg(const ScriptValueDict& dict) {
+    lua_newtable(m_state);
+    for (const auto& entry : dict) {
+        const int top = lua_gettop(m_state);
+        lua_pushstring(m_state, entry.first.c_str());
+        pushValueArg(entry.second);
+        if (lua_gettop(m_state) == top + 2) {
+            lua_rawset(m_state, -3);
+        } else {
+            lua_settop(m_state, top);  // a value of unknown kind pushed nothing
+        }
+    }
+}
+
+void CCLuaStack::pushValueArrayArg(const ScriptValueArray& array) {
+    lua_newtable(m_state);
+    int index = 1;
+    for (const ScriptValue& value : array) {
+        const int top = lua_gettop(m_state);
+        pushValueArg(value);
+        if (lua_gettop(m_state) == top + 1) lua_rawseti(m_state, -2, index++);
+    }
+}
+
+int CCLuaStack::pushHandlerFunction(int handler) {
+    toluafix_push_function(m_state, handler);
+    if (lua_isfunction(m_state, -1)) return 1;
+    lua_pop(m_state, 1);
+    return 0;
+}
+
+int CCLuaStack::insertTraceback(int functionIndex) {
+    lua_getglobal(m_state, "__G__TRACKBACK__");
+    if (!lua_isfunction(m_state, -1)) {
+        lua_pop(m_state, 1);
+        return 0;
+    }
+    lua_insert(m_state, functionIndex);
+    return functionIndex;
+}
+
+int CCLuaStack::callFunction(int argCount) {
+    const int functionIndex = lua_gettop(m_state) - argCount;
+    if (functionIndex < 1 || !lua_isfunction(m_state, functionIndex)) {
+        lua_settop(m_state, functionIndex > 0 ? functionIndex - 1 : 0);
+        return 0;
+    }
+    const int traceback = insertTraceback(functionIndex);
+
+    ++m_callDepth;
+    const int error = lua_pcall(m_state, argCount, 1, traceback);
+    --m_callDepth;
+
+    if (error) {
+        lua_pop(m_state, traceback ? 2 : 1);
+        return 0;
+    }
+    const int result = resultAsInt(m_state, -1);
+    lua_pop(m_state, traceback ? 2 : 1);
+    return result;
+}
+
+int CCLuaStack::callHandler(int handler, int argCount) {
+    int result = 0;
+    if (pushHandlerFunction(handler)) {
+        if (argCount > 0) lua_insert(m_state, -(argCount + 1));
+        result = callFunction(argCount);
+    }
+    lua_settop(m_state, 0);
+    return result;
+}
+
+int CCLuaStack::callHandlerForArray(int handler, int argCount, int resultCount, CCArray* results) {
+    if (results == nullptr) return 0;
+    if (!pushHandlerFunction(handler)) {
+        lua_settop(m_state, 0);
+        return 1;
+    }
+    if (argCount > 0) lua_insert(m_state, -(argCount + 1));
+    const int functionIndex = lua_gettop(m_state) - argCount;
+    const int traceback = insertTraceback(functionIndex);
+
+    ++m_callDepth;
+    const int error = lua_pcall(m_state, argCount, resultCount, traceback);
+    --m_callDepth;
+
+    if (error) {
+        lua_settop(m_state, 0);
+        return 0;
+    }
+    for (int i = 0; i < resultCount; ++i) {
+        switch (lua_type(m_state, -1)) {
+            case LUA_TBOOLEAN: results->addObject(CCBool::create(lua_toboolean(m_state, -1) != 0)); break;
+            case LUA_TNUMBER: results->addObject(CCDouble::create(lua_tonumber(m_state, -1))); break;
+            case LUA_TSTRING: results->addObject(CCString::create(lua_tostring(m_state, -1))); break;
+            case LUA_TUSERDATA: {
+                CCObject* object = static_cast<CCObject*>(tolua_tousertype(m_state, -1, nullptr));
+                if (object) results->addObject(object);
+                break;
+            }
+            default: break;
+        }
+        lua_pop(m_state, 1);
+    }
+    lua_settop(m_state, 0);
+    return 1;
+}
+
+bool CCLuaStack::reportAssert(const char* message) {
+    if (m_callDepth == 0) return false;
+    script::raiseText("ASSERT FAILED ON LUA EXECUTE: %s", message ? message : "unknown");
+}
+
+}  // namespace engine

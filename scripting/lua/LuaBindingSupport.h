@@ -1,0 +1,140 @@
+// What the generated wrappers (and hand-written ones) share: the saturating number
+// conversions, typed pushes of engine objects and views, destruction of collected values,
+// the guard that turns failures into Lua errors at one place, and the registrar that
+// installs (and can record) every registration.
+#pragma once
+
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <type_traits>
+
+#include "engine/base/CCObject.h"
+#include "scripting/lua/tolua_fix.h"
+#include "tolua++.h"
+
+// A Lua function handed to the engine arrives as its handler id.
+typedef int LUA_FUNCTION;
+
+namespace engine {
+namespace script {
+
+// Narrows a Lua number the way every wrapper does: floats round to nearest; signed integers
+// and enumerations truncate toward zero and saturate at the 32-bit limits; unsigned
+// integers saturate to 0..4294967295; bytes keep the low 8 bits of the signed 32-bit value.
+// NaN gives 0 for every integer kind.
+int32_t toInt32(double value);
+uint32_t toUInt32(double value);
+float toFloat(double value);
+
+template <class T>
+T narrowNumber(double value) {
+    if constexpr (std::is_enum_v<T>) {
+        return static_cast<T>(toInt32(value));
+    } else if constexpr (std::is_same_v<T, bool>) {
+        return value != 0;
+    } else if constexpr (std::is_floating_point_v<T>) {
+        if constexpr (std::is_same_v<T, float>) return toFloat(value);
+        return static_cast<T>(value);
+    } else if constexpr (std::is_same_v<T, unsigned char> || std::is_same_v<T, signed char> ||
+                         std::is_same_v<T, char>) {
+        return static_cast<T>(static_cast<uint32_t>(toInt32(value)) & 0xFFu);
+    } else if constexpr (std::is_unsigned_v<T>) {
+        const uint32_t wide = toUInt32(value);
+        return wide > std::numeric_limits<T>::max() ? std::numeric_limits<T>::max() : static_cast<T>(wide);
+    } else {
+        static_assert(std::is_integral_v<T>, "number parameter of an unsupported type");
+        const int32_t wide = toInt32(value);
+        if (wide > std::numeric_limits<T>::max()) return std::numeric_limits<T>::max();
+        if (wide < std::numeric_limits<T>::min()) return std::numeric_limits<T>::min();
+        return static_cast<T>(wide);
+    }
+}
+
+template <class T>
+T toNumber(lua_State* L, int index, double def) {
+    return narrowNumber<T>(tolua_tonumber(L, index, def));
+}
+
+// Pushes an engine object through the object reference map (nil for null).
+void pushObject(lua_State* L, CCObject* object, void* address, const char* type);
+
+// Pushes a result pointer under `type`: engine objects through the object reference map,
+// everything else with tolua++'s plain push.
+template <class T>
+void pushResult(lua_State* L, T* value, const char* type) {
+    using Plain = std::remove_cv_t<T>;
+    Plain* pointer = const_cast<Plain*>(value);
+    if constexpr (std::is_base_of_v<CCObject, Plain>) {
+        pushObject(L, pointer, static_cast<void*>(pointer), type);
+    } else {
+        tolua_pushusertype(L, static_cast<void*>(pointer), type);
+    }
+}
+
+// Pushes a view of storage inside an owner (a record field, a record returned by reference).
+// An engine owner disarms the view when it is destroyed; a Lua-held owner (a record) is kept
+// alive by the view, so a view never outlives what it points into.
+void pushViewOfObject(lua_State* L, void* field, const char* type, CCObject* owner);
+void pushViewOfValue(lua_State* L, void* field, const char* type, int ownerIndex);
+
+template <class Owner>
+void pushView(lua_State* L, const void* field, const char* type, Owner* owner, int ownerIndex) {
+    using Plain = std::remove_cv_t<Owner>;
+    if constexpr (std::is_base_of_v<CCObject, Plain>) {
+        pushViewOfObject(L, const_cast<void*>(field), type, const_cast<Plain*>(owner));
+    } else {
+        pushViewOfValue(L, const_cast<void*>(field), type, ownerIndex);
+    }
+}
+
+// Ends a value that Lua collected or a script deleted: engine objects give back one
+// reference (others may still hold theirs); records and plain classes are deleted.
+template <class T>
+void destroyValue(T* value) {
+    using Plain = std::remove_cv_t<T>;
+    if constexpr (std::is_base_of_v<CCObject, Plain>) {
+        if (value) const_cast<Plain*>(value)->release();
+    } else {
+        delete value;
+    }
+}
+
+// A failure inside a guarded call: carries what tolua_error needs (or a formatted text) up
+// to the guard, unwinding the wrapper's C++ objects on the way.
+struct ScriptRaise {
+    const char* message = nullptr;  // a static text for tolua_error, or null to use `text`
+    bool hasRecord = false;
+    tolua_Error record{};
+    char text[1024] = {0};
+};
+
+// Raises a wrapper failure (tolua_error's message forms). Only valid inside a guarded call.
+[[noreturn]] void raiseError(lua_State* L, const char* message, tolua_Error* record);
+// Raises a plain Lua error with a formatted text. Only valid inside a guarded call.
+[[noreturn]] void raiseText(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+// Runs `body` and converts what it raised or threw into a Lua error after its frame is gone.
+int callGuarded(lua_State* L, lua_CFunction body);
+
+template <lua_CFunction Body>
+int guarded(lua_State* L) {
+    return callGuarded(L, Body);
+}
+
+// Registration, forwarded to tolua++. When the registry holds a table under
+// kRegistrationLogKey, every call also appends one line to it: "usertype NAME",
+// "class NAME BASE COLLECTOR(0/1)", "begin NAME", "end", "function NAME",
+// "variable NAME", "array NAME", "constant NAME".
+extern const char kRegistrationLogKey[];
+void regUsertype(lua_State* L, const char* type);
+void regClass(lua_State* L, const char* lname, const char* type, const char* base, lua_CFunction collector);
+void regBeginModule(lua_State* L, const char* name);
+void regEndModule(lua_State* L);
+void regFunction(lua_State* L, const char* name, lua_CFunction function);
+void regVariable(lua_State* L, const char* name, lua_CFunction get, lua_CFunction set);
+void regArray(lua_State* L, const char* name, lua_CFunction get, lua_CFunction set);
+void regConstant(lua_State* L, const char* name, lua_Number value);
+
+}  // namespace script
+}  // namespace engine
