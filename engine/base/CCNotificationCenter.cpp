@@ -12,85 +12,131 @@ namespace {
 
 CCNotificationCenter* s_sharedCenter = nullptr;
 
-char* copyText(const char* text) {
+char* copyText(const char* text)
+{
     const size_t length = text ? std::strlen(text) : 0;
     char* copy = new char[length + 1];
-    if (length) std::memcpy(copy, text, length);
+    if (length)
+        std::memcpy(copy, text, length);
     copy[length] = '\0';
     return copy;
 }
 
-bool sameName(const char* a, const char* b) { return a && b && std::strcmp(a, b) == 0; }
+bool sameName(const char* a, const char* b)
+{
+    return a && b && std::strcmp(a, b) == 0;
+}
 
-}  // namespace
+} // namespace
 
 // ---- CCNotificationObserver ----
 
 CCNotificationObserver::CCNotificationObserver(CCObject* target, SEL_CallFuncO callback, const char* name,
                                                CCObject* object)
-    : m_pTarget(target), m_pfnSelector(callback), m_pName(copyText(name)), m_pObject(object) {}
+    : m_pTarget(target), m_pfnSelector(callback), m_pName(copyText(name)), m_pObject(object)
+{
+}
 
-CCNotificationObserver::~CCNotificationObserver() { delete[] m_pName; }
+CCNotificationObserver::~CCNotificationObserver()
+{
+    delete[] m_pName;
+}
 
-CCObject* CCNotificationObserver::getTarget() { return m_pTarget; }
-SEL_CallFuncO CCNotificationObserver::getSelector() { return m_pfnSelector; }
-const char* CCNotificationObserver::getName() { return m_pName; }
-CCObject* CCNotificationObserver::getObject() { return m_pObject; }
-int CCNotificationObserver::getHandler() { return m_nHandler; }
-void CCNotificationObserver::setHandler(int handler) { m_nHandler = handler; }
+CCObject* CCNotificationObserver::getTarget()
+{
+    return m_pTarget;
+}
+SEL_CallFuncO CCNotificationObserver::getSelector()
+{
+    return m_pfnSelector;
+}
+const char* CCNotificationObserver::getName()
+{
+    return m_pName;
+}
+CCObject* CCNotificationObserver::getObject()
+{
+    return m_pObject;
+}
+int CCNotificationObserver::getHandler()
+{
+    return m_nHandler;
+}
+void CCNotificationObserver::setHandler(int handler)
+{
+    m_nHandler = handler;
+}
 
-void CCNotificationObserver::deliver(CCObject* object) {
-    if (!m_pTarget || !m_pfnSelector) return;
+void CCNotificationObserver::deliver(CCObject* object)
+{
+    if (!m_pTarget || !m_pfnSelector)
+        return;
     (m_pTarget->*m_pfnSelector)(object ? object : m_pObject);
 }
 
 // ---- CCNotificationCenter ----
 
-CCNotificationCenter::CCNotificationCenter() : m_pObservers(CCArray::createWithCapacity(3)) {
+CCNotificationCenter::CCNotificationCenter() : m_pObservers(CCArray::createWithCapacity(3))
+{
     m_pObservers->retain();
 }
 
-CCNotificationCenter::~CCNotificationCenter() { m_pObservers->release(); }
+CCNotificationCenter::~CCNotificationCenter()
+{
+    m_pObservers->release();
+}
 
-CCNotificationCenter* CCNotificationCenter::sharedNotificationCenter() {
-    if (!s_sharedCenter) s_sharedCenter = new CCNotificationCenter();
+CCNotificationCenter* CCNotificationCenter::sharedNotificationCenter()
+{
+    if (!s_sharedCenter)
+        s_sharedCenter = new CCNotificationCenter();
     return s_sharedCenter;
 }
 
-void CCNotificationCenter::purgeNotificationCenter() {
-    if (!s_sharedCenter) return;
+void CCNotificationCenter::purgeNotificationCenter()
+{
+    if (!s_sharedCenter)
+        return;
     s_sharedCenter->release();
     s_sharedCenter = nullptr;
 }
 
-bool CCNotificationCenter::hasObserver(CCObject* target, const char* name) {
+bool CCNotificationCenter::hasObserver(CCObject* target, const char* name)
+{
     CCObject* object = nullptr;
-    CCARRAY_FOREACH(m_pObservers, object) {
+    CCARRAY_FOREACH(m_pObservers, object)
+    {
         CCNotificationObserver* observer = static_cast<CCNotificationObserver*>(object);
-        if (sameName(observer->getName(), name) && observer->getTarget() == target) return true;
+        if (sameName(observer->getName(), name) && observer->getTarget() == target)
+            return true;
     }
     return false;
 }
 
-void CCNotificationCenter::addObserver(CCObject* target, SEL_CallFuncO callback, const char* name,
-                                       CCObject* object) {
-    if (!name || hasObserver(target, name)) return;
+void CCNotificationCenter::addObserver(CCObject* target, SEL_CallFuncO callback, const char* name, CCObject* object)
+{
+    if (!name || hasObserver(target, name))
+        return;
     CCNotificationObserver* observer = new CCNotificationObserver(target, callback, name, object);
     m_pObservers->addObject(observer);
     observer->release();
 }
 
-void CCNotificationCenter::registerScriptObserver(CCObject* target, int handler, const char* name) {
-    if (!name || hasObserver(target, name)) return;
+void CCNotificationCenter::registerScriptObserver(CCObject* target, int handler, const char* name)
+{
+    if (!name || hasObserver(target, name))
+        return;
     CCNotificationObserver* observer = new CCNotificationObserver(target, nullptr, name, nullptr);
     observer->setHandler(handler);
     m_pObservers->addObject(observer);
     observer->release();
 }
 
-void CCNotificationCenter::unregisterScriptObserver(CCObject* target, const char* name) {
+void CCNotificationCenter::unregisterScriptObserver(CCObject* target, const char* name)
+{
     CCObject* object = nullptr;
-    CCARRAY_FOREACH(m_pObservers, object) {
+    CCARRAY_FOREACH(m_pObservers, object)
+    {
         CCNotificationObserver* observer = static_cast<CCNotificationObserver*>(object);
         if (sameName(observer->getName(), name) && observer->getTarget() == target) {
             m_pObservers->removeObject(observer);
@@ -99,32 +145,41 @@ void CCNotificationCenter::unregisterScriptObserver(CCObject* target, const char
     }
 }
 
-int CCNotificationCenter::removeAllObservers(CCObject* target) {
+int CCNotificationCenter::removeAllObservers(CCObject* target)
+{
     CCArray* doomed = CCArray::create();
     CCObject* object = nullptr;
-    CCARRAY_FOREACH(m_pObservers, object) {
-        if (static_cast<CCNotificationObserver*>(object)->getTarget() == target) doomed->addObject(object);
+    CCARRAY_FOREACH(m_pObservers, object)
+    {
+        if (static_cast<CCNotificationObserver*>(object)->getTarget() == target)
+            doomed->addObject(object);
     }
     m_pObservers->removeObjectsInArray(doomed);
     return static_cast<int>(doomed->count());
 }
 
-void CCNotificationCenter::postNotification(const char* name, CCObject* object) {
-    if (!name) return;
+void CCNotificationCenter::postNotification(const char* name, CCObject* object)
+{
+    if (!name)
+        return;
     // Receivers may add or remove observers: deliver to the set as it was at the post.
     CCArray* snapshot = CCArray::createWithCapacity(m_pObservers->count());
     snapshot->addObjectsFromArray(m_pObservers);
     CCObject* element = nullptr;
-    CCARRAY_FOREACH(snapshot, element) {
+    CCARRAY_FOREACH(snapshot, element)
+    {
         CCNotificationObserver* observer = static_cast<CCNotificationObserver*>(element);
-        if (!sameName(observer->getName(), name)) continue;
-        if (observer->getObject() != object && observer->getObject() && object) continue;
+        if (!sameName(observer->getName(), name))
+            continue;
+        if (observer->getObject() != object && observer->getObject() && object)
+            continue;
         if (observer->getHandler() == 0) {
             observer->deliver(object);
             continue;
         }
         CCScriptEngineProtocol* engine = CCScriptEngineHolder::sharedInstance()->getScriptEngine();
-        if (!engine) continue;
+        if (!engine)
+            continue;
         // The engine asks getObserverHandlerByName which handler to run; answer with this
         // observer's own, so that every script observer of the name gets its own call.
         CCNotificationObserver* outer = m_pDelivering;
@@ -134,17 +189,25 @@ void CCNotificationCenter::postNotification(const char* name, CCObject* object) 
     }
 }
 
-void CCNotificationCenter::postNotification(const char* name) { postNotification(name, nullptr); }
+void CCNotificationCenter::postNotification(const char* name)
+{
+    postNotification(name, nullptr);
+}
 
-int CCNotificationCenter::getObserverHandlerByName(const char* name) {
-    if (!name || !*name) return -1;
-    if (m_pDelivering && sameName(m_pDelivering->getName(), name)) return m_pDelivering->getHandler();
+int CCNotificationCenter::getObserverHandlerByName(const char* name)
+{
+    if (!name || !*name)
+        return -1;
+    if (m_pDelivering && sameName(m_pDelivering->getName(), name))
+        return m_pDelivering->getHandler();
     CCObject* object = nullptr;
-    CCARRAY_FOREACH(m_pObservers, object) {
+    CCARRAY_FOREACH(m_pObservers, object)
+    {
         CCNotificationObserver* observer = static_cast<CCNotificationObserver*>(object);
-        if (sameName(observer->getName(), name)) return observer->getHandler();
+        if (sameName(observer->getName(), name))
+            return observer->getHandler();
     }
     return -1;
 }
 
-}  // namespace engine
+} // namespace engine

@@ -14,8 +14,9 @@ typedef void (CCObject::*SEL_CallFuncO)(CCObject*);
 
 // One registration: (target, name) is its identity. Neither the target nor the object is
 // retained; whoever registers removes the observer before the target goes away.
-class CCNotificationObserver : public CCObject {
-public:
+class CCNotificationObserver : public CCObject
+{
+  public:
     CCNotificationObserver(CCObject* target, SEL_CallFuncO callback, const char* name, CCObject* object);
     ~CCNotificationObserver() override;
 
@@ -29,7 +30,7 @@ public:
     // Calls the callback on the target with the object (the observer's own when null).
     void deliver(CCObject* object);
 
-private:
+  private:
     CCObject* m_pTarget;
     SEL_CallFuncO m_pfnSelector;
     char* m_pName;
@@ -37,8 +38,9 @@ private:
     int m_nHandler = 0;
 };
 
-class CCNotificationCenter : public CCObject {
-public:
+class CCNotificationCenter : public CCObject
+{
+  public:
     CCNotificationCenter();
     ~CCNotificationCenter() override;
 
@@ -67,11 +69,11 @@ public:
 
     int getScriptHandler() const { return m_nScriptHandler; }
 
-private:
+  private:
     CCArray* m_pObservers;
     int m_nScriptHandler = 0;
     // The script observer being notified during a post, else null.
     CCNotificationObserver* m_pDelivering = nullptr;
 };
 
-}  // namespace engine
+} // namespace engine

@@ -5,14 +5,16 @@
 
 namespace engine {
 
-CCScene::CCScene() {
+CCScene::CCScene()
+{
     m_bIgnoreAnchorPointForPosition = true;
     setAnchorPoint(CCPoint(0.5f, 0.5f));
 }
 
 CCScene::~CCScene() = default;
 
-CCScene* CCScene::create() {
+CCScene* CCScene::create()
+{
     CCScene* scene = new CCScene();
     if (scene->init()) {
         scene->autorelease();
@@ -22,11 +24,13 @@ CCScene* CCScene::create() {
     return nullptr;
 }
 
-bool CCScene::init() {
+bool CCScene::init()
+{
     CCDirector* director = CCDirector::sharedDirector();
-    if (!director) return false;
+    if (!director)
+        return false;
     setContentSize(director->getWinSize());
     return true;
 }
 
-}  // namespace engine
+} // namespace engine

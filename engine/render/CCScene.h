@@ -5,8 +5,9 @@
 
 namespace engine {
 
-class CCScene : public CCNode {
-public:
+class CCScene : public CCNode
+{
+  public:
     // Anchored at its centre, positioned by its lower-left corner.
     CCScene();
     ~CCScene() override;
@@ -17,4 +18,4 @@ public:
     bool init() override;
 };
 
-}  // namespace engine
+} // namespace engine

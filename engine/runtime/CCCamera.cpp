@@ -9,18 +9,26 @@
 
 namespace engine {
 
-CCCamera::CCCamera() { restore(); }
+CCCamera::CCCamera()
+{
+    restore();
+}
 
 CCCamera::~CCCamera() = default;
 
-float CCCamera::getZEye() { return FLT_EPSILON; }
+float CCCamera::getZEye()
+{
+    return FLT_EPSILON;
+}
 
-bool CCCamera::init() {
+bool CCCamera::init()
+{
     restore();
     return true;
 }
 
-void CCCamera::restore() {
+void CCCamera::restore()
+{
     m_fEyeX = m_fEyeY = 0.f;
     m_fEyeZ = getZEye();
     m_fCenterX = m_fCenterY = m_fCenterZ = 0.f;
@@ -33,50 +41,58 @@ void CCCamera::restore() {
     m_bDirty = false;
 }
 
-CCString* CCCamera::description() {
+CCString* CCCamera::description()
+{
     return CCString::createFormatted("<CCCamera | center = (%.2f,%.2f,%.2f)>", m_fCenterX, m_fCenterY, m_fCenterZ);
 }
 
-void CCCamera::setEyeXYZ(float x, float y, float z) {
+void CCCamera::setEyeXYZ(float x, float y, float z)
+{
     m_fEyeX = x;
     m_fEyeY = y;
     m_fEyeZ = z;
     m_bDirty = true;
 }
 
-void CCCamera::setCenterXYZ(float x, float y, float z) {
+void CCCamera::setCenterXYZ(float x, float y, float z)
+{
     m_fCenterX = x;
     m_fCenterY = y;
     m_fCenterZ = z;
     m_bDirty = true;
 }
 
-void CCCamera::setUpXYZ(float x, float y, float z) {
+void CCCamera::setUpXYZ(float x, float y, float z)
+{
     m_fUpX = x;
     m_fUpY = y;
     m_fUpZ = z;
     m_bDirty = true;
 }
 
-void CCCamera::getEyeXYZ(float* x, float* y, float* z) const {
+void CCCamera::getEyeXYZ(float* x, float* y, float* z) const
+{
     *x = m_fEyeX;
     *y = m_fEyeY;
     *z = m_fEyeZ;
 }
 
-void CCCamera::getCenterXYZ(float* x, float* y, float* z) const {
+void CCCamera::getCenterXYZ(float* x, float* y, float* z) const
+{
     *x = m_fCenterX;
     *y = m_fCenterY;
     *z = m_fCenterZ;
 }
 
-void CCCamera::getUpXYZ(float* x, float* y, float* z) const {
+void CCCamera::getUpXYZ(float* x, float* y, float* z) const
+{
     *x = m_fUpX;
     *y = m_fUpY;
     *z = m_fUpZ;
 }
 
-void CCCamera::locate() {
+void CCCamera::locate()
+{
     kmMat4 view;
     if (m_bDirty) {
         const kmVec3 eye{m_fEyeX, m_fEyeY, m_fEyeZ};
@@ -91,4 +107,4 @@ void CCCamera::locate() {
     kmGLMultMatrix(&view);
 }
 
-}  // namespace engine
+} // namespace engine

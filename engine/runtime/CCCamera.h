@@ -8,8 +8,9 @@ namespace engine {
 
 class CCString;
 
-class CCCamera : public CCObject {
-public:
+class CCCamera : public CCObject
+{
+  public:
     CCCamera();
     ~CCCamera() override;
 
@@ -37,7 +38,7 @@ public:
     // The cached view matrix, column-major.
     const float* getLookupMatrix() const { return m_fLookupMatrix; }
 
-private:
+  private:
     float m_fEyeX, m_fEyeY, m_fEyeZ;
     float m_fCenterX, m_fCenterY, m_fCenterZ;
     float m_fUpX, m_fUpY, m_fUpZ;
@@ -45,4 +46,4 @@ private:
     float m_fLookupMatrix[16];
 };
 
-}  // namespace engine
+} // namespace engine

@@ -3,8 +3,11 @@
 
 namespace engine {
 
-bool CCComponent::init() { return true; }
+bool CCComponent::init()
+{
+    return true;
+}
 void CCComponent::onAttached() {}
 void CCComponent::onDetached() {}
 
-}  // namespace engine
+} // namespace engine

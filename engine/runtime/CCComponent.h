@@ -11,8 +11,9 @@ namespace engine {
 
 class CCNode;
 
-class CCComponent : public CCObject {
-public:
+class CCComponent : public CCObject
+{
+  public:
     CCComponent() = default;
     ~CCComponent() override = default;
 
@@ -28,9 +29,9 @@ public:
     // The owner is not retained: it owns the container that holds the component.
     void setOwnerNode(CCNode* owner) { m_pOwner = owner; }
 
-protected:
+  protected:
     std::string m_strName;
     CCNode* m_pOwner = nullptr;
 };
 
-}  // namespace engine
+} // namespace engine

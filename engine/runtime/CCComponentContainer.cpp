@@ -9,35 +9,45 @@ namespace engine {
 
 CCComponentContainer::CCComponentContainer(CCNode* owner) : m_pOwner(owner) {}
 
-CCComponentContainer::~CCComponentContainer() {
-    if (m_pComponents) m_pComponents->release();
+CCComponentContainer::~CCComponentContainer()
+{
+    if (m_pComponents)
+        m_pComponents->release();
 }
 
-CCComponent* CCComponentContainer::lookupComponent(const char* name) {
-    if (!name || !m_pComponents) return nullptr;
+CCComponent* CCComponentContainer::lookupComponent(const char* name)
+{
+    if (!name || !m_pComponents)
+        return nullptr;
     return dynamic_cast<CCComponent*>(m_pComponents->objectForKey(std::string(name)));
 }
 
-bool CCComponentContainer::insertComponent(CCComponent* component) {
-    if (!component) return false;
+bool CCComponentContainer::insertComponent(CCComponent* component)
+{
+    if (!component)
+        return false;
     if (!m_pComponents) {
         m_pComponents = CCDictionary::create();
         m_pComponents->retain();
         m_pOwner->scheduleFrameUpdate();
     }
     const std::string name = component->componentName();
-    if (name.empty() || m_pComponents->objectForKey(name)) return false;
+    if (name.empty() || m_pComponents->objectForKey(name))
+        return false;
     component->setOwnerNode(m_pOwner);
     m_pComponents->setObject(component, name);
     component->onAttached();
     return true;
 }
 
-bool CCComponentContainer::dropComponent(const char* name) {
-    if (!m_pComponents || !name) return false;
+bool CCComponentContainer::dropComponent(const char* name)
+{
+    if (!m_pComponents || !name)
+        return false;
     const std::string key(name);
     CCComponent* component = dynamic_cast<CCComponent*>(m_pComponents->objectForKey(key));
-    if (!component) return false;
+    if (!component)
+        return false;
     // Keep the component alive through its hook and the removal.
     component->retain();
     component->onDetached();
@@ -47,9 +57,12 @@ bool CCComponentContainer::dropComponent(const char* name) {
     return true;
 }
 
-void CCComponentContainer::dropAllComponents() {
-    if (!m_pComponents) return;
-    CCDICT_FOREACH(m_pComponents, entry) {
+void CCComponentContainer::dropAllComponents()
+{
+    if (!m_pComponents)
+        return;
+    CCDICT_FOREACH(m_pComponents, entry)
+    {
         CCObject* object = entry->getObject();
         object->retain();
         m_pComponents->removeEntry(entry);
@@ -62,10 +75,17 @@ void CCComponentContainer::dropAllComponents() {
     m_pOwner->unscheduleUpdate();
 }
 
-void CCComponentContainer::tickComponents(float dt) {
-    CCDICT_FOREACH(m_pComponents, entry) { entry->getObject()->update(dt); }
+void CCComponentContainer::tickComponents(float dt)
+{
+    CCDICT_FOREACH(m_pComponents, entry)
+    {
+        entry->getObject()->update(dt);
+    }
 }
 
-bool CCComponentContainer::isEmpty() const { return !m_pComponents || m_pComponents->count() == 0; }
+bool CCComponentContainer::isEmpty() const
+{
+    return !m_pComponents || m_pComponents->count() == 0;
+}
 
-}  // namespace engine
+} // namespace engine

@@ -8,8 +8,9 @@ class CCComponent;
 class CCDictionary;
 class CCNode;
 
-class CCComponentContainer {
-public:
+class CCComponentContainer
+{
+  public:
     explicit CCComponentContainer(CCNode* owner);
     // Releases the dictionary without detaching (the node detaches everything first).
     virtual ~CCComponentContainer();
@@ -31,9 +32,9 @@ public:
     CCComponentContainer(const CCComponentContainer&) = delete;
     CCComponentContainer& operator=(const CCComponentContainer&) = delete;
 
-private:
+  private:
     CCDictionary* m_pComponents = nullptr;
-    CCNode* m_pOwner;  // not retained: the owner owns this container
+    CCNode* m_pOwner; // not retained: the owner owns this container
 };
 
-}  // namespace engine
+} // namespace engine

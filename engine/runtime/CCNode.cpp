@@ -6,9 +6,9 @@
 #include "engine/actions/CCActionManager.h"
 #include "engine/base/CCArray.h"
 #include "engine/base/CCString.h"
+#include "engine/render/CCGLProgram.h"
 #include "engine/runtime/CCCamera.h"
 #include "engine/runtime/CCComponentContainer.h"
-#include "engine/render/CCGLProgram.h"
 #include "engine/runtime/CCDirector.h"
 #include "host/MatrixKit.h"
 
@@ -23,58 +23,83 @@ const float kDegreesToRadians = 0.017453292f;
 
 // The grid (a later subsystem) is only forward-declared here; it derives from CCObject
 // alone, so the object part sits at its address.
-CCObject* gridObject(CCGridBase* grid) { return reinterpret_cast<CCObject*>(grid); }
+CCObject* gridObject(CCGridBase* grid)
+{
+    return reinterpret_cast<CCObject*>(grid);
+}
 
-CCScriptEngineProtocol* scriptEngine() { return CCScriptEngineHolder::sharedInstance()->getScriptEngine(); }
+CCScriptEngineProtocol* scriptEngine()
+{
+    return CCScriptEngineHolder::sharedInstance()->getScriptEngine();
+}
 
 // Walks the children from the first, stopping at a null entry. Reads the storage afresh at
 // every step, so a callee that adds or removes children cannot leave it walking freed slots.
-template <typename Fn>
-void forEachChild(CCArray* children, Fn fn) {
-    if (!children) return;
+template <typename Fn> void forEachChild(CCArray* children, Fn fn)
+{
+    if (!children)
+        return;
     for (unsigned int i = 0; i < children->data->count; ++i) {
         CCNode* child = static_cast<CCNode*>(children->data->slots[i]);
-        if (!child) break;
+        if (!child)
+            break;
         fn(child);
     }
 }
 
-}  // namespace
+} // namespace
 
-CCNode::CCNode() {
+CCNode::CCNode()
+{
     m_sAdditionalTransform = CCAffineTransformMakeIdentity();
     CCDirector* director = CCDirector::sharedDirector();
     m_pScheduler = director->getScheduler();
-    if (m_pScheduler) m_pScheduler->retain();
+    if (m_pScheduler)
+        m_pScheduler->retain();
     m_pActionManager = director->getActionManager();
-    if (m_pActionManager) m_pActionManager->retain();
-    if (CCScriptEngineProtocol* engine = scriptEngine()) m_nScriptKind = engine->getScriptKind();
+    if (m_pActionManager)
+        m_pActionManager->retain();
+    if (CCScriptEngineProtocol* engine = scriptEngine())
+        m_nScriptKind = engine->getScriptKind();
     m_pComponentContainer = new CCComponentContainer(this);
 }
 
-CCNode::~CCNode() {
+CCNode::~CCNode()
+{
     unregisterScriptHandler();
     if (m_nUpdateScriptHandler) {
-        if (CCScriptEngineProtocol* engine = scriptEngine()) engine->releaseHandler(m_nUpdateScriptHandler);
+        if (CCScriptEngineProtocol* engine = scriptEngine())
+            engine->releaseHandler(m_nUpdateScriptHandler);
         m_nUpdateScriptHandler = 0;
     }
     // Cleared as well as released: dropping the components below unschedules through them.
-    if (m_pActionManager) m_pActionManager->release();
+    if (m_pActionManager)
+        m_pActionManager->release();
     m_pActionManager = nullptr;
-    if (m_pScheduler) m_pScheduler->release();
+    if (m_pScheduler)
+        m_pScheduler->release();
     m_pScheduler = nullptr;
-    if (m_pCamera) m_pCamera->release();
-    if (m_pGrid) gridObject(m_pGrid)->release();
-    if (m_pShaderProgram) m_pShaderProgram->release();
-    if (m_pUserObject) m_pUserObject->release();
+    if (m_pCamera)
+        m_pCamera->release();
+    if (m_pGrid)
+        gridObject(m_pGrid)->release();
+    if (m_pShaderProgram)
+        m_pShaderProgram->release();
+    if (m_pUserObject)
+        m_pUserObject->release();
     CCObject* child = nullptr;
-    CCARRAY_FOREACH(m_pChildren, child) { static_cast<CCNode*>(child)->m_pParent = nullptr; }
-    if (m_pChildren) m_pChildren->release();
+    CCARRAY_FOREACH(m_pChildren, child)
+    {
+        static_cast<CCNode*>(child)->m_pParent = nullptr;
+    }
+    if (m_pChildren)
+        m_pChildren->release();
     m_pComponentContainer->dropAllComponents();
     delete m_pComponentContainer;
 }
 
-CCNode* CCNode::create() {
+CCNode* CCNode::create()
+{
     CCNode* node = new CCNode();
     if (node->init()) {
         node->autorelease();
@@ -84,156 +109,321 @@ CCNode* CCNode::create() {
     return nullptr;
 }
 
-bool CCNode::init() { return true; }
+bool CCNode::init()
+{
+    return true;
+}
 
-CCString* CCNode::description() { return CCString::createFormatted("<CCNode | Tag = %d>", m_nTag); }
+CCString* CCNode::description()
+{
+    return CCString::createFormatted("<CCNode | Tag = %d>", m_nTag);
+}
 
 // ---- plain properties ----
 
-void CCNode::setZOrder(int z) {
+void CCNode::setZOrder(int z)
+{
     storeZOrder(z);
-    if (m_pParent) m_pParent->reorderChild(this, z);
+    if (m_pParent)
+        m_pParent->reorderChild(this, z);
 }
-void CCNode::storeZOrder(int z) { m_nZOrder = z; }
-int CCNode::getZOrder() { return m_nZOrder; }
-void CCNode::setVertexZ(float z) { m_fVertexZ = z; }
-float CCNode::getVertexZ() { return m_fVertexZ; }
-void CCNode::setVisible(bool visible) { m_bVisible = visible; }
-bool CCNode::isVisible() { return m_bVisible; }
-void CCNode::setOrderOfArrival(uint32_t order) { m_uOrderOfArrival = order; }
-uint32_t CCNode::getOrderOfArrival() { return m_uOrderOfArrival; }
-void CCNode::setGLServerState(uint32_t state) { m_eGLServerState = state; }
-uint32_t CCNode::getGLServerState() { return m_eGLServerState; }
-CCArray* CCNode::getChildren() { return m_pChildren; }
-unsigned int CCNode::getChildrenCount() const { return m_pChildren ? m_pChildren->count() : 0; }
-void CCNode::setParent(CCNode* parent) { m_pParent = parent; }
-CCNode* CCNode::getParent() { return m_pParent; }
-CCGridBase* CCNode::getGrid() { return m_pGrid; }
-int CCNode::getTag() { return m_nTag; }
-void CCNode::setTag(int tag) { m_nTag = tag; }
-void* CCNode::getUserData() { return m_pUserData; }
-void CCNode::setUserData(void* data) { m_pUserData = data; }
-CCObject* CCNode::getUserObject() { return m_pUserObject; }
-CCGLProgram* CCNode::getShaderProgram() { return m_pShaderProgram; }
-bool CCNode::isRunning() { return m_bRunning; }
+void CCNode::storeZOrder(int z)
+{
+    m_nZOrder = z;
+}
+int CCNode::getZOrder()
+{
+    return m_nZOrder;
+}
+void CCNode::setVertexZ(float z)
+{
+    m_fVertexZ = z;
+}
+float CCNode::getVertexZ()
+{
+    return m_fVertexZ;
+}
+void CCNode::setVisible(bool visible)
+{
+    m_bVisible = visible;
+}
+bool CCNode::isVisible()
+{
+    return m_bVisible;
+}
+void CCNode::setOrderOfArrival(uint32_t order)
+{
+    m_uOrderOfArrival = order;
+}
+uint32_t CCNode::getOrderOfArrival()
+{
+    return m_uOrderOfArrival;
+}
+void CCNode::setGLServerState(uint32_t state)
+{
+    m_eGLServerState = state;
+}
+uint32_t CCNode::getGLServerState()
+{
+    return m_eGLServerState;
+}
+CCArray* CCNode::getChildren()
+{
+    return m_pChildren;
+}
+unsigned int CCNode::getChildrenCount() const
+{
+    return m_pChildren ? m_pChildren->count() : 0;
+}
+void CCNode::setParent(CCNode* parent)
+{
+    m_pParent = parent;
+}
+CCNode* CCNode::getParent()
+{
+    return m_pParent;
+}
+CCGridBase* CCNode::getGrid()
+{
+    return m_pGrid;
+}
+int CCNode::getTag()
+{
+    return m_nTag;
+}
+void CCNode::setTag(int tag)
+{
+    m_nTag = tag;
+}
+void* CCNode::getUserData()
+{
+    return m_pUserData;
+}
+void CCNode::setUserData(void* data)
+{
+    m_pUserData = data;
+}
+CCObject* CCNode::getUserObject()
+{
+    return m_pUserObject;
+}
+CCGLProgram* CCNode::getShaderProgram()
+{
+    return m_pShaderProgram;
+}
+bool CCNode::isRunning()
+{
+    return m_bRunning;
+}
 
-void CCNode::setGrid(CCGridBase* grid) {
-    if (grid) gridObject(grid)->retain();
-    if (m_pGrid) gridObject(m_pGrid)->release();
+void CCNode::setGrid(CCGridBase* grid)
+{
+    if (grid)
+        gridObject(grid)->retain();
+    if (m_pGrid)
+        gridObject(m_pGrid)->release();
     m_pGrid = grid;
 }
 
-void CCNode::setUserObject(CCObject* object) {
-    if (object) object->retain();
-    if (m_pUserObject) m_pUserObject->release();
+void CCNode::setUserObject(CCObject* object)
+{
+    if (object)
+        object->retain();
+    if (m_pUserObject)
+        m_pUserObject->release();
     m_pUserObject = object;
 }
 
-void CCNode::setShaderProgram(CCGLProgram* program) {
-    if (program) program->retain();
-    if (m_pShaderProgram) m_pShaderProgram->release();
+void CCNode::setShaderProgram(CCGLProgram* program)
+{
+    if (program)
+        program->retain();
+    if (m_pShaderProgram)
+        m_pShaderProgram->release();
     m_pShaderProgram = program;
 }
 
-CCCamera* CCNode::getCamera() {
-    if (!m_pCamera) m_pCamera = new CCCamera();
+CCCamera* CCNode::getCamera()
+{
+    if (!m_pCamera)
+        m_pCamera = new CCCamera();
     return m_pCamera;
 }
 
 // ---- transform properties ----
 
-void CCNode::markTransformDirty() { m_bTransformDirty = m_bInverseDirty = true; }
+void CCNode::markTransformDirty()
+{
+    m_bTransformDirty = m_bInverseDirty = true;
+}
 
-void CCNode::updateAnchorPointInPoints() {
+void CCNode::updateAnchorPointInPoints()
+{
     m_obAnchorPointInPoints =
         CCPoint(m_obContentSize.width * m_obAnchorPoint.x, m_obContentSize.height * m_obAnchorPoint.y);
 }
 
-void CCNode::setScaleX(float sx) {
+void CCNode::setScaleX(float sx)
+{
     m_fScaleX = sx;
     markTransformDirty();
 }
-float CCNode::getScaleX() { return m_fScaleX; }
-void CCNode::setScaleY(float sy) {
+float CCNode::getScaleX()
+{
+    return m_fScaleX;
+}
+void CCNode::setScaleY(float sy)
+{
     m_fScaleY = sy;
     markTransformDirty();
 }
-float CCNode::getScaleY() { return m_fScaleY; }
-void CCNode::setScale(float s) { setScaleXY(s, s); }
-float CCNode::getScale() { return m_fScaleX; }
-void CCNode::setScaleXY(float sx, float sy) {
+float CCNode::getScaleY()
+{
+    return m_fScaleY;
+}
+void CCNode::setScale(float s)
+{
+    setScaleXY(s, s);
+}
+float CCNode::getScale()
+{
+    return m_fScaleX;
+}
+void CCNode::setScaleXY(float sx, float sy)
+{
     m_fScaleX = sx;
     m_fScaleY = sy;
     markTransformDirty();
 }
 
-void CCNode::setPosition(const CCPoint& position) {
+void CCNode::setPosition(const CCPoint& position)
+{
     m_obPosition = position;
     markTransformDirty();
 }
-const CCPoint& CCNode::positionRef() { return m_obPosition; }
-void CCNode::setPosition(float x, float y) { setPosition(CCPoint(x, y)); }
-void CCNode::getPosition(float* x, float* y) {
-    if (x) *x = m_obPosition.x;
-    if (y) *y = m_obPosition.y;
+const CCPoint& CCNode::positionRef()
+{
+    return m_obPosition;
 }
-void CCNode::setPositionX(float x) { setPosition(CCPoint(x, m_obPosition.y)); }
-float CCNode::getPositionX() { return m_obPosition.x; }
-void CCNode::setPositionY(float y) { setPosition(CCPoint(m_obPosition.x, y)); }
-float CCNode::getPositionY() { return m_obPosition.y; }
+void CCNode::setPosition(float x, float y)
+{
+    setPosition(CCPoint(x, y));
+}
+void CCNode::getPosition(float* x, float* y)
+{
+    if (x)
+        *x = m_obPosition.x;
+    if (y)
+        *y = m_obPosition.y;
+}
+void CCNode::setPositionX(float x)
+{
+    setPosition(CCPoint(x, m_obPosition.y));
+}
+float CCNode::getPositionX()
+{
+    return m_obPosition.x;
+}
+void CCNode::setPositionY(float y)
+{
+    setPosition(CCPoint(m_obPosition.x, y));
+}
+float CCNode::getPositionY()
+{
+    return m_obPosition.y;
+}
 
-void CCNode::setSkewX(float degrees) {
+void CCNode::setSkewX(float degrees)
+{
     m_fSkewX = degrees;
     markTransformDirty();
 }
-float CCNode::getSkewX() { return m_fSkewX; }
-void CCNode::setSkewY(float degrees) {
+float CCNode::getSkewX()
+{
+    return m_fSkewX;
+}
+void CCNode::setSkewY(float degrees)
+{
     m_fSkewY = degrees;
     markTransformDirty();
 }
-float CCNode::getSkewY() { return m_fSkewY; }
+float CCNode::getSkewY()
+{
+    return m_fSkewY;
+}
 
-void CCNode::setAnchorPoint(const CCPoint& anchor) {
-    if (anchor.equals(m_obAnchorPoint)) return;
+void CCNode::setAnchorPoint(const CCPoint& anchor)
+{
+    if (anchor.equals(m_obAnchorPoint))
+        return;
     m_obAnchorPoint = anchor;
     updateAnchorPointInPoints();
     markTransformDirty();
 }
-const CCPoint& CCNode::getAnchorPoint() { return m_obAnchorPoint; }
-const CCPoint& CCNode::getAnchorPointInPoints() { return m_obAnchorPointInPoints; }
+const CCPoint& CCNode::getAnchorPoint()
+{
+    return m_obAnchorPoint;
+}
+const CCPoint& CCNode::getAnchorPointInPoints()
+{
+    return m_obAnchorPointInPoints;
+}
 
-void CCNode::setContentSize(const CCSize& size) {
-    if (size.equals(m_obContentSize)) return;
+void CCNode::setContentSize(const CCSize& size)
+{
+    if (size.equals(m_obContentSize))
+        return;
     m_obContentSize = size;
     updateAnchorPointInPoints();
     markTransformDirty();
 }
-const CCSize& CCNode::getContentSize() { return m_obContentSize; }
+const CCSize& CCNode::getContentSize()
+{
+    return m_obContentSize;
+}
 
-void CCNode::setRotation(float degrees) {
+void CCNode::setRotation(float degrees)
+{
     m_fRotationX = m_fRotationY = degrees;
     markTransformDirty();
 }
-float CCNode::getRotation() { return m_fRotationX; }
-void CCNode::setXAxisRotation(float degrees) {
+float CCNode::getRotation()
+{
+    return m_fRotationX;
+}
+void CCNode::setXAxisRotation(float degrees)
+{
     m_fRotationX = degrees;
     markTransformDirty();
 }
-float CCNode::getXAxisRotation() { return m_fRotationX; }
-void CCNode::setYAxisRotation(float degrees) {
+float CCNode::getXAxisRotation()
+{
+    return m_fRotationX;
+}
+void CCNode::setYAxisRotation(float degrees)
+{
     m_fRotationY = degrees;
     markTransformDirty();
 }
-float CCNode::getYAxisRotation() { return m_fRotationY; }
+float CCNode::getYAxisRotation()
+{
+    return m_fRotationY;
+}
 
-void CCNode::ignoreAnchorPointForPosition(bool ignore) {
-    if (ignore == m_bIgnoreAnchorPointForPosition) return;
+void CCNode::ignoreAnchorPointForPosition(bool ignore)
+{
+    if (ignore == m_bIgnoreAnchorPointForPosition)
+        return;
     m_bIgnoreAnchorPointForPosition = ignore;
     markTransformDirty();
 }
-bool CCNode::isIgnoreAnchorPointForPosition() { return m_bIgnoreAnchorPointForPosition; }
+bool CCNode::isIgnoreAnchorPointForPosition()
+{
+    return m_bIgnoreAnchorPointForPosition;
+}
 
-void CCNode::setExtraTransform(const CCAffineTransform& transform) {
+void CCNode::setExtraTransform(const CCAffineTransform& transform)
+{
     m_sAdditionalTransform = transform;
     m_bAdditionalTransformDirty = true;
     markTransformDirty();
@@ -241,10 +431,17 @@ void CCNode::setExtraTransform(const CCAffineTransform& transform) {
 
 // ---- children ----
 
-void CCNode::addChild(CCNode* child) { addChild(child, child->m_nZOrder, child->m_nTag); }
-void CCNode::addChild(CCNode* child, int z) { addChild(child, z, child->m_nTag); }
+void CCNode::addChild(CCNode* child)
+{
+    addChild(child, child->m_nZOrder, child->m_nTag);
+}
+void CCNode::addChild(CCNode* child, int z)
+{
+    addChild(child, z, child->m_nTag);
+}
 
-void CCNode::addChild(CCNode* child, int z, int tag) {
+void CCNode::addChild(CCNode* child, int z, int tag)
+{
     if (!m_pChildren) {
         // Owned outright (not pooled), so a destroyed node lets go of its children at once.
         m_pChildren = new CCArray();
@@ -262,62 +459,91 @@ void CCNode::addChild(CCNode* child, int z, int tag) {
     }
 }
 
-CCNode* CCNode::getChildByTag(int tag) {
+CCNode* CCNode::getChildByTag(int tag)
+{
     CCObject* object = nullptr;
-    CCARRAY_FOREACH(m_pChildren, object) {
+    CCARRAY_FOREACH(m_pChildren, object)
+    {
         CCNode* child = static_cast<CCNode*>(object);
-        if (child->m_nTag == tag) return child;
+        if (child->m_nTag == tag)
+            return child;
     }
     return nullptr;
 }
 
 // Tells a leaving child what it must know before its parent link goes.
-void CCNode::exitChild(CCNode* child, bool cleanup) {
+void CCNode::exitChild(CCNode* child, bool cleanup)
+{
     if (m_bRunning) {
         child->onExitTransitionDidStart();
         child->onExit();
     }
-    if (cleanup) child->cleanup();
+    if (cleanup)
+        child->cleanup();
     child->setParent(nullptr);
 }
 
-void CCNode::removeChild(CCNode* child, bool cleanup) {
-    if (!m_pChildren || !child || !m_pChildren->containsObject(child)) return;
+void CCNode::removeChild(CCNode* child, bool cleanup)
+{
+    if (!m_pChildren || !child || !m_pChildren->containsObject(child))
+        return;
     exitChild(child, cleanup);
     m_pChildren->removeObject(child);
 }
 
-void CCNode::removeChildCleaning(CCNode* child) { removeChild(child, true); }
-
-void CCNode::removeChildByTag(int tag, bool cleanup) {
-    if (CCNode* child = getChildByTag(tag)) removeChild(child, cleanup);
+void CCNode::removeChildCleaning(CCNode* child)
+{
+    removeChild(child, true);
 }
 
-void CCNode::removeChildByTagCleaning(int tag) { removeChildByTag(tag, true); }
-
-void CCNode::removeFromParentAndCleanup(bool cleanup) {
-    if (m_pParent) m_pParent->removeChild(this, cleanup);
+void CCNode::removeChildByTag(int tag, bool cleanup)
+{
+    if (CCNode* child = getChildByTag(tag))
+        removeChild(child, cleanup);
 }
 
-void CCNode::detachFromParent() { removeFromParentAndCleanup(true); }
+void CCNode::removeChildByTagCleaning(int tag)
+{
+    removeChildByTag(tag, true);
+}
 
-void CCNode::removeAllChildrenWithCleanup(bool cleanup) {
-    if (!m_pChildren || m_pChildren->count() == 0) return;
+void CCNode::removeFromParentAndCleanup(bool cleanup)
+{
+    if (m_pParent)
+        m_pParent->removeChild(this, cleanup);
+}
+
+void CCNode::detachFromParent()
+{
+    removeFromParentAndCleanup(true);
+}
+
+void CCNode::removeAllChildrenWithCleanup(bool cleanup)
+{
+    if (!m_pChildren || m_pChildren->count() == 0)
+        return;
     forEachChild(m_pChildren, [this, cleanup](CCNode* child) { exitChild(child, cleanup); });
     m_pChildren->removeAllObjects();
 }
 
-void CCNode::removeAllChildrenCleaning() { removeAllChildrenWithCleanup(true); }
+void CCNode::removeAllChildrenCleaning()
+{
+    removeAllChildrenWithCleanup(true);
+}
 
-void CCNode::reorderChild(CCNode* child, int z) {
-    if (!child) return;
+void CCNode::reorderChild(CCNode* child, int z)
+{
+    if (!child)
+        return;
     m_bReorderChildDirty = true;
     child->setOrderOfArrival(s_globalOrderOfArrival++);
     child->storeZOrder(z);
 }
 
-void CCNode::sortAllChildren() {
-    if (!m_bReorderChildDirty || !m_pChildren) return;
+void CCNode::sortAllChildren()
+{
+    if (!m_bReorderChildDirty || !m_pChildren)
+        return;
     // Stable insertion sort by (z, order of arrival); children are mostly sorted already.
     CCObject** slots = m_pChildren->data->slots;
     const unsigned int count = m_pChildren->data->count;
@@ -326,10 +552,11 @@ void CCNode::sortAllChildren() {
         unsigned int j = i;
         while (j > 0) {
             CCNode* before = static_cast<CCNode*>(slots[j - 1]);
-            const bool after = moving->m_nZOrder < before->m_nZOrder ||
-                               (moving->m_nZOrder == before->m_nZOrder &&
-                                moving->m_uOrderOfArrival < before->m_uOrderOfArrival);
-            if (!after) break;
+            const bool after =
+                moving->m_nZOrder < before->m_nZOrder ||
+                (moving->m_nZOrder == before->m_nZOrder && moving->m_uOrderOfArrival < before->m_uOrderOfArrival);
+            if (!after)
+                break;
             slots[j] = slots[j - 1];
             --j;
         }
@@ -340,51 +567,67 @@ void CCNode::sortAllChildren() {
 
 // ---- script handlers ----
 
-void CCNode::registerScriptHandler(int handler) {
+void CCNode::registerScriptHandler(int handler)
+{
     unregisterScriptHandler();
     m_nScriptHandler = handler;
 }
 
-void CCNode::unregisterScriptHandler() {
-    if (!m_nScriptHandler) return;
-    if (CCScriptEngineProtocol* engine = scriptEngine()) engine->releaseHandler(m_nScriptHandler);
+void CCNode::unregisterScriptHandler()
+{
+    if (!m_nScriptHandler)
+        return;
+    if (CCScriptEngineProtocol* engine = scriptEngine())
+        engine->releaseHandler(m_nScriptHandler);
     m_nScriptHandler = 0;
 }
 
-void CCNode::sendScriptNodeEvent(int event) {
-    if (CCScriptEngineProtocol* engine = scriptEngine()) engine->sendNodeEvent(this, event);
+void CCNode::sendScriptNodeEvent(int event)
+{
+    if (CCScriptEngineProtocol* engine = scriptEngine())
+        engine->sendNodeEvent(this, event);
 }
 
 // ---- life cycle ----
 
-void CCNode::onEnter() {
+void CCNode::onEnter()
+{
     forEachChild(m_pChildren, [](CCNode* child) { child->onEnter(); });
     resumeTimersAndActions();
     m_bRunning = true;
-    if (m_nScriptKind != kScriptTypeNone) sendScriptNodeEvent(kCCNodeOnEnter);
+    if (m_nScriptKind != kScriptTypeNone)
+        sendScriptNodeEvent(kCCNodeOnEnter);
 }
 
-void CCNode::onEnterTransitionDidFinish() {
+void CCNode::onEnterTransitionDidFinish()
+{
     forEachChild(m_pChildren, [](CCNode* child) { child->onEnterTransitionDidFinish(); });
-    if (m_nScriptKind == kScriptTypeReportAllObjects) sendScriptNodeEvent(kCCNodeOnEnterTransitionDidFinish);
+    if (m_nScriptKind == kScriptTypeReportAllObjects)
+        sendScriptNodeEvent(kCCNodeOnEnterTransitionDidFinish);
 }
 
-void CCNode::onExitTransitionDidStart() {
+void CCNode::onExitTransitionDidStart()
+{
     forEachChild(m_pChildren, [](CCNode* child) { child->onExitTransitionDidStart(); });
-    if (m_nScriptKind == kScriptTypeReportAllObjects) sendScriptNodeEvent(kCCNodeOnExitTransitionDidStart);
+    if (m_nScriptKind == kScriptTypeReportAllObjects)
+        sendScriptNodeEvent(kCCNodeOnExitTransitionDidStart);
 }
 
-void CCNode::onExit() {
+void CCNode::onExit()
+{
     pauseTimersAndActions();
     m_bRunning = false;
-    if (m_nScriptKind != kScriptTypeNone) sendScriptNodeEvent(kCCNodeOnExit);
+    if (m_nScriptKind != kScriptTypeNone)
+        sendScriptNodeEvent(kCCNodeOnExit);
     forEachChild(m_pChildren, [](CCNode* child) { child->onExit(); });
 }
 
-void CCNode::cleanup() {
+void CCNode::cleanup()
+{
     stopAllActions();
     unscheduleEverything();
-    if (m_nScriptKind != kScriptTypeNone) sendScriptNodeEvent(kCCNodeOnCleanup);
+    if (m_nScriptKind != kScriptTypeNone)
+        sendScriptNodeEvent(kCCNodeOnCleanup);
     forEachChild(m_pChildren, [](CCNode* child) { child->cleanup(); });
 }
 
@@ -392,8 +635,10 @@ void CCNode::cleanup() {
 
 void CCNode::draw() {}
 
-void CCNode::visit() {
-    if (!m_bVisible) return;
+void CCNode::visit()
+{
+    if (!m_bVisible)
+        return;
     kmGLPushMatrix();
     // Grid capture (start before the transform, finish after the children) comes with the
     // grid effects; until then a node's grid is never active.
@@ -405,12 +650,14 @@ void CCNode::visit() {
         unsigned int i = 0;
         for (; i < list->count && list->slots[i]; ++i) {
             CCNode* child = static_cast<CCNode*>(list->slots[i]);
-            if (child->m_nZOrder >= 0) break;
+            if (child->m_nZOrder >= 0)
+                break;
             child->visit();
         }
         draw();
         for (; i < list->count; ++i) {
-            if (list->slots[i]) static_cast<CCNode*>(list->slots[i])->visit();
+            if (list->slots[i])
+                static_cast<CCNode*>(list->slots[i])->visit();
         }
     } else {
         draw();
@@ -419,123 +666,187 @@ void CCNode::visit() {
     kmGLPopMatrix();
 }
 
-void CCNode::updateTransform() {
+void CCNode::updateTransform()
+{
     forEachChild(m_pChildren, [](CCNode* child) { child->updateTransform(); });
 }
 
 // ---- scheduler and action manager ----
 
-void CCNode::setActionManager(CCActionManager* manager) {
-    if (manager == m_pActionManager) return;
+void CCNode::setActionManager(CCActionManager* manager)
+{
+    if (manager == m_pActionManager)
+        return;
     stopAllActions();
-    if (manager) manager->retain();
-    if (m_pActionManager) m_pActionManager->release();
+    if (manager)
+        manager->retain();
+    if (m_pActionManager)
+        m_pActionManager->release();
     m_pActionManager = manager;
 }
-CCActionManager* CCNode::getActionManager() { return m_pActionManager; }
+CCActionManager* CCNode::getActionManager()
+{
+    return m_pActionManager;
+}
 
-void CCNode::setScheduler(CCScheduler* scheduler) {
-    if (scheduler == m_pScheduler) return;
+void CCNode::setScheduler(CCScheduler* scheduler)
+{
+    if (scheduler == m_pScheduler)
+        return;
     unscheduleEverything();
-    if (scheduler) scheduler->retain();
-    if (m_pScheduler) m_pScheduler->release();
+    if (scheduler)
+        scheduler->retain();
+    if (m_pScheduler)
+        m_pScheduler->release();
     m_pScheduler = scheduler;
 }
-CCScheduler* CCNode::getScheduler() { return m_pScheduler; }
-
-void CCNode::scheduleFrameUpdate() { scheduleFrameUpdateWithPriority(0); }
-
-void CCNode::scheduleFrameUpdateWithPriority(int priority) {
-    if (m_pScheduler) m_pScheduler->registerFrameUpdate(this, priority, !m_bRunning);
+CCScheduler* CCNode::getScheduler()
+{
+    return m_pScheduler;
 }
 
-void CCNode::scheduleUpdateWithPriorityLua(int handler, int priority) {
+void CCNode::scheduleFrameUpdate()
+{
+    scheduleFrameUpdateWithPriority(0);
+}
+
+void CCNode::scheduleFrameUpdateWithPriority(int priority)
+{
+    if (m_pScheduler)
+        m_pScheduler->registerFrameUpdate(this, priority, !m_bRunning);
+}
+
+void CCNode::scheduleUpdateWithPriorityLua(int handler, int priority)
+{
     unscheduleUpdate();
     m_nUpdateScriptHandler = handler;
     scheduleFrameUpdateWithPriority(priority);
 }
 
-void CCNode::unscheduleUpdate() {
-    if (m_pScheduler) m_pScheduler->unregisterFrameUpdate(this);
+void CCNode::unscheduleUpdate()
+{
+    if (m_pScheduler)
+        m_pScheduler->unregisterFrameUpdate(this);
     if (m_nUpdateScriptHandler) {
-        if (CCScriptEngineProtocol* engine = scriptEngine()) engine->releaseHandler(m_nUpdateScriptHandler);
+        if (CCScriptEngineProtocol* engine = scriptEngine())
+            engine->releaseHandler(m_nUpdateScriptHandler);
         m_nUpdateScriptHandler = 0;
     }
 }
 
-void CCNode::scheduleTimer(SEL_SCHEDULE callback) { scheduleTimer(callback, 0.f, kCCRepeatForever, 0.f); }
+void CCNode::scheduleTimer(SEL_SCHEDULE callback)
+{
+    scheduleTimer(callback, 0.f, kCCRepeatForever, 0.f);
+}
 
-void CCNode::scheduleTimer(SEL_SCHEDULE callback, float interval) {
+void CCNode::scheduleTimer(SEL_SCHEDULE callback, float interval)
+{
     scheduleTimer(callback, interval, kCCRepeatForever, 0.f);
 }
 
-void CCNode::scheduleTimer(SEL_SCHEDULE callback, float interval, unsigned int repeat, float delay) {
-    if (!callback || !m_pScheduler) return;
+void CCNode::scheduleTimer(SEL_SCHEDULE callback, float interval, unsigned int repeat, float delay)
+{
+    if (!callback || !m_pScheduler)
+        return;
     m_pScheduler->scheduleTimerCallback(callback, this, interval, repeat, delay, !m_bRunning);
 }
 
-void CCNode::unscheduleTimer(SEL_SCHEDULE callback) {
-    if (!callback || !m_pScheduler) return;
+void CCNode::unscheduleTimer(SEL_SCHEDULE callback)
+{
+    if (!callback || !m_pScheduler)
+        return;
     m_pScheduler->unscheduleTimerCallback(callback, this);
 }
 
-void CCNode::unscheduleEverything() {
-    if (m_pScheduler) m_pScheduler->unscheduleEverythingForTarget(this);
+void CCNode::unscheduleEverything()
+{
+    if (m_pScheduler)
+        m_pScheduler->unscheduleEverythingForTarget(this);
 }
 
-void CCNode::pauseTimersAndActions() {
-    if (m_pScheduler) m_pScheduler->pauseTarget(this);
-    if (m_pActionManager) m_pActionManager->pauseTarget(this);
+void CCNode::pauseTimersAndActions()
+{
+    if (m_pScheduler)
+        m_pScheduler->pauseTarget(this);
+    if (m_pActionManager)
+        m_pActionManager->pauseTarget(this);
 }
 
-void CCNode::resumeTimersAndActions() {
-    if (m_pScheduler) m_pScheduler->resumeTarget(this);
-    if (m_pActionManager) m_pActionManager->resumeTarget(this);
+void CCNode::resumeTimersAndActions()
+{
+    if (m_pScheduler)
+        m_pScheduler->resumeTarget(this);
+    if (m_pActionManager)
+        m_pActionManager->resumeTarget(this);
 }
 
-void CCNode::update(float dt) {
+void CCNode::update(float dt)
+{
     if (m_nUpdateScriptHandler) {
-        if (CCScriptEngineProtocol* engine = scriptEngine()) engine->sendScheduleTick(m_nUpdateScriptHandler, dt, this);
+        if (CCScriptEngineProtocol* engine = scriptEngine())
+            engine->sendScheduleTick(m_nUpdateScriptHandler, dt, this);
     }
-    if (!m_pComponentContainer->isEmpty()) m_pComponentContainer->tickComponents(dt);
+    if (!m_pComponentContainer->isEmpty())
+        m_pComponentContainer->tickComponents(dt);
 }
 
-CCAction* CCNode::runAction(CCAction* action) {
-    if (!action || !m_pActionManager) return action;
+CCAction* CCNode::runAction(CCAction* action)
+{
+    if (!action || !m_pActionManager)
+        return action;
     m_pActionManager->addAction(action, this, !m_bRunning);
     return action;
 }
 
-void CCNode::stopAllActions() {
-    if (m_pActionManager) m_pActionManager->removeAllActionsFromTarget(this);
+void CCNode::stopAllActions()
+{
+    if (m_pActionManager)
+        m_pActionManager->removeAllActionsFromTarget(this);
 }
 
-void CCNode::stopAction(CCAction* action) {
-    if (m_pActionManager) m_pActionManager->removeAction(action);
+void CCNode::stopAction(CCAction* action)
+{
+    if (m_pActionManager)
+        m_pActionManager->removeAction(action);
 }
 
-void CCNode::stopActionByTag(int tag) {
-    if (m_pActionManager) m_pActionManager->removeActionByTag(tag, this);
+void CCNode::stopActionByTag(int tag)
+{
+    if (m_pActionManager)
+        m_pActionManager->removeActionByTag(tag, this);
 }
 
-CCAction* CCNode::getActionByTag(int tag) {
+CCAction* CCNode::getActionByTag(int tag)
+{
     return m_pActionManager ? m_pActionManager->getActionByTag(tag, this) : nullptr;
 }
 
-unsigned int CCNode::numberOfRunningActions() {
+unsigned int CCNode::numberOfRunningActions()
+{
     return m_pActionManager ? m_pActionManager->numberOfRunningActionsInTarget(this) : 0;
 }
 
 // ---- components ----
 
-bool CCNode::insertComponent(CCComponent* component) { return m_pComponentContainer->insertComponent(component); }
-bool CCNode::dropComponent(const char* name) { return m_pComponentContainer->dropComponent(name); }
-void CCNode::detachAllComponents() { m_pComponentContainer->dropAllComponents(); }
+bool CCNode::insertComponent(CCComponent* component)
+{
+    return m_pComponentContainer->insertComponent(component);
+}
+bool CCNode::dropComponent(const char* name)
+{
+    return m_pComponentContainer->dropComponent(name);
+}
+void CCNode::detachAllComponents()
+{
+    m_pComponentContainer->dropAllComponents();
+}
 
 // ---- transforms ----
 
-CCAffineTransform CCNode::nodeToParentTransform() {
-    if (!m_bTransformDirty) return m_sTransform;
+CCAffineTransform CCNode::nodeToParentTransform()
+{
+    if (!m_bTransformDirty)
+        return m_sTransform;
 
     float x = m_obPosition.x;
     float y = m_obPosition.y;
@@ -569,7 +880,8 @@ CCAffineTransform CCNode::nodeToParentTransform() {
         const CCAffineTransform skew = __CCAffineTransformMake(1.f, tanf(m_fSkewY * kDegreesToRadians),
                                                                tanf(m_fSkewX * kDegreesToRadians), 1.f, 0.f, 0.f);
         m_sTransform = CCAffineTransformConcat(skew, m_sTransform);
-        if (hasAnchor) m_sTransform = CCAffineTransformTranslate(m_sTransform, -ax, -ay);
+        if (hasAnchor)
+            m_sTransform = CCAffineTransformTranslate(m_sTransform, -ax, -ay);
     }
 
     if (m_bAdditionalTransformDirty) {
@@ -580,7 +892,8 @@ CCAffineTransform CCNode::nodeToParentTransform() {
     return m_sTransform;
 }
 
-CCAffineTransform CCNode::parentToNodeTransform() {
+CCAffineTransform CCNode::parentToNodeTransform()
+{
     if (m_bInverseDirty) {
         m_sInverse = CCAffineTransformInvert(nodeToParentTransform());
         m_bInverseDirty = false;
@@ -588,53 +901,69 @@ CCAffineTransform CCNode::parentToNodeTransform() {
     return m_sInverse;
 }
 
-CCAffineTransform CCNode::nodeToWorldTransform() {
+CCAffineTransform CCNode::nodeToWorldTransform()
+{
     CCAffineTransform t = nodeToParentTransform();
-    for (CCNode* p = m_pParent; p; p = p->getParent()) t = CCAffineTransformConcat(t, p->nodeToParentTransform());
+    for (CCNode* p = m_pParent; p; p = p->getParent())
+        t = CCAffineTransformConcat(t, p->nodeToParentTransform());
     return t;
 }
 
-CCAffineTransform CCNode::worldToNodeTransform() { return CCAffineTransformInvert(nodeToWorldTransform()); }
+CCAffineTransform CCNode::worldToNodeTransform()
+{
+    return CCAffineTransformInvert(nodeToWorldTransform());
+}
 
-CCPoint CCNode::convertToNodeSpace(const CCPoint& worldPoint) {
+CCPoint CCNode::convertToNodeSpace(const CCPoint& worldPoint)
+{
     return CCPointApplyAffineTransform(worldPoint, worldToNodeTransform());
 }
 
-CCPoint CCNode::convertToWorldSpace(const CCPoint& nodePoint) {
+CCPoint CCNode::convertToWorldSpace(const CCPoint& nodePoint)
+{
     return CCPointApplyAffineTransform(nodePoint, nodeToWorldTransform());
 }
 
-CCPoint CCNode::convertToNodeSpaceAR(const CCPoint& worldPoint) {
+CCPoint CCNode::convertToNodeSpaceAR(const CCPoint& worldPoint)
+{
     return convertToNodeSpace(worldPoint) - m_obAnchorPointInPoints;
 }
 
-CCPoint CCNode::convertToWorldSpaceAR(const CCPoint& nodePoint) {
+CCPoint CCNode::convertToWorldSpaceAR(const CCPoint& nodePoint)
+{
     return convertToWorldSpace(nodePoint + m_obAnchorPointInPoints);
 }
 
-CCRect CCNode::boundingBox() {
+CCRect CCNode::boundingBox()
+{
     const CCRect rect(0.f, 0.f, m_obContentSize.width, m_obContentSize.height);
     return CCRectApplyAffineTransform(rect, nodeToParentTransform());
 }
 
-void CCNode::transform() {
+void CCNode::transform()
+{
     kmMat4 matrix;
     ccAffineToGLMatrix(nodeToParentTransform(), matrix.mat);
     matrix.mat[14] = m_fVertexZ;
     kmGLMultMatrix(&matrix);
 
     // A node's grid is never active until grid effects exist, so the camera always applies.
-    if (!m_pCamera) return;
+    if (!m_pCamera)
+        return;
     const bool hasAnchor = !m_obAnchorPointInPoints.equals(CCPoint(0.f, 0.f));
-    if (hasAnchor) kmGLTranslatef(m_obAnchorPointInPoints.x, m_obAnchorPointInPoints.y, 0.f);
+    if (hasAnchor)
+        kmGLTranslatef(m_obAnchorPointInPoints.x, m_obAnchorPointInPoints.y, 0.f);
     m_pCamera->locate();
-    if (hasAnchor) kmGLTranslatef(-m_obAnchorPointInPoints.x, -m_obAnchorPointInPoints.y, 0.f);
+    if (hasAnchor)
+        kmGLTranslatef(-m_obAnchorPointInPoints.x, -m_obAnchorPointInPoints.y, 0.f);
 }
 
-void CCNode::transformAncestors() {
-    if (!m_pParent) return;
+void CCNode::transformAncestors()
+{
+    if (!m_pParent)
+        return;
     m_pParent->transformAncestors();
     m_pParent->transform();
 }
 
-}  // namespace engine
+} // namespace engine

@@ -25,8 +25,9 @@ class CCString;
 
 enum { kCCNodeTagInvalid = -1 };
 
-class CCNode : public CCObject {
-public:
+class CCNode : public CCObject
+{
+  public:
     CCNode();
     ~CCNode() override;
 
@@ -187,7 +188,7 @@ public:
     CCPoint convertToNodeSpaceAR(const CCPoint& worldPoint);
     CCPoint convertToWorldSpaceAR(const CCPoint& nodePoint);
 
-protected:
+  protected:
     void markTransformDirty();
     void updateAnchorPointInPoints();
     void sendScriptNodeEvent(int event);
@@ -233,4 +234,4 @@ protected:
     CCComponentContainer* m_pComponentContainer = nullptr;
 };
 
-}  // namespace engine
+} // namespace engine

@@ -9,8 +9,9 @@
 
 namespace engine {
 
-class CCRGBAProtocol {
-public:
+class CCRGBAProtocol
+{
+  public:
     virtual ~CCRGBAProtocol() {}
 
     virtual void setColor(const ccColor3B& color) = 0;
@@ -29,8 +30,9 @@ public:
     virtual void updateDisplayedOpacity(unsigned char parentOpacity) = 0;
 };
 
-class CCNodeRGBA : public CCNode, public CCRGBAProtocol {
-public:
+class CCNodeRGBA : public CCNode, public CCRGBAProtocol
+{
+  public:
     CCNodeRGBA() = default;
     ~CCNodeRGBA() override = default;
 
@@ -55,7 +57,7 @@ public:
     void setOpacityModifyRGB(bool modify) override;
     bool isOpacityModifyRGB() override;
 
-protected:
+  protected:
     unsigned char _displayedOpacity = 255;
     unsigned char _realOpacity = 255;
     ccColor3B _displayedColor{255, 255, 255};
@@ -75,4 +77,4 @@ unsigned char ccCascadeScale(unsigned char real, unsigned char parent);
 void ccCascadeOpacityToChildren(CCNode* node, unsigned char displayed);
 void ccCascadeColorToChildren(CCNode* node, const ccColor3B& displayed);
 
-}  // namespace engine
+} // namespace engine

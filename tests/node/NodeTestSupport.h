@@ -15,20 +15,23 @@
 
 namespace nodetest {
 
-struct NodeEvent {
+struct NodeEvent
+{
     engine::CCNode* node;
     int event;
-    int handler;  // the node's script handler when the event was sent
+    int handler; // the node's script handler when the event was sent
 };
 
-struct Tick {
+struct Tick
+{
     int handler;
     float dt;
     engine::CCNode* node;
 };
 
-class FakeScriptEngine : public engine::CCScriptEngineProtocol {
-public:
+class FakeScriptEngine : public engine::CCScriptEngineProtocol
+{
+  public:
     explicit FakeScriptEngine(int kind = engine::kScriptTypeLua) : m_kind(kind) {}
 
     std::vector<NodeEvent> nodeEvents;
@@ -44,19 +47,24 @@ public:
     int runString(const char*) override { return 0; }
     int runScriptFile(const char*) override { return 0; }
     int callGlobalFunction(const char*) override { return 0; }
-    int sendNodeEvent(engine::CCNode* node, int event) override {
-        if (node->getScriptHandler() == 0) return 0;
+    int sendNodeEvent(engine::CCNode* node, int event) override
+    {
+        if (node->getScriptHandler() == 0)
+            return 0;
         nodeEvents.push_back({node, event, node->getScriptHandler()});
         return 0;
     }
     int sendMenuItemEvent(engine::CCMenuItem*) override { return 0; }
-    int sendNotificationEvent(engine::CCNotificationCenter* center, const char* name) override {
+    int sendNotificationEvent(engine::CCNotificationCenter* center, const char* name) override
+    {
         const int handler = center->getObserverHandlerByName(name);
-        if (handler) notificationHandlers.push_back(handler);
+        if (handler)
+            notificationHandlers.push_back(handler);
         return 0;
     }
     int sendCallFuncEvent(engine::CCCallFunc*, engine::CCNode*) override { return 0; }
-    int sendScheduleTick(int handler, float dt, engine::CCNode* node) override {
+    int sendScheduleTick(int handler, float dt, engine::CCNode* node) override
+    {
         ticks.push_back({handler, dt, node});
         return 0;
     }
@@ -68,18 +76,21 @@ public:
     int sendEventWithArgs(int, engine::CCArray*) override { return 0; }
     bool reportAssert(const char*) override { return false; }
 
-private:
+  private:
     int m_kind;
 };
 
 // Installs a fresh fake engine per test (the holder owns it) and drains the pool afterwards.
-class NodeTest : public ::testing::Test {
-protected:
-    void SetUp() override {
+class NodeTest : public ::testing::Test
+{
+  protected:
+    void SetUp() override
+    {
         engine_ = new FakeScriptEngine();
         engine::CCScriptEngineHolder::sharedInstance()->setEngine(engine_);
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         engine::CCAutoreleasePoolStack::sharedPoolStack()->pop();
         engine::CCScriptEngineHolder::sharedInstance()->setEngine(nullptr);
     }
@@ -87,4 +98,4 @@ protected:
     FakeScriptEngine* engine_ = nullptr;
 };
 
-}  // namespace nodetest
+} // namespace nodetest

@@ -16,12 +16,15 @@ using nodetest::NodeTest;
 
 namespace {
 
-class CameraTest : public NodeTest {};
+class CameraTest : public NodeTest
+{
+};
 
-TEST_F(CameraTest, FreshCameraIsCleanIdentity) {
+TEST_F(CameraTest, FreshCameraIsCleanIdentity)
+{
     CCNode* node = CCNode::create();
     CCCamera* camera = node->getCamera();
-    EXPECT_EQ(node->getCamera(), camera);  // created once
+    EXPECT_EQ(node->getCamera(), camera); // created once
     EXPECT_STREQ(camera->description()->getCString(), "<CCCamera | center = (0.00,0.00,0.00)>");
     EXPECT_FALSE(camera->isDirty());
     float x, y, z;
@@ -38,7 +41,8 @@ TEST_F(CameraTest, FreshCameraIsCleanIdentity) {
     EXPECT_TRUE(kmMat4IsIdentity(&m));
 }
 
-TEST_F(CameraTest, DirtyCameraRebuildsOnceThenReuses) {
+TEST_F(CameraTest, DirtyCameraRebuildsOnceThenReuses)
+{
     CCCamera* camera = new CCCamera();
     camera->setEyeXYZ(0, 0, 10);
     EXPECT_TRUE(camera->isDirty());
@@ -48,7 +52,7 @@ TEST_F(CameraTest, DirtyCameraRebuildsOnceThenReuses) {
     EXPECT_FALSE(camera->isDirty());
     EXPECT_NEAR(camera->getLookupMatrix()[14], -10, 1e-5f);
 
-    camera->locate();  // multiplies the cached matrix again
+    camera->locate(); // multiplies the cached matrix again
     kmMat4 m;
     kmGLGetMatrix(KM_GL_MODELVIEW, &m);
     EXPECT_NEAR(m.mat[14], -20, 1e-5f);
@@ -61,10 +65,12 @@ TEST_F(CameraTest, DirtyCameraRebuildsOnceThenReuses) {
 }
 
 // A component that logs its hooks and frame times.
-class LogComponent : public CCComponent {
-public:
+class LogComponent : public CCComponent
+{
+  public:
     LogComponent(const char* name, std::vector<std::string>* log) : m_log(log) { setComponentName(name); }
-    static LogComponent* make(const char* name, std::vector<std::string>* log) {
+    static LogComponent* make(const char* name, std::vector<std::string>* log)
+    {
         LogComponent* c = new LogComponent(name, log);
         c->autorelease();
         return c;
@@ -73,13 +79,16 @@ public:
     void onDetached() override { m_log->push_back(std::string("detach ") + componentName()); }
     void update(float) override { m_log->push_back(std::string("tick ") + componentName()); }
 
-private:
+  private:
     std::vector<std::string>* m_log;
 };
 
-class ComponentTest : public NodeTest {};
+class ComponentTest : public NodeTest
+{
+};
 
-TEST_F(ComponentTest, InsertLookupAndDrop) {
+TEST_F(ComponentTest, InsertLookupAndDrop)
+{
     std::vector<std::string> log;
     CCNode* node = CCNode::create();
     CCComponentContainer container(node);
@@ -104,7 +113,8 @@ TEST_F(ComponentTest, InsertLookupAndDrop) {
     node->unscheduleUpdate();
 }
 
-TEST_F(ComponentTest, NodeTicksComponentsUntilAllAreDropped) {
+TEST_F(ComponentTest, NodeTicksComponentsUntilAllAreDropped)
+{
     std::vector<std::string> log;
     CCScheduler* scheduler = CCDirector::sharedDirector()->getScheduler();
     CCNode* node = CCNode::create();
@@ -127,4 +137,4 @@ TEST_F(ComponentTest, NodeTicksComponentsUntilAllAreDropped) {
     node->onExit();
 }
 
-}  // namespace
+} // namespace

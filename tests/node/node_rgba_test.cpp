@@ -7,21 +7,25 @@ using nodetest::NodeTest;
 
 namespace {
 
-void expectColor(const ccColor3B& c, int r, int g, int b) {
+void expectColor(const ccColor3B& c, int r, int g, int b)
+{
     EXPECT_EQ(c.r, r);
     EXPECT_EQ(c.g, g);
     EXPECT_EQ(c.b, b);
 }
 
-class NodeRGBATest : public NodeTest {};
+class NodeRGBATest : public NodeTest
+{
+};
 
-TEST_F(NodeRGBATest, OpacityCascadesFromParentsDisplayedValue) {
+TEST_F(NodeRGBATest, OpacityCascadesFromParentsDisplayedValue)
+{
     CCNodeRGBA* parent = CCNodeRGBA::create();
     CCNodeRGBA* child = CCNodeRGBA::create();
     parent->addChild(child);
     parent->setCascadeOpacityEnabled(true);
     child->setOpacity(128);
-    EXPECT_EQ(child->getDisplayedOpacity(), 128);  // parent shows 255
+    EXPECT_EQ(child->getDisplayedOpacity(), 128); // parent shows 255
 
     parent->setOpacity(128);
     EXPECT_EQ(parent->getDisplayedOpacity(), 128);
@@ -29,7 +33,8 @@ TEST_F(NodeRGBATest, OpacityCascadesFromParentsDisplayedValue) {
     EXPECT_EQ(child->getOpacity(), 128);
 }
 
-TEST_F(NodeRGBATest, ColourCascadesPerComponentWithTruncation) {
+TEST_F(NodeRGBATest, ColourCascadesPerComponentWithTruncation)
+{
     CCNodeRGBA* node = CCNodeRGBA::create();
     node->setColor(ccc3(255, 128, 0));
     node->updateDisplayedColor(ccc3(128, 255, 255));
@@ -43,7 +48,8 @@ TEST_F(NodeRGBATest, ColourCascadesPerComponentWithTruncation) {
     expectColor(node->getDisplayedColor(), 128, 128, 0);
 }
 
-TEST_F(NodeRGBATest, ChildWithCascadeUsesWhiteOrOpaqueWhenParentDoesNotCascade) {
+TEST_F(NodeRGBATest, ChildWithCascadeUsesWhiteOrOpaqueWhenParentDoesNotCascade)
+{
     CCNodeRGBA* parent = CCNodeRGBA::create();
     CCNodeRGBA* child = CCNodeRGBA::create();
     parent->addChild(child);
@@ -57,7 +63,8 @@ TEST_F(NodeRGBATest, ChildWithCascadeUsesWhiteOrOpaqueWhenParentDoesNotCascade) 
     expectColor(child->getDisplayedColor(), 200, 100, 50);
 }
 
-TEST_F(NodeRGBATest, CascadeStopsAtChildWithoutCascadeAndSkipsPlainNodes) {
+TEST_F(NodeRGBATest, CascadeStopsAtChildWithoutCascadeAndSkipsPlainNodes)
+{
     CCNodeRGBA* parent = CCNodeRGBA::create();
     CCNodeRGBA* child = CCNodeRGBA::create();
     CCNodeRGBA* grandchild = CCNodeRGBA::create();
@@ -72,11 +79,12 @@ TEST_F(NodeRGBATest, CascadeStopsAtChildWithoutCascadeAndSkipsPlainNodes) {
 
     parent->setOpacity(51);
     EXPECT_EQ(child->getDisplayedOpacity(), 51);
-    EXPECT_EQ(grandchild->getDisplayedOpacity(), 100);  // the child does not pass it on
-    EXPECT_EQ(underPlain->getDisplayedOpacity(), 255);  // a plain node ends the cascade
+    EXPECT_EQ(grandchild->getDisplayedOpacity(), 100); // the child does not pass it on
+    EXPECT_EQ(underPlain->getDisplayedOpacity(), 255); // a plain node ends the cascade
 }
 
-TEST_F(NodeRGBATest, EnablingCascadeRecomputesNothing) {
+TEST_F(NodeRGBATest, EnablingCascadeRecomputesNothing)
+{
     CCNodeRGBA* parent = CCNodeRGBA::create();
     CCNodeRGBA* child = CCNodeRGBA::create();
     parent->addChild(child);
@@ -88,7 +96,8 @@ TEST_F(NodeRGBATest, EnablingCascadeRecomputesNothing) {
     EXPECT_EQ(child->getDisplayedOpacity(), 64);
 }
 
-TEST_F(NodeRGBATest, ProtocolViewReachesTheSameNode) {
+TEST_F(NodeRGBATest, ProtocolViewReachesTheSameNode)
+{
     CCNodeRGBA* node = CCNodeRGBA::create();
     CCRGBAProtocol* rgba = node;
     rgba->setOpacity(7);
@@ -99,4 +108,4 @@ TEST_F(NodeRGBATest, ProtocolViewReachesTheSameNode) {
     EXPECT_EQ(node->getOpacity(), 255);
 }
 
-}  // namespace
+} // namespace

@@ -12,7 +12,8 @@ using nodetest::NodeTest;
 
 namespace {
 
-void expectTransform(const CCAffineTransform& t, float a, float b, float c, float d, float tx, float ty) {
+void expectTransform(const CCAffineTransform& t, float a, float b, float c, float d, float tx, float ty)
+{
     EXPECT_NEAR(t.a, a, 1e-5f);
     EXPECT_NEAR(t.b, b, 1e-5f);
     EXPECT_NEAR(t.c, c, 1e-5f);
@@ -21,15 +22,18 @@ void expectTransform(const CCAffineTransform& t, float a, float b, float c, floa
     EXPECT_NEAR(t.ty, ty, 1e-4f);
 }
 
-void expectPoint(const CCPoint& p, float x, float y) {
+void expectPoint(const CCPoint& p, float x, float y)
+{
     EXPECT_NEAR(p.x, x, 1e-4f);
     EXPECT_NEAR(p.y, y, 1e-4f);
 }
 
-class NodeTransformTest : public NodeTest {
-protected:
+class NodeTransformTest : public NodeTest
+{
+  protected:
     // The node of the reference case: (100, 50), size (20, 10), anchor centre, scale 2.
-    CCNode* referenceNode() {
+    CCNode* referenceNode()
+    {
         CCNode* node = CCNode::create();
         node->setPosition(CCPoint(100, 50));
         node->setContentSize(CCSize(20, 10));
@@ -39,7 +43,8 @@ protected:
     }
 };
 
-struct TransformCase {
+struct TransformCase
+{
     const char* name;
     bool ignoreAnchor;
     float scale;
@@ -47,7 +52,8 @@ struct TransformCase {
     CCRect box;
 };
 
-TEST_F(NodeTransformTest, AnchorScaleAndIgnoreAnchorCases) {
+TEST_F(NodeTransformTest, AnchorScaleAndIgnoreAnchorCases)
+{
     const TransformCase cases[] = {
         {"anchor centre, scale 2", false, 2, 80, 40, CCRect(80, 40, 40, 20)},
         {"ignore anchor, scale 2", true, 2, 90, 45, CCRect(90, 45, 40, 20)},
@@ -63,13 +69,15 @@ TEST_F(NodeTransformTest, AnchorScaleAndIgnoreAnchorCases) {
     }
 }
 
-TEST_F(NodeTransformTest, RotationIsClockwise) {
+TEST_F(NodeTransformTest, RotationIsClockwise)
+{
     CCNode* node = CCNode::create();
     node->setRotation(90);
     expectPoint(CCPointApplyAffineTransform(CCPoint(1, 0), node->nodeToParentTransform()), 0, -1);
 }
 
-TEST_F(NodeTransformTest, SkewShearsAboutTheOrigin) {
+TEST_F(NodeTransformTest, SkewShearsAboutTheOrigin)
+{
     CCNode* node = CCNode::create();
     node->setSkewX(45);
     expectPoint(CCPointApplyAffineTransform(CCPoint(0, 1), node->nodeToParentTransform()), 1, 1);
@@ -81,7 +89,8 @@ TEST_F(NodeTransformTest, SkewShearsAboutTheOrigin) {
     expectPoint(CCPointApplyAffineTransform(CCPoint(5, 5), node->nodeToParentTransform()), 30, 30);
 }
 
-TEST_F(NodeTransformTest, SameAnchorOrSizeLeavesTheTransformClean) {
+TEST_F(NodeTransformTest, SameAnchorOrSizeLeavesTheTransformClean)
+{
     // An extra transform stays in the cached transform only until the next rebuild, so it
     // shows whether a setter marked the transform dirty.
     CCNode* node = referenceNode();
@@ -96,7 +105,8 @@ TEST_F(NodeTransformTest, SameAnchorOrSizeLeavesTheTransformClean) {
     expectPoint(CCPointApplyAffineTransform(CCPoint(70, 40), node->parentToNodeTransform()), 0, 0);
 }
 
-TEST_F(NodeTransformTest, ExtraTransformLastsUntilNextRebuild) {
+TEST_F(NodeTransformTest, ExtraTransformLastsUntilNextRebuild)
+{
     CCNode* node = CCNode::create();
     node->setPosition(CCPoint(10, 0));
     node->setExtraTransform(CCAffineTransformTranslate(CCAffineTransformMakeIdentity(), 5, 0));
@@ -107,7 +117,8 @@ TEST_F(NodeTransformTest, ExtraTransformLastsUntilNextRebuild) {
     expectTransform(node->nodeToParentTransform(), 1, 0, 0, 1, 20, 0);
 }
 
-TEST_F(NodeTransformTest, WorldAndNodeSpaceConversions) {
+TEST_F(NodeTransformTest, WorldAndNodeSpaceConversions)
+{
     CCNode* parent = CCNode::create();
     CCNode* child = CCNode::create();
     parent->setPosition(CCPoint(100, 100));
@@ -126,7 +137,8 @@ TEST_F(NodeTransformTest, WorldAndNodeSpaceConversions) {
     expectPoint(child->convertToNodeSpace(CCPoint(120, 120)), 2, 2);
 }
 
-TEST_F(NodeTransformTest, VisitMatrixCarriesVertexZAndCamera) {
+TEST_F(NodeTransformTest, VisitMatrixCarriesVertexZAndCamera)
+{
     CCNode* node = CCNode::create();
     node->setPosition(CCPoint(7, 8));
     node->setVertexZ(-3);
@@ -154,7 +166,8 @@ TEST_F(NodeTransformTest, VisitMatrixCarriesVertexZAndCamera) {
     kmGLLoadIdentity();
 }
 
-TEST_F(NodeTransformTest, VisitRestoresTheMatrix) {
+TEST_F(NodeTransformTest, VisitRestoresTheMatrix)
+{
     CCNode* parent = CCNode::create();
     parent->setPosition(CCPoint(3, 4));
     parent->addChild(CCNode::create());
@@ -166,4 +179,4 @@ TEST_F(NodeTransformTest, VisitRestoresTheMatrix) {
     EXPECT_TRUE(kmMat4IsIdentity(&m));
 }
 
-}  // namespace
+} // namespace

@@ -18,31 +18,38 @@ using nodetest::NodeTest;
 namespace {
 
 // A node that records its name into a shared log when it draws.
-class DrawLogNode : public CCNode {
-public:
+class DrawLogNode : public CCNode
+{
+  public:
     DrawLogNode(const char* name, std::vector<std::string>* log) : m_name(name), m_log(log) {}
-    static DrawLogNode* make(const char* name, std::vector<std::string>* log) {
+    static DrawLogNode* make(const char* name, std::vector<std::string>* log)
+    {
         DrawLogNode* node = new DrawLogNode(name, log);
         node->autorelease();
         return node;
     }
     void draw() override { m_log->push_back(m_name); }
 
-private:
+  private:
     std::string m_name;
     std::vector<std::string>* m_log;
 };
 
-std::vector<int> eventsOf(const std::vector<nodetest::NodeEvent>& events, CCNode* node) {
+std::vector<int> eventsOf(const std::vector<nodetest::NodeEvent>& events, CCNode* node)
+{
     std::vector<int> out;
     for (const auto& e : events)
-        if (e.node == node) out.push_back(e.event);
+        if (e.node == node)
+            out.push_back(e.event);
     return out;
 }
 
-class NodeTreeTest : public NodeTest {};
+class NodeTreeTest : public NodeTest
+{
+};
 
-TEST_F(NodeTreeTest, VisitDrawsNegativeZThenParentThenRestInArrivalOrder) {
+TEST_F(NodeTreeTest, VisitDrawsNegativeZThenParentThenRestInArrivalOrder)
+{
     std::vector<std::string> log;
     DrawLogNode* parent = DrawLogNode::make("parent", &log);
     DrawLogNode* a = DrawLogNode::make("a", &log);
@@ -64,7 +71,8 @@ TEST_F(NodeTreeTest, VisitDrawsNegativeZThenParentThenRestInArrivalOrder) {
     EXPECT_EQ(parent->getChildren()->objectAtIndex(2), a);
 }
 
-TEST_F(NodeTreeTest, SetZOrderMovesChildAndInvisibleNodeSkipsSubtree) {
+TEST_F(NodeTreeTest, SetZOrderMovesChildAndInvisibleNodeSkipsSubtree)
+{
     std::vector<std::string> log;
     DrawLogNode* parent = DrawLogNode::make("parent", &log);
     DrawLogNode* a = DrawLogNode::make("a", &log);
@@ -87,7 +95,8 @@ TEST_F(NodeTreeTest, SetZOrderMovesChildAndInvisibleNodeSkipsSubtree) {
     EXPECT_EQ(a->getOrderOfArrival(), 0u);
 }
 
-TEST_F(NodeTreeTest, TagsAndRemoval) {
+TEST_F(NodeTreeTest, TagsAndRemoval)
+{
     CCNode* parent = CCNode::create();
     CCNode* untagged = CCNode::create();
     CCNode* tagged = CCNode::create();
@@ -102,16 +111,17 @@ TEST_F(NodeTreeTest, TagsAndRemoval) {
     parent->removeChildByTag(42, true);
     EXPECT_EQ(parent->getChildrenCount(), 1u);
     EXPECT_EQ(tagged->getParent(), nullptr);
-    parent->removeChildByTag(42, true);  // gone already: nothing happens
-    parent->removeChild(tagged, true);   // not a child: nothing happens
+    parent->removeChildByTag(42, true); // gone already: nothing happens
+    parent->removeChild(tagged, true);  // not a child: nothing happens
     EXPECT_EQ(parent->getChildrenCount(), 1u);
 
-    tagged->removeFromParentAndCleanup(true);  // no parent: nothing happens
+    tagged->removeFromParentAndCleanup(true); // no parent: nothing happens
     untagged->removeFromParentAndCleanup(true);
     EXPECT_EQ(parent->getChildrenCount(), 0u);
 }
 
-TEST_F(NodeTreeTest, RemoveAllChildrenKeepsTheArrayForReuse) {
+TEST_F(NodeTreeTest, RemoveAllChildrenKeepsTheArrayForReuse)
+{
     CCNode* parent = CCNode::create();
     parent->addChild(CCNode::create());
     parent->addChild(CCNode::create());
@@ -124,7 +134,8 @@ TEST_F(NodeTreeTest, RemoveAllChildrenKeepsTheArrayForReuse) {
     EXPECT_EQ(children->count(), 1u);
 }
 
-TEST_F(NodeTreeTest, DestroyedParentLeavesSurvivingChildWithoutParent) {
+TEST_F(NodeTreeTest, DestroyedParentLeavesSurvivingChildWithoutParent)
+{
     CCNode* parent = new CCNode();
     CCNode* child = new CCNode();
     child->registerScriptHandler(5);
@@ -133,19 +144,20 @@ TEST_F(NodeTreeTest, DestroyedParentLeavesSurvivingChildWithoutParent) {
     engine_->nodeEvents.clear();
     parent->release();
     EXPECT_EQ(child->getParent(), nullptr);
-    EXPECT_TRUE(engine_->nodeEvents.empty());  // the child is not told anything
+    EXPECT_TRUE(engine_->nodeEvents.empty()); // the child is not told anything
     EXPECT_EQ(child->retainCount(), 1u);
     child->release();
     EXPECT_EQ(engine_->releasedHandlers, std::vector<int>{5});
 }
 
-TEST_F(NodeTreeTest, LifeCycleEventsReachScriptEngineByHandler) {
+TEST_F(NodeTreeTest, LifeCycleEventsReachScriptEngineByHandler)
+{
     CCNode* parent = CCNode::create();
     CCNode* child = CCNode::create();
     child->registerScriptHandler(17);
     parent->addChild(child);
     EXPECT_FALSE(child->isRunning());
-    EXPECT_TRUE(engine_->nodeEvents.empty());  // not entered while the parent is not running
+    EXPECT_TRUE(engine_->nodeEvents.empty()); // not entered while the parent is not running
 
     parent->onEnter();
     parent->onEnterTransitionDidFinish();
@@ -154,8 +166,10 @@ TEST_F(NodeTreeTest, LifeCycleEventsReachScriptEngineByHandler) {
     EXPECT_FALSE(child->isRunning());
 
     // Kind 1 gets enter, exit and cleanup, never the transition phases.
-    EXPECT_EQ(eventsOf(engine_->nodeEvents, child), (std::vector<int>{kCCNodeOnEnter, kCCNodeOnExit, kCCNodeOnCleanup}));
-    for (const auto& e : engine_->nodeEvents) EXPECT_EQ(e.handler, 17);
+    EXPECT_EQ(eventsOf(engine_->nodeEvents, child),
+              (std::vector<int>{kCCNodeOnEnter, kCCNodeOnExit, kCCNodeOnCleanup}));
+    for (const auto& e : engine_->nodeEvents)
+        EXPECT_EQ(e.handler, 17);
 
     // Replacing the handler releases the old id.
     child->registerScriptHandler(18);
@@ -165,7 +179,8 @@ TEST_F(NodeTreeTest, LifeCycleEventsReachScriptEngineByHandler) {
     EXPECT_EQ(engine_->releasedHandlers, (std::vector<int>{17, 18}));
 }
 
-TEST_F(NodeTreeTest, ChildAddedToRunningNodeEntersAtOnce) {
+TEST_F(NodeTreeTest, ChildAddedToRunningNodeEntersAtOnce)
+{
     CCNode* parent = CCNode::create();
     parent->onEnter();
     CCNode* child = CCNode::create();
@@ -173,11 +188,12 @@ TEST_F(NodeTreeTest, ChildAddedToRunningNodeEntersAtOnce) {
     parent->addChild(child);
     EXPECT_TRUE(child->isRunning());
     EXPECT_EQ(eventsOf(engine_->nodeEvents, child), std::vector<int>{kCCNodeOnEnter});
-    parent->removeChild(child, false);  // no cleanup asked
+    parent->removeChild(child, false); // no cleanup asked
     EXPECT_EQ(eventsOf(engine_->nodeEvents, child), (std::vector<int>{kCCNodeOnEnter, kCCNodeOnExit}));
 }
 
-TEST_F(NodeTreeTest, NodeBuiltWithoutEngineSendsNoEvents) {
+TEST_F(NodeTreeTest, NodeBuiltWithoutEngineSendsNoEvents)
+{
     CCScriptEngineHolder::sharedInstance()->setEngine(nullptr);
     CCNode* node = CCNode::create();
     EXPECT_EQ(node->getScriptKind(), 0);
@@ -190,12 +206,13 @@ TEST_F(NodeTreeTest, NodeBuiltWithoutEngineSendsNoEvents) {
     EXPECT_TRUE(engine_->nodeEvents.empty());
 }
 
-TEST_F(NodeTreeTest, FrameUpdateRunsScriptHandlerOnlyWhileRunning) {
+TEST_F(NodeTreeTest, FrameUpdateRunsScriptHandlerOnlyWhileRunning)
+{
     CCScheduler* scheduler = CCDirector::sharedDirector()->getScheduler();
     CCNode* node = CCNode::create();
     node->scheduleUpdateWithPriorityLua(9, 0);
     scheduler->update(0.5f);
-    EXPECT_TRUE(engine_->ticks.empty());  // registered paused: the node is not running
+    EXPECT_TRUE(engine_->ticks.empty()); // registered paused: the node is not running
 
     node->onEnter();
     scheduler->update(0.25f);
@@ -208,7 +225,7 @@ TEST_F(NodeTreeTest, FrameUpdateRunsScriptHandlerOnlyWhileRunning) {
     scheduler->update(0.25f);
     EXPECT_EQ(engine_->ticks.size(), 1u);
 
-    node->cleanup();  // unschedules everything
+    node->cleanup(); // unschedules everything
     node->onEnter();
     scheduler->update(0.25f);
     EXPECT_EQ(engine_->ticks.size(), 1u);
@@ -216,13 +233,15 @@ TEST_F(NodeTreeTest, FrameUpdateRunsScriptHandlerOnlyWhileRunning) {
     EXPECT_EQ(engine_->releasedHandlers, std::vector<int>{9});
 }
 
-class TimerNode : public CCNode {
-public:
+class TimerNode : public CCNode
+{
+  public:
     int fired = 0;
     void tick(float) { ++fired; }
 };
 
-TEST_F(NodeTreeTest, TimersStartPausedAndResumeOnEnter) {
+TEST_F(NodeTreeTest, TimersStartPausedAndResumeOnEnter)
+{
     CCScheduler* scheduler = CCDirector::sharedDirector()->getScheduler();
     TimerNode* node = new TimerNode();
     node->autorelease();
@@ -231,7 +250,7 @@ TEST_F(NodeTreeTest, TimersStartPausedAndResumeOnEnter) {
     scheduler->update(0.1f);
     EXPECT_EQ(node->fired, 0);
     node->onEnter();
-    scheduler->update(0.1f);  // first tick starts the timer
+    scheduler->update(0.1f); // first tick starts the timer
     scheduler->update(0.1f);
     EXPECT_EQ(node->fired, 1);
     node->unscheduleTimer(schedule_selector(TimerNode::tick));
@@ -241,14 +260,16 @@ TEST_F(NodeTreeTest, TimersStartPausedAndResumeOnEnter) {
 }
 
 // An action that never finishes and counts its steps.
-class CountingAction : public CCAction {
-public:
+class CountingAction : public CCAction
+{
+  public:
     int steps = 0;
     void advance(float) override { ++steps; }
     bool isDone() override { return false; }
 };
 
-TEST_F(NodeTreeTest, ActionsRegisteredPausedStartWhenTheNodeEnters) {
+TEST_F(NodeTreeTest, ActionsRegisteredPausedStartWhenTheNodeEnters)
+{
     CCActionManager* manager = CCDirector::sharedDirector()->getActionManager();
     CCNode* parent = CCNode::create();
     parent->onEnter();
@@ -268,14 +289,15 @@ TEST_F(NodeTreeTest, ActionsRegisteredPausedStartWhenTheNodeEnters) {
     manager->update(0.1f);
     EXPECT_EQ(action->steps, 1);
 
-    parent->removeChild(child, true);  // cleanup stops the actions for good
+    parent->removeChild(child, true); // cleanup stops the actions for good
     EXPECT_EQ(child->numberOfRunningActions(), 0u);
     manager->update(0.1f);
     EXPECT_EQ(action->steps, 1);
     parent->onExit();
 }
 
-TEST_F(NodeTreeTest, SceneIsCentredAndSizedToWindow) {
+TEST_F(NodeTreeTest, SceneIsCentredAndSizedToWindow)
+{
     CCScene* scene = CCScene::create();
     ASSERT_NE(scene, nullptr);
     EXPECT_TRUE(scene->isIgnoreAnchorPointForPosition());
@@ -284,10 +306,11 @@ TEST_F(NodeTreeTest, SceneIsCentredAndSizedToWindow) {
     EXPECT_TRUE(scene->getContentSize().equals(CCDirector::sharedDirector()->getWinSize()));
 }
 
-TEST_F(NodeTreeTest, DescriptionShowsTag) {
+TEST_F(NodeTreeTest, DescriptionShowsTag)
+{
     CCNode* node = CCNode::create();
     node->setTag(12);
     EXPECT_STREQ(node->description()->getCString(), "<CCNode | Tag = 12>");
 }
 
-}  // namespace
+} // namespace

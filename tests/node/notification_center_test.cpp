@@ -11,37 +11,45 @@ using nodetest::NodeTest;
 namespace {
 
 // Records the objects it receives; may unregister another observer when it receives one.
-class Receiver : public CCObject {
-public:
+class Receiver : public CCObject
+{
+  public:
     std::vector<CCObject*> received;
     CCNotificationCenter* center = nullptr;
     CCObject* unregisterTarget = nullptr;
 
-    void onNotice(CCObject* object) {
+    void onNotice(CCObject* object)
+    {
         received.push_back(object);
-        if (unregisterTarget) center->removeAllObservers(unregisterTarget);
+        if (unregisterTarget)
+            center->removeAllObservers(unregisterTarget);
     }
 };
 
-class NotificationCenterTest : public NodeTest {
-protected:
-    void SetUp() override {
+class NotificationCenterTest : public NodeTest
+{
+  protected:
+    void SetUp() override
+    {
         NodeTest::SetUp();
         center_ = new CCNotificationCenter();
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         center_->release();
         NodeTest::TearDown();
     }
 
-    void observe(Receiver* r, const char* name, CCObject* object = nullptr) {
+    void observe(Receiver* r, const char* name, CCObject* object = nullptr)
+    {
         center_->addObserver(r, callfuncO_selector(Receiver::onNotice), name, object);
     }
 
     CCNotificationCenter* center_ = nullptr;
 };
 
-TEST_F(NotificationCenterTest, ObserverWithObjectFiltersPosts) {
+TEST_F(NotificationCenterTest, ObserverWithObjectFiltersPosts)
+{
     Receiver r;
     CCObject x, y;
     observe(&r, "changed", &x);
@@ -61,7 +69,8 @@ TEST_F(NotificationCenterTest, ObserverWithObjectFiltersPosts) {
     center_->removeAllObservers(&any);
 }
 
-TEST_F(NotificationCenterTest, OneObserverPerTargetAndName) {
+TEST_F(NotificationCenterTest, OneObserverPerTargetAndName)
+{
     Receiver a, b;
     observe(&a, "n");
     observe(&a, "n");
@@ -77,7 +86,8 @@ TEST_F(NotificationCenterTest, OneObserverPerTargetAndName) {
     EXPECT_EQ(center_->removeAllObservers(&b), 1);
 }
 
-TEST_F(NotificationCenterTest, EachScriptObserverGetsItsOwnHandler) {
+TEST_F(NotificationCenterTest, EachScriptObserverGetsItsOwnHandler)
+{
     CCObject first, second;
     center_->registerScriptObserver(&first, 11, "score");
     center_->registerScriptObserver(&second, 22, "score");
@@ -98,7 +108,8 @@ TEST_F(NotificationCenterTest, EachScriptObserverGetsItsOwnHandler) {
     EXPECT_EQ(center_->getObserverHandlerByName("score"), -1);
 }
 
-TEST_F(NotificationCenterTest, ObserverRemovedDuringPostStillGetsThatPost) {
+TEST_F(NotificationCenterTest, ObserverRemovedDuringPostStillGetsThatPost)
+{
     Receiver first, later;
     first.center = center_;
     first.unregisterTarget = &later;
@@ -113,7 +124,8 @@ TEST_F(NotificationCenterTest, ObserverRemovedDuringPostStillGetsThatPost) {
     center_->removeAllObservers(&first);
 }
 
-TEST_F(NotificationCenterTest, RemoveAllObserversOfTargetKeepsOthersInOrder) {
+TEST_F(NotificationCenterTest, RemoveAllObserversOfTargetKeepsOthersInOrder)
+{
     CCObject target, other;
     center_->registerScriptObserver(&other, 1, "a");
     center_->registerScriptObserver(&target, 2, "a");
@@ -129,14 +141,15 @@ TEST_F(NotificationCenterTest, RemoveAllObserversOfTargetKeepsOthersInOrder) {
     center_->removeAllObservers(&other);
 }
 
-TEST_F(NotificationCenterTest, SharedCentreLivesUntilPurged) {
+TEST_F(NotificationCenterTest, SharedCentreLivesUntilPurged)
+{
     CCNotificationCenter* shared = CCNotificationCenter::sharedNotificationCenter();
     EXPECT_EQ(CCNotificationCenter::sharedNotificationCenter(), shared);
     CCNotificationCenter::purgeNotificationCenter();
-    CCNotificationCenter::purgeNotificationCenter();  // nothing left: no effect
+    CCNotificationCenter::purgeNotificationCenter(); // nothing left: no effect
     CCNotificationCenter* fresh = CCNotificationCenter::sharedNotificationCenter();
     EXPECT_EQ(fresh->getObserverHandlerByName("x"), -1);
     CCNotificationCenter::purgeNotificationCenter();
 }
 
-}  // namespace
+} // namespace
