@@ -16,7 +16,12 @@
 #include "engine/base/CCNotificationCenter.h"
 #include "engine/platform/ios/CCApplication.h"
 #include "engine/platform/ios/CCEGLView.h"
+#include "engine/platform/ios/CCFileUtils.h"
+#include "engine/platform/ios/CCUserDefault.h"
 #include "engine/render/CCScene.h"
+#include "engine/render/CCShaderCache.h"
+#include "engine/render/CCTexture2D.h"
+#include "engine/render/CCTextureCache.h"
 #include "engine/render/ccGLStateCache.h"
 #include "engine/runtime/CCAccelerometer.h"
 #include "engine/runtime/CCConfiguration.h"
@@ -116,6 +121,17 @@ void CCDirector::readConfiguration() {
     } else if (std::strcmp(projection, "custom") == 0) {
         m_eProjection = kCCDirectorProjectionCustom;
     }
+
+    // Other values leave the default alpha pixel format as it is.
+    const char* pngFormat = conf->getCString("engine.texture.pixel_format_for_png", "rgba8888");
+    if (std::strcmp(pngFormat, "rgba8888") == 0) {
+        CCTexture2D::setDefaultAlphaPixelFormat(kCCTexture2DPixelFormat_RGBA8888);
+    } else if (std::strcmp(pngFormat, "rgba4444") == 0) {
+        CCTexture2D::setDefaultAlphaPixelFormat(kCCTexture2DPixelFormat_RGBA4444);
+    } else if (std::strcmp(pngFormat, "rgba5551") == 0) {
+        CCTexture2D::setDefaultAlphaPixelFormat(kCCTexture2DPixelFormat_RGB5A1);
+    }
+    CCTexture2D::setPVRHasPremultipliedAlpha(conf->getBool("engine.texture.pvrv2_has_alpha_premultiplied", false));
 }
 
 CCDirector::~CCDirector() {
@@ -406,7 +422,13 @@ void CCDirector::tearDown() {
 
     stopAnimation();
 
+    // Still to be purged here, before the texture cache, once they exist: the bitmap-font
+    // configuration cache, the drawing primitives' program, the animation and sprite-frame caches.
+    CCTextureCache::purgeSharedTextureCache();
+    CCShaderCache::purgeSharedShaderCache();
+    CCFileUtils::purgeFileUtils();
     CCConfiguration::purgeConfiguration();
+    CCUserDefault::purgeSharedUserDefault();
     CCNotificationCenter::purgeNotificationCenter();
     ccResetGLStateCache();
 
@@ -574,8 +596,11 @@ CCPoint CCDirector::convertToUI(const CCPoint& glPoint) {
 }
 
 void CCDirector::purgeCachedData() {
-    // The bitmap-font configuration cache and unused textures are purged here once those
-    // caches exist; then the file utilities' cached entries.
+    // The bitmap-font configuration cache is purged first here once bitmap-font labels exist.
+    if (m_pobOpenGLView) {
+        CCTextureCache::sharedTextureCache()->removeUnusedTextures();
+    }
+    CCFileUtils::sharedFileUtils()->purgeCachedEntries();
 }
 
 }  // namespace engine
