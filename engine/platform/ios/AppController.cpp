@@ -59,6 +59,8 @@ int AppController::run(const LaunchOptions& options)
         if (wantScreenshot)
             surface->keepNextPresentedFrame();
     });
+    if (options.frames == 0)
+        loop.requestQuit();
 
     CCApplication::sharedApplication()->run();
     loop.run();

@@ -16,7 +16,7 @@ namespace engine {
 struct LaunchOptions {
     std::string resources;        // the folder standing in for the application bundle
     bool headless = false;        // SDL's offscreen driver, no visible window
-    int frames = 0;               // quit after this many frames (0: run until closed)
+    int frames = -1;              // quit after this many frames (negative: run until closed)
     std::string screenshot;       // PNG of the last frame, written on exit when not empty
     std::string device = "iphone";
     std::string language;         // preferred language identifier; empty: from the locale
