@@ -110,8 +110,8 @@ TcpManager::TcpManager()
 
 TcpManager::~TcpManager()
 {
+    closeConnect();  // first, so the workers wake on a socket that is no longer current
     stopThreads();
-    closeConnect();
     joinConnectThread();
 }
 
@@ -132,10 +132,6 @@ void TcpManager::stopThreads()
     stateWake.notify_all();
     { std::lock_guard<std::mutex> lock(sendMutex); }
     sendWake.notify_all();
-    // A receive blocked on the socket wakes when the socket is shut down.
-    { std::lock_guard<std::mutex> lock(socketMutex);
-      if (socket)
-          ::shutdown(socket->fd, SHUT_RDWR); }
     if (sendThread.joinable())
         sendThread.join();
     if (receiveThread.joinable())
@@ -200,16 +196,19 @@ int TcpManager::closeConnect()
 
 int TcpManager::closeLocked(bool keepHandedOut)
 {
-    setState(ConnectState_null);
+    // The state changes last: a script that sees state 0 finds both queues already empty.
     clearQueues(keepHandedOut);
-    if (!socket)
-        return 0;
-    SocketRef closing = std::move(socket);
-    ::shutdown(closing->fd, SHUT_RDWR);
-    if (closing.use_count() > 1)
-        return 0;  // a worker still holds it; the descriptor closes when the worker lets go
-    const int result = ::close(closing->fd);
-    closing->fd = -1;
+    int result = 0;
+    if (socket) {
+        SocketRef closing = std::move(socket);
+        ::shutdown(closing->fd, SHUT_RDWR);
+        // While a worker still holds the socket, its descriptor closes when the worker lets go.
+        if (closing.use_count() == 1) {
+            result = ::close(closing->fd);
+            closing->fd = -1;
+        }
+    }
+    setState(ConnectState_null);
     return result;
 }
 
@@ -263,6 +262,14 @@ TcpManager::SocketRef TcpManager::currentSocket()
 {
     std::lock_guard<std::mutex> lock(socketMutex);
     return socket;
+}
+
+TcpManager::SocketRef TcpManager::connectedSocket()
+{
+    // The state only becomes or stops being "connected" under socketMutex, so the two
+    // are read together here.
+    std::lock_guard<std::mutex> lock(socketMutex);
+    return connectState.load() == ConnectState_ok ? socket : nullptr;
 }
 
 bool TcpManager::isCurrent(const SocketRef& candidate)
@@ -330,9 +337,7 @@ void TcpManager::sendrun()
 
 void TcpManager::sendStep()
 {
-    if (connectState.load() != ConnectState_ok)
-        return;
-    const SocketRef target = currentSocket();
+    const SocketRef target = connectedSocket();
     if (!target)
         return;
     kivmsg* msg = nullptr;
@@ -378,9 +383,7 @@ void TcpManager::recrun()
 
 void TcpManager::receiveStep()
 {
-    if (connectState.load() != ConnectState_ok)
-        return;
-    const SocketRef source = currentSocket();
+    const SocketRef source = connectedSocket();
     if (!source)
         return;
     unsigned char word[4];
@@ -410,6 +413,12 @@ void TcpManager::receiveStep()
     if (!msg) {
         engine::CCLogMessage("TcpManager: malformed frame of %u bytes", length);
         failConnection(source, "Connect ERROR!!!");
+        return;
+    }
+    // A record read just as the connection was closed belongs to no connection any more.
+    std::lock_guard<std::mutex> socketLock(socketMutex);
+    if (socket != source) {
+        delete msg;
         return;
     }
     std::lock_guard<std::mutex> lock(receiveMutex);
@@ -465,8 +474,11 @@ kivmsg* TcpManager::parseMessage(const unsigned char* frame, uint32_t length)
 kivmsg* TcpManager::getFirstMsg()
 {
     std::lock_guard<std::mutex> lock(receiveMutex);
-    if (!handedOutOrphaned)
-        handedOut = receiveQueue.empty() ? nullptr : receiveQueue.front();
+    // Asking again means the script is done with a record the connection took with it.
+    if (handedOutOrphaned)
+        delete handedOut;
+    handedOutOrphaned = false;
+    handedOut = receiveQueue.empty() ? nullptr : receiveQueue.front();
     return handedOut;
 }
 
@@ -474,7 +486,7 @@ void TcpManager::freeFirstMsg()
 {
     std::lock_guard<std::mutex> lock(receiveMutex);
     if (handedOutOrphaned) {
-        delete handedOut;
+        delete handedOut;  // the record the script was given, no longer queued
     } else if (!receiveQueue.empty()) {
         delete receiveQueue.front();
         receiveQueue.pop_front();

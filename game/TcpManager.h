@@ -73,10 +73,12 @@ public:
     void sendrun();
     void recrun();
 
-    // The oldest received record, left queued, or null. It stays valid until freeFirstMsg,
-    // even when the connection fails meanwhile.
+    // The oldest received record, left queued, or null. When the connection fails while a
+    // script holds it, the record leaves the queue but stays valid until the script's next
+    // getFirstMsg or freeFirstMsg.
     kivmsg* getFirstMsg();
-    // Removes and frees the oldest received record (the one getFirstMsg handed out).
+    // Frees the record getFirstMsg handed out (removing it from the queue), or else the
+    // oldest received record; nothing when there is none.
     void freeFirstMsg();
 
     int getConnectState() const { return connectState.load(); }
@@ -96,6 +98,7 @@ private:
     using SocketRef = std::shared_ptr<Socket>;
 
     SocketRef currentSocket();
+    SocketRef connectedSocket();  // null unless connected
     bool isCurrent(const SocketRef& socket);
     void setState(int state);
     // Closes the connection because a step on this socket failed, unless the socket has
@@ -118,7 +121,7 @@ private:
     std::deque<kivmsg*> sendQueue;
     std::deque<kivmsg*> receiveQueue;
     // The record getFirstMsg handed out; when the connection fails while a script reads it,
-    // it leaves the queue but is freed only by freeFirstMsg.
+    // it leaves the queue (orphaned) and is freed by the script's next queue call.
     kivmsg* handedOut = nullptr;
     bool handedOutOrphaned = false;
 

@@ -1,0 +1,1 @@
+fuzz_target(tcp_frames SOURCE ${CMAKE_CURRENT_SOURCE_DIR}/tcp_frames.cpp LIBS game)
