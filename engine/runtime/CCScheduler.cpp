@@ -4,6 +4,10 @@
 // the step returns.
 #include "engine/runtime/CCScheduler.h"
 
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+
 #include <uthash.h>
 #include <utlist.h>
 
@@ -49,8 +53,8 @@ namespace {
 // A broken update list is a programming error the scheduler cannot recover from.
 void checkListLink(bool ok) {
     if (!ok) {
-        CCLogMessage("Assert failed: %s (%s:%d)", "(element->entry)->prev != NULL", "engine/CCScheduler", 502);
-        abort();
+        std::fprintf(stderr, "Assert failed: %s (engine/CCScheduler:%d)\n", "(element->entry)->prev != NULL", 502);
+        std::abort();
     }
 }
 
@@ -333,7 +337,7 @@ void CCScheduler::unscheduleEverythingForTarget(CCObject* target) {
     unregisterFrameUpdate(target);
 }
 
-void CCScheduler::unscheduleAllCallbacks() { unscheduleAllFromPriority(INT32_MIN); }
+void CCScheduler::unscheduleAllCallbacks() { unscheduleAllFromPriority(INT_MIN); }
 
 void CCScheduler::unscheduleAllFromPriority(int minPriority) {
     for (_hashSelectorEntry* element = m_pHashForTimers; element;) {

@@ -2,8 +2,6 @@
 // script functions, ticked once per frame by the director. CCTimer is one timed callback.
 #pragma once
 
-#include <cstdint>
-
 #include "engine/base/CCObject.h"
 
 namespace engine {
@@ -54,9 +52,6 @@ private:
 struct _listEntry;
 struct _hashUpdateEntry;
 struct _hashSelectorEntry;
-
-// Priority the director gives the action manager, so actions step before all other updates.
-const int kCCPrioritySystem = INT32_MIN;
 
 class CCScheduler : public CCObject {
 public:
