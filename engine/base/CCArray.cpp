@@ -110,7 +110,10 @@ bool CCArray::isEqualToArray(CCArray* other) {
 }
 
 void CCArray::addObject(CCObject* object) {
-    if (!object) return;
+    if (!object) {
+        CCLogMessage("CCArray::addObject: null object ignored");
+        return;
+    }
     ccObjectListAppend(data, object);
 }
 
@@ -119,7 +122,10 @@ void CCArray::addObjectsFromArray(CCArray* other) {
 }
 
 void CCArray::insertObject(CCObject* object, unsigned int index) {
-    if (!object) return;
+    if (!object) {
+        CCLogMessage("CCArray::insertObject: null object ignored");
+        return;
+    }
     if (index > data->count) {
         CCLogMessage("CCArray::insertObject: index %u out of range (count %u)", index, data->count);
         return;
@@ -174,7 +180,11 @@ void CCArray::exchangeObjectAtIndex(unsigned int index1, unsigned int index2) {
 }
 
 void CCArray::replaceObjectAtIndex(unsigned int index, CCObject* object, bool releaseObject) {
-    if (!object || !validIndex(index, "replaceObjectAtIndex")) return;
+    if (!object) {
+        CCLogMessage("CCArray::replaceObjectAtIndex: null object ignored");
+        return;
+    }
+    if (!validIndex(index, "replaceObjectAtIndex")) return;
     ccObjectListInsertAt(data, object, index);
     ccObjectListRemoveAt(data, index + 1, releaseObject);
 }

@@ -147,6 +147,9 @@ TEST_F(Array, OutOfRangeIndexesAreRejectedWithoutHarm) {
     array->insertObject(C, 3);
     array->exchangeObjectAtIndex(0, 2);
     array->replaceObjectAtIndex(2, C);
+    array->addObject(nullptr);
+    array->insertObject(nullptr, 0);
+    array->replaceObjectAtIndex(0, nullptr);
     EXPECT_EQ((std::vector<CCObject*>{A, B}), elements(array));
     EXPECT_EQ(1u, C->retainCount());
 
