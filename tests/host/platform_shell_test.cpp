@@ -146,6 +146,16 @@ TEST_F(PlatformShell, TimeOfDayReadsTheInjectedClock)
     EXPECT_EQ(ccGetTimeOfDay(nullptr, nullptr), 0);
 }
 
+TEST_F(PlatformShell, MessageBoxIsLoggedAndNeverBlocksHeadless)
+{
+    testing::internal::CaptureStdout();
+    CCMessageBox("100% done", "Update");
+    CCMessageBox("no title", nullptr);
+    CCMessageBox(nullptr, nullptr);
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(out, "Engine: Update: 100% done\nEngine: no title\nEngine: \n");
+}
+
 TEST_F(PlatformShell, GLViewTakesTheSurfaceSizeAndSetsTheViewport)
 {
     std::string error;

@@ -22,7 +22,10 @@ void CCMessageBox(const char* message, const char* title)
 {
     const std::string titleText = title ? title : "";
     const std::string messageText = message ? message : "";
-    CCLogMessage("%s: %s", titleText.c_str(), messageText.c_str());
+    if (titleText.empty())
+        CCLogMessage("%s", messageText.c_str());
+    else
+        CCLogMessage("%s: %s", titleText.c_str(), messageText.c_str());
     host::showMessageBox(titleText, messageText);
 }
 
