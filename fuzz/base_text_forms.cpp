@@ -10,7 +10,8 @@
 
 using namespace engine;
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
     const std::string text(reinterpret_cast<const char*>(data), size);
     CCPointParseString(text.c_str());
     CCSizeParseString(text.c_str());

@@ -6,7 +6,8 @@
 
 namespace engine {
 
-struct CCAffineTransform {
+struct CCAffineTransform
+{
     float a, b, c, d;
     float tx, ty;
 };
@@ -15,7 +16,8 @@ struct CCAffineTransform {
 extern const CCAffineTransform CCAffineTransformIdentity;
 
 CCAffineTransform __CCAffineTransformMake(float a, float b, float c, float d, float tx, float ty);
-inline CCAffineTransform CCAffineTransformMake(float a, float b, float c, float d, float tx, float ty) {
+inline CCAffineTransform CCAffineTransformMake(float a, float b, float c, float d, float tx, float ty)
+{
     return __CCAffineTransformMake(a, b, c, d, tx, ty);
 }
 CCAffineTransform CCAffineTransformMakeIdentity();
@@ -39,4 +41,4 @@ CCAffineTransform CCAffineTransformInvert(const CCAffineTransform& t);
 // Column-major 4x4 GL matrix of the transform.
 void ccAffineToGLMatrix(const CCAffineTransform& t, float* out16);
 
-}  // namespace engine
+} // namespace engine

@@ -12,104 +12,137 @@ namespace engine {
 
 CCArray::CCArray() : data(ccObjectListCreate(1)) {}
 
-CCArray::~CCArray() {
+CCArray::~CCArray()
+{
     ccObjectListDestroy(data);
 }
 
-CCArray* CCArray::create() {
+CCArray* CCArray::create()
+{
     CCArray* array = new CCArray();
     array->autorelease();
     return array;
 }
 
-CCArray* CCArray::createWithObject(CCObject* object) {
+CCArray* CCArray::createWithObject(CCObject* object)
+{
     CCArray* array = create();
     array->addObject(object);
     return array;
 }
 
-CCArray* CCArray::createWithObjectList(CCObject* object, ...) {
-    if (!object) return nullptr;
+CCArray* CCArray::createWithObjectList(CCObject* object, ...)
+{
+    if (!object)
+        return nullptr;
     CCArray* array = create();
     va_list args;
     va_start(args, object);
-    for (CCObject* next = object; next; next = va_arg(args, CCObject*)) array->addObject(next);
+    for (CCObject* next = object; next; next = va_arg(args, CCObject*))
+        array->addObject(next);
     va_end(args);
     return array;
 }
 
-CCArray* CCArray::createWithCapacity(unsigned int capacity) {
+CCArray* CCArray::createWithCapacity(unsigned int capacity)
+{
     CCArray* array = create();
     array->initWithReservedCapacity(capacity);
     return array;
 }
 
-CCArray* CCArray::createWithArray(CCArray* other) {
-    if (!other) return nullptr;
+CCArray* CCArray::createWithArray(CCArray* other)
+{
+    if (!other)
+        return nullptr;
     CCObject* copied = other->copy();
     copied->autorelease();
     return static_cast<CCArray*>(copied);
 }
 
-CCArray* CCArray::createWithContentsOfFile(const char* fileName) {
-    if (!fileName) return nullptr;
+CCArray* CCArray::createWithContentsOfFile(const char* fileName)
+{
+    if (!fileName)
+        return nullptr;
     CCArray* array = CCFileUtils::sharedFileUtils()->arrayFromPropertyListFile(fileName);
-    if (array) array->autorelease();
+    if (array)
+        array->autorelease();
     return array;
 }
 
-bool CCArray::initEmpty() {
+bool CCArray::initEmpty()
+{
     return initWithReservedCapacity(1);
 }
 
-bool CCArray::initWithReservedCapacity(unsigned int capacity) {
+bool CCArray::initWithReservedCapacity(unsigned int capacity)
+{
     ccObjectListDestroy(data);
     data = ccObjectListCreate(capacity);
     return true;
 }
 
-bool CCArray::initWithObject(CCObject* object) {
+bool CCArray::initWithObject(CCObject* object)
+{
     initEmpty();
     addObject(object);
     return true;
 }
 
-bool CCArray::validIndex(unsigned int index, const char* operation) const {
-    if (index < data->count) return true;
+bool CCArray::validIndex(unsigned int index, const char* operation) const
+{
+    if (index < data->count)
+        return true;
     CCLogMessage("CCArray::%s: index %u out of range (count %u)", operation, index, data->count);
     return false;
 }
 
-unsigned int CCArray::indexOfObject(CCObject* object) const { return ccObjectListIndexOf(data, object); }
+unsigned int CCArray::indexOfObject(CCObject* object) const
+{
+    return ccObjectListIndexOf(data, object);
+}
 
-CCObject* CCArray::objectAtIndex(unsigned int index) const {
+CCObject* CCArray::objectAtIndex(unsigned int index) const
+{
     return validIndex(index, "objectAtIndex") ? data->slots[index] : nullptr;
 }
 
-CCObject* CCArray::lastObject() const {
+CCObject* CCArray::lastObject() const
+{
     return data->count > 0 ? data->slots[data->count - 1] : nullptr;
 }
 
-CCObject* CCArray::randomObject() const {
-    if (data->count == 0) return nullptr;
+CCObject* CCArray::randomObject() const
+{
+    if (data->count == 0)
+        return nullptr;
     float r = rand() / 2147483648.0f;
-    if (r == 1.0f) r = 0.0f;  // rand() near RAND_MAX rounds up to 1 as a float
+    if (r == 1.0f)
+        r = 0.0f; // rand() near RAND_MAX rounds up to 1 as a float
     return data->slots[static_cast<int>(data->count * r)];
 }
 
-bool CCArray::containsObject(CCObject* object) const { return ccObjectListContains(data, object); }
+bool CCArray::containsObject(CCObject* object) const
+{
+    return ccObjectListContains(data, object);
+}
 
-bool CCArray::isEqualToArray(CCArray* other) {
-    if (!other) return false;
+bool CCArray::isEqualToArray(CCArray* other)
+{
+    if (!other)
+        return false;
     for (unsigned int i = 0; i < data->count; ++i) {
         // A shorter other array is a difference, not a read past its end.
-        if (i >= other->data->count) return false;
-        if (!data->slots[i]->isEqual(other->data->slots[i])) return false;
+        if (i >= other->data->count)
+            return false;
+        if (!data->slots[i]->isEqual(other->data->slots[i]))
+            return false;
     }
     return true;
 }
 
-void CCArray::addObject(CCObject* object) {
+void CCArray::addObject(CCObject* object)
+{
     if (!object) {
         CCLogMessage("CCArray::addObject: null object ignored");
         return;
@@ -117,11 +150,14 @@ void CCArray::addObject(CCObject* object) {
     ccObjectListAppend(data, object);
 }
 
-void CCArray::addObjectsFromArray(CCArray* other) {
-    if (other) ccObjectListAppendListGrow(data, other->data);
+void CCArray::addObjectsFromArray(CCArray* other)
+{
+    if (other)
+        ccObjectListAppendListGrow(data, other->data);
 }
 
-void CCArray::insertObject(CCObject* object, unsigned int index) {
+void CCArray::insertObject(CCObject* object, unsigned int index)
+{
     if (!object) {
         CCLogMessage("CCArray::insertObject: null object ignored");
         return;
@@ -133,7 +169,8 @@ void CCArray::insertObject(CCObject* object, unsigned int index) {
     ccObjectListInsertAt(data, object, index);
 }
 
-void CCArray::removeLastObject(bool releaseObject) {
+void CCArray::removeLastObject(bool releaseObject)
+{
     if (data->count == 0) {
         CCLogMessage("CCArray::removeLastObject: the array is empty");
         return;
@@ -141,16 +178,21 @@ void CCArray::removeLastObject(bool releaseObject) {
     ccObjectListRemoveAt(data, data->count - 1, releaseObject);
 }
 
-void CCArray::removeObject(CCObject* object, bool releaseObject) {
+void CCArray::removeObject(CCObject* object, bool releaseObject)
+{
     ccObjectListRemoveObject(data, object, releaseObject);
 }
 
-void CCArray::removeObjectAtIndex(unsigned int index, bool releaseObject) {
-    if (validIndex(index, "removeObjectAtIndex")) ccObjectListRemoveAt(data, index, releaseObject);
+void CCArray::removeObjectAtIndex(unsigned int index, bool releaseObject)
+{
+    if (validIndex(index, "removeObjectAtIndex"))
+        ccObjectListRemoveAt(data, index, releaseObject);
 }
 
-void CCArray::removeObjectsInArray(CCArray* other) {
-    if (!other) return;
+void CCArray::removeObjectsInArray(CCArray* other)
+{
+    if (!other)
+        return;
     if (other == this) {
         removeAllObjects();
         return;
@@ -158,49 +200,70 @@ void CCArray::removeObjectsInArray(CCArray* other) {
     ccObjectListRemoveList(data, other->data);
 }
 
-void CCArray::removeAllObjects() { ccObjectListReleaseAll(data); }
-
-void CCArray::fastRemoveObjectAtIndex(unsigned int index) {
-    if (validIndex(index, "fastRemoveObjectAtIndex")) ccObjectListFastRemoveAt(data, index);
+void CCArray::removeAllObjects()
+{
+    ccObjectListReleaseAll(data);
 }
 
-void CCArray::fastRemoveObject(CCObject* object) { ccObjectListFastRemoveObject(data, object); }
+void CCArray::fastRemoveObjectAtIndex(unsigned int index)
+{
+    if (validIndex(index, "fastRemoveObjectAtIndex"))
+        ccObjectListFastRemoveAt(data, index);
+}
 
-void CCArray::exchangeObject(CCObject* object1, CCObject* object2) {
+void CCArray::fastRemoveObject(CCObject* object)
+{
+    ccObjectListFastRemoveObject(data, object);
+}
+
+void CCArray::exchangeObject(CCObject* object1, CCObject* object2)
+{
     unsigned int index1 = ccObjectListIndexOf(data, object1);
     unsigned int index2 = ccObjectListIndexOf(data, object2);
-    if (index1 == UINT_MAX || index2 == UINT_MAX) return;
+    if (index1 == UINT_MAX || index2 == UINT_MAX)
+        return;
     ccObjectListSwap(data, index1, index2);
 }
 
-void CCArray::exchangeObjectAtIndex(unsigned int index1, unsigned int index2) {
+void CCArray::exchangeObjectAtIndex(unsigned int index1, unsigned int index2)
+{
     if (validIndex(index1, "exchangeObjectAtIndex") && validIndex(index2, "exchangeObjectAtIndex")) {
         ccObjectListSwap(data, index1, index2);
     }
 }
 
-void CCArray::replaceObjectAtIndex(unsigned int index, CCObject* object, bool releaseObject) {
+void CCArray::replaceObjectAtIndex(unsigned int index, CCObject* object, bool releaseObject)
+{
     if (!object) {
         CCLogMessage("CCArray::replaceObjectAtIndex: null object ignored");
         return;
     }
-    if (!validIndex(index, "replaceObjectAtIndex")) return;
+    if (!validIndex(index, "replaceObjectAtIndex"))
+        return;
     ccObjectListInsertAt(data, object, index);
     ccObjectListRemoveAt(data, index + 1, releaseObject);
 }
 
-void CCArray::reverseObjects() {
-    if (data->count <= 1) return;
-    for (unsigned int i = 0; i < data->count / 2; ++i) ccObjectListSwap(data, i, data->count - 1 - i);
+void CCArray::reverseObjects()
+{
+    if (data->count <= 1)
+        return;
+    for (unsigned int i = 0; i < data->count / 2; ++i)
+        ccObjectListSwap(data, i, data->count - 1 - i);
 }
 
-void CCArray::reduceMemoryFootprint() { ccObjectListShrink(data); }
+void CCArray::reduceMemoryFootprint()
+{
+    ccObjectListShrink(data);
+}
 
-CCObject* CCArray::copyInto(CCCopyZone*) {
+CCObject* CCArray::copyInto(CCCopyZone*)
+{
     CCArray* array = new CCArray();
     array->initWithReservedCapacity(data->count);
     CCObject* object = nullptr;
-    CCARRAY_FOREACH(this, object) {
+    CCARRAY_FOREACH(this, object)
+    {
         // An element that cannot be copied is shared instead of dropped.
         CCObject* copied = object->copy();
         if (copied) {
@@ -213,6 +276,9 @@ CCObject* CCArray::copyInto(CCCopyZone*) {
     return array;
 }
 
-void CCArray::receiveVisitor(CCDataVisitor& visitor) { visitor.visit(this); }
+void CCArray::receiveVisitor(CCDataVisitor& visitor)
+{
+    visitor.visit(this);
+}
 
-}  // namespace engine
+} // namespace engine

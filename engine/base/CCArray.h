@@ -10,8 +10,9 @@
 
 namespace engine {
 
-class CCArray : public CCObject {
-public:
+class CCArray : public CCObject
+{
+  public:
     CCArray();
     ~CCArray() override;
 
@@ -62,27 +63,30 @@ public:
     // The storage, owned by the array.
     ccObjectList* data;
 
-private:
+  private:
     bool validIndex(unsigned int index, const char* operation) const;
 };
 
-}  // namespace engine
+} // namespace engine
 
 namespace engine {
 // Storage of a possibly null array, for the walking macros below.
-inline ccObjectList* ccArrayStorage(const CCArray* array) { return array ? array->data : nullptr; }
-}  // namespace engine
+inline ccObjectList* ccArrayStorage(const CCArray* array)
+{
+    return array ? array->data : nullptr;
+}
+} // namespace engine
 
 // Walks the array from index 0, stopping at the end or at the first null element.
-#define CCARRAY_FOREACH(array, object)                                                            \
-    if (::engine::ccObjectList* ccArrData__ = ::engine::ccArrayStorage(array))                     \
-        for (::engine::CCObject **ccArrIt__ = ccArrData__->slots,                                  \
-                                **ccArrEnd__ = ccArrData__->slots + ccArrData__->count;             \
+#define CCARRAY_FOREACH(array, object)                                                                                 \
+    if (::engine::ccObjectList* ccArrData__ = ::engine::ccArrayStorage(array))                                         \
+        for (::engine::CCObject** ccArrIt__ = ccArrData__->slots,                                                      \
+                                  ** ccArrEnd__ = ccArrData__->slots + ccArrData__->count;                             \
              ccArrIt__ < ccArrEnd__ && ((object) = *ccArrIt__) != nullptr; ++ccArrIt__)
 
 // Walks the array from the last index down, stopping at the first null element.
-#define CCARRAY_FOREACH_REVERSE(array, object)                                                    \
-    if (::engine::ccObjectList* ccArrData__ = ::engine::ccArrayStorage(array))                     \
-        for (::engine::CCObject **ccArrIt__ = ccArrData__->slots + ccArrData__->count,              \
-                                **ccArrBegin__ = ccArrData__->slots;                               \
+#define CCARRAY_FOREACH_REVERSE(array, object)                                                                         \
+    if (::engine::ccObjectList* ccArrData__ = ::engine::ccArrayStorage(array))                                         \
+        for (::engine::CCObject** ccArrIt__ = ccArrData__->slots + ccArrData__->count,                                 \
+                                  ** ccArrBegin__ = ccArrData__->slots;                                                \
              ccArrIt__-- > ccArrBegin__ && ((object) = *ccArrIt__) != nullptr;)

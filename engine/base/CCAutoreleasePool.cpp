@@ -7,50 +7,64 @@ namespace engine {
 
 CCAutoreleasePool::CCAutoreleasePool() : m_pManagedObjectArray(new CCArray()) {}
 
-CCAutoreleasePool::~CCAutoreleasePool() {
+CCAutoreleasePool::~CCAutoreleasePool()
+{
     delete m_pManagedObjectArray;
 }
 
-void CCAutoreleasePool::addObject(CCObject* object) {
+void CCAutoreleasePool::addObject(CCObject* object)
+{
     m_pManagedObjectArray->addObject(object);
     ++object->m_uAutoReleaseCount;
     object->release();
 }
 
-void CCAutoreleasePool::removeObject(CCObject* object) {
+void CCAutoreleasePool::removeObject(CCObject* object)
+{
     // Each removal takes one of the object's listings; an object listed in several pools
     // keeps the count of the listings that remain elsewhere.
     ccObjectList* list = m_pManagedObjectArray->data;
     while (object->m_uAutoReleaseCount > 0) {
         unsigned int index = ccObjectListIndexOf(list, object);
-        if (index == UINT_MAX) break;
+        if (index == UINT_MAX)
+            break;
         ccObjectListRemoveAt(list, index, false);
         --object->m_uAutoReleaseCount;
     }
 }
 
-void CCAutoreleasePool::clear() {
+void CCAutoreleasePool::clear()
+{
     ccObjectList* list = m_pManagedObjectArray->data;
-    if (list->count == 0) return;
+    if (list->count == 0)
+        return;
     for (unsigned int i = list->count; i-- > 0;) {
         CCObject* object = list->slots[i];
-        if (!object) break;
+        if (!object)
+            break;
         --object->m_uAutoReleaseCount;
     }
     m_pManagedObjectArray->removeAllObjects();
 }
 
-unsigned int CCAutoreleasePool::count() const { return m_pManagedObjectArray->count(); }
+unsigned int CCAutoreleasePool::count() const
+{
+    return m_pManagedObjectArray->count();
+}
 
-bool CCAutoreleasePool::contains(CCObject* object) const { return m_pManagedObjectArray->containsObject(object); }
+bool CCAutoreleasePool::contains(CCObject* object) const
+{
+    return m_pManagedObjectArray->containsObject(object);
+}
 
 namespace {
 CCAutoreleasePoolStack* s_pPoolStack = nullptr;
-}  // namespace
+} // namespace
 
 CCAutoreleasePoolStack::CCAutoreleasePoolStack() : m_pReleasePoolStack(new CCArray()), m_pCurReleasePool(nullptr) {}
 
-CCAutoreleasePoolStack::~CCAutoreleasePoolStack() {
+CCAutoreleasePoolStack::~CCAutoreleasePoolStack()
+{
     clearAll();
     m_pCurReleasePool = nullptr;
     // Normally only the bottom pool is left; any others go too, top first.
@@ -60,26 +74,33 @@ CCAutoreleasePoolStack::~CCAutoreleasePoolStack() {
     delete m_pReleasePoolStack;
 }
 
-CCAutoreleasePoolStack* CCAutoreleasePoolStack::sharedPoolStack() {
-    if (!s_pPoolStack) s_pPoolStack = new CCAutoreleasePoolStack();
+CCAutoreleasePoolStack* CCAutoreleasePoolStack::sharedPoolStack()
+{
+    if (!s_pPoolStack)
+        s_pPoolStack = new CCAutoreleasePoolStack();
     return s_pPoolStack;
 }
 
-void CCAutoreleasePoolStack::purgePoolStack() {
-    if (!s_pPoolStack) return;
+void CCAutoreleasePoolStack::purgePoolStack()
+{
+    if (!s_pPoolStack)
+        return;
     delete s_pPoolStack;
     s_pPoolStack = nullptr;
 }
 
-void CCAutoreleasePoolStack::push() {
+void CCAutoreleasePoolStack::push()
+{
     CCAutoreleasePool* pool = new CCAutoreleasePool();
     m_pCurReleasePool = pool;
     m_pReleasePoolStack->addObject(pool);
     pool->release();
 }
 
-void CCAutoreleasePoolStack::pop() {
-    if (!m_pCurReleasePool) return;
+void CCAutoreleasePoolStack::pop()
+{
+    if (!m_pCurReleasePool)
+        return;
     unsigned int pools = m_pReleasePoolStack->count();
     m_pCurReleasePool->clear();
     if (pools >= 2) {
@@ -88,31 +109,40 @@ void CCAutoreleasePoolStack::pop() {
     }
 }
 
-void CCAutoreleasePoolStack::addObject(CCObject* object) {
-    if (!m_pCurReleasePool) push();
+void CCAutoreleasePoolStack::addObject(CCObject* object)
+{
+    if (!m_pCurReleasePool)
+        push();
     m_pCurReleasePool->addObject(object);
 }
 
-void CCAutoreleasePoolStack::removeObject(CCObject* object) {
+void CCAutoreleasePoolStack::removeObject(CCObject* object)
+{
     // The current pool first, then older pools, so an object deleted directly while listed
     // below the current pool is never reached by a later clear.
     ccObjectList* pools = m_pReleasePoolStack->data;
     for (unsigned int i = pools->count; i-- > 0;) {
         auto* pool = static_cast<CCAutoreleasePool*>(pools->slots[i]);
-        if (!pool) break;
+        if (!pool)
+            break;
         pool->removeObject(object);
     }
 }
 
-void CCAutoreleasePoolStack::clearAll() {
+void CCAutoreleasePoolStack::clearAll()
+{
     ccObjectList* pools = m_pReleasePoolStack->data;
     for (unsigned int i = 0; i < pools->count; ++i) {
         auto* pool = static_cast<CCAutoreleasePool*>(pools->slots[i]);
-        if (!pool) break;
+        if (!pool)
+            break;
         pool->clear();
     }
 }
 
-unsigned int CCAutoreleasePoolStack::poolCount() const { return m_pReleasePoolStack->count(); }
+unsigned int CCAutoreleasePoolStack::poolCount() const
+{
+    return m_pReleasePoolStack->count();
+}
 
-}  // namespace engine
+} // namespace engine

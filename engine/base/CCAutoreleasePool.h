@@ -9,8 +9,9 @@ namespace engine {
 
 class CCArray;
 
-class CCAutoreleasePool : public CCObject {
-public:
+class CCAutoreleasePool : public CCObject
+{
+  public:
     CCAutoreleasePool();
     ~CCAutoreleasePool() override;
 
@@ -24,12 +25,13 @@ public:
     unsigned int count() const;
     bool contains(CCObject* object) const;
 
-private:
+  private:
     CCArray* m_pManagedObjectArray;
 };
 
-class CCAutoreleasePoolStack {
-public:
+class CCAutoreleasePoolStack
+{
+  public:
     static CCAutoreleasePoolStack* sharedPoolStack();
     static void purgePoolStack();
 
@@ -45,7 +47,7 @@ public:
     CCAutoreleasePool* getCurrentPool() const { return m_pCurReleasePool; }
     unsigned int poolCount() const;
 
-private:
+  private:
     CCAutoreleasePoolStack();
     ~CCAutoreleasePoolStack();
     CCAutoreleasePoolStack(const CCAutoreleasePoolStack&) = delete;
@@ -55,4 +57,4 @@ private:
     CCAutoreleasePool* m_pCurReleasePool;
 };
 
-}  // namespace engine
+} // namespace engine

@@ -5,11 +5,13 @@
 
 namespace engine {
 
-class CCBool : public CCObject {
-public:
+class CCBool : public CCObject
+{
+  public:
     explicit CCBool(bool value) : m_value(value) {}
 
-    static CCBool* create(bool value) {
+    static CCBool* create(bool value)
+    {
         CCBool* boxed = new CCBool(value);
         boxed->autorelease();
         return boxed;
@@ -19,8 +21,8 @@ public:
 
     void receiveVisitor(CCDataVisitor& visitor) override;
 
-private:
+  private:
     const bool m_value;
 };
 
-}  // namespace engine
+} // namespace engine

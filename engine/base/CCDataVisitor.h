@@ -18,8 +18,9 @@ class CCSet;
 
 // Dispatch goes through the visited object's receiveVisitor; every typed visit defaults to
 // visitObject.
-class CCDataVisitor {
-public:
+class CCDataVisitor
+{
+  public:
     virtual ~CCDataVisitor() {}
 
     virtual void visitObject(const CCObject* object) = 0;
@@ -33,8 +34,9 @@ public:
     virtual void visit(const CCSet* value);
 };
 
-class CCPrettyPrinter : public CCDataVisitor {
-public:
+class CCPrettyPrinter : public CCDataVisitor
+{
+  public:
     explicit CCPrettyPrinter(int indentLevel = 0);
 
     void visitObject(const CCObject* object) override;
@@ -52,7 +54,7 @@ public:
 
     void setIndentLevel(int indentLevel);
 
-private:
+  private:
     void appendChild(CCObject* object);
 
     int m_nIndentLevel;
@@ -60,4 +62,4 @@ private:
     std::string m_sResult;
 };
 
-}  // namespace engine
+} // namespace engine

@@ -14,94 +14,129 @@
 namespace engine {
 
 CCDictionaryEntry::CCDictionaryEntry(const char* key, size_t keyLength, int intKey, CCObject* object)
-    : m_pKey(new char[keyLength + 1]), m_nKey(intKey), m_pObject(object), hh() {
+    : m_pKey(new char[keyLength + 1]), m_nKey(intKey), m_pObject(object), hh()
+{
     memcpy(m_pKey, key, keyLength);
     m_pKey[keyLength] = '\0';
 }
 
-CCDictionaryEntry::~CCDictionaryEntry() { delete[] m_pKey; }
+CCDictionaryEntry::~CCDictionaryEntry()
+{
+    delete[] m_pKey;
+}
 
 CCDictionary::CCDictionary() : m_pElements(nullptr), m_eDictType(kCCDictUnknown) {}
 
-CCDictionary::~CCDictionary() { removeAllObjects(); }
+CCDictionary::~CCDictionary()
+{
+    removeAllObjects();
+}
 
-CCDictionary* CCDictionary::create() {
+CCDictionary* CCDictionary::create()
+{
     CCDictionary* dict = new CCDictionary();
     dict->autorelease();
     return dict;
 }
 
-CCDictionary* CCDictionary::createWithDictionary(CCDictionary* other) {
-    if (!other) return nullptr;
+CCDictionary* CCDictionary::createWithDictionary(CCDictionary* other)
+{
+    if (!other)
+        return nullptr;
     CCObject* copied = other->copy();
     copied->autorelease();
     return static_cast<CCDictionary*>(copied);
 }
 
-CCDictionary* CCDictionary::createOwnedWithContentsOfFile(const char* fileName) {
-    if (!fileName) return nullptr;
+CCDictionary* CCDictionary::createOwnedWithContentsOfFile(const char* fileName)
+{
+    if (!fileName)
+        return nullptr;
     return CCFileUtils::sharedFileUtils()->dictionaryFromPropertyListFile(fileName);
 }
 
-CCDictionary* CCDictionary::createWithContentsOfFile(const char* fileName) {
+CCDictionary* CCDictionary::createWithContentsOfFile(const char* fileName)
+{
     CCDictionary* dict = createOwnedWithContentsOfFile(fileName);
-    if (dict) dict->autorelease();
+    if (dict)
+        dict->autorelease();
     return dict;
 }
 
-unsigned int CCDictionary::count() const { return HASH_COUNT(m_pElements); }
+unsigned int CCDictionary::count() const
+{
+    return HASH_COUNT(m_pElements);
+}
 
-CCDictionaryEntry* CCDictionary::findString(const std::string& key) const {
+CCDictionaryEntry* CCDictionary::findString(const std::string& key) const
+{
     CCDictionaryEntry* entry = nullptr;
     HASH_FIND(hh, m_pElements, key.c_str(), key.length(), entry);
     return entry;
 }
 
-CCDictionaryEntry* CCDictionary::findInteger(int key) const {
+CCDictionaryEntry* CCDictionary::findInteger(int key) const
+{
     CCDictionaryEntry* entry = nullptr;
     HASH_FIND(hh, m_pElements, &key, sizeof(key), entry);
     return entry;
 }
 
-CCObject* CCDictionary::objectForKey(const std::string& key) const {
-    if (m_eDictType == kCCDictUnknown || !m_pElements) return nullptr;
+CCObject* CCDictionary::objectForKey(const std::string& key) const
+{
+    if (m_eDictType == kCCDictUnknown || !m_pElements)
+        return nullptr;
     CCDictionaryEntry* entry = findString(key);
     return entry ? entry->m_pObject : nullptr;
 }
 
-CCObject* CCDictionary::objectForKey(int key) const {
-    if (m_eDictType == kCCDictUnknown || !m_pElements) return nullptr;
+CCObject* CCDictionary::objectForKey(int key) const
+{
+    if (m_eDictType == kCCDictUnknown || !m_pElements)
+        return nullptr;
     CCDictionaryEntry* entry = findInteger(key);
     return entry ? entry->m_pObject : nullptr;
 }
 
-static CCString* asStringOrEmpty(CCObject* object) {
-    if (auto* text = dynamic_cast<CCString*>(object)) return text;
+static CCString* asStringOrEmpty(CCObject* object)
+{
+    if (auto* text = dynamic_cast<CCString*>(object))
+        return text;
     return CCString::create("");
 }
 
-CCString* CCDictionary::valueForKey(const std::string& key) const { return asStringOrEmpty(objectForKey(key)); }
+CCString* CCDictionary::valueForKey(const std::string& key) const
+{
+    return asStringOrEmpty(objectForKey(key));
+}
 
-CCString* CCDictionary::valueForKey(int key) const { return asStringOrEmpty(objectForKey(key)); }
+CCString* CCDictionary::valueForKey(int key) const
+{
+    return asStringOrEmpty(objectForKey(key));
+}
 
-void CCDictionary::setEntryString(CCObject* object, const std::string& key) {
+void CCDictionary::setEntryString(CCObject* object, const std::string& key)
+{
     object->retain();
     auto* entry = new CCDictionaryEntry(key.c_str(), key.length(), 0, object);
     HASH_ADD_KEYPTR(hh, m_pElements, entry->m_pKey, key.length(), entry);
 }
 
-void CCDictionary::setEntryInteger(CCObject* object, int key) {
+void CCDictionary::setEntryInteger(CCObject* object, int key)
+{
     object->retain();
     auto* entry = new CCDictionaryEntry("", 0, key, object);
     HASH_ADD_KEYPTR(hh, m_pElements, &entry->m_nKey, sizeof(entry->m_nKey), entry);
 }
 
-void CCDictionary::setObject(CCObject* object, const std::string& key) {
+void CCDictionary::setObject(CCObject* object, const std::string& key)
+{
     if (!object || key.empty()) {
         CCLogMessage("CCDictionary::setObject: %s", object ? "empty key" : "null value");
         return;
     }
-    if (m_eDictType == kCCDictUnknown) m_eDictType = kCCDictStr;
+    if (m_eDictType == kCCDictUnknown)
+        m_eDictType = kCCDictStr;
     CCDictionaryEntry* entry = findString(key);
     if (!entry) {
         setEntryString(object, key);
@@ -115,12 +150,14 @@ void CCDictionary::setObject(CCObject* object, const std::string& key) {
     }
 }
 
-void CCDictionary::setObject(CCObject* object, int key) {
+void CCDictionary::setObject(CCObject* object, int key)
+{
     if (!object) {
         CCLogMessage("CCDictionary::setObject: null value");
         return;
     }
-    if (m_eDictType == kCCDictUnknown) m_eDictType = kCCDictInt;
+    if (m_eDictType == kCCDictUnknown)
+        m_eDictType = kCCDictInt;
     CCDictionaryEntry* entry = findInteger(key);
     if (!entry) {
         setEntryInteger(object, key);
@@ -133,25 +170,34 @@ void CCDictionary::setObject(CCObject* object, int key) {
     }
 }
 
-void CCDictionary::removeObjectForKey(const std::string& key) {
-    if (m_eDictType == kCCDictUnknown) return;
+void CCDictionary::removeObjectForKey(const std::string& key)
+{
+    if (m_eDictType == kCCDictUnknown)
+        return;
     removeEntry(findString(key));
 }
 
-void CCDictionary::removeObjectForKey(int key) {
-    if (m_eDictType == kCCDictUnknown) return;
+void CCDictionary::removeObjectForKey(int key)
+{
+    if (m_eDictType == kCCDictUnknown)
+        return;
     removeEntry(findInteger(key));
 }
 
-void CCDictionary::removeObjectsForKeys(CCArray* keys) {
+void CCDictionary::removeObjectsForKeys(CCArray* keys)
+{
     CCObject* key = nullptr;
-    CCARRAY_FOREACH(keys, key) {
-        if (auto* text = dynamic_cast<CCString*>(key)) removeObjectForKey(text->getString());
+    CCARRAY_FOREACH(keys, key)
+    {
+        if (auto* text = dynamic_cast<CCString*>(key))
+            removeObjectForKey(text->getString());
     }
 }
 
-void CCDictionary::removeEntry(CCDictionaryEntry* entry) {
-    if (!entry) return;
+void CCDictionary::removeEntry(CCDictionaryEntry* entry)
+{
+    if (!entry)
+        return;
     // Unlinked before the release: the value's destructor may walk this dictionary.
     HASH_DEL(m_pElements, entry);
     CCObject* object = entry->m_pObject;
@@ -159,15 +205,21 @@ void CCDictionary::removeEntry(CCDictionaryEntry* entry) {
     object->release();
 }
 
-void CCDictionary::removeAllObjects() {
-    while (m_pElements) removeEntry(m_pElements);
+void CCDictionary::removeAllObjects()
+{
+    while (m_pElements)
+        removeEntry(m_pElements);
 }
 
-CCArray* CCDictionary::keysOf(const CCObject* object, bool all) const {
-    if (!m_pElements) return nullptr;
+CCArray* CCDictionary::keysOf(const CCObject* object, bool all) const
+{
+    if (!m_pElements)
+        return nullptr;
     CCArray* keys = CCArray::createWithCapacity(count());
-    CCDICT_FOREACH(this, entry) {
-        if (!all && entry->m_pObject != object) continue;
+    CCDICT_FOREACH(this, entry)
+    {
+        if (!all && entry->m_pObject != object)
+            continue;
         if (m_eDictType == kCCDictStr) {
             keys->addObject(CCString::create(entry->m_pKey));
         } else {
@@ -177,13 +229,21 @@ CCArray* CCDictionary::keysOf(const CCObject* object, bool all) const {
     return keys;
 }
 
-CCArray* CCDictionary::allKeys() const { return keysOf(nullptr, true); }
+CCArray* CCDictionary::allKeys() const
+{
+    return keysOf(nullptr, true);
+}
 
-CCArray* CCDictionary::allKeysForObject(CCObject* object) const { return keysOf(object, false); }
+CCArray* CCDictionary::allKeysForObject(CCObject* object) const
+{
+    return keysOf(object, false);
+}
 
-CCObject* CCDictionary::copyInto(CCCopyZone*) {
+CCObject* CCDictionary::copyInto(CCCopyZone*)
+{
     CCDictionary* dict = new CCDictionary();
-    CCDICT_FOREACH(this, entry) {
+    CCDICT_FOREACH(this, entry)
+    {
         // A value that cannot be copied is shared instead of dropped.
         CCObject* copied = entry->m_pObject->copy();
         CCObject* value = copied ? copied : entry->m_pObject;
@@ -192,11 +252,15 @@ CCObject* CCDictionary::copyInto(CCCopyZone*) {
         } else {
             dict->setObject(value, entry->m_nKey);
         }
-        if (copied) copied->release();
+        if (copied)
+            copied->release();
     }
     return dict;
 }
 
-void CCDictionary::receiveVisitor(CCDataVisitor& visitor) { visitor.visit(this); }
+void CCDictionary::receiveVisitor(CCDataVisitor& visitor)
+{
+    visitor.visit(this);
+}
 
-}  // namespace engine
+} // namespace engine

@@ -13,29 +13,31 @@ class CCArray;
 class CCString;
 
 // One entry of a dictionary.
-class CCDictionaryEntry {
-public:
+class CCDictionaryEntry
+{
+  public:
     const char* getStrKey() const { return m_pKey; }
     int getIntKey() const { return m_nKey; }
     CCObject* getObject() const { return m_pObject; }
 
-private:
+  private:
     friend class CCDictionary;
     CCDictionaryEntry(const char* key, size_t keyLength, int intKey, CCObject* object);
     ~CCDictionaryEntry();
     CCDictionaryEntry(const CCDictionaryEntry&) = delete;
     CCDictionaryEntry& operator=(const CCDictionaryEntry&) = delete;
 
-    char* m_pKey;  // zero-terminated; empty for an integer-keyed entry
-    int m_nKey;    // 0 for a text-keyed entry
+    char* m_pKey; // zero-terminated; empty for an integer-keyed entry
+    int m_nKey;   // 0 for a text-keyed entry
     CCObject* m_pObject;
 
-public:
+  public:
     UT_hash_handle hh;
 };
 
-class CCDictionary : public CCObject {
-public:
+class CCDictionary : public CCObject
+{
+  public:
     enum DictType { kCCDictUnknown = 0, kCCDictStr = 1, kCCDictInt = 2 };
 
     CCDictionary();
@@ -70,14 +72,15 @@ public:
     DictType getType() const { return m_eDictType; }
     // First entry in insertion order; follow with next().
     CCDictionaryEntry* firstEntry() const { return m_pElements; }
-    static CCDictionaryEntry* next(const CCDictionaryEntry* entry) {
+    static CCDictionaryEntry* next(const CCDictionaryEntry* entry)
+    {
         return static_cast<CCDictionaryEntry*>(entry->hh.next);
     }
 
     CCObject* copyInto(CCCopyZone* zone) override;
     void receiveVisitor(CCDataVisitor& visitor) override;
 
-private:
+  private:
     CCDictionaryEntry* findString(const std::string& key) const;
     CCDictionaryEntry* findInteger(int key) const;
     void setEntryString(CCObject* object, const std::string& key);
@@ -88,18 +91,22 @@ private:
     DictType m_eDictType;
 };
 
-}  // namespace engine
+} // namespace engine
 
 namespace engine {
 // First entry of a possibly null dictionary, for CCDICT_FOREACH.
-inline CCDictionaryEntry* ccDictFirstEntry(const CCDictionary* dict) { return dict ? dict->firstEntry() : nullptr; }
-inline CCDictionaryEntry* ccDictNextEntry(const CCDictionaryEntry* entry) {
+inline CCDictionaryEntry* ccDictFirstEntry(const CCDictionary* dict)
+{
+    return dict ? dict->firstEntry() : nullptr;
+}
+inline CCDictionaryEntry* ccDictNextEntry(const CCDictionaryEntry* entry)
+{
     return entry ? CCDictionary::next(entry) : nullptr;
 }
-}  // namespace engine
+} // namespace engine
 
 // Walks the dictionary in insertion order; the current entry may be removed inside the loop.
-#define CCDICT_FOREACH(dict, entry)                                                                   \
-    for (::engine::CCDictionaryEntry *entry = ::engine::ccDictFirstEntry(dict),                        \
-                                     *ccDictNext__ = ::engine::ccDictNextEntry(entry);                  \
+#define CCDICT_FOREACH(dict, entry)                                                                                    \
+    for (::engine::CCDictionaryEntry* entry = ::engine::ccDictFirstEntry(dict),                                        \
+                                      *ccDictNext__ = ::engine::ccDictNextEntry(entry);                                \
          entry != nullptr; entry = ccDictNext__, ccDictNext__ = ::engine::ccDictNextEntry(entry))

@@ -5,11 +5,13 @@
 
 namespace engine {
 
-class CCDouble : public CCObject {
-public:
+class CCDouble : public CCObject
+{
+  public:
     explicit CCDouble(double value) : m_value(value) {}
 
-    static CCDouble* create(double value) {
+    static CCDouble* create(double value)
+    {
         CCDouble* boxed = new CCDouble(value);
         boxed->autorelease();
         return boxed;
@@ -19,8 +21,8 @@ public:
 
     void receiveVisitor(CCDataVisitor& visitor) override;
 
-private:
+  private:
     const double m_value;
 };
 
-}  // namespace engine
+} // namespace engine

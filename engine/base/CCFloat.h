@@ -5,11 +5,13 @@
 
 namespace engine {
 
-class CCFloat : public CCObject {
-public:
+class CCFloat : public CCObject
+{
+  public:
     explicit CCFloat(float value) : m_value(value) {}
 
-    static CCFloat* create(float value) {
+    static CCFloat* create(float value)
+    {
         CCFloat* boxed = new CCFloat(value);
         boxed->autorelease();
         return boxed;
@@ -19,8 +21,8 @@ public:
 
     void receiveVisitor(CCDataVisitor& visitor) override;
 
-private:
+  private:
     const float m_value;
 };
 
-}  // namespace engine
+} // namespace engine

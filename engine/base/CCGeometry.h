@@ -9,8 +9,9 @@ namespace engine {
 
 class CCSize;
 
-class CCPoint {
-public:
+class CCPoint
+{
+  public:
     float x;
     float y;
 
@@ -20,7 +21,11 @@ public:
     CCPoint& operator=(const CCPoint& other) = default;
 
     static CCPoint fromSize(const CCSize& size);
-    void setXY(float px, float py) { x = px; y = py; }
+    void setXY(float px, float py)
+    {
+        x = px;
+        y = py;
+    }
 
     CCPoint operator+(const CCPoint& right) const { return CCPoint(x + right.x, y + right.y); }
     CCPoint operator-(const CCPoint& right) const { return CCPoint(x - right.x, y - right.y); }
@@ -38,8 +43,9 @@ public:
     CCPoint rotatedAround(const CCPoint& pivot, float angle) const;
 };
 
-class CCSize {
-public:
+class CCSize
+{
+  public:
     float width;
     float height;
 
@@ -49,12 +55,17 @@ public:
     constexpr explicit CCSize(const CCPoint& point) : width(point.x), height(point.y) {}
     CCSize& operator=(const CCSize& other) = default;
 
-    void setWidthHeight(float w, float h) { width = w; height = h; }
+    void setWidthHeight(float w, float h)
+    {
+        width = w;
+        height = h;
+    }
     bool equals(const CCSize& target) const;
 };
 
-class CCRect {
-public:
+class CCRect
+{
+  public:
     CCPoint origin;
     CCSize size;
 
@@ -79,16 +90,28 @@ public:
     bool intersectsRect(const CCRect& rect) const;
 };
 
-inline CCPoint CCPoint::fromSize(const CCSize& size) { return CCPoint(size.width, size.height); }
+inline CCPoint CCPoint::fromSize(const CCSize& size)
+{
+    return CCPoint(size.width, size.height);
+}
 
 // Zero constants, one copy per source file.
 constexpr CCPoint CCPointZero;
 constexpr CCSize CCSizeZero;
 constexpr CCRect CCRectZero;
 
-constexpr CCPoint CCPointMake(float x, float y) { return CCPoint(x, y); }
-constexpr CCSize CCSizeMake(float w, float h) { return CCSize(w, h); }
-constexpr CCRect CCRectMake(float x, float y, float w, float h) { return CCRect(x, y, w, h); }
+constexpr CCPoint CCPointMake(float x, float y)
+{
+    return CCPoint(x, y);
+}
+constexpr CCSize CCSizeMake(float w, float h)
+{
+    return CCSize(w, h);
+}
+constexpr CCRect CCRectMake(float x, float y, float w, float h)
+{
+    return CCRect(x, y, w, h);
+}
 
 // "{x,y}" -> point; malformed text gives the zero point.
 CCPoint CCPointParseString(const char* text);
@@ -99,4 +122,4 @@ CCRect CCRectParseString(const char* text);
 // Splits "{a,b}" into its two non-empty parts; false (and parts emptied) for any other form.
 bool ccSplitBracedPair(const char* text, std::vector<std::string>& parts);
 
-}  // namespace engine
+} // namespace engine

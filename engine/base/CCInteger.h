@@ -5,11 +5,13 @@
 
 namespace engine {
 
-class CCInteger : public CCObject {
-public:
+class CCInteger : public CCObject
+{
+  public:
     explicit CCInteger(int value) : m_value(value) {}
 
-    static CCInteger* create(int value) {
+    static CCInteger* create(int value)
+    {
         CCInteger* boxed = new CCInteger(value);
         boxed->autorelease();
         return boxed;
@@ -19,8 +21,8 @@ public:
 
     void receiveVisitor(CCDataVisitor& visitor) override;
 
-private:
+  private:
     const int m_value;
 };
 
-}  // namespace engine
+} // namespace engine

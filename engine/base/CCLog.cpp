@@ -9,9 +9,10 @@ namespace engine {
 namespace {
 // Formatted message limit, including the terminating zero.
 constexpr int kMaxLogLength = 16384;
-}  // namespace
+} // namespace
 
-void CCLogMessage(const char* format, ...) {
+void CCLogMessage(const char* format, ...)
+{
     char buffer[kMaxLogLength + 1] = {};
     va_list args;
     va_start(args, format);
@@ -22,8 +23,9 @@ void CCLogMessage(const char* format, ...) {
     fputc('\n', stdout);
 }
 
-void CCLuaLog(const char* text) {
+void CCLuaLog(const char* text)
+{
     puts(text ? text : "");
 }
 
-}  // namespace engine
+} // namespace engine

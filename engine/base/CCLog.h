@@ -11,4 +11,4 @@ void CCLogMessage(const char* format, ...) __attribute__((format(printf, 1, 2)))
 // Writes the text and a newline to standard output.
 void CCLuaLog(const char* text);
 
-}  // namespace engine
+} // namespace engine

@@ -10,46 +10,73 @@ namespace engine {
 namespace {
 // Pre-incremented per construction: the first object gets 1; ids are never reused.
 unsigned int s_uObjectCount = 0;
-}  // namespace
+} // namespace
 
-CCObject* CCCopying::copyInto(CCCopyZone*) { return nullptr; }
+CCObject* CCCopying::copyInto(CCCopyZone*)
+{
+    return nullptr;
+}
 
 CCObject::CCObject() : m_uID(++s_uObjectCount), m_nScriptID(0), m_uReference(1), m_uAutoReleaseCount(0) {}
 
-CCObject::~CCObject() {
+CCObject::~CCObject()
+{
     if (m_uAutoReleaseCount > 0) {
         CCAutoreleasePoolStack::sharedPoolStack()->removeObject(this);
     }
     CCScriptEngineProtocol* engine = CCScriptEngineHolder::sharedInstance()->getScriptEngine();
     if (m_nScriptID != 0) {
-        if (engine) engine->dropObjectBinding(this);
+        if (engine)
+            engine->dropObjectBinding(this);
     } else if (engine && engine->getScriptKind() == kScriptTypeReportAllObjects) {
         engine->dropObjectBinding(this);
     }
 }
 
-CCObject* CCObject::copyInto(CCCopyZone*) { return nullptr; }
+CCObject* CCObject::copyInto(CCCopyZone*)
+{
+    return nullptr;
+}
 
-bool CCObject::isEqual(const CCObject* object) { return this == object; }
+bool CCObject::isEqual(const CCObject* object)
+{
+    return this == object;
+}
 
-void CCObject::receiveVisitor(CCDataVisitor& visitor) { visitor.visitObject(this); }
+void CCObject::receiveVisitor(CCDataVisitor& visitor)
+{
+    visitor.visitObject(this);
+}
 
 void CCObject::update(float) {}
 
-void CCObject::retain() { ++m_uReference; }
-
-void CCObject::release() {
-    if (m_uReference == 0) return;
-    if (--m_uReference == 0) delete this;
+void CCObject::retain()
+{
+    ++m_uReference;
 }
 
-CCObject* CCObject::autorelease() {
+void CCObject::release()
+{
+    if (m_uReference == 0)
+        return;
+    if (--m_uReference == 0)
+        delete this;
+}
+
+CCObject* CCObject::autorelease()
+{
     CCAutoreleasePoolStack::sharedPoolStack()->addObject(this);
     return this;
 }
 
-CCObject* CCObject::copy() { return copyInto(nullptr); }
+CCObject* CCObject::copy()
+{
+    return copyInto(nullptr);
+}
 
-const char* ccEngineVersion() { return "2.2.1"; }
+const char* ccEngineVersion()
+{
+    return "2.2.1";
+}
 
-}  // namespace engine
+} // namespace engine

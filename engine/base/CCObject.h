@@ -15,21 +15,24 @@ class CCDataVisitor;
 
 // Carries an already constructed object that a layered copyInto writes its fields into.
 // Owns nothing.
-class CCCopyZone {
-public:
+class CCCopyZone
+{
+  public:
     explicit CCCopyZone(CCObject* object = nullptr) : m_pCopyObject(object) {}
     CCObject* m_pCopyObject;
 };
 
-class CCCopying {
-public:
+class CCCopying
+{
+  public:
     virtual ~CCCopying() {}
     // Returns a copy owned by the caller (one reference, not autoreleased), or null.
     virtual CCObject* copyInto(CCCopyZone* zone);
 };
 
-class CCObject : public CCCopying {
-public:
+class CCObject : public CCCopying
+{
+  public:
     CCObject();
     ~CCObject() override;
 
@@ -59,7 +62,7 @@ public:
     CCObject(const CCObject&) = delete;
     CCObject& operator=(const CCObject&) = delete;
 
-protected:
+  protected:
     unsigned int m_uReference;
     // How many times the object is currently listed in autorelease pools.
     unsigned int m_uAutoReleaseCount;
@@ -70,4 +73,4 @@ protected:
 // The engine's version text, "2.2.1".
 const char* ccEngineVersion();
 
-}  // namespace engine
+} // namespace engine

@@ -8,7 +8,10 @@ namespace engine {
 
 struct ccVertex2F;
 
-inline CCPoint ccp(float x, float y) { return CCPoint(x, y); }
+inline CCPoint ccp(float x, float y)
+{
+    return CCPoint(x, y);
+}
 
 CCPoint ccpNeg(const CCPoint& v);
 CCPoint ccpAdd(const CCPoint& a, const CCPoint& b);
@@ -53,6 +56,7 @@ bool ccSegmentLineParameter(float Ax, float Ay, float Bx, float By, float Cx, fl
 
 // Two strip vertices per polyline point (2i and 2i + 1 for point i), for points
 // [offset, offset + count); out holds at least 2 (offset + count) vertices.
-void ccPolylineToStrip(const CCPoint* points, float strokeWidth, ccVertex2F* out, unsigned int offset, unsigned int count);
+void ccPolylineToStrip(const CCPoint* points, float strokeWidth, ccVertex2F* out, unsigned int offset,
+                       unsigned int count);
 
-}  // namespace engine
+} // namespace engine

@@ -7,65 +7,98 @@ namespace engine {
 
 CCSet::CCSet() : m_pSet(new std::set<CCObject*>()) {}
 
-CCSet::CCSet(const CCSet& other) : CCObject(), m_pSet(new std::set<CCObject*>(*other.m_pSet)) {
+CCSet::CCSet(const CCSet& other) : CCObject(), m_pSet(new std::set<CCObject*>(*other.m_pSet))
+{
     for (CCObject* object : *m_pSet) {
-        if (!object) break;
+        if (!object)
+            break;
         object->retain();
     }
 }
 
-CCSet::~CCSet() {
+CCSet::~CCSet()
+{
     removeAllObjects();
     delete m_pSet;
 }
 
-CCSet* CCSet::create() {
+CCSet* CCSet::create()
+{
     CCSet* set = new CCSet();
     set->autorelease();
     return set;
 }
 
-CCSet* CCSet::copy() { return new CCSet(*this); }
+CCSet* CCSet::copy()
+{
+    return new CCSet(*this);
+}
 
-CCSet* CCSet::mutableCopy() { return copy(); }
+CCSet* CCSet::mutableCopy()
+{
+    return copy();
+}
 
-int CCSet::count() const { return static_cast<int>(m_pSet->size()); }
+int CCSet::count() const
+{
+    return static_cast<int>(m_pSet->size());
+}
 
-void CCSet::addObject(CCObject* object) {
-    if (!object) return;
+void CCSet::addObject(CCObject* object)
+{
+    if (!object)
+        return;
     object->retain();
     m_pSet->insert(object);
 }
 
-void CCSet::removeObject(CCObject* object) {
+void CCSet::removeObject(CCObject* object)
+{
     // Only an object the set holds gives back a reference, so a stray call cannot
     // release somebody else's reference.
-    if (!object || m_pSet->erase(object) == 0) return;
+    if (!object || m_pSet->erase(object) == 0)
+        return;
     object->release();
 }
 
-void CCSet::removeAllObjects() {
+void CCSet::removeAllObjects()
+{
     // Emptied before releasing: a destructor run by release must not reach this set's pointers.
     std::set<CCObject*> held;
     held.swap(*m_pSet);
     for (CCObject* object : held) {
-        if (object) object->release();
+        if (object)
+            object->release();
     }
 }
 
-bool CCSet::containsObject(CCObject* object) const { return m_pSet->count(object) != 0; }
+bool CCSet::containsObject(CCObject* object) const
+{
+    return m_pSet->count(object) != 0;
+}
 
-CCObject* CCSet::anyObject() const {
+CCObject* CCSet::anyObject() const
+{
     for (CCObject* object : *m_pSet) {
-        if (object) return object;
+        if (object)
+            return object;
     }
     return nullptr;
 }
 
-CCSetIterator CCSet::beginIterator() { return m_pSet->begin(); }
+CCSetIterator CCSet::beginIterator()
+{
+    return m_pSet->begin();
+}
 
-CCSetIterator CCSet::endIterator() { return m_pSet->end(); }
+CCSetIterator CCSet::endIterator()
+{
+    return m_pSet->end();
+}
 
-void CCSet::receiveVisitor(CCDataVisitor& visitor) { visitor.visit(this); }
+void CCSet::receiveVisitor(CCDataVisitor& visitor)
+{
+    visitor.visit(this);
+}
 
-}  // namespace engine
+} // namespace engine

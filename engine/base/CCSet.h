@@ -10,8 +10,9 @@ namespace engine {
 
 typedef std::set<CCObject*>::iterator CCSetIterator;
 
-class CCSet : public CCObject {
-public:
+class CCSet : public CCObject
+{
+  public:
     CCSet();
     // Holds the other set's objects, each retained once more.
     CCSet(const CCSet& other);
@@ -43,8 +44,8 @@ public:
 
     CCSet& operator=(const CCSet&) = delete;
 
-private:
+  private:
     std::set<CCObject*>* m_pSet;
 };
 
-}  // namespace engine
+} // namespace engine

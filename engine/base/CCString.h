@@ -9,8 +9,9 @@
 
 namespace engine {
 
-class CCString : public CCObject {
-public:
+class CCString : public CCObject
+{
+  public:
     CCString();
     explicit CCString(const char* text);
     explicit CCString(const std::string& text);
@@ -45,4 +46,4 @@ public:
     std::string m_sString;
 };
 
-}  // namespace engine
+} // namespace engine

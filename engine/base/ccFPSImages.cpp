@@ -3,6 +3,9 @@
 
 namespace engine {
 
-unsigned int ccFpsImagesLength() { return 6953; }
+unsigned int ccFpsImagesLength()
+{
+    return 6953;
+}
 
-}  // namespace engine
+} // namespace engine

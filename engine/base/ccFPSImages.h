@@ -5,4 +5,4 @@ namespace engine {
 
 unsigned int ccFpsImagesLength();
 
-}  // namespace engine
+} // namespace engine

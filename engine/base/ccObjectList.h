@@ -11,9 +11,10 @@ namespace engine {
 
 class CCObject;
 
-struct ccObjectList {
+struct ccObjectList
+{
     unsigned int count;
-    unsigned int capacity;  // never below 1
+    unsigned int capacity; // never below 1
     CCObject** slots;
 };
 
@@ -40,9 +41,10 @@ void ccObjectListFastRemoveObject(ccObjectList* list, CCObject* object);
 void ccObjectListRemoveObject(ccObjectList* list, CCObject* object, bool releaseObject = true);
 void ccObjectListRemoveList(ccObjectList* list, const ccObjectList* other);
 
-struct ccValueList {
+struct ccValueList
+{
     unsigned int count;
-    unsigned int capacity;  // always above count after an insertion
+    unsigned int capacity; // always above count after an insertion
     void** slots;
 };
 
@@ -55,4 +57,4 @@ void ccValueListInsertAt(ccValueList* list, void* value, unsigned int index);
 void ccValueListRemoveAt(ccValueList* list, unsigned int index);
 void ccValueListRemoveValue(ccValueList* list, const void* value);
 
-}  // namespace engine
+} // namespace engine

@@ -25,4 +25,4 @@ bool ccIsUnicodeSpace(unsigned short unit);
 // Removes the run of Unicode spaces at the end of the text.
 void ccTrimTrailingUnicodeSpace(std::vector<unsigned short>& units);
 
-}  // namespace engine
+} // namespace engine

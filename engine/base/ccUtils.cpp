@@ -3,7 +3,8 @@
 
 namespace engine {
 
-unsigned int ccNextPowerOfTwo(unsigned int x) {
+unsigned int ccNextPowerOfTwo(unsigned int x)
+{
     x = x - 1;
     x |= x >> 1;
     x |= x >> 2;
@@ -13,4 +14,4 @@ unsigned int ccNextPowerOfTwo(unsigned int x) {
     return x + 1;
 }
 
-}  // namespace engine
+} // namespace engine

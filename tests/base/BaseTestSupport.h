@@ -10,29 +10,35 @@
 namespace basetest {
 
 // Sets *destroyed when destroyed; counts every destruction in destroyedCount.
-class Probe : public engine::CCObject {
-public:
+class Probe : public engine::CCObject
+{
+  public:
     explicit Probe(bool* destroyed = nullptr) : m_destroyed(destroyed) {}
-    ~Probe() override {
+    ~Probe() override
+    {
         ++destroyedCount;
-        if (m_destroyed) *m_destroyed = true;
+        if (m_destroyed)
+            *m_destroyed = true;
     }
-    static Probe* create(bool* destroyed = nullptr) {
+    static Probe* create(bool* destroyed = nullptr)
+    {
         Probe* probe = new Probe(destroyed);
         probe->autorelease();
         return probe;
     }
     static inline int destroyedCount = 0;
 
-private:
+  private:
     bool* m_destroyed;
 };
 
 // Each test starts with one pushed pool and ends by destroying the whole stack, so objects a
 // test autoreleases are released before the next test.
-class PooledTest : public ::testing::Test {
-protected:
-    void SetUp() override {
+class PooledTest : public ::testing::Test
+{
+  protected:
+    void SetUp() override
+    {
         engine::CCAutoreleasePoolStack::purgePoolStack();
         engine::CCAutoreleasePoolStack::sharedPoolStack()->push();
     }
@@ -41,4 +47,4 @@ protected:
     static void drain() { engine::CCAutoreleasePoolStack::sharedPoolStack()->pop(); }
 };
 
-}  // namespace basetest
+} // namespace basetest

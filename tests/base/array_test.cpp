@@ -10,22 +10,31 @@
 using namespace engine;
 using basetest::Probe;
 
-class Array : public basetest::PooledTest {
-protected:
-    void SetUp() override {
+class Array : public basetest::PooledTest
+{
+  protected:
+    void SetUp() override
+    {
         PooledTest::SetUp();
-        for (auto& object : objects) object = Probe::create();
+        for (auto& object : objects)
+            object = Probe::create();
     }
     // The array's elements, for comparing with the expected order.
-    static std::vector<CCObject*> elements(CCArray* array) {
+    static std::vector<CCObject*> elements(CCArray* array)
+    {
         std::vector<CCObject*> out;
         CCObject* object = nullptr;
-        CCARRAY_FOREACH(array, object) { out.push_back(object); }
+        CCARRAY_FOREACH(array, object)
+        {
+            out.push_back(object);
+        }
         return out;
     }
-    CCArray* arrayOf(std::initializer_list<int> indexes) {
+    CCArray* arrayOf(std::initializer_list<int> indexes)
+    {
         CCArray* array = CCArray::create();
-        for (int i : indexes) array->addObject(objects[i]);
+        for (int i : indexes)
+            array->addObject(objects[i]);
         return array;
     }
     CCObject* objects[5] = {};
@@ -36,17 +45,20 @@ protected:
     CCObject*& E = objects[4];
 };
 
-TEST_F(Array, CreateGrowsCapacityOneTwoFourEight) {
+TEST_F(Array, CreateGrowsCapacityOneTwoFourEight)
+{
     CCArray* array = CCArray::create();
     EXPECT_EQ(1u, array->capacity());
     const std::pair<int, unsigned int> steps[] = {{1, 1}, {2, 2}, {3, 4}, {5, 8}};
     for (auto [count, capacity] : steps) {
-        while (static_cast<int>(array->count()) < count) array->addObject(A);
+        while (static_cast<int>(array->count()) < count)
+            array->addObject(A);
         EXPECT_EQ(capacity, array->capacity()) << count << " elements";
     }
 }
 
-TEST_F(Array, CapacityRequestsAndFootprintReduction) {
+TEST_F(Array, CapacityRequestsAndFootprintReduction)
+{
     EXPECT_EQ(1u, CCArray::createWithCapacity(0)->capacity());
     CCArray* empty = CCArray::createWithCapacity(8);
     empty->reduceMemoryFootprint();
@@ -62,16 +74,19 @@ TEST_F(Array, CapacityRequestsAndFootprintReduction) {
     EXPECT_EQ(3u, three->capacity());
 }
 
-TEST_F(Array, AppendingAnArrayDoublesOnceForTheCombinedCount) {
+TEST_F(Array, AppendingAnArrayDoublesOnceForTheCombinedCount)
+{
     CCArray* target = CCArray::createWithCapacity(4);
-    for (int i = 0; i < 3; ++i) target->addObject(objects[i]);
+    for (int i = 0; i < 3; ++i)
+        target->addObject(objects[i]);
     target->addObjectsFromArray(arrayOf({0, 1, 2, 3, 4}));
     EXPECT_EQ(8u, target->capacity());
     EXPECT_EQ(8u, target->count());
     EXPECT_EQ(E, target->lastObject());
 }
 
-TEST_F(Array, FastRemoveMovesTheLastElementIntoTheHole) {
+TEST_F(Array, FastRemoveMovesTheLastElementIntoTheHole)
+{
     CCArray* array = arrayOf({0, 1, 2});
     array->fastRemoveObjectAtIndex(0);
     EXPECT_EQ((std::vector<CCObject*>{C, B}), elements(array));
@@ -79,7 +94,8 @@ TEST_F(Array, FastRemoveMovesTheLastElementIntoTheHole) {
     EXPECT_EQ((std::vector<CCObject*>{B}), elements(array));
 }
 
-TEST_F(Array, RemoveObjectTakesTheFirstOccurrenceOnly) {
+TEST_F(Array, RemoveObjectTakesTheFirstOccurrenceOnly)
+{
     CCArray* array = arrayOf({0, 1, 0});
     array->removeObject(A);
     EXPECT_EQ((std::vector<CCObject*>{B, A}), elements(array));
@@ -89,18 +105,20 @@ TEST_F(Array, RemoveObjectTakesTheFirstOccurrenceOnly) {
     EXPECT_EQ((std::vector<CCObject*>{B}), elements(twice));
 }
 
-TEST_F(Array, RemovalReleasesUnlessAskedNotTo) {
+TEST_F(Array, RemovalReleasesUnlessAskedNotTo)
+{
     CCArray* array = arrayOf({0, 1});
     EXPECT_EQ(2u, A->retainCount());
     array->removeObjectAtIndex(0, false);
-    EXPECT_EQ(2u, A->retainCount());  // the caller now owns that reference
+    EXPECT_EQ(2u, A->retainCount()); // the caller now owns that reference
     A->release();
     array->removeLastObject();
     EXPECT_EQ(1u, B->retainCount());
     EXPECT_EQ(0u, array->count());
 }
 
-TEST_F(Array, ReverseSwapsAroundTheMiddle) {
+TEST_F(Array, ReverseSwapsAroundTheMiddle)
+{
     CCArray* one = arrayOf({0});
     one->reverseObjects();
     EXPECT_EQ((std::vector<CCObject*>{A}), elements(one));
@@ -109,9 +127,10 @@ TEST_F(Array, ReverseSwapsAroundTheMiddle) {
     EXPECT_EQ((std::vector<CCObject*>{E, D, C, B, A}), elements(five));
 }
 
-TEST_F(Array, ExchangeAndReplace) {
+TEST_F(Array, ExchangeAndReplace)
+{
     CCArray* array = arrayOf({0, 1, 2});
-    array->exchangeObject(A, D);  // D is not in the array
+    array->exchangeObject(A, D); // D is not in the array
     EXPECT_EQ((std::vector<CCObject*>{A, B, C}), elements(array));
     array->exchangeObject(A, C);
     EXPECT_EQ((std::vector<CCObject*>{C, B, A}), elements(array));
@@ -120,17 +139,18 @@ TEST_F(Array, ExchangeAndReplace) {
 
     array->replaceObjectAtIndex(1, D, false);
     EXPECT_EQ((std::vector<CCObject*>{B, D, A}), elements(array));
-    EXPECT_EQ(2u, C->retainCount());  // taken out without release: the caller's now
+    EXPECT_EQ(2u, C->retainCount()); // taken out without release: the caller's now
     C->release();
     array->replaceObjectAtIndex(1, E);
     EXPECT_EQ(1u, D->retainCount());
     EXPECT_EQ((std::vector<CCObject*>{B, E, A}), elements(array));
 }
 
-TEST_F(Array, InsertKeepsOrder) {
+TEST_F(Array, InsertKeepsOrder)
+{
     CCArray* array = arrayOf({0, 2});
     array->insertObject(B, 1);
-    array->insertObject(D, 3);  // at the end is allowed
+    array->insertObject(D, 3); // at the end is allowed
     EXPECT_EQ((std::vector<CCObject*>{A, B, C, D}), elements(array));
     EXPECT_EQ(2u, array->indexOfObject(C));
     EXPECT_EQ(UINT_MAX, array->indexOfObject(E));
@@ -138,7 +158,8 @@ TEST_F(Array, InsertKeepsOrder) {
     EXPECT_FALSE(array->containsObject(E));
 }
 
-TEST_F(Array, OutOfRangeIndexesAreRejectedWithoutHarm) {
+TEST_F(Array, OutOfRangeIndexesAreRejectedWithoutHarm)
+{
     CCArray* array = arrayOf({0, 1});
     EXPECT_EQ(nullptr, array->objectAtIndex(2));
     EXPECT_EQ(nullptr, array->objectAtIndex(UINT_MAX));
@@ -159,14 +180,16 @@ TEST_F(Array, OutOfRangeIndexesAreRejectedWithoutHarm) {
     EXPECT_EQ(nullptr, empty->randomObject());
 }
 
-TEST_F(Array, IsEqualToArrayComparesThisArraysLength) {
+TEST_F(Array, IsEqualToArrayComparesThisArraysLength)
+{
     EXPECT_TRUE(arrayOf({0})->isEqualToArray(arrayOf({0, 1})));
     EXPECT_FALSE(arrayOf({0, 1})->isEqualToArray(arrayOf({0, 2})));
     // A shorter other array is a difference rather than a read past its end.
     EXPECT_FALSE(arrayOf({0, 1})->isEqualToArray(arrayOf({0})));
 }
 
-TEST_F(Array, CreateWithArrayCopiesEachElement) {
+TEST_F(Array, CreateWithArrayCopiesEachElement)
+{
     CCArray* source = CCArray::create();
     source->addObject(CCString::create("one"));
     source->addObject(CCString::create("two"));
@@ -180,30 +203,38 @@ TEST_F(Array, CreateWithArrayCopiesEachElement) {
     EXPECT_TRUE(copy->isEqualToArray(source));
 }
 
-TEST_F(Array, ObjectListFactoryEndsAtNull) {
+TEST_F(Array, ObjectListFactoryEndsAtNull)
+{
     EXPECT_EQ(nullptr, CCArray::createWithObjectList(nullptr));
     CCArray* array = CCArray::createWithObjectList(A, B, C, nullptr);
     EXPECT_EQ((std::vector<CCObject*>{A, B, C}), elements(array));
 }
 
-TEST_F(Array, RandomObjectIsAnElement) {
+TEST_F(Array, RandomObjectIsAnElement)
+{
     CCArray* array = arrayOf({0, 1, 2});
     srand(7);
-    for (int i = 0; i < 50; ++i) EXPECT_TRUE(array->containsObject(array->randomObject()));
+    for (int i = 0; i < 50; ++i)
+        EXPECT_TRUE(array->containsObject(array->randomObject()));
 }
 
-TEST_F(Array, WalksStopAtTheFirstNullSlot) {
+TEST_F(Array, WalksStopAtTheFirstNullSlot)
+{
     CCArray* array = arrayOf({0, 1, 2});
-    array->data->slots[1] = nullptr;  // storage written directly
+    array->data->slots[1] = nullptr; // storage written directly
     std::vector<CCObject*> reverse;
     CCObject* object = nullptr;
-    CCARRAY_FOREACH_REVERSE(array, object) { reverse.push_back(object); }
+    CCARRAY_FOREACH_REVERSE(array, object)
+    {
+        reverse.push_back(object);
+    }
     EXPECT_EQ((std::vector<CCObject*>{A}), elements(array));
     EXPECT_EQ((std::vector<CCObject*>{C}), reverse);
     array->data->slots[1] = B;
 }
 
-TEST_F(Array, FileFactoryGivesAnEmptyArrayForAMissingFile) {
+TEST_F(Array, FileFactoryGivesAnEmptyArrayForAMissingFile)
+{
     // The property-list reader answers an unreadable file with an empty array.
     CCArray* array = CCArray::createWithContentsOfFile("no/such/file.plist");
     ASSERT_NE(nullptr, array);

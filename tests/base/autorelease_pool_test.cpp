@@ -5,12 +5,14 @@
 using namespace engine;
 using basetest::Probe;
 
-class AutoreleasePool : public basetest::PooledTest {
-protected:
+class AutoreleasePool : public basetest::PooledTest
+{
+  protected:
     static CCAutoreleasePoolStack* stack() { return CCAutoreleasePoolStack::sharedPoolStack(); }
 };
 
-TEST_F(AutoreleasePool, UnretainedFactoryObjectDiesAtPopRetainedOneSurvivesUnlisted) {
+TEST_F(AutoreleasePool, UnretainedFactoryObjectDiesAtPopRetainedOneSurvivesUnlisted)
+{
     bool lostDestroyed = false, keptDestroyed = false;
     Probe::create(&lostDestroyed);
     Probe* kept = Probe::create(&keptDestroyed);
@@ -30,7 +32,8 @@ TEST_F(AutoreleasePool, UnretainedFactoryObjectDiesAtPopRetainedOneSurvivesUnlis
     EXPECT_TRUE(keptDestroyed);
 }
 
-TEST_F(AutoreleasePool, ObjectAutoreleasedTwiceIsListedTwiceAndLosesBothReferences) {
+TEST_F(AutoreleasePool, ObjectAutoreleasedTwiceIsListedTwiceAndLosesBothReferences)
+{
     bool destroyed = false;
     Probe* probe = new Probe(&destroyed);
     probe->retain();
@@ -42,7 +45,8 @@ TEST_F(AutoreleasePool, ObjectAutoreleasedTwiceIsListedTwiceAndLosesBothReferenc
     EXPECT_TRUE(destroyed);
 }
 
-TEST_F(AutoreleasePool, ObjectAutoreleasedOnceOfTwoReferencesKeepsOne) {
+TEST_F(AutoreleasePool, ObjectAutoreleasedOnceOfTwoReferencesKeepsOne)
+{
     bool destroyed = false;
     Probe* probe = new Probe(&destroyed);
     probe->retain();
@@ -53,7 +57,8 @@ TEST_F(AutoreleasePool, ObjectAutoreleasedOnceOfTwoReferencesKeepsOne) {
     probe->release();
 }
 
-TEST_F(AutoreleasePool, PopNeverRemovesTheBottomPool) {
+TEST_F(AutoreleasePool, PopNeverRemovesTheBottomPool)
+{
     CCAutoreleasePool* bottom = stack()->getCurrentPool();
     drain();
     drain();
@@ -61,7 +66,8 @@ TEST_F(AutoreleasePool, PopNeverRemovesTheBottomPool) {
     EXPECT_EQ(bottom, stack()->getCurrentPool());
 }
 
-TEST_F(AutoreleasePool, PopOfThreeMakesTheMiddlePoolCurrent) {
+TEST_F(AutoreleasePool, PopOfThreeMakesTheMiddlePoolCurrent)
+{
     stack()->push();
     CCAutoreleasePool* middle = stack()->getCurrentPool();
     stack()->push();
@@ -71,7 +77,8 @@ TEST_F(AutoreleasePool, PopOfThreeMakesTheMiddlePoolCurrent) {
     EXPECT_EQ(middle, stack()->getCurrentPool());
 }
 
-TEST_F(AutoreleasePool, PushedPoolReleasesOnlyItsOwnObjects) {
+TEST_F(AutoreleasePool, PushedPoolReleasesOnlyItsOwnObjects)
+{
     bool outerDestroyed = false, innerDestroyed = false;
     Probe::create(&outerDestroyed);
     stack()->push();
@@ -83,7 +90,8 @@ TEST_F(AutoreleasePool, PushedPoolReleasesOnlyItsOwnObjects) {
     EXPECT_TRUE(outerDestroyed);
 }
 
-TEST_F(AutoreleasePool, AutoreleaseWithoutAnyPoolPushesOne) {
+TEST_F(AutoreleasePool, AutoreleaseWithoutAnyPoolPushesOne)
+{
     CCAutoreleasePoolStack::purgePoolStack();
     bool destroyed = false;
     Probe::create(&destroyed);
@@ -93,7 +101,8 @@ TEST_F(AutoreleasePool, AutoreleaseWithoutAnyPoolPushesOne) {
     EXPECT_TRUE(destroyed);
 }
 
-TEST_F(AutoreleasePool, DeletingAListedObjectUnlistsItFromEveryPool) {
+TEST_F(AutoreleasePool, DeletingAListedObjectUnlistsItFromEveryPool)
+{
     // Listed in the bottom pool and (twice) in a pushed pool, then deleted directly.
     Probe* probe = new Probe();
     probe->retain();
@@ -108,11 +117,12 @@ TEST_F(AutoreleasePool, DeletingAListedObjectUnlistsItFromEveryPool) {
     delete probe;
     EXPECT_EQ(0u, stack()->getCurrentPool()->count());
     EXPECT_EQ(0u, bottom->count());
-    drain();  // must not touch the deleted object
+    drain(); // must not touch the deleted object
     drain();
 }
 
-TEST_F(AutoreleasePool, PurgeReleasesEverythingStillListed) {
+TEST_F(AutoreleasePool, PurgeReleasesEverythingStillListed)
+{
     bool destroyed = false;
     Probe::create(&destroyed);
     stack()->push();
@@ -120,9 +130,11 @@ TEST_F(AutoreleasePool, PurgeReleasesEverythingStillListed) {
     EXPECT_TRUE(destroyed);
 }
 
-TEST_F(AutoreleasePool, DestructorThatAutoreleasesDuringAClearIsSafe) {
+TEST_F(AutoreleasePool, DestructorThatAutoreleasesDuringAClearIsSafe)
+{
     // An object whose destructor hands another object to the pool being cleared.
-    struct Chain : CCObject {
+    struct Chain : CCObject
+    {
         bool* innerDestroyed;
         explicit Chain(bool* flag) : innerDestroyed(flag) {}
         ~Chain() override { Probe::create(innerDestroyed); }

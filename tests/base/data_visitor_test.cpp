@@ -15,28 +15,34 @@
 
 using namespace engine;
 
-class DataVisitor : public basetest::PooledTest {
-protected:
-    static std::string print(CCObject* object) {
+class DataVisitor : public basetest::PooledTest
+{
+  protected:
+    static std::string print(CCObject* object)
+    {
         CCPrettyPrinter printer;
         object->receiveVisitor(printer);
         return printer.resultText();
     }
 };
 
-TEST_F(DataVisitor, TypedVisitsDefaultToVisitObject) {
-    struct Counting : CCDataVisitor {
+TEST_F(DataVisitor, TypedVisitsDefaultToVisitObject)
+{
+    struct Counting : CCDataVisitor
+    {
         std::vector<const CCObject*> seen;
         void visitObject(const CCObject* object) override { seen.push_back(object); }
     } visitor;
-    std::vector<CCObject*> values = {CCBool::create(true), CCInteger::create(1), CCFloat::create(1), CCDouble::create(1),
-                                     CCString::create("s"), CCArray::create(), CCDictionary::create(), CCSet::create(),
-                                     basetest::Probe::create()};
-    for (CCObject* value : values) value->receiveVisitor(visitor);
+    std::vector<CCObject*> values = {CCBool::create(true),   CCInteger::create(1),  CCFloat::create(1),
+                                     CCDouble::create(1),    CCString::create("s"), CCArray::create(),
+                                     CCDictionary::create(), CCSet::create(),       basetest::Probe::create()};
+    for (CCObject* value : values)
+        value->receiveVisitor(visitor);
     EXPECT_EQ(std::vector<const CCObject*>(values.begin(), values.end()), visitor.seen);
 }
 
-TEST_F(DataVisitor, PrintsScalars) {
+TEST_F(DataVisitor, PrintsScalars)
+{
     EXPECT_EQ("true", print(CCBool::create(true)));
     EXPECT_EQ("false", print(CCBool::create(false)));
     EXPECT_EQ("-3", print(CCInteger::create(-3)));
@@ -49,14 +55,16 @@ TEST_F(DataVisitor, PrintsScalars) {
     EXPECT_EQ(address, print(plain));
 }
 
-TEST_F(DataVisitor, PrintsAnArrayWithTwoDigitIndexes) {
+TEST_F(DataVisitor, PrintsAnArrayWithTwoDigitIndexes)
+{
     CCArray* array = CCArray::create();
     array->addObject(CCInteger::create(5));
     array->addObject(CCString::create("x"));
     EXPECT_EQ("\n<array>\n\t00: 5\n\t01: x\n</array>", print(array));
 }
 
-TEST_F(DataVisitor, NestedContainersIndentOneTabPerLevel) {
+TEST_F(DataVisitor, NestedContainersIndentOneTabPerLevel)
+{
     CCArray* inner = CCArray::create();
     inner->addObject(CCInteger::create(1));
     CCDictionary* dict = CCDictionary::create();
@@ -65,13 +73,15 @@ TEST_F(DataVisitor, NestedContainersIndentOneTabPerLevel) {
     EXPECT_EQ("\n<dict>\n\tk: v\n\tlist: \n\t<array>\n\t\t00: 1\n\t</array>\n</dict>", print(dict));
 }
 
-TEST_F(DataVisitor, PrintsASetWithATrailingNewline) {
+TEST_F(DataVisitor, PrintsASetWithATrailingNewline)
+{
     CCSet* set = CCSet::create();
     set->addObject(CCInteger::create(4));
     EXPECT_EQ("\n<set>\n\t4\n</set>\n", print(set));
 }
 
-TEST_F(DataVisitor, ResetEmptiesTheResult) {
+TEST_F(DataVisitor, ResetEmptiesTheResult)
+{
     CCPrettyPrinter printer(2);
     CCInteger::create(9)->receiveVisitor(printer);
     EXPECT_EQ("9", printer.resultText());

@@ -11,17 +11,23 @@
 using namespace engine;
 using basetest::Probe;
 
-class Dictionary : public basetest::PooledTest {
-protected:
-    static std::vector<std::string> textKeys(CCArray* keys) {
+class Dictionary : public basetest::PooledTest
+{
+  protected:
+    static std::vector<std::string> textKeys(CCArray* keys)
+    {
         std::vector<std::string> out;
         CCObject* key = nullptr;
-        CCARRAY_FOREACH(keys, key) { out.push_back(static_cast<CCString*>(key)->getString()); }
+        CCARRAY_FOREACH(keys, key)
+        {
+            out.push_back(static_cast<CCString*>(key)->getString());
+        }
         return out;
     }
 };
 
-TEST_F(Dictionary, NewDictionaryIsEmpty) {
+TEST_F(Dictionary, NewDictionaryIsEmpty)
+{
     CCDictionary* dict = CCDictionary::create();
     EXPECT_EQ(0u, dict->count());
     EXPECT_EQ(nullptr, dict->allKeys());
@@ -32,27 +38,29 @@ TEST_F(Dictionary, NewDictionaryIsEmpty) {
     EXPECT_EQ(CCDictionary::kCCDictUnknown, dict->getType());
 }
 
-TEST_F(Dictionary, ReplacingAValueMovesItsKeyToTheEnd) {
+TEST_F(Dictionary, ReplacingAValueMovesItsKeyToTheEnd)
+{
     CCDictionary* dict = CCDictionary::create();
     CCObject* b = Probe::create();
     dict->setObject(Probe::create(), "a");
     dict->setObject(b, "b");
     dict->setObject(Probe::create(), "c");
     CCObject* firstA = dict->objectForKey("a");
-    EXPECT_EQ(2u, firstA->retainCount());  // the pool's and the dictionary's
+    EXPECT_EQ(2u, firstA->retainCount()); // the pool's and the dictionary's
     CCObject* newA = Probe::create();
     dict->setObject(newA, "a");
-    EXPECT_EQ(1u, firstA->retainCount());  // the dictionary gave its reference back
+    EXPECT_EQ(1u, firstA->retainCount()); // the dictionary gave its reference back
 
     EXPECT_EQ((std::vector<std::string>{"b", "c", "a"}), textKeys(dict->allKeys()));
     EXPECT_EQ(newA, dict->objectForKey("a"));
 
-    dict->setObject(b, "b");  // same object: nothing changes
+    dict->setObject(b, "b"); // same object: nothing changes
     EXPECT_EQ((std::vector<std::string>{"b", "c", "a"}), textKeys(dict->allKeys()));
     EXPECT_EQ(2u, b->retainCount());
 }
 
-TEST_F(Dictionary, RemovalReleasesTheValue) {
+TEST_F(Dictionary, RemovalReleasesTheValue)
+{
     CCDictionary* dict = CCDictionary::create();
     CCObject* value = Probe::create();
     dict->setObject(value, "k");
@@ -63,18 +71,21 @@ TEST_F(Dictionary, RemovalReleasesTheValue) {
     EXPECT_EQ(0u, dict->count());
 }
 
-TEST_F(Dictionary, RemoveObjectsForKeysFollowsTheArray) {
+TEST_F(Dictionary, RemoveObjectsForKeysFollowsTheArray)
+{
     CCDictionary* dict = CCDictionary::create();
-    for (const char* key : {"a", "b", "c", "d"}) dict->setObject(Probe::create(), key);
+    for (const char* key : {"a", "b", "c", "d"})
+        dict->setObject(Probe::create(), key);
     CCArray* keys = CCArray::create();
     keys->addObject(CCString::create("b"));
     keys->addObject(CCString::create("d"));
-    keys->addObject(CCInteger::create(1));  // not a text key: skipped
+    keys->addObject(CCInteger::create(1)); // not a text key: skipped
     dict->removeObjectsForKeys(keys);
     EXPECT_EQ((std::vector<std::string>{"a", "c"}), textKeys(dict->allKeys()));
 }
 
-TEST_F(Dictionary, KindIsFixedByTheFirstKeyAndSurvivesRemoveAll) {
+TEST_F(Dictionary, KindIsFixedByTheFirstKeyAndSurvivesRemoveAll)
+{
     CCDictionary* dict = CCDictionary::create();
     dict->setObject(Probe::create(), "text");
     dict->removeAllObjects();
@@ -87,7 +98,8 @@ TEST_F(Dictionary, KindIsFixedByTheFirstKeyAndSurvivesRemoveAll) {
     EXPECT_EQ((std::vector<std::string>{""}), textKeys(dict->allKeys()));
 }
 
-TEST_F(Dictionary, IntegerKeys) {
+TEST_F(Dictionary, IntegerKeys)
+{
     CCDictionary* dict = CCDictionary::create();
     CCObject* five = Probe::create();
     dict->setObject(five, 5);
@@ -103,10 +115,11 @@ TEST_F(Dictionary, IntegerKeys) {
     EXPECT_EQ(nullptr, dict->objectForKey(5));
 }
 
-TEST_F(Dictionary, LongKeysAreStoredWhole) {
+TEST_F(Dictionary, LongKeysAreStoredWhole)
+{
     const std::string key(300, 'k');
     std::string other = key;
-    other[0] = 'x';  // differs only outside the last 256 characters
+    other[0] = 'x'; // differs only outside the last 256 characters
     CCDictionary* dict = CCDictionary::create();
     CCObject* first = Probe::create();
     dict->setObject(first, key);
@@ -120,7 +133,8 @@ TEST_F(Dictionary, LongKeysAreStoredWhole) {
     EXPECT_EQ((std::vector<std::string>{key, other}), textKeys(dict->allKeys()));
 }
 
-TEST_F(Dictionary, ValueForKeyGivesStringsOnly) {
+TEST_F(Dictionary, ValueForKeyGivesStringsOnly)
+{
     CCDictionary* dict = CCDictionary::create();
     dict->setObject(CCString::create("42"), "text");
     dict->setObject(CCInteger::create(42), "number");
@@ -128,7 +142,8 @@ TEST_F(Dictionary, ValueForKeyGivesStringsOnly) {
     EXPECT_STREQ("", dict->valueForKey("number")->getCString());
 }
 
-TEST_F(Dictionary, AllKeysForObjectMatchesByIdentity) {
+TEST_F(Dictionary, AllKeysForObjectMatchesByIdentity)
+{
     CCDictionary* dict = CCDictionary::create();
     CCObject* shared = Probe::create();
     dict->setObject(shared, "a");
@@ -140,7 +155,8 @@ TEST_F(Dictionary, AllKeysForObjectMatchesByIdentity) {
     EXPECT_EQ(0u, none->count());
 }
 
-TEST_F(Dictionary, CreateWithDictionaryCopiesValuesInOrder) {
+TEST_F(Dictionary, CreateWithDictionaryCopiesValuesInOrder)
+{
     CCDictionary* source = CCDictionary::create();
     source->setObject(CCString::create("1"), "z");
     source->setObject(CCString::create("2"), "y");
@@ -153,11 +169,14 @@ TEST_F(Dictionary, CreateWithDictionaryCopiesValuesInOrder) {
     }
 }
 
-TEST_F(Dictionary, WalkMayRemoveTheCurrentEntry) {
+TEST_F(Dictionary, WalkMayRemoveTheCurrentEntry)
+{
     CCDictionary* dict = CCDictionary::create();
-    for (const char* key : {"a", "b", "c"}) dict->setObject(Probe::create(), key);
+    for (const char* key : {"a", "b", "c"})
+        dict->setObject(Probe::create(), key);
     std::vector<std::string> walked;
-    CCDICT_FOREACH(dict, entry) {
+    CCDICT_FOREACH(dict, entry)
+    {
         walked.push_back(entry->getStrKey());
         dict->removeEntry(entry);
     }
@@ -165,7 +184,8 @@ TEST_F(Dictionary, WalkMayRemoveTheCurrentEntry) {
     EXPECT_EQ(0u, dict->count());
 }
 
-TEST_F(Dictionary, BadArgumentsAreRefused) {
+TEST_F(Dictionary, BadArgumentsAreRefused)
+{
     CCDictionary* dict = CCDictionary::create();
     dict->setObject(nullptr, "a");
     dict->setObject(Probe::create(), "");
@@ -173,14 +193,17 @@ TEST_F(Dictionary, BadArgumentsAreRefused) {
     EXPECT_EQ(0u, dict->count());
 }
 
-TEST_F(Dictionary, FileFactoriesGiveNullForAMissingFile) {
+TEST_F(Dictionary, FileFactoriesGiveNullForAMissingFile)
+{
     EXPECT_EQ(nullptr, CCDictionary::createWithContentsOfFile("no/such/file.plist"));
     EXPECT_EQ(nullptr, CCDictionary::createOwnedWithContentsOfFile("no/such/file.plist"));
 }
 
-TEST_F(Dictionary, ManyKeysStayReachable) {
+TEST_F(Dictionary, ManyKeysStayReachable)
+{
     CCDictionary* dict = CCDictionary::create();
-    for (int i = 0; i < 500; ++i) dict->setObject(CCInteger::create(i), "key" + std::to_string(i));
+    for (int i = 0; i < 500; ++i)
+        dict->setObject(CCInteger::create(i), "key" + std::to_string(i));
     ASSERT_EQ(500u, dict->count());
     for (int i = 0; i < 500; i += 37) {
         auto* value = static_cast<CCInteger*>(dict->objectForKey("key" + std::to_string(i)));

@@ -14,32 +14,38 @@
 using namespace engine;
 
 namespace {
-void expectPoint(const CCPoint& expected, const CCPoint& actual, const char* what) {
+void expectPoint(const CCPoint& expected, const CCPoint& actual, const char* what)
+{
     EXPECT_FLOAT_EQ(expected.x, actual.x) << what;
     EXPECT_FLOAT_EQ(expected.y, actual.y) << what;
 }
-}  // namespace
+} // namespace
 
-TEST(Geometry, RecordsHaveTheirGlLayout) {
+TEST(Geometry, RecordsHaveTheirGlLayout)
+{
     static_assert(sizeof(CCPoint) == 8 && sizeof(CCSize) == 8 && sizeof(CCRect) == 16);
     static_assert(sizeof(CCAffineTransform) == 24 && sizeof(ccColor3B) == 3 && sizeof(ccColor4B) == 4);
     static_assert(sizeof(ccColor4F) == 16 && sizeof(ccBlendFunc) == 8);
     SUCCEED();
 }
 
-TEST(Geometry, PointParse) {
-    struct Case {
+TEST(Geometry, PointParse)
+{
+    struct Case
+    {
         const char* text;
         CCPoint expected;
     } cases[] = {
-        {"{3.5,-2}", {3.5f, -2}}, {"{1 , 2 }", {1, 2}}, {"{1,2,3}", {0, 0}}, {"{1,}", {0, 0}}, {"{}", {0, 0}},
-        {"1,2", {0, 0}},          {nullptr, {0, 0}},   {"", {0, 0}},      {"{a,b}", {0, 0}}, {"}1,2{", {0, 0}},
-        {"x{4,5}y", {4, 5}},      {"{{1,2}", {0, 0}},
+        {"{3.5,-2}", {3.5f, -2}}, {"{1 , 2 }", {1, 2}}, {"{1,2,3}", {0, 0}}, {"{1,}", {0, 0}},
+        {"{}", {0, 0}},           {"1,2", {0, 0}},      {nullptr, {0, 0}},   {"", {0, 0}},
+        {"{a,b}", {0, 0}},        {"}1,2{", {0, 0}},    {"x{4,5}y", {4, 5}}, {"{{1,2}", {0, 0}},
     };
-    for (const Case& c : cases) expectPoint(c.expected, CCPointParseString(c.text), c.text ? c.text : "(null)");
+    for (const Case& c : cases)
+        expectPoint(c.expected, CCPointParseString(c.text), c.text ? c.text : "(null)");
 }
 
-TEST(Geometry, SizeAndRectParse) {
+TEST(Geometry, SizeAndRectParse)
+{
     CCSize size = CCSizeParseString("{64,32}");
     EXPECT_TRUE(size.equals(CCSize(64, 32)));
     EXPECT_TRUE(CCSizeParseString("{64}").equals(CCSizeZero));
@@ -47,10 +53,12 @@ TEST(Geometry, SizeAndRectParse) {
     EXPECT_TRUE(CCRectParseString("{{0,0},{64,32}}").equals(CCRect(0, 0, 64, 32)));
     EXPECT_TRUE(CCRectParseString("{{-1.5,2},{3,4}}").equals(CCRect(-1.5f, 2, 3, 4)));
     const char* broken[] = {"{{0,0},{64,32}", nullptr, "", "{{0,0}{64,32}}", "{{0,0,1},{64,32}}", "{0,0},{64,32}}}"};
-    for (const char* text : broken) EXPECT_TRUE(CCRectParseString(text).equals(CCRectZero)) << (text ? text : "(null)");
+    for (const char* text : broken)
+        EXPECT_TRUE(CCRectParseString(text).equals(CCRectZero)) << (text ? text : "(null)");
 }
 
-TEST(Geometry, EqualityIsWithinFloatEpsilon) {
+TEST(Geometry, EqualityIsWithinFloatEpsilon)
+{
     EXPECT_TRUE(CCPoint(1, 1).equals(CCPoint(1 + FLT_EPSILON / 2, 1)));
     EXPECT_FALSE(CCPoint(1, 1).equals(CCPoint(1.001f, 1)));
     EXPECT_TRUE(CCPoint(1, 1).equalsWithin(CCPoint(1.5f, 0.5f), 0.5f));
@@ -63,7 +71,8 @@ TEST(Geometry, EqualityIsWithinFloatEpsilon) {
     EXPECT_FLOAT_EQ(6.0f, rect.getMaxY());
 }
 
-TEST(Geometry, RectContainmentAndIntersectionIncludeEdges) {
+TEST(Geometry, RectContainmentAndIntersectionIncludeEdges)
+{
     CCRect rect(0, 0, 10, 10);
     EXPECT_TRUE(rect.containsPoint(CCPoint(10, 10)));
     EXPECT_TRUE(rect.containsPoint(CCPoint(0, 0)));
@@ -73,20 +82,24 @@ TEST(Geometry, RectContainmentAndIntersectionIncludeEdges) {
     EXPECT_FALSE(rect.intersectsRect(CCRect(0, -6, 5, 5)));
 }
 
-TEST(Geometry, NextPowerOfTwo) {
-    const std::pair<unsigned int, unsigned int> cases[] = {{0, 0},   {1, 1},     {3, 4},         {64, 64},
-                                                           {65, 128}, {1000, 1024}, {0x80000000u, 0x80000000u}};
-    for (auto [in, out] : cases) EXPECT_EQ(out, ccNextPowerOfTwo(in)) << in;
+TEST(Geometry, NextPowerOfTwo)
+{
+    const std::pair<unsigned int, unsigned int> cases[] = {
+        {0, 0}, {1, 1}, {3, 4}, {64, 64}, {65, 128}, {1000, 1024}, {0x80000000u, 0x80000000u}};
+    for (auto [in, out] : cases)
+        EXPECT_EQ(out, ccNextPowerOfTwo(in)) << in;
 }
 
-TEST(Geometry, ClampSwapsReversedBounds) {
+TEST(Geometry, ClampSwapsReversedBounds)
+{
     EXPECT_FLOAT_EQ(5, clampf(5, 10, 0));
     EXPECT_FLOAT_EQ(0, clampf(-1, 10, 0));
     EXPECT_FLOAT_EQ(10, clampf(11, 0, 10));
     expectPoint(CCPoint(0, 3), ccpClamp(CCPoint(-2, 3), CCPoint(0, 0), CCPoint(5, 5)), "ccpClamp");
 }
 
-TEST(Geometry, LineIntersection) {
+TEST(Geometry, LineIntersection)
+{
     float s = -1, t = -1;
     // Collinear segments: coinciding lines, raw numerators 0.
     EXPECT_TRUE(ccpLineIntersect(CCPoint(0, 0), CCPoint(1, 0), CCPoint(2, 0), CCPoint(3, 0), &s, &t));
@@ -104,7 +117,8 @@ TEST(Geometry, LineIntersection) {
     expectPoint(CCPointZero, ccpIntersectPoint(CCPoint(0, 0), CCPoint(1, 0), CCPoint(0, 1), CCPoint(1, 1)), "parallel");
 }
 
-TEST(Geometry, VectorHelpers) {
+TEST(Geometry, VectorHelpers)
+{
     expectPoint(CCPoint(1, 0), ccpNormalize(CCPointZero), "normalize zero");
     expectPoint(CCPoint(0.6f, 0.8f), ccpNormalize(CCPoint(3, 4)), "normalize");
     EXPECT_FLOAT_EQ(5, ccpLength(CCPoint(3, 4)));
@@ -119,7 +133,8 @@ TEST(Geometry, VectorHelpers) {
     EXPECT_FLOAT_EQ(static_cast<float>(M_PI_2), ccpToAngle(CCPoint(0, 3)));
 }
 
-TEST(Geometry, AnglesAndRotation) {
+TEST(Geometry, AnglesAndRotation)
+{
     EXPECT_FLOAT_EQ(static_cast<float>(M_PI_2), CCPoint(1, 0).signedAngleTo(CCPoint(0, 1)));
     EXPECT_FLOAT_EQ(static_cast<float>(-M_PI_2), ccpAngleSigned(CCPoint(1, 0), CCPoint(0, -1)));
     EXPECT_EQ(0.0f, CCPoint(1, 0).signedAngleTo(CCPoint(1, 1e-9f)));
@@ -130,13 +145,15 @@ TEST(Geometry, AnglesAndRotation) {
     EXPECT_NEAR(2, rotated.y, 1e-6);
 }
 
-TEST(Geometry, AffineTransforms) {
+TEST(Geometry, AffineTransforms)
+{
     const CCAffineTransform rotate90 = CCAffineTransformRotate(CCAffineTransformIdentity, static_cast<float>(M_PI_2));
     CCRect bounds = CCRectApplyAffineTransform(CCRect(0, 0, 2, 1), rotate90);
     EXPECT_NEAR(1, bounds.size.width, 1e-6);
     EXPECT_NEAR(2, bounds.size.height, 1e-6);
 
-    CCAffineTransform t = CCAffineTransformTranslate(CCAffineTransformScale(CCAffineTransformMakeIdentity(), 2, 3), 1, 1);
+    CCAffineTransform t =
+        CCAffineTransformTranslate(CCAffineTransformScale(CCAffineTransformMakeIdentity(), 2, 3), 1, 1);
     expectPoint(CCPoint(2, 3), CCPointApplyAffineTransform(CCPointZero, t), "scale then translate");
     CCSize scaled = CCSizeApplyAffineTransform(CCSize(1, 1), t);
     EXPECT_TRUE(scaled.equals(CCSize(2, 3)));
@@ -148,7 +165,8 @@ TEST(Geometry, AffineTransforms) {
     // Concat applies t1 first.
     CCAffineTransform move = CCAffineTransformMake(1, 0, 0, 1, 10, 0);
     CCAffineTransform doubled = CCAffineTransformMake(2, 0, 0, 2, 0, 0);
-    expectPoint(CCPoint(22, 2), CCPointApplyAffineTransform(CCPoint(1, 1), CCAffineTransformConcat(move, doubled)), "concat");
+    expectPoint(CCPoint(22, 2), CCPointApplyAffineTransform(CCPoint(1, 1), CCAffineTransformConcat(move, doubled)),
+                "concat");
     EXPECT_TRUE(CCAffineTransformEqualToTransform(CCAffineTransformMakeIdentity(), CCAffineTransformIdentity));
     EXPECT_FALSE(CCAffineTransformEqualToTransform(move, doubled));
 
@@ -158,17 +176,20 @@ TEST(Geometry, AffineTransforms) {
     float m[16];
     ccAffineToGLMatrix(CCAffineTransformMake(1, 2, 3, 4, 5, 6), m);
     const float expected[16] = {1, 2, 0, 0, 3, 4, 0, 0, 0, 0, 1, 0, 5, 6, 0, 1};
-    for (int i = 0; i < 16; ++i) EXPECT_EQ(expected[i], m[i]) << i;
+    for (int i = 0; i < 16; ++i)
+        EXPECT_EQ(expected[i], m[i]) << i;
 }
 
-TEST(Geometry, ColourConversions) {
+TEST(Geometry, ColourConversions)
+{
     ccColor4F f = ccc4FFromccc3B(ccc3(255, 0, 51));
     EXPECT_TRUE(ccc4FEqual(ccc4f(1, 0, 0.2f, 1), f));
     EXPECT_TRUE(ccc4FEqual(ccc4f(0, 1, 0.2f, 0), ccc4FFromccc4B(ccc4(0, 255, 51, 0))));
     EXPECT_FALSE(ccc4FEqual(ccc4f(0, 0, 0, 0), ccc4f(0, 0, 0, 1)));
 }
 
-TEST(Geometry, PolylineStripStraddlesTheLine) {
+TEST(Geometry, PolylineStripStraddlesTheLine)
+{
     const CCPoint points[] = {{0, 0}, {10, 0}, {20, 0}, {20, 10}};
     ccVertex2F out[8] = {};
     ccPolylineToStrip(points, 2.0f, out, 0, 4);

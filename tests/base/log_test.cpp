@@ -7,14 +7,16 @@
 
 using namespace engine;
 
-TEST(Log, MessageIsPrefixedAndEndsWithANewline) {
+TEST(Log, MessageIsPrefixedAndEndsWithANewline)
+{
     testing::internal::CaptureStdout();
     CCLogMessage("x=%d %s", 5, "%s");
     fflush(stdout);
     EXPECT_EQ("Engine: x=5 %s\n", testing::internal::GetCapturedStdout());
 }
 
-TEST(Log, LongMessagesAreCutAt16383Characters) {
+TEST(Log, LongMessagesAreCutAt16383Characters)
+{
     std::string big(20000, 'm');
     testing::internal::CaptureStdout();
     CCLogMessage("%s", big.c_str());
@@ -23,7 +25,8 @@ TEST(Log, LongMessagesAreCutAt16383Characters) {
     EXPECT_EQ("Engine: " + std::string(16383, 'm') + "\n", out);
 }
 
-TEST(Log, ScriptLogWritesTheTextAsItStands) {
+TEST(Log, ScriptLogWritesTheTextAsItStands)
+{
     testing::internal::CaptureStdout();
     CCLuaLog("100% %d");
     fflush(stdout);

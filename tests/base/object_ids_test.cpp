@@ -5,7 +5,8 @@
 
 using engine::CCObject;
 
-TEST(ObjectIds, StartAtOneAndAreNeverReused) {
+TEST(ObjectIds, StartAtOneAndAreNeverReused)
+{
     CCObject* first = new CCObject();
     CCObject* second = new CCObject();
     EXPECT_EQ(1u, first->getUniqueId());

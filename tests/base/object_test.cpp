@@ -8,7 +8,8 @@
 using namespace engine;
 using basetest::Probe;
 
-TEST(Object, RetainAndReleaseCountReferencesAndDeleteAtZero) {
+TEST(Object, RetainAndReleaseCountReferencesAndDeleteAtZero)
+{
     bool destroyed = false;
     Probe* probe = new Probe(&destroyed);
     EXPECT_EQ(1u, probe->retainCount());
@@ -25,7 +26,8 @@ TEST(Object, RetainAndReleaseCountReferencesAndDeleteAtZero) {
     EXPECT_TRUE(destroyed);
 }
 
-TEST(Object, PlainObjectsCompareByIdentityAndDoNotCopy) {
+TEST(Object, PlainObjectsCompareByIdentityAndDoNotCopy)
+{
     CCObject* a = new CCObject();
     CCObject* b = new CCObject();
     EXPECT_TRUE(a->isEqual(a));
@@ -36,13 +38,17 @@ TEST(Object, PlainObjectsCompareByIdentityAndDoNotCopy) {
     b->release();
 }
 
-TEST(Object, EngineVersion) { EXPECT_STREQ("2.2.1", ccEngineVersion()); }
+TEST(Object, EngineVersion)
+{
+    EXPECT_STREQ("2.2.1", ccEngineVersion());
+}
 
 namespace {
 
 // Records the objects it is told to forget.
-class RecordingScriptEngine : public CCScriptEngineProtocol {
-public:
+class RecordingScriptEngine : public CCScriptEngineProtocol
+{
+  public:
     explicit RecordingScriptEngine(int kind) : m_kind(kind) {}
     static inline std::vector<unsigned int> dropped;
 
@@ -66,26 +72,29 @@ public:
     int sendEventWithArgs(int, CCArray*) override { return 0; }
     bool reportAssert(const char*) override { return false; }
 
-private:
+  private:
     int m_kind;
 };
 
-class ObjectScriptBinding : public ::testing::Test {
-protected:
-    void install(int kind) {
+class ObjectScriptBinding : public ::testing::Test
+{
+  protected:
+    void install(int kind)
+    {
         RecordingScriptEngine::dropped.clear();
         CCScriptEngineHolder::sharedInstance()->setEngine(new RecordingScriptEngine(kind));
     }
     void TearDown() override { CCScriptEngineHolder::purgeInstance(); }
 };
 
-}  // namespace
+} // namespace
 
-TEST_F(ObjectScriptBinding, DestroyingAnObjectTheScriptsHoldDropsItsBinding) {
+TEST_F(ObjectScriptBinding, DestroyingAnObjectTheScriptsHoldDropsItsBinding)
+{
     install(kScriptTypeLua);
     CCObject* seen = new CCObject();
     CCObject* unseen = new CCObject();
-    seen->m_nScriptID = static_cast<int>(seen->m_uID);  // as the script side does on first push
+    seen->m_nScriptID = static_cast<int>(seen->m_uID); // as the script side does on first push
     unsigned int seenId = seen->getUniqueId();
 
     unseen->release();
@@ -93,7 +102,8 @@ TEST_F(ObjectScriptBinding, DestroyingAnObjectTheScriptsHoldDropsItsBinding) {
     EXPECT_EQ(std::vector<unsigned int>{seenId}, RecordingScriptEngine::dropped);
 }
 
-TEST_F(ObjectScriptBinding, ReportAllKindHearsOfEveryDestroyedObject) {
+TEST_F(ObjectScriptBinding, ReportAllKindHearsOfEveryDestroyedObject)
+{
     install(2);
     CCObject* unseen = new CCObject();
     unsigned int id = unseen->getUniqueId();
@@ -101,7 +111,8 @@ TEST_F(ObjectScriptBinding, ReportAllKindHearsOfEveryDestroyedObject) {
     EXPECT_EQ(std::vector<unsigned int>{id}, RecordingScriptEngine::dropped);
 }
 
-TEST(TypeInfo, ClassIdIsACaseInsensitiveMultiplyXorHash) {
+TEST(TypeInfo, ClassIdIsACaseInsensitiveMultiplyXorHash)
+{
     EXPECT_EQ(0u, ccClassTypeId(""));
     EXPECT_EQ(1090545169u, ccClassTypeId("ab"));
     EXPECT_EQ(ccClassTypeId("ab"), ccClassTypeId("AB"));

@@ -8,13 +8,18 @@
 using namespace engine;
 using basetest::Probe;
 
-class Set : public basetest::PooledTest {};
+class Set : public basetest::PooledTest
+{
+};
 
-TEST_F(Set, IteratesInAscendingAddressOrderWhateverTheInsertionOrder) {
+TEST_F(Set, IteratesInAscendingAddressOrderWhateverTheInsertionOrder)
+{
     std::vector<CCObject*> objects;
-    for (int i = 0; i < 6; ++i) objects.push_back(Probe::create());
+    for (int i = 0; i < 6; ++i)
+        objects.push_back(Probe::create());
     CCSet* set = CCSet::create();
-    for (auto it = objects.rbegin(); it != objects.rend(); ++it) set->addObject(*it);
+    for (auto it = objects.rbegin(); it != objects.rend(); ++it)
+        set->addObject(*it);
 
     std::vector<CCObject*> walked(set->begin(), set->end());
     std::sort(objects.begin(), objects.end());
@@ -22,7 +27,8 @@ TEST_F(Set, IteratesInAscendingAddressOrderWhateverTheInsertionOrder) {
     EXPECT_EQ(objects.front(), set->anyObject());
 }
 
-TEST_F(Set, AddingTwiceKeepsOneEntryButTakesTwoReferences) {
+TEST_F(Set, AddingTwiceKeepsOneEntryButTakesTwoReferences)
+{
     CCObject* object = Probe::create();
     CCSet* set = CCSet::create();
     set->addObject(object);
@@ -38,7 +44,8 @@ TEST_F(Set, AddingTwiceKeepsOneEntryButTakesTwoReferences) {
     object->release();
 }
 
-TEST_F(Set, CopyHoldsItsOwnReferences) {
+TEST_F(Set, CopyHoldsItsOwnReferences)
+{
     bool destroyed = false;
     Probe* object = Probe::create(&destroyed);
     CCSet* set = CCSet::create();
@@ -50,7 +57,8 @@ TEST_F(Set, CopyHoldsItsOwnReferences) {
     EXPECT_EQ(2u, object->retainCount());
 }
 
-TEST_F(Set, DestroyingTheSetReleasesItsObjects) {
+TEST_F(Set, DestroyingTheSetReleasesItsObjects)
+{
     bool destroyed = false;
     CCSet* set = new CCSet();
     Probe* probe = new Probe(&destroyed);
@@ -61,7 +69,8 @@ TEST_F(Set, DestroyingTheSetReleasesItsObjects) {
     EXPECT_TRUE(destroyed);
 }
 
-TEST_F(Set, RemoveAllReleasesAndEmpties) {
+TEST_F(Set, RemoveAllReleasesAndEmpties)
+{
     CCSet* held = new CCSet();
     bool heldDestroyed = false;
     Probe* probe = new Probe(&heldDestroyed);

@@ -7,17 +7,22 @@
 
 using namespace engine;
 
-class String : public basetest::PooledTest {};
+class String : public basetest::PooledTest
+{
+};
 
-TEST_F(String, BoolValueIsFalseOnlyForEmptyZeroAndFalse) {
+TEST_F(String, BoolValueIsFalseOnlyForEmptyZeroAndFalse)
+{
     const std::pair<const char*, bool> cases[] = {
-        {"", false},    {"0", false},  {"false", false}, {"true", true}, {"1", true},
-        {"FALSE", true}, {"0.0", true}, {"False", true},  {"no", true},  {" 0", true},
+        {"", false},     {"0", false},  {"false", false}, {"true", true}, {"1", true},
+        {"FALSE", true}, {"0.0", true}, {"False", true},  {"no", true},   {" 0", true},
     };
-    for (auto [text, expected] : cases) EXPECT_EQ(expected, CCString::create(text)->boolValue()) << '"' << text << '"';
+    for (auto [text, expected] : cases)
+        EXPECT_EQ(expected, CCString::create(text)->boolValue()) << '"' << text << '"';
 }
 
-TEST_F(String, NumericConversionsFollowTheCLibrary) {
+TEST_F(String, NumericConversionsFollowTheCLibrary)
+{
     EXPECT_EQ(12, CCString::create("12abc")->intValue());
     EXPECT_EQ(0, CCString::create("abc")->intValue());
     EXPECT_EQ(0, CCString::create("")->intValue());
@@ -28,7 +33,8 @@ TEST_F(String, NumericConversionsFollowTheCLibrary) {
     EXPECT_DOUBLE_EQ(-1e-3, CCString::create("-1e-3")->doubleValue());
 }
 
-TEST_F(String, CreateWithDataEndsAtTheFirstZeroByte) {
+TEST_F(String, CreateWithDataEndsAtTheFirstZeroByte)
+{
     const unsigned char bytes[] = {'a', 0, 'b'};
     CCString* text = CCString::createWithData(bytes, 3);
     ASSERT_NE(nullptr, text);
@@ -39,14 +45,16 @@ TEST_F(String, CreateWithDataEndsAtTheFirstZeroByte) {
     EXPECT_EQ(nullptr, CCString::createWithData(nullptr, 3));
 }
 
-TEST_F(String, FormattedTextIsCutAt102399Characters) {
+TEST_F(String, FormattedTextIsCutAt102399Characters)
+{
     EXPECT_STREQ("7-x", CCString::createFormatted("%d-%s", 7, "x")->getCString());
     std::string big(200000, 'q');
     CCString* cut = CCString::createFormatted("%s", big.c_str());
     EXPECT_EQ(102399u, cut->length());
 }
 
-TEST_F(String, EqualityIsByTextAndOnlyAmongStrings) {
+TEST_F(String, EqualityIsByTextAndOnlyAmongStrings)
+{
     CCString* a = CCString::create("same");
     CCString* b = CCString::create("same");
     EXPECT_TRUE(a->isEqual(b));
@@ -57,7 +65,8 @@ TEST_F(String, EqualityIsByTextAndOnlyAmongStrings) {
     EXPECT_LT(a->compare("zzz"), 0);
 }
 
-TEST_F(String, CopyIsANewStringOwnedByTheCaller) {
+TEST_F(String, CopyIsANewStringOwnedByTheCaller)
+{
     CCString* source = CCString::create("text");
     CCObject* copy = source->copy();
     ASSERT_NE(nullptr, copy);
@@ -67,6 +76,7 @@ TEST_F(String, CopyIsANewStringOwnedByTheCaller) {
     copy->release();
 }
 
-TEST_F(String, FileFactoryGivesNullForAMissingFile) {
+TEST_F(String, FileFactoryGivesNullForAMissingFile)
+{
     EXPECT_EQ(nullptr, CCString::createWithContentsOfFile("no/such/file.txt"));
 }

@@ -9,29 +9,40 @@
 
 using namespace engine;
 
-TEST(Utf8, LengthCountsOnlyCharactersThatFitTheLimit) {
-    const char text[] = "a\xC3\xA9";  // a, e-acute
-    struct Case {
+TEST(Utf8, LengthCountsOnlyCharactersThatFitTheLimit)
+{
+    const char text[] = "a\xC3\xA9"; // a, e-acute
+    struct Case
+    {
         const char* text;
         int length;
         int expected;
     } cases[] = {
-        {text, 3, 2}, {text, 2, 1}, {text, -1, 2}, {text, 0, 0}, {"", -1, 0}, {nullptr, 4, 0},
-        {"ab\0cd", 5, 2},           // stops at a zero byte
-        {"\xE2\x82", -1, 0},         // cut by the terminator: not counted, nothing read past it
+        {text, 3, 2},
+        {text, 2, 1},
+        {text, -1, 2},
+        {text, 0, 0},
+        {"", -1, 0},
+        {nullptr, 4, 0},
+        {"ab\0cd", 5, 2},    // stops at a zero byte
+        {"\xE2\x82", -1, 0}, // cut by the terminator: not counted, nothing read past it
         {"\xF0\x9F\x98\x80z", -1, 2},
     };
-    for (const Case& c : cases) EXPECT_EQ(c.expected, ccUTF8Length(c.text, c.length)) << c.length;
+    for (const Case& c : cases)
+        EXPECT_EQ(c.expected, ccUTF8Length(c.text, c.length)) << c.length;
 }
 
-TEST(Utf8, SkipTableByLeadByte) {
-    const std::pair<unsigned char, int> cases[] = {{0, 1},   {191, 1}, {192, 2}, {223, 2}, {224, 3}, {239, 3},
-                                                   {240, 4}, {247, 4}, {248, 5}, {251, 5}, {252, 6}, {253, 6},
-                                                   {254, 1}, {255, 1}};
-    for (auto [lead, skip] : cases) EXPECT_EQ(skip, ccUTF8Skip(lead)) << int(lead);
+TEST(Utf8, SkipTableByLeadByte)
+{
+    const std::pair<unsigned char, int> cases[] = {{0, 1},   {191, 1}, {192, 2}, {223, 2}, {224, 3},
+                                                   {239, 3}, {240, 4}, {247, 4}, {248, 5}, {251, 5},
+                                                   {252, 6}, {253, 6}, {254, 1}, {255, 1}};
+    for (auto [lead, skip] : cases)
+        EXPECT_EQ(skip, ccUTF8Skip(lead)) << int(lead);
 }
 
-TEST(Utf8, DecodeKeepsTheLow16BitsAndMarksMalformedCharacters) {
+TEST(Utf8, DecodeKeepsTheLow16BitsAndMarksMalformedCharacters)
+{
     int count = -1;
     std::unique_ptr<unsigned short[]> units(ccDecodeUTF8ToUTF16("\xF0\x9F\x98\x80", -1, &count));
     ASSERT_EQ(1, count);
@@ -41,11 +52,13 @@ TEST(Utf8, DecodeKeepsTheLow16BitsAndMarksMalformedCharacters) {
     // a, e-acute, a stray continuation byte, a 2-byte lead followed by a plain letter, x
     units.reset(ccDecodeUTF8ToUTF16("a\xC3\xA9\x80\xC3zx", -1, &count));
     const unsigned short expected[] = {'a', 0xE9, 0xFFFF, 0xFFFF, 'x'};
-    ASSERT_EQ(5, count);  // the broken pair swallows the z as its second byte
-    for (int i = 0; i < 5; ++i) EXPECT_EQ(expected[i], units[i]) << i;
+    ASSERT_EQ(5, count); // the broken pair swallows the z as its second byte
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(expected[i], units[i]) << i;
 }
 
-TEST(Utf16, LengthVectorAndSearch) {
+TEST(Utf16, LengthVectorAndSearch)
+{
     const unsigned short text[] = {'a', 'b', ' ', 0x3000, 0};
     EXPECT_EQ(4, ccUTF16Length(text));
     std::vector<unsigned short> units = ccUTF16VectorFromString(text);
@@ -56,7 +69,8 @@ TEST(Utf16, LengthVectorAndSearch) {
     EXPECT_EQ(-1, ccUTF16FindLastNot(std::vector<unsigned short>{}, 'x'));
 }
 
-TEST(Utf16, TrimTrailingSpaceRemovesTheWholeRun) {
+TEST(Utf16, TrimTrailingSpaceRemovesTheWholeRun)
+{
     std::vector<unsigned short> trailing = {'a', 'b', ' ', 0x3000};
     ccTrimTrailingUnicodeSpace(trailing);
     EXPECT_EQ((std::vector<unsigned short>{'a', 'b'}), trailing);
@@ -70,11 +84,16 @@ TEST(Utf16, TrimTrailingSpaceRemovesTheWholeRun) {
     EXPECT_TRUE(allSpace.empty());
 }
 
-TEST(Utf16, UnicodeSpaces) {
+TEST(Utf16, UnicodeSpaces)
+{
     for (unsigned short unit : {9, 13, 32, 133, 160, 5760, 8192, 8202, 8232, 8233, 8239, 8287, 12288}) {
         EXPECT_TRUE(ccIsUnicodeSpace(unit)) << unit;
     }
-    for (unsigned short unit : {8, 14, 97, 8203, 0xFEFF}) EXPECT_FALSE(ccIsUnicodeSpace(unit)) << unit;
+    for (unsigned short unit : {8, 14, 97, 8203, 0xFEFF})
+        EXPECT_FALSE(ccIsUnicodeSpace(unit)) << unit;
 }
 
-TEST(FpsImages, Length) { EXPECT_EQ(6953u, ccFpsImagesLength()); }
+TEST(FpsImages, Length)
+{
+    EXPECT_EQ(6953u, ccFpsImagesLength());
+}
