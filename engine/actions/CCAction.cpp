@@ -4,12 +4,8 @@
 namespace engine {
 
 CCObject* CCAction::copyInto(CCCopyZone* zone) {
-    if (zone && zone->m_pCopyObject) {
-        CCAction* copy = static_cast<CCAction*>(zone->m_pCopyObject);
-        copy->m_nTag = m_nTag;
-        return copy;
-    }
-    CCAction* copy = new CCAction();
+    CCCopyZone local;
+    CCAction* copy = ccCopyTarget<CCAction>(zone, local);
     copy->m_nTag = m_nTag;
     return copy;
 }

@@ -1,5 +1,6 @@
 // CCAction: the base of every action. An action is started on a target node by the action
 // manager, stepped once per frame through advance, and stopped when isDone turns true.
+// Also the helper every action's layered copy starts from.
 #pragma once
 
 #include "engine/base/CCObject.h"
@@ -35,5 +36,17 @@ protected:
     CCNode* m_pTarget = nullptr;          // not retained; null once stopped
     int m_nTag = kCCActionTagInvalid;
 };
+
+// The object a layered copy writes into: the one the zone carries, or a new T. In the
+// second case `local` carries the new object and `zone` points at it, so the base levels
+// write into the same object. The caller owns the result (one reference).
+template <class T>
+T* ccCopyTarget(CCCopyZone*& zone, CCCopyZone& local) {
+    if (zone && zone->m_pCopyObject) return static_cast<T*>(zone->m_pCopyObject);
+    T* copy = new T();
+    local.m_pCopyObject = copy;
+    zone = &local;
+    return copy;
+}
 
 }  // namespace engine

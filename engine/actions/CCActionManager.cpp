@@ -6,6 +6,7 @@
 #include <uthash.h>
 
 #include "engine/actions/CCAction.h"
+#include "engine/base/CCSet.h"
 #include "engine/base/ccObjectList.h"
 #include "engine/runtime/CCNode.h"
 
@@ -39,9 +40,17 @@ void CCActionManager::addAction(CCAction* action, CCObject* target, bool paused)
         target->retain();
         HASH_ADD_PTR(m_pTargets, target, entry);
     }
-    if (!entry->actions) entry->actions = ccObjectListCreate(4);
-    ccObjectListAppend(entry->actions, action);
+    reserveActionSlot(entry);
+    ccObjectListAppendNoGrow(entry->actions, action);
     action->startWithTarget(static_cast<CCNode*>(target));
+}
+
+void CCActionManager::reserveActionSlot(CCActionTargetEntry* entry) {
+    if (!entry->actions) {
+        entry->actions = ccObjectListCreate(4);
+    } else if (entry->actions->count == entry->actions->capacity) {
+        ccObjectListDoubleCapacity(entry->actions);
+    }
 }
 
 void CCActionManager::removeAllActions() {
@@ -112,6 +121,22 @@ void CCActionManager::resumeTarget(CCObject* target) {
     if (CCActionTargetEntry* entry = findEntry(target)) entry->paused = false;
 }
 
+CCSet* CCActionManager::pauseAllRunningActions() {
+    CCSet* paused = CCSet::create();
+    for (CCActionTargetEntry* entry = m_pTargets; entry;
+         entry = static_cast<CCActionTargetEntry*>(entry->hh.next)) {
+        if (entry->paused) continue;
+        entry->paused = true;
+        paused->addObject(entry->target);
+    }
+    return paused;
+}
+
+void CCActionManager::resumeTargets(CCSet* targets) {
+    if (!targets) return;
+    for (CCObject* target : *targets) resumeTarget(target);
+}
+
 void CCActionManager::removeActionAtIndex(unsigned int index, CCActionTargetEntry* entry) {
     CCObject* action = entry->actions->slots[index];
     if (action == entry->currentAction && !entry->currentActionSalvaged) {
@@ -119,6 +144,8 @@ void CCActionManager::removeActionAtIndex(unsigned int index, CCActionTargetEntr
         entry->currentActionSalvaged = true;
     }
     ccObjectListRemoveAt(entry->actions, index, true);
+    // Keeps the update loop on the action after the removed one (wraps below 0 on purpose:
+    // the loop's increment brings it back to 0).
     if (entry->actionIndex >= index) entry->actionIndex--;
     if (entry->actions->count == 0) {
         if (m_pCurrentTarget == entry) {
@@ -130,37 +157,44 @@ void CCActionManager::removeActionAtIndex(unsigned int index, CCActionTargetEntr
 }
 
 void CCActionManager::deleteTargetEntry(CCActionTargetEntry* entry) {
-    ccObjectListDestroy(entry->actions);
+    // Unlinked first, so nothing reached from the releases below can find it again.
     HASH_DEL(m_pTargets, entry);
+    ccObjectListDestroy(entry->actions);
     CCObject* target = entry->target;
     free(entry);
     target->release();
+}
+
+void CCActionManager::stepEntry(CCActionTargetEntry* entry, float dt) {
+    for (entry->actionIndex = 0; entry->actions && entry->actionIndex < entry->actions->count; entry->actionIndex++) {
+        CCAction* action = static_cast<CCAction*>(entry->actions->slots[entry->actionIndex]);
+        entry->currentAction = action;
+        if (!action) continue;
+        entry->currentActionSalvaged = false;
+        action->advance(dt);
+        if (entry->currentActionSalvaged) {
+            // Removed during its own step: the extra reference kept it alive until now.
+            entry->currentAction = nullptr;
+            action->release();
+        } else if (action->isDone()) {
+            action->onStop();
+            entry->currentAction = nullptr;
+            removeAction(action);
+        }
+        entry->currentAction = nullptr;
+    }
 }
 
 void CCActionManager::update(float dt) {
     for (CCActionTargetEntry* entry = m_pTargets; entry;) {
         m_pCurrentTarget = entry;
         m_bCurrentTargetSalvaged = false;
-        if (!entry->paused) {
-            for (entry->actionIndex = 0; entry->actions && entry->actionIndex < entry->actions->count;
-                 entry->actionIndex++) {
-                entry->currentAction = static_cast<CCAction*>(entry->actions->slots[entry->actionIndex]);
-                if (!entry->currentAction) continue;
-                entry->currentActionSalvaged = false;
-                entry->currentAction->advance(dt);
-                if (entry->currentActionSalvaged) {
-                    entry->currentAction->release();
-                } else if (entry->currentAction->isDone()) {
-                    CCAction* done = entry->currentAction;
-                    done->onStop();
-                    entry->currentAction = nullptr;
-                    removeAction(done);
-                }
-                entry->currentAction = nullptr;
-            }
-        }
+        if (!entry->paused) stepEntry(entry, dt);
         CCActionTargetEntry* next = static_cast<CCActionTargetEntry*>(entry->hh.next);
-        if (m_bCurrentTargetSalvaged && (!entry->actions || entry->actions->count == 0)) deleteTargetEntry(entry);
+        if (m_bCurrentTargetSalvaged && (!entry->actions || entry->actions->count == 0)) {
+            m_pCurrentTarget = nullptr;
+            deleteTargetEntry(entry);
+        }
         entry = next;
     }
     m_pCurrentTarget = nullptr;

@@ -3,7 +3,8 @@
 //
 // Each target with actions has one entry (the target retained, its actions in the order
 // added, a paused flag); entries are kept in the order their targets first got an action.
-// An action removed while it is being stepped stays alive until its step returns.
+// An action removed while it is being stepped stays alive until its step returns; an entry
+// emptied during its own turn is deleted when that turn ends.
 #pragma once
 
 #include "engine/base/CCObject.h"
@@ -11,6 +12,7 @@
 namespace engine {
 
 class CCAction;
+class CCSet;
 struct CCActionTargetEntry;
 
 class CCActionManager : public CCObject {
@@ -18,8 +20,8 @@ public:
     CCActionManager() = default;
     ~CCActionManager() override;
 
-    // Appends the action to the target's list and starts it on the target. A new entry takes
-    // the paused flag; an existing entry keeps its own.
+    // Appends the action (retained) to the target's list and starts it on the target. A new
+    // entry takes the paused flag; an existing entry keeps its own.
     void addAction(CCAction* action, CCObject* target, bool paused);
     void removeAllActions();
     // Releases the target's actions without calling their stop hook.
@@ -31,14 +33,19 @@ public:
     unsigned int numberOfRunningActionsInTarget(CCObject* target);
     void pauseTarget(CCObject* target);
     void resumeTarget(CCObject* target);
+    // Pauses every running target; the autoreleased set names them for resumeTargets.
+    CCSet* pauseAllRunningActions();
+    void resumeTargets(CCSet* targets);
 
     // The per-frame step of every unpaused target's actions.
     void update(float dt) override;
 
 private:
     CCActionTargetEntry* findEntry(CCObject* target) const;
+    void reserveActionSlot(CCActionTargetEntry* entry);
     void removeActionAtIndex(unsigned int index, CCActionTargetEntry* entry);
     void deleteTargetEntry(CCActionTargetEntry* entry);
+    void stepEntry(CCActionTargetEntry* entry, float dt);
 
     CCActionTargetEntry* m_pTargets = nullptr;
     CCActionTargetEntry* m_pCurrentTarget = nullptr;

@@ -1,0 +1,61 @@
+// CCActionInterval: time keeping, the per-frame ratio and the interval level of the copy.
+#include "engine/actions/CCActionInterval.h"
+
+#include <algorithm>
+#include <cfloat>
+
+namespace engine {
+
+CCActionInterval* CCActionInterval::create(float duration) {
+    CCActionInterval* action = new CCActionInterval();
+    action->initDuration(duration);
+    action->autorelease();
+    return action;
+}
+
+bool CCActionInterval::initDuration(float duration) {
+    // A zero duration would make the ratio a division by zero; the smallest positive
+    // float makes the action finish on its second frame instead.
+    m_fDuration = duration == 0.0f ? FLT_EPSILON : duration;
+    m_elapsed = 0.0f;
+    m_bFirstTick = true;
+    return true;
+}
+
+CCObject* CCActionInterval::copyInto(CCCopyZone* zone) {
+    CCCopyZone local;
+    CCActionInterval* copy = ccCopyTarget<CCActionInterval>(zone, local);
+    CCFiniteTimeAction::copyInto(zone);
+    copy->initDuration(m_fDuration);
+    return copy;
+}
+
+bool CCActionInterval::isDone() { return m_elapsed >= m_fDuration; }
+
+void CCActionInterval::startWithTarget(CCNode* target) {
+    CCFiniteTimeAction::startWithTarget(target);
+    m_elapsed = 0.0f;
+    m_bFirstTick = true;
+}
+
+void CCActionInterval::advance(float dt) {
+    if (m_bFirstTick) {
+        // The frame that started the action does not count.
+        m_bFirstTick = false;
+        m_elapsed = 0.0f;
+    } else {
+        m_elapsed += dt;
+    }
+    const float ratio = m_elapsed / std::max(m_fDuration, FLT_EPSILON);
+    // Written so that a ratio that is not a number also ends at 1.
+    float t = 1.0f;
+    if (ratio < 1.0f) t = ratio > 0.0f ? ratio : 0.0f;
+    update(t);
+}
+
+CCActionInterval* CCActionInterval::reverse() { return nullptr; }
+
+void CCActionInterval::setAmplitudeRate(float) {}
+float CCActionInterval::getAmplitudeRate() { return 0.0f; }
+
+}  // namespace engine
