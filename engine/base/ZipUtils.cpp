@@ -123,6 +123,13 @@ void ZipUtils::setCCZKey(uint32_t k0, uint32_t k1, uint32_t k2, uint32_t k3)
     state.derived = false;
 }
 
+std::array<uint32_t, 4> ZipUtils::getCCZKey()
+{
+    CCZKeyState& state = keyState();
+    std::lock_guard<std::mutex> lock(state.mutex);
+    return {state.key[0], state.key[1], state.key[2], state.key[3]};
+}
+
 void ZipUtils::ccDecodeEncodedPvr(unsigned int* data, int count)
 {
     CCZKeyState& state = keyState();
@@ -205,6 +212,7 @@ int ZipUtils::inflateIntoGrowingBuffer(unsigned char* in, unsigned int inLength,
 int ZipUtils::inflateBufferWithHint(unsigned char* in, unsigned int inLength, unsigned char** out,
                                     unsigned int outLengthHint)
 {
+    *out = nullptr;
     unsigned int length = 0;
     int status = in ? inflateIntoGrowingBuffer(in, inLength, out, &length, outLengthHint) : Z_DATA_ERROR;
     if (status != Z_OK || !*out) {

@@ -3,6 +3,7 @@
 // with its words XOR-ed by a key-derived keystream).
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 
@@ -35,6 +36,7 @@ public:
     // The 128-bit key of encrypted CCZ files. It has a built-in default; setting another
     // key makes the next decryption derive a new keystream.
     static void setCCZKey(uint32_t k0, uint32_t k1, uint32_t k2, uint32_t k3);
+    static std::array<uint32_t, 4> getCCZKey();
 
 private:
     static int inflateIntoGrowingBuffer(unsigned char* in, unsigned int inLength, unsigned char** out,

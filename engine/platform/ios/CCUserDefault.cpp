@@ -73,7 +73,6 @@ int intOf(const PlistValue& value)
 CCUserDefault* CCUserDefault::sharedUserDefault()
 {
     if (!s_sharedUserDefault) {
-        s_legacyPathComputed = false;  // a new store follows the current user folders
         initLegacyFilePath();
         s_sharedUserDefault = new CCUserDefault();
     }
@@ -84,6 +83,7 @@ void CCUserDefault::purgeSharedUserDefault()
 {
     delete s_sharedUserDefault;
     s_sharedUserDefault = nullptr;
+    s_legacyPathComputed = false;  // the next store follows the user folders of its time
 }
 
 const std::string& CCUserDefault::getXMLFilePath()
