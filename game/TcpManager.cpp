@@ -162,8 +162,14 @@ void TcpManager::Connect(const char* hostText, int portNumber)
     joinConnectThread();
     host = hostText ? hostText : "";
     port = portNumber;
-    setState(ConnectState_Connecting);
-    connectThread = std::thread(&TcpManager::runConnect, this, currentSocket(), host, port);
+    SocketRef target;
+    {
+        // Connecting from the call on, so a script polling right away never reads an old state.
+        std::lock_guard<std::mutex> lock(socketMutex);
+        setState(ConnectState_Connecting);
+        target = socket;
+    }
+    connectThread = std::thread(&TcpManager::runConnect, this, std::move(target), host, port);
 }
 
 void TcpManager::runConnect(SocketRef target, std::string hostText, int portNumber)
@@ -256,12 +262,6 @@ void TcpManager::setState(int state)
     stateWake.notify_all();
     { std::lock_guard<std::mutex> lock(sendMutex); }
     sendWake.notify_all();
-}
-
-TcpManager::SocketRef TcpManager::currentSocket()
-{
-    std::lock_guard<std::mutex> lock(socketMutex);
-    return socket;
 }
 
 TcpManager::SocketRef TcpManager::connectedSocket()

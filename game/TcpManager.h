@@ -97,7 +97,6 @@ private:
     struct Socket;
     using SocketRef = std::shared_ptr<Socket>;
 
-    SocketRef currentSocket();
     SocketRef connectedSocket();  // null unless connected
     bool isCurrent(const SocketRef& socket);
     void setState(int state);
@@ -126,7 +125,7 @@ private:
     bool handedOutOrphaned = false;
 
     SocketRef socket;
-    std::mutex socketMutex;
+    std::mutex socketMutex;  // socket; every change of connectState happens under it
 
     std::thread sendThread;
     std::thread receiveThread;

@@ -28,14 +28,14 @@ void putBig(Bytes& out, uint32_t value, int bytes)
 
 }  // namespace
 
-GameServerPeer::GameServerPeer()
+GameServerPeer::GameServerPeer(int backlog)
 {
     listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     socklen_t size = sizeof(address);
-    if (::bind(listener_, reinterpret_cast<sockaddr*>(&address), size) == 0 && ::listen(listener_, 4) == 0 &&
+    if (::bind(listener_, reinterpret_cast<sockaddr*>(&address), size) == 0 && ::listen(listener_, backlog) == 0 &&
         ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &size) == 0)
         port_ = ntohs(address.sin_port);
 }

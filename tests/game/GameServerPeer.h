@@ -14,7 +14,9 @@ using Bytes = std::vector<uint8_t>;
 
 class GameServerPeer {
 public:
-    GameServerPeer();  // listening on 127.0.0.1 at a free port
+    // Listening on 127.0.0.1 at a free port; with backlog 0 a second pending connection
+    // stays unanswered until the first is accepted.
+    explicit GameServerPeer(int backlog = 4);
     ~GameServerPeer();
 
     int port() const { return port_; }

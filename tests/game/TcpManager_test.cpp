@@ -306,13 +306,40 @@ TEST_F(TcpManagerTest, FailedConnectionAttemptsEndInStateFail)
     for (const Case& c : cases) {
         client.closeConnect();
         client.errorType = 0;
-        if (c.createSocket)
+        if (c.createSocket) {
             ASSERT_EQ(client.CreatConnect(), 0);
+        }
         client.Connect(c.host.c_str(), closedPort);
         EXPECT_TRUE(waitForState(ConnectState_fail)) << c.name;
         EXPECT_EQ(client.errorType.load(), 1) << c.name;
     }
     EXPECT_EQ(client.CreatConnect(-1, -1, -1), -1);
+}
+
+TEST_F(TcpManagerTest, ConnectWhileConnectingIsIgnoredAndCloseAbandonsTheAttempt)
+{
+    // A listener whose one-place queue is taken never answers the client's attempt.
+    GameServerPeer busy(0);
+    const int filler = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(static_cast<uint16_t>(busy.port()));
+    ASSERT_EQ(::connect(filler, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
+
+    ASSERT_EQ(client.CreatConnect(), 0);
+    client.Connect("127.0.0.1", busy.port());
+    EXPECT_EQ(client.getConnectState(), ConnectState_Connecting);
+    client.Connect("127.0.0.1", server.port());  // ignored
+    EXPECT_FALSE(server.accept(50));
+    EXPECT_EQ(client.getConnectState(), ConnectState_Connecting);
+
+    client.closeConnect();
+    EXPECT_EQ(client.getConnectState(), ConnectState_null);
+    EXPECT_EQ(client.errorType.load(), 0);
+    connect();  // the abandoned attempt does not disturb the next one
+    EXPECT_EQ(client.getConnectState(), ConnectState_ok);
+    ::close(filler);
 }
 
 TEST_F(TcpManagerTest, PeerResetDoesNotRaiseSigpipe)

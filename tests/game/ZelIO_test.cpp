@@ -258,8 +258,9 @@ TEST(ZelIOMessage, OpensPlainAndCompressedBodies)
         ASSERT_TRUE(in) << c.name;
         EXPECT_EQ(Bytes(in->data, in->data + in->length), c.expected) << c.name;
         EXPECT_EQ(msg->m_length, static_cast<int32_t>(c.body.size())) << c.name;  // record unchanged
-        if (c.expected.empty())
+        if (c.expected.empty()) {
             EXPECT_EQ(ZelIO::readshort(in.get()), -1) << c.name;
+        }
     }
 }
 
