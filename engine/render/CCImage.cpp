@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include <unistd.h>
 #include <webp/decode.h>
 
+#include "engine/platform/ios/CCAtomicFile.h"
 #include "engine/render/ccImageCodecs.h"
 #include "engine/render/ccResourceFiles.h"
 
@@ -43,22 +43,6 @@ std::vector<unsigned char> encoderPixels(const unsigned char* rgba, size_t count
             *dst++ = static_cast<unsigned char>(alpha);
     }
     return out;
-}
-
-// Writes through a temporary file in the same folder, renamed into place when complete.
-bool writeFileAtomically(const std::string& path, const std::vector<unsigned char>& bytes)
-{
-    const std::string temporary = path + ".partial";
-    FILE* file = std::fopen(temporary.c_str(), "wb");
-    if (!file)
-        return false;
-    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-    const bool closed = std::fclose(file) == 0;
-    if (!written || !closed || std::rename(temporary.c_str(), path.c_str()) != 0) {
-        unlink(temporary.c_str());
-        return false;
-    }
-    return true;
 }
 
 }  // namespace
@@ -204,7 +188,7 @@ bool CCImage::saveToFile(const char* path, bool toRGB)
     std::vector<unsigned char> encoded;
     const bool ok = png ? ccEncodePng(pixels.data(), m_nWidth, m_nHeight, keepAlpha ? 4 : 3, &encoded)
                         : ccEncodeJpeg(pixels.data(), m_nWidth, m_nHeight, 100, &encoded);
-    return ok && writeFileAtomically(target, encoded);
+    return ok && ccWriteFileAtomically(target, encoded.data(), encoded.size(), 0644);
 }
 
 }  // namespace engine

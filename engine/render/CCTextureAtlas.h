@@ -19,7 +19,7 @@ class CCTextureAtlas : public CCObject
 {
 public:
     // 16-bit indices address 65536 vertices: 16384 quads of 4.
-    static const unsigned int kMaxCapacity = 16384;
+    static constexpr unsigned int kMaxCapacity = 16384;
 
     CCTextureAtlas();
     ~CCTextureAtlas() override;
