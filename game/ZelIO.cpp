@@ -5,6 +5,7 @@
 #include "engine/base/ZipUtils.h"
 #include "game/kivmsg.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -35,6 +36,20 @@ unsigned char* copyBlock(const unsigned char* bytes, size_t count)
     if (block)
         std::memcpy(block, bytes, count);
     return block;
+}
+
+_Outputstream* newOutputstream(int32_t capacity)
+{
+    auto* stream = allocRecord<_Outputstream>();
+    if (!stream)
+        return nullptr;
+    stream->data = static_cast<unsigned char*>(std::malloc(static_cast<size_t>(capacity)));
+    if (!stream->data) {
+        std::free(stream);
+        return nullptr;
+    }
+    stream->capacity = capacity;
+    return stream;
 }
 
 _Inputstream* makeInputstream(const unsigned char* bytes, size_t count)
@@ -89,27 +104,19 @@ bool appendRaw(_Outputstream* stream, const unsigned char* bytes, int32_t count)
 
 _Outputstream* ZelIO::creatOutputstream1()
 {
-    auto* stream = allocRecord<_Outputstream>();
-    if (!stream)
-        return nullptr;
-    stream->data = static_cast<unsigned char*>(std::malloc(kInitialCapacity));
-    if (!stream->data) {
-        std::free(stream);
-        return nullptr;
-    }
-    stream->capacity = kInitialCapacity;
-    return stream;
+    return newOutputstream(kInitialCapacity);
 }
 
 _Outputstream* ZelIO::creatOutputstream2(_byteArray* array)
 {
     if (!array)
         return nullptr;
-    _Outputstream* stream = creatOutputstream1();
-    // The copied bytes count as written, so a following write appends after them.
-    if (stream && !appendRaw(stream, array->data, array->length)) {
-        freeOutputstream(stream);
-        stream = nullptr;
+    const int32_t length = std::max(array->length, 0);
+    _Outputstream* stream = newOutputstream(std::max(length, kInitialCapacity));
+    if (stream && length > 0) {
+        // The copied bytes count as written, so a following write appends after them.
+        std::memcpy(stream->data, array->data, static_cast<size_t>(length));
+        stream->position = length;
     }
     std::free(array->data);
     std::free(array);

@@ -131,6 +131,11 @@ TEST(ZelIOOutput, ArrayBecomesAStreamPositionedAfterItsBytes)
     EXPECT_EQ(out->capacity, 100);
     ASSERT_TRUE(ZelIO::writebyte(out.get(), 9));
     EXPECT_EQ(written(out.get()), (Bytes{1, 2, 3, 9}));
+
+    InputPtr wide = inputOf(Bytes(150, 0xEE));
+    OutputPtr large(ZelIO::creatOutputstream2(ZelIO::readbytes(wide.get(), 150)));
+    EXPECT_EQ(large->capacity, 150);
+    EXPECT_EQ(large->position, 150);
 }
 
 TEST(ZelIOOutput, WritesAnArrayAndLeavesItToTheCaller)
