@@ -1,6 +1,7 @@
 // The Lua script engine: engine events to Lua handler calls (see CCLuaEngine.h).
 #include "scripting/lua/CCLuaEngine.h"
 
+#include "engine/actions/CCCallFunc.h"
 #include "engine/base/CCArray.h"
 #include "engine/base/CCBool.h"
 #include "engine/base/CCDouble.h"
@@ -88,8 +89,8 @@ int CCLuaEngine::sendNodeEvent(CCNode* node, int event) {
     return callAndClear(handler, 1);
 }
 
-// The menu, call-func and layer events need classes that the rendering and action
-// libraries provide; until they exist no handler can be registered for these events.
+// Menu items and layers are not part of the engine yet: nothing can register a handler
+// for these events, so there is never one to call.
 int CCLuaEngine::sendMenuItemEvent(CCMenuItem*) { return 0; }
 
 int CCLuaEngine::sendNotificationEvent(CCNotificationCenter* center, const char* name) {
@@ -100,7 +101,11 @@ int CCLuaEngine::sendNotificationEvent(CCNotificationCenter* center, const char*
     return callAndClear(handler, 1);
 }
 
-int CCLuaEngine::sendCallFuncEvent(CCCallFunc*, CCNode*) { return 0; }
+int CCLuaEngine::sendCallFuncEvent(CCCallFunc* action, CCNode* target) {
+    if (action == nullptr || action->getScriptHandler() == 0) return 0;
+    if (target) m_stack->pushObjectArg(target, "CCNode");
+    return callAndClear(action->getScriptHandler(), target ? 1 : 0);
+}
 
 int CCLuaEngine::sendScheduleTick(int handler, float dt, CCNode*) {
     if (handler == 0) return 0;

@@ -74,11 +74,34 @@ int toluaIsNull(lua_State* L) {
     return 1;
 }
 
+// tolua.takeownership(value) only for values whose class has a collector: tolua++ would
+// otherwise hand the pointer to free(), which no engine object or record may meet.
+int toluaTakeOwnership(lua_State* L) {
+    bool collectable = false;
+    if (lua_type(L, 1) == LUA_TUSERDATA && lua_getmetatable(L, 1)) {
+        lua_pushstring(L, ".collector");
+        lua_rawget(L, -2);
+        collectable = lua_isfunction(L, -1);
+        lua_pop(L, 2);
+    }
+    if (!collectable) {
+        lua_pushboolean(L, 0);
+        return 1;
+    }
+    lua_pushvalue(L, lua_upvalueindex(1));
+    lua_insert(L, 1);
+    lua_call(L, lua_gettop(L) - 1, 1);
+    return 1;
+}
+
 void addToluaExtras(lua_State* L) {
     lua_getglobal(L, "tolua");
     if (lua_istable(L, -1)) {
         lua_pushcfunction(L, toluaIsNull);
         lua_setfield(L, -2, "isnull");
+        lua_getfield(L, -1, "takeownership");
+        lua_pushcclosure(L, toluaTakeOwnership, 1);
+        lua_setfield(L, -2, "takeownership");
     }
     lua_pop(L, 1);
 }

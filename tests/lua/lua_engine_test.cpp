@@ -2,6 +2,7 @@
 // specified arguments, and nothing is called without a handler.
 #include <gtest/gtest.h>
 
+#include "engine/actions/CCCallFunc.h"
 #include "engine/base/CCArray.h"
 #include "engine/base/CCBool.h"
 #include "engine/base/CCInteger.h"
@@ -76,6 +77,15 @@ TEST_F(LuaEngineTest, EventArgumentsAreUnboxed) {
     luaEngine->sendEventWithArgs(storeRecorder(), args);
     EXPECT_EQ(luaEngine->sendEventWithArgs(storeRecorder(), nullptr), 0);
     EXPECT_EQ(eval(L, "table.concat(calls, ';')"), "3,a,true");
+}
+
+TEST_F(LuaEngineTest, CallFuncPassesItsTargetWhenGiven) {
+    engine::CCCallFunc* action = engine::CCCallFunc::create(storeRecorder());
+    engine::CCNode* node = engine::CCNode::create();
+    EXPECT_EQ(luaEngine->sendCallFuncEvent(action, nullptr), 1);
+    EXPECT_EQ(luaEngine->sendCallFuncEvent(action, node), 1);
+    EXPECT_EQ(eval(L, "#calls .. ':' .. calls[1] .. ':' .. calls[2]:sub(1, 9)"), "2::userdata:");
+    EXPECT_EQ(node->m_nScriptID, static_cast<int>(node->m_uID));
 }
 
 TEST_F(LuaEngineTest, ForwardedRunsClearTheStack) {

@@ -172,3 +172,18 @@ TEST_F(LuaWrapperTest, LuaFunctionArgumentsBecomeHandlers) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(LuaOwnership, OnlyCollectableValuesCanBeHandedToTheCollector) {
+    luatest::FreshStack fresh;
+    lua_State* L = fresh.L();
+    ASSERT_EQ(run(L, "node = CCNode:create(); node:retain(); p = CCPoint:new(1, 2)"), "");
+    EXPECT_EQ(eval(L, "tolua.takeownership(node)"), "false");
+    EXPECT_EQ(eval(L, "tolua.takeownership(p)"), "true");
+    ASSERT_EQ(run(L, "p = nil; collectgarbage(); collectgarbage()"), "");
+    EXPECT_EQ(eval(L, "node:retainCount()"), "2");
+    ASSERT_EQ(run(L, "node:release()"), "");
+}
+
+}  // namespace
