@@ -23,8 +23,11 @@ def narrow_numbers(code):
     # ((T)  tolua_tonumber(tolua_S,N,D)) and the enum form ((T) (int)  tolua_tonumber(...))
     pattern = re.compile(
         r"\(\(\s*([A-Za-z_][\w:\s]*?)\s*\)\s*(?:\(int\)\s*)?tolua_tonumber\(tolua_S,([^,()]+),([^()]*)\)\)")
-    return pattern.sub(lambda m: "%stoNumber<%s>(tolua_S,%s,%s)" % (NS, m.group(1).strip(), m.group(2), m.group(3)),
+    code = pattern.sub(lambda m: "%stoNumber<%s>(tolua_S,%s,%s)" % (NS, m.group(1).strip(), m.group(2), m.group(3)),
                        code)
+    # Array indexes: tolua_index = (int)tolua_tonumber(tolua_S,2,0);
+    return re.sub(r"\(int\)\s*tolua_tonumber\(tolua_S,([^,()]+),([^()]*)\)", NS + r"toNumber<int>(tolua_S,\1,\2)",
+                  code)
 
 
 def typed_pushes(code):
@@ -92,7 +95,7 @@ def main():
     code = code.replace("Mtolua_delete(self);", NS + "destroyValue(self);")
     code = re.sub(r"\btolua_error\(tolua_S,", NS + "raiseError(tolua_S,", code)
     code = registrations(code)
-    leftovers = re.findall(r"\(\([^()]*\)\s*(?:\(int\)\s*)?tolua_tonumber\(", code)
+    leftovers = re.findall(r"\([^()]*\)\s*tolua_tonumber\(", code)
     if leftovers:
         sys.exit("postprocess: unconverted number conversions: %s" % leftovers[:3])
     with open(out, "w") as f:
