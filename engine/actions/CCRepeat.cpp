@@ -1,0 +1,150 @@
+// CCRepeat and CCRepeatForever.
+#include "engine/actions/CCRepeat.h"
+
+#include <cmath>
+
+#include "engine/actions/CCActionInstant.h"
+#include "engine/base/CCLog.h"
+
+namespace engine {
+
+CCRepeat::~CCRepeat() {
+    if (m_pInnerAction) m_pInnerAction->release();
+}
+
+CCRepeat* CCRepeat::create(CCFiniteTimeAction* action, unsigned int times) {
+    CCRepeat* repeat = new CCRepeat();
+    if (!repeat->initWithAction(action, times)) {
+        repeat->release();
+        return nullptr;
+    }
+    repeat->autorelease();
+    return repeat;
+}
+
+bool CCRepeat::initWithAction(CCFiniteTimeAction* action, unsigned int times) {
+    if (!action) {
+        CCLogMessage("Repeat: no action to repeat");
+        return false;
+    }
+    const bool instant = dynamic_cast<CCActionInstant*>(action) != nullptr;
+    if (instant && times == 0) {
+        // The count is lowered by one for instant actions; from 0 it would wrap round and
+        // the boundary loop would run billions of times in one frame.
+        CCLogMessage("Repeat: an instant action must be repeated at least once");
+        return false;
+    }
+    initDuration(action->getDuration() * static_cast<float>(times));
+    action->retain();
+    if (m_pInnerAction) m_pInnerAction->release();
+    m_pInnerAction = action;
+    m_uTimes = instant ? times - 1 : times;
+    m_bActionInstant = instant;
+    m_uTotal = 0;
+    return true;
+}
+
+CCObject* CCRepeat::copyInto(CCCopyZone* zone) {
+    CCCopyZone local;
+    CCRepeat* copy = ccCopyTarget<CCRepeat>(zone, local);
+    CCActionInterval::copyInto(zone);
+    copy->initWithAction(static_cast<CCFiniteTimeAction*>(m_pInnerAction->copy()->autorelease()), requestedTimes());
+    return copy;
+}
+
+void CCRepeat::startWithTarget(CCNode* target) {
+    m_uTotal = 0;
+    m_fNextDt = m_pInnerAction->getDuration() / m_fDuration;
+    CCActionInterval::startWithTarget(target);
+    m_pInnerAction->startWithTarget(target);
+}
+
+void CCRepeat::update(float t) {
+    const float step = m_pInnerAction->getDuration() / m_fDuration;
+    if (t < m_fNextDt) {
+        m_pInnerAction->update(fmodf(t * static_cast<float>(m_uTimes), 1.0f));
+        return;
+    }
+    // Every repetition passed in this frame ends properly before the next one begins.
+    while (t > m_fNextDt && m_uTotal < m_uTimes) {
+        m_pInnerAction->update(1.0f);
+        m_uTotal++;
+        m_pInnerAction->onStop();
+        m_pInnerAction->startWithTarget(m_pTarget);
+        m_fNextDt += step;
+    }
+    if (t >= 1.0f && m_uTotal < m_uTimes) m_uTotal++;
+    if (m_bActionInstant) return;
+    if (m_uTotal == m_uTimes) {
+        m_pInnerAction->update(1.0f);
+        m_pInnerAction->onStop();
+    } else {
+        m_pInnerAction->update(t - (m_fNextDt - step));
+    }
+}
+
+bool CCRepeat::isDone() { return m_uTotal == m_uTimes; }
+
+void CCRepeat::onStop() {
+    m_pInnerAction->onStop();
+    CCActionInterval::onStop();
+}
+
+CCRepeat* CCRepeat::reverse() { return create(m_pInnerAction->reverse(), requestedTimes()); }
+
+// ---- CCRepeatForever ----
+
+CCRepeatForever::~CCRepeatForever() {
+    if (m_pInnerAction) m_pInnerAction->release();
+}
+
+CCRepeatForever* CCRepeatForever::create(CCActionInterval* action) {
+    CCRepeatForever* repeat = new CCRepeatForever();
+    if (!repeat->initWithAction(action)) {
+        repeat->release();
+        return nullptr;
+    }
+    repeat->autorelease();
+    return repeat;
+}
+
+bool CCRepeatForever::initWithAction(CCActionInterval* action) {
+    if (!action) {
+        CCLogMessage("RepeatForever: no action to repeat");
+        return false;
+    }
+    action->retain();
+    if (m_pInnerAction) m_pInnerAction->release();
+    m_pInnerAction = action;
+    return true;
+}
+
+CCObject* CCRepeatForever::copyInto(CCCopyZone* zone) {
+    CCCopyZone local;
+    CCRepeatForever* copy = ccCopyTarget<CCRepeatForever>(zone, local);
+    CCActionInterval::copyInto(zone);
+    copy->initWithAction(static_cast<CCActionInterval*>(m_pInnerAction->copy()->autorelease()));
+    return copy;
+}
+
+void CCRepeatForever::startWithTarget(CCNode* target) {
+    CCActionInterval::startWithTarget(target);
+    m_pInnerAction->startWithTarget(target);
+}
+
+void CCRepeatForever::advance(float dt) {
+    m_pInnerAction->advance(dt);
+    if (!m_pInnerAction->isDone()) return;
+    const float overshoot = m_pInnerAction->getElapsed() - m_pInnerAction->getDuration();
+    m_pInnerAction->startWithTarget(m_pTarget);
+    // The first advance only clears the restarted action's first tick; the second one
+    // carries the time that ran past the end into the new round.
+    m_pInnerAction->advance(0.0f);
+    m_pInnerAction->advance(overshoot);
+}
+
+bool CCRepeatForever::isDone() { return false; }
+
+CCRepeatForever* CCRepeatForever::reverse() { return create(m_pInnerAction->reverse()); }
+
+}  // namespace engine
