@@ -52,7 +52,8 @@ public:
     bool initWithImageData(void* data, int length, EImageFormat format = kFmtUnKnown, int width = 0,
                            int height = 0, int bitsPerComponent = 8);
 
-    // Text rendered with a platform font into a premultiplied bitmap.
+    // Text rendered with a platform font into a premultiplied bitmap (defined with the text
+    // rasteriser).
     bool initWithString(const char* text, int width = 0, int height = 0, ETextAlign align = kAlignCenter,
                         const char* fontName = nullptr, int fontSize = 0);
     bool initWithStyledString(const char* text, int width, int height, ETextAlign align, const char* fontName,

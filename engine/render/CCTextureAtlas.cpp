@@ -269,12 +269,12 @@ void CCTextureAtlas::moveQuadsFromIndex(unsigned int oldIndex, unsigned int amou
         return;
     if (uint64_t(newIndex) + amount > m_uTotalQuads || uint64_t(oldIndex) + amount > m_uTotalQuads)
         return;
-    const std::vector<ccV3F_C4B_T2F_Quad> block(m_pQuads + oldIndex, m_pQuads + oldIndex + amount);
+    m_vMoveScratch.assign(m_pQuads + oldIndex, m_pQuads + oldIndex + amount);
     if (newIndex < oldIndex)
         std::memmove(&m_pQuads[newIndex + amount], &m_pQuads[newIndex], kQuadSize * (oldIndex - newIndex));
     else
         std::memmove(&m_pQuads[oldIndex], &m_pQuads[oldIndex + amount], kQuadSize * (newIndex - oldIndex));
-    std::memcpy(&m_pQuads[newIndex], block.data(), kQuadSize * amount);
+    std::memcpy(&m_pQuads[newIndex], m_vMoveScratch.data(), kQuadSize * amount);
     m_bDirty = true;
 }
 

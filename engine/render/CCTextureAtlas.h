@@ -8,6 +8,8 @@
 
 #include <GLES2/gl2.h>
 
+#include <vector>
+
 #include "engine/base/CCObject.h"
 #include "engine/render/ccVertexTypes.h"
 
@@ -85,6 +87,8 @@ private:
     // Whether the context gave a vertex array object, and how many quads the vertex buffer holds.
     bool m_bUsesVAO = false;
     unsigned int m_uUploadedQuads = 0;
+    // Holds a moved block of quads; kept so that reordering allocates only when it grows.
+    std::vector<ccV3F_C4B_T2F_Quad> m_vMoveScratch;
 };
 
 }  // namespace engine
