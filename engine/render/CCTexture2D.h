@@ -12,6 +12,7 @@ namespace engine {
 
 class CCGLProgram;
 class CCImage;
+struct ccFontDefinition;
 
 typedef enum {
     kCCTexture2DPixelFormat_RGBA8888 = 0,
@@ -62,6 +63,13 @@ public:
                            unsigned int pixelsHigh, const CCSize& contentSize);
     // False for a null image or one larger than the GPU's maximum texture size.
     bool initFromImage(CCImage* image);
+    // Text rendered into the texture. Horizontal and vertical alignments are the label codes
+    // (kCCTextAlignment..., kCCVerticalTextAlignment...); false for an unknown vertical code
+    // or text that cannot be rendered (empty text, no font).
+    bool initWithText(const char* text, const char* fontName, float fontSize);
+    bool initWithText(const char* text, const char* fontName, float fontSize, const CCSize& dimensions,
+                      int hAlignment, int vAlignment);
+    bool initWithText(const char* text, const ccFontDefinition& definition);
     bool initFromPVRFile(const char* file);
     // ETC textures are not supported on this platform: always false.
     bool initFromETCFile(const char* file);

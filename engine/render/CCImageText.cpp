@@ -1,0 +1,157 @@
+// CCImage's text operations: measuring the lines, sizing the bitmap with its padding for
+// stroke and shadow, placing the text block and rendering it through the host rasteriser.
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "engine/base/CCLog.h"
+#include "engine/render/CCImage.h"
+#include "host/TextRenderer.h"
+
+namespace engine {
+
+namespace {
+
+// Stands for an unbounded width or height when measuring.
+constexpr float kUnbounded = 2147483648.0f;
+// Font size used when the caller gives none.
+constexpr int kDefaultFontSize = 12;
+// Largest bitmap side made for text; far beyond any texture the GPU could take.
+constexpr int kMaxTextBitmapSide = 8192;
+
+// 'fonts/Marker.ttf' asks for the family 'Marker'.
+std::string familyFromFontName(const char* fontName)
+{
+    if (!fontName)
+        return std::string();
+    std::string name(fontName);
+    const size_t slash = name.find_last_of('/');
+    if (slash != std::string::npos)
+        name.erase(0, slash + 1);
+    const size_t dot = name.find_last_of('.');
+    if (dot != std::string::npos && dot > 0)
+        name.erase(dot);
+    return name;
+}
+
+// Width of the widest line and the sum of the line heights, each line constrained.
+host::TextSize measureTextLines(const host::TextFont& font, const std::string& text, float maxWidth,
+                                float maxHeight)
+{
+    host::TextSize total;
+    size_t start = 0;
+    for (;;) {
+        const size_t at = text.find('\n', start);
+        const std::string line = text.substr(start, at == std::string::npos ? std::string::npos : at - start);
+        const host::TextSize size = font.measure(line, maxWidth, maxHeight);
+        total.width = std::max(total.width, size.width);
+        total.height += size.height;
+        if (at == std::string::npos)
+            return total;
+        start = at + 1;
+    }
+}
+
+host::TextHAlign horizontalAlignment(int align)
+{
+    switch (align & 0x0F) {
+    case 2:
+        return host::TextHAlign::Right;
+    case 3:
+        return host::TextHAlign::Center;
+    default:
+        return host::TextHAlign::Left;
+    }
+}
+
+// Start of the text block from the top when the requested height leaves room.
+int verticalStart(int align, int requestedHeight, int textHeight)
+{
+    if (requestedHeight <= textHeight)
+        return 0;
+    const int room = requestedHeight - textHeight;
+    switch ((align >> 4) & 0x0F) {
+    case 1:
+        return 0;
+    case 3:
+        return room / 2;
+    default:
+        return room;
+    }
+}
+
+}  // namespace
+
+bool CCImage::initWithString(const char* text, int width, int height, ETextAlign align, const char* fontName,
+                             int fontSize)
+{
+    return initWithStyledString(text, width, height, align, fontName, fontSize, 1.0f, 1.0f, 1.0f, false, 0.0f,
+                                0.0f, 0.0f, 0.0f, false, 0.0f, 0.0f, 0.0f, 0.0f);
+}
+
+bool CCImage::initWithStyledString(const char* text, int width, int height, ETextAlign align, const char* fontName,
+                                   int fontSize, float textRed, float textGreen, float textBlue, bool shadow,
+                                   float shadowOffsetX, float shadowOffsetY, float shadowOpacity, float shadowBlur,
+                                   bool stroke, float strokeRed, float strokeGreen, float strokeBlue, float strokeSize)
+{
+    if (!text)
+        return false;
+    const std::unique_ptr<host::TextFont> font =
+        host::TextFont::open(familyFromFontName(fontName), fontSize > 0 ? fontSize : kDefaultFontSize);
+    if (!font)
+        return false;
+
+    const std::string content(text);
+    const host::TextSize textSize = measureTextLines(*font, content, width > 0 ? float(width) : kUnbounded,
+                                                     height > 0 ? float(height) : kUnbounded);
+    const int startV = verticalStart(align, height, textSize.height);
+
+    int boxWidth = (width > 0 && width > textSize.width) ? width : textSize.width;
+    int boxHeight = (height > 0 && height > textSize.height) ? height : textSize.height;
+    int padX = stroke ? static_cast<int>(std::ceil(strokeSize)) : 0;
+    int padY = padX;
+    if (shadow) {
+        padX = std::max(padX, std::abs(static_cast<int>(shadowOffsetX)));
+        padY = std::max(padY, std::abs(static_cast<int>(shadowOffsetY)));
+    }
+    boxWidth += padX;
+    boxHeight += padY;
+    if (boxWidth <= 0 || boxHeight <= 0)
+        return false;  // nothing to draw on: empty text
+    if (boxWidth > kMaxTextBitmapSide || boxHeight > kMaxTextBitmapSide) {
+        CCLogMessage("Image: text bitmap too large");
+        return false;
+    }
+
+    auto* pixels = new unsigned char[static_cast<size_t>(boxWidth) * boxHeight * 4]();
+    // The text block sits at the top left; the padding goes on the side the shadow falls.
+    // Rows grow downwards, so a shadow offset upwards (positive y) moves the text down.
+    host::TextRect rect;
+    rect.x = shadowOffsetX < 0 ? float(padX) : 0.0f;
+    rect.y = shadowOffsetY > 0 ? float(startV + padY) : float(startV);
+    rect.width = float(boxWidth - padX);
+    rect.height = float(boxHeight - padY);
+
+    host::TextStyle style;
+    style.fillRed = textRed;
+    style.fillGreen = textGreen;
+    style.fillBlue = textBlue;
+    style.stroke = stroke;
+    style.strokeRed = strokeRed;
+    style.strokeGreen = strokeGreen;
+    style.strokeBlue = strokeBlue;
+    style.strokeSize = strokeSize;
+    style.shadow = shadow;
+    style.shadowDx = shadowOffsetX;
+    style.shadowDy = -shadowOffsetY;
+    style.shadowBlur = shadowBlur;
+    (void)shadowOpacity;  // the shadow is drawn at its own fixed opacity
+
+    font->draw(host::TextCanvas{pixels, boxWidth, boxHeight}, rect, horizontalAlignment(align), style, content);
+    adoptPixels(pixels, boxWidth, boxHeight, true);
+    return true;
+}
+
+}  // namespace engine
