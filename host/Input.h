@@ -19,6 +19,8 @@ public:
     virtual void onKey(int32_t keycode, bool down) = 0;
     // UTF-8 text typed or confirmed by the input method.
     virtual void onTextInput(const char* utf8) = 0;
+    // UTF-8 text the input method is still composing (empty when the composition ends).
+    virtual void onTextEditing(const char* utf8) {}
 };
 
 }  // namespace host

@@ -278,6 +278,10 @@ void RunLoop::dispatchEvent(const SDL_Event& event)
         if (input_)
             input_->onTextInput(event.text.text);
         break;
+    case SDL_TEXTEDITING:
+        if (input_)
+            input_->onTextEditing(event.edit.text);
+        break;
     default:
         break;
     }

@@ -1,6 +1,6 @@
 // The engine side of the accelerometer: the reading record, the delegate interface and the
-// bridge object the director owns. Forwarding readings to a delegate arrives with the
-// platform's accelerometer dispatcher.
+// bridge the director owns, which hands the one delegate to the platform's accelerometer
+// dispatcher. Readings arrive rotated to the interface orientation.
 #pragma once
 
 namespace engine {
@@ -13,17 +13,24 @@ struct CCAcceleration {
     double timestamp = 0.0;
 };
 
-class CCAccelerometerDelegate {
-public:
+class CCAccelerometerDelegate
+{
+  public:
     virtual ~CCAccelerometerDelegate() {}
+    // The same record every time; copy what must outlive the call.
     virtual void onAcceleration(CCAcceleration* acceleration) = 0;
 };
 
 // Owned and deleted by the director; not reference counted.
-class CCAccelerometerBridge {
-public:
+class CCAccelerometerBridge
+{
+  public:
     CCAccelerometerBridge() = default;
     ~CCAccelerometerBridge() = default;
+
+    // The delegate replaces the previous one (not retained); null stops the readings.
+    void attachDelegate(CCAccelerometerDelegate* delegate);
+    void setUpdateInterval(float seconds);
 };
 
-}  // namespace engine
+} // namespace engine

@@ -408,7 +408,7 @@ void CCDirector::buildStatsLabels() {
 
 void CCDirector::tearDown() {
     m_pScheduler->unscheduleAllCallbacks();
-    m_pTouchDispatcher->removeAllDelegates();
+    m_pTouchDispatcher->unregisterAllDelegates();
 
     if (m_pRunningScene) {
         m_pRunningScene->onExitTransitionDidStart();

@@ -113,6 +113,11 @@ public:
     void purgeCachedData();
 
 protected:
+    // The GL view's design resolution sets the window size and GL defaults; the surface view
+    // renders a frame when it is laid out again.
+    friend class CCEGLViewProtocol;
+    friend class EAGLView;
+
     void readConfiguration();
     void renderFrame();
     void computeDeltaTime();

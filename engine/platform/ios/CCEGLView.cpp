@@ -1,9 +1,11 @@
-// The GL view over the host surface: sizes, viewport, present and close.
+// CCEGLView: the platform operations of the GL view over the shared surface view.
 #include "engine/platform/ios/CCEGLView.h"
 
-#include <GLES2/gl2.h>
+#include <cstdio>
+#include <cstdlib>
 
 #include "engine/platform/ios/CCDirectorCaller.h"
+#include "engine/platform/ios/EAGLView.h"
 #include "host/GLSurface.h"
 #include "host/RunLoop.h"
 
@@ -16,17 +18,27 @@ CCEGLView* CCEGLView::sharedOpenGLView()
     return view;
 }
 
-void CCEGLView::setSurface(host::GLSurface* surface)
+CCEGLView::CCEGLView()
 {
-    m_surface = surface;
-    if (surface)
-        setFrameSize(static_cast<float>(surface->width()), static_cast<float>(surface->height()));
+    if (EAGLView* surfaceView = EAGLView::sharedEGLView())
+        setFrameSize(static_cast<float>(surfaceView->getWidth()), static_cast<float>(surfaceView->getHeight()));
 }
 
-void CCEGLView::setFrameSize(float width, float height)
+CCEGLView::~CCEGLView() = default;
+
+void CCEGLView::setSurface(host::GLSurface* surface)
 {
-    m_obScreenSize = CCSize(width, height);
-    m_obDesignResolutionSize = CCSize(width, height);
+    m_surfaceView.reset();
+    if (!surface)
+        return;
+    m_surfaceView = EAGLView::viewWithSurface(surface, kEAGLColorFormatRGBA8, kGLDepth24Stencil8);
+    if (m_surfaceView)
+        setFrameSize(static_cast<float>(m_surfaceView->getWidth()), static_cast<float>(m_surfaceView->getHeight()));
+}
+
+host::GLSurface* CCEGLView::getSurface() const
+{
+    return m_surfaceView ? m_surfaceView->context() : nullptr;
 }
 
 void CCEGLView::closeView()
@@ -37,36 +49,37 @@ void CCEGLView::closeView()
 
 bool CCEGLView::isGLReady()
 {
-    return m_surface != nullptr;
+    return EAGLView::sharedEGLView() != nullptr;
 }
 
 void CCEGLView::swapBuffers()
 {
-    if (m_surface)
-        m_surface->present();
+    if (EAGLView* surfaceView = EAGLView::sharedEGLView())
+        surfaceView->swapBuffers();
 }
 
-CCSize CCEGLView::getVisibleSize() const
+void CCEGLView::setKeyboardOpen(bool open)
 {
-    if (m_eResolutionPolicy == kResolutionNoBorder)
-        return CCSize(m_obScreenSize.width / m_fScaleX, m_obScreenSize.height / m_fScaleY);
-    return m_obDesignResolutionSize;
+    EAGLView* surfaceView = EAGLView::sharedEGLView();
+    if (!surfaceView)
+        return;
+    if (open)
+        surfaceView->becomeFirstResponder();
+    else
+        surfaceView->resignFirstResponder();
 }
 
-CCPoint CCEGLView::getVisibleOrigin() const
+bool CCEGLView::setContentScaleFactor(float factor)
 {
-    if (m_eResolutionPolicy == kResolutionNoBorder) {
-        return CCPoint((m_obDesignResolutionSize.width - m_obScreenSize.width / m_fScaleX) / 2,
-                       (m_obDesignResolutionSize.height - m_obScreenSize.height / m_fScaleY) / 2);
+    if (m_eResolutionPolicy != kResolutionUnKnown) {
+        std::fprintf(stderr, "Assert failed: %s (engine/platform/ios/CCEGLView:%d)\n",
+                     "m_eResolutionPolicy == kResolutionUnKnown", 51);
+        std::abort();
     }
-    return CCPoint(0, 0);
+    m_fScaleX = m_fScaleY = factor;
+    if (EAGLView* surfaceView = EAGLView::sharedEGLView())
+        surfaceView->setNeedsLayout();
+    return true;
 }
 
-void CCEGLView::setViewPortInPoints(float x, float y, float w, float h)
-{
-    glViewport(static_cast<GLint>(x * m_fScaleX + m_obViewPortRect.origin.x),
-               static_cast<GLint>(y * m_fScaleY + m_obViewPortRect.origin.y),
-               static_cast<GLsizei>(w * m_fScaleX), static_cast<GLsizei>(h * m_fScaleY));
-}
-
-}  // namespace engine
+} // namespace engine

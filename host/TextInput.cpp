@@ -1,0 +1,31 @@
+// SDL text input switching.
+#include "host/TextInput.h"
+
+#include <SDL.h>
+
+namespace host {
+
+namespace {
+bool g_active = false;
+}
+
+void TextInput::start()
+{
+    g_active = true;
+    if (SDL_WasInit(SDL_INIT_VIDEO))
+        SDL_StartTextInput();
+}
+
+void TextInput::stop()
+{
+    g_active = false;
+    if (SDL_WasInit(SDL_INIT_VIDEO))
+        SDL_StopTextInput();
+}
+
+bool TextInput::isActive()
+{
+    return g_active;
+}
+
+}  // namespace host
