@@ -18,7 +18,9 @@
 #include "engine/platform/ios/CCEGLView.h"
 #include "engine/platform/ios/CCFileUtils.h"
 #include "engine/platform/ios/CCUserDefault.h"
+#include "engine/render/CCAnimationCache.h"
 #include "engine/render/CCScene.h"
+#include "engine/render/CCSpriteFrameCache.h"
 #include "engine/render/CCShaderCache.h"
 #include "engine/render/CCTexture2D.h"
 #include "engine/render/CCTextureCache.h"
@@ -423,7 +425,9 @@ void CCDirector::tearDown() {
     stopAnimation();
 
     // Still to be purged here, before the texture cache, once they exist: the bitmap-font
-    // configuration cache, the drawing primitives' program, the animation and sprite-frame caches.
+    // configuration cache, the drawing primitives' program.
+    CCAnimationCache::purgeSharedAnimationCache();
+    CCSpriteFrameCache::purgeSharedSpriteFrameCache();
     CCTextureCache::purgeSharedTextureCache();
     CCShaderCache::purgeSharedShaderCache();
     CCFileUtils::purgeFileUtils();
