@@ -13,7 +13,7 @@ class ZipUtils {
 public:
     // No result of these readers may exceed this many bytes; larger claims in headers,
     // and streams that would grow past it, are rejected as bad data.
-    static const unsigned int kMaxUncompressedSize = 128u * 1024u * 1024u;
+    static constexpr unsigned int kMaxUncompressedSize = 128u * 1024u * 1024u;
 
     // Inflates a zlib or gzip stream into a new array (release with delete[]).
     // Returns the output length; 0 with *out null on any error.

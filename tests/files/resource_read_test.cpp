@@ -4,6 +4,7 @@
 #include "engine/base/CCDictionary.h"
 #include "engine/base/CCString.h"
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <zip.h>
@@ -17,8 +18,9 @@ namespace {
 Bytes withMarker(const Bytes& stored)
 {
     CCFileUtils::ScrambleMarker marker = CCFileUtils::getScrambleMarker();
-    Bytes out(marker.begin(), marker.end());
-    out.insert(out.end(), stored.begin(), stored.end());
+    Bytes out(marker.size() + stored.size());
+    std::copy(marker.begin(), marker.end(), out.begin());
+    std::copy(stored.begin(), stored.end(), out.begin() + long(marker.size()));
     return out;
 }
 

@@ -4,6 +4,7 @@
 #include "engine/base/ZipUtils.h"
 #include "engine/base/base64.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -66,7 +67,7 @@ struct Malloced {
 
 Bytes cczFile(const char* signature, uint16_t type, uint16_t version, uint32_t claimed, const Bytes& zlibStream)
 {
-    Bytes out(16, 0);
+    Bytes out(16 + zlibStream.size(), 0);
     std::memcpy(out.data(), signature, 4);
     out[4] = uint8_t(type >> 8);
     out[5] = uint8_t(type);
@@ -74,7 +75,7 @@ Bytes cczFile(const char* signature, uint16_t type, uint16_t version, uint32_t c
     out[7] = uint8_t(version);
     for (int i = 0; i < 4; ++i)
         out[12 + i] = uint8_t(claimed >> (24 - 8 * i));
-    out.insert(out.end(), zlibStream.begin(), zlibStream.end());
+    std::copy(zlibStream.begin(), zlibStream.end(), out.begin() + 16);
     return out;
 }
 

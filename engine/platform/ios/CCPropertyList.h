@@ -41,7 +41,7 @@ struct PlistValue {
 class CCPropertyList {
 public:
     // Nesting deeper than this is refused by both readers.
-    static const int kMaxDepth = 100;
+    static constexpr int kMaxDepth = 100;
 
     // Reads either encoding (binary when the data starts with "bplist00").
     static bool parse(const unsigned char* data, size_t length, PlistValue& out);
