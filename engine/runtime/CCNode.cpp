@@ -10,6 +10,7 @@
 #include "engine/runtime/CCCamera.h"
 #include "engine/runtime/CCComponentContainer.h"
 #include "engine/runtime/CCDirector.h"
+#include "engine/runtime/CCTouch.h"
 #include "host/MatrixKit.h"
 
 namespace engine {
@@ -932,6 +933,16 @@ CCPoint CCNode::convertToNodeSpaceAR(const CCPoint& worldPoint)
 CCPoint CCNode::convertToWorldSpaceAR(const CCPoint& nodePoint)
 {
     return convertToWorldSpace(nodePoint + m_obAnchorPointInPoints);
+}
+
+CCPoint CCNode::convertTouchToNodeSpace(CCTouch* touch)
+{
+    return touch ? convertToNodeSpace(touch->getLocation()) : CCPointZero;
+}
+
+CCPoint CCNode::convertTouchToNodeSpaceAR(CCTouch* touch)
+{
+    return touch ? convertToNodeSpaceAR(touch->getLocation()) : CCPointZero;
 }
 
 CCRect CCNode::boundingBox()

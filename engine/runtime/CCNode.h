@@ -22,6 +22,7 @@ class CCComponentContainer;
 class CCGLProgram;
 class CCGridBase;
 class CCString;
+class CCTouch;
 
 enum { kCCNodeTagInvalid = -1 };
 
@@ -187,6 +188,9 @@ class CCNode : public CCObject
     CCPoint convertToWorldSpace(const CCPoint& nodePoint);
     CCPoint convertToNodeSpaceAR(const CCPoint& worldPoint);
     CCPoint convertToWorldSpaceAR(const CCPoint& nodePoint);
+    // A touch's location (GL orientation) in this node's space, and relative to its anchor.
+    CCPoint convertTouchToNodeSpace(CCTouch* touch);
+    CCPoint convertTouchToNodeSpaceAR(CCTouch* touch);
 
   protected:
     void markTransformDirty();

@@ -81,6 +81,7 @@ std::unique_ptr<EAGLView> EAGLView::viewWithSurface(host::GLSurface* layer, cons
     view->m_renderer->resizeFromLayer(layer);
     view->m_size = view->m_renderer->backingSize();
     host::RunLoop::main().setInputListener(view.get());
+    host::RunLoop::main().setSurfaceSize(layer->width(), layer->height());  // places finger events
     return view;
 }
 
