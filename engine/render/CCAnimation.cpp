@@ -131,7 +131,11 @@ bool CCAnimation::initWithFrameArray(CCArray* animationFrames, float delayPerUni
     m_fDelayPerUnit = delayPerUnit;
     m_uLoops = loops;
     m_fTotalDelayUnits = 0.f;
-    setFrames(animationFrames ? CCArray::createWithArray(animationFrames) : CCArray::create());
+    // A new array holding the same frame objects (an array copy would copy the frames too).
+    CCArray* frames = CCArray::createWithCapacity(animationFrames ? animationFrames->count() : 0);
+    if (animationFrames)
+        frames->addObjectsFromArray(animationFrames);
+    setFrames(frames);
     CCObject* object = nullptr;
     CCARRAY_FOREACH(m_pFrames, object)
     {

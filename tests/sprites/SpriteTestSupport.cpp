@@ -1,0 +1,87 @@
+// Sprite test helpers.
+#include "tests/sprites/SpriteTestSupport.h"
+
+#include <GLES2/gl2.h>
+
+#include <fstream>
+#include <memory>
+
+#include "engine/base/CCAutoreleasePool.h"
+#include "engine/render/CCImage.h"
+#include "engine/runtime/CCConfiguration.h"
+#include "host/GLSurface.h"
+#include "host/MatrixKit.h"
+
+namespace spritetest {
+namespace {
+
+std::unique_ptr<host::GLSurface>& surface()
+{
+    static std::unique_ptr<host::GLSurface> s_surface;
+    return s_surface;
+}
+
+} // namespace
+
+bool prepareSurface()
+{
+    if (!surface()) {
+        std::string error;
+        surface() = host::GLSurface::create(kSurfaceSize, kSurfaceSize, &error);
+        if (!surface()) {
+            ADD_FAILURE() << "no GL ES 2.0 context: " << error;
+            return false;
+        }
+        engine::CCConfiguration::sharedInstance()->gatherGPUInfo();
+    }
+    surface()->makeCurrent();
+    glViewport(0, 0, kSurfaceSize, kSurfaceSize);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+
+    host::kmMat4 ortho;
+    host::kmMat4OrthographicProjection(&ortho, 0, kSurfaceSize, 0, kSurfaceSize, -1024, 1024);
+    kmGLMatrixMode(host::KM_GL_PROJECTION);
+    kmGLLoadIdentity();
+    kmGLMultMatrix(&ortho);
+    kmGLMatrixMode(host::KM_GL_MODELVIEW);
+    kmGLLoadIdentity();
+    return true;
+}
+
+std::vector<uint8_t> pixelAt(int x, int y)
+{
+    return surface()->readPixels(x, y, 1, 1);
+}
+
+void writePng(const std::string& path, int width, int height, const std::vector<uint8_t>& rgba)
+{
+    engine::CCImage* image = new engine::CCImage();
+    std::vector<uint8_t> copy(rgba);
+    ASSERT_TRUE(image->initWithImageData(copy.data(), int(copy.size()), engine::CCImage::kFmtRawData, width, height, 8));
+    EXPECT_TRUE(image->saveToFile(path.c_str(), false)) << path;
+    image->release();
+}
+
+void writeText(const std::string& path, const std::string& text)
+{
+    std::ofstream file(path, std::ios::binary);
+    file << text;
+    ASSERT_TRUE(file.good()) << path;
+}
+
+std::string plist(const std::string& body)
+{
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+           "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" "
+           "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
+           "<plist version=\"1.0\"><dict>" +
+           body + "</dict></plist>\n";
+}
+
+void PoolTest::TearDown()
+{
+    engine::CCAutoreleasePoolStack::sharedPoolStack()->pop();
+}
+
+} // namespace spritetest
