@@ -79,7 +79,10 @@ void CCRepeat::update(float t) {
         m_pInnerAction->update(1.0f);
         m_pInnerAction->onStop();
     } else {
-        m_pInnerAction->update(t - (m_fNextDt - step));
+        // The offset into the current round, scaled to the round's length so that the inner
+        // action goes on from where the boundary restarted it (1 exactly on a boundary).
+        const float roundStart = m_fNextDt - step;
+        m_pInnerAction->update(step > 0 ? (t - roundStart) / step : 1.0f);
     }
 }
 
