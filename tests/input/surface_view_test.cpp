@@ -1,7 +1,7 @@
 // The GL view on a real host surface: viewport and scissor in points, the surface view and its
 // renderer, taps injected through the host run loop arriving at engine delegates in design
-// points, the simulated keyboard with its text input and notifications, and the arrow keys
-// tilting the accelerometer.
+// points, the simulated keyboard with its text input and notifications, the arrow keys
+// tilting the accelerometer, and the text field on the keyboard path.
 #include <GLES2/gl2.h>
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -15,6 +15,7 @@
 #include "engine/platform/ios/EAGLView.h"
 #include "engine/runtime/CCAccelerometer.h"
 #include "engine/runtime/CCDirector.h"
+#include "engine/runtime/CCTextFieldTTF.h"
 #include "engine/runtime/CCTextInputDispatcher.h"
 #include "engine/runtime/CCTouch.h"
 #include "engine/runtime/CCTouchDispatcher.h"
@@ -255,6 +256,105 @@ TEST_F(SurfaceView, ArrowKeysTiltTheAccelerometer)
     EXPECT_DOUBLE_EQ(readings.last.x, 0);
     EXPECT_DOUBLE_EQ(readings.last.z, -1);
     CCDirector::sharedDirector()->getAccelerometer()->attachDelegate(nullptr);
+}
+
+} // namespace
+
+namespace {
+
+// A text field on the real keyboard path: secure entry, UTF-8 editing, Return detaching.
+class TextField : public SurfaceView
+{
+  protected:
+    void SetUp() override
+    {
+        SurfaceView::SetUp();
+        field = CCTextFieldTTF::textFieldWithPlaceHolder("name", "Helvetica", 20);
+        ASSERT_NE(field, nullptr);
+        field->retain();
+    }
+    void TearDown() override
+    {
+        field->detachWithIME();
+        field->release();
+        SurfaceView::TearDown();
+    }
+    // What the label shows, which may be the placeholder or the mask.
+    std::string shown() { return field->CCLabelTTF::getString(); }
+
+    CCTextFieldTTF* field = nullptr;
+};
+
+TEST_F(TextField, SecureEntryMasksWholeCharactersAndReturnDetaches)
+{
+    field->setSecureTextEntry(true);
+    ASSERT_TRUE(field->attachWithIME());
+    EXPECT_TRUE(EAGLView::sharedEGLView()->isKeyboardShown());
+    text(SDL_TEXTINPUT, "n");
+    text(SDL_TEXTINPUT, "\xC3\xA9");  // é
+    EXPECT_STREQ(field->getString(), "n\xC3\xA9");
+    EXPECT_EQ(field->getCharCount(), 2);
+    EXPECT_EQ(shown(), "\xE2\x80\xA2\xE2\x80\xA2");
+
+    key(SDLK_BACKSPACE);
+    EXPECT_STREQ(field->getString(), "n");
+    EXPECT_EQ(field->getCharCount(), 1);
+
+    field->setSecureTextEntry(false);
+    EXPECT_EQ(shown(), "n");
+    CCTextInputDispatcher::sharedInstance()->sendInsertText("ab\ncd", 5);
+    EXPECT_STREQ(field->getString(), "nab");
+    EXPECT_EQ(CCTextInputDispatcher::sharedInstance()->attachedDelegate(), nullptr);
+    EXPECT_FALSE(EAGLView::sharedEGLView()->isKeyboardShown());
+}
+
+TEST_F(TextField, DeletingTheLastCharacterBringsThePlaceholderBack)
+{
+    EXPECT_EQ(shown(), "name");
+    field->attachWithIME();
+    field->insertText("\xE4\xB8\xAD", 3);  // one 3-byte character
+    EXPECT_EQ(shown(), "\xE4\xB8\xAD");
+    field->deleteBackward();
+    field->deleteBackward();  // empty: nothing
+    EXPECT_STREQ(field->getString(), "");
+    EXPECT_EQ(field->getCharCount(), 0);
+    EXPECT_EQ(shown(), "name");
+    field->setPlaceHolder(nullptr);
+    EXPECT_EQ(shown(), "");
+}
+
+struct Gatekeeper : CCTextFieldDelegate {
+    bool onTextFieldAttachWithIME(CCTextFieldTTF*) override { return refuseAttach; }
+    bool onTextFieldInsertText(CCTextFieldTTF*, const char* text, int length) override
+    {
+        seen.push_back(std::string(text, length));
+        return std::string(text, length) == "\n" || std::string(text, length) == "no";
+    }
+    bool onTextFieldDeleteBackward(CCTextFieldTTF*, const char* deleted, int length) override
+    {
+        seen.push_back("-" + std::string(deleted, length));
+        return true;
+    }
+    bool refuseAttach = false;
+    std::vector<std::string> seen;
+};
+
+TEST_F(TextField, DelegateCanVetoEachStep)
+{
+    Gatekeeper gate;
+    field->setTextFieldDelegate(&gate);
+    gate.refuseAttach = true;
+    EXPECT_FALSE(field->attachWithIME());
+    EXPECT_FALSE(EAGLView::sharedEGLView()->isKeyboardShown());
+    gate.refuseAttach = false;
+    ASSERT_TRUE(field->attachWithIME());
+    field->insertText("no", 2);
+    field->insertText("ok\n", 3);  // the newline is taken over: still attached
+    field->deleteBackward();
+    EXPECT_STREQ(field->getString(), "ok");
+    EXPECT_EQ(gate.seen, (std::vector<std::string>{"no", "ok", "\n", "-k"}));
+    EXPECT_EQ(CCTextInputDispatcher::sharedInstance()->attachedDelegate(), field);
+    field->setTextFieldDelegate(nullptr);
 }
 
 } // namespace
