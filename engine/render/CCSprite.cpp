@@ -526,6 +526,11 @@ void CCSprite::setScale(float s)
     CCNodeRGBA::setScale(s);
     markTransformChanged();
 }
+void CCSprite::setScaleXY(float sx, float sy)
+{
+    CCNodeRGBA::setScaleXY(sx, sy);
+    markTransformChanged();
+}
 void CCSprite::setPosition(const CCPoint& position)
 {
     CCNodeRGBA::setPosition(position);

@@ -77,6 +77,8 @@ class CCSprite : public CCNodeRGBA, public CCTextureProtocol
     void setScaleX(float sx) override;
     void setScaleY(float sy) override;
     void setScale(float s) override;
+    // Marks a batched sprite dirty too, like the single-factor setters.
+    void setScaleXY(float sx, float sy) override;
     void setPosition(const CCPoint& position) override;
     using CCNode::setPosition;
     void setSkewX(float degrees) override;

@@ -158,6 +158,12 @@ TEST_F(BatchNodeTest, BatchedQuadsAreInBatchSpaceAndHiddenSpritesCollapse)
     EXPECT_FLOAT_EQ(child->getQuad().bl.vertices.y, 21.f);
     EXPECT_FLOAT_EQ(batch->getTextureAtlas()->getQuads()[child->getAtlasIndex()].bl.vertices.x, 11.f);
 
+    // Every scale setter moves a batched sprite's quad at the next draw.
+    child->setScaleXY(2, 3);
+    atlasOrder();
+    EXPECT_FLOAT_EQ(child->getQuad().tr.vertices.x, 11.f + 2 * 2);
+    EXPECT_FLOAT_EQ(child->getQuad().tr.vertices.y, 21.f + 3 * 1);
+
     parent->setVisible(false);
     batch->visit();
     for (CCSprite* s : {parent, child}) {
