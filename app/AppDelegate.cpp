@@ -1,31 +1,132 @@
 // Launch and life cycle of the game's application object.
 #include "app/AppDelegate.h"
 
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/base/CCLog.h"
 #include "engine/platform/ios/CCEGLView.h"
-#include "engine/render/CCScene.h"
+#include "engine/platform/ios/CCFileUtils.h"
+#include "engine/render/CCTexture2D.h"
 #include "engine/runtime/CCDirector.h"
+#include "engine/runtime/CCScriptSupport.h"
+#include "game/DeviceHelpers.h"
+#include "game/PageText.h"
+#include "game/ZelFileUtils.h"
+#include "scripting/lua/CCLuaEngine.h"
 
 using namespace engine;
 
+namespace {
+
+// Message handler of the main script: hands the error to the scripts' "__G__TRACKBACK__",
+// looked up when the error happens so that the script may define it before failing; without
+// one the error and its traceback go to the log.
+int reportMainScriptError(lua_State* L)
+{
+    lua_getglobal(L, "__G__TRACKBACK__");
+    if (lua_isfunction(L, -1)) {
+        lua_pushvalue(L, 1);
+        if (lua_pcall(L, 1, 0, 0) != 0)
+            lua_pop(L, 1);
+    } else {
+        lua_pop(L, 1);
+        luaL_traceback(L, L, lua_tostring(L, 1), 1);
+        CCLogMessage("[LUA ERROR] %s", lua_tostring(L, -1));
+        lua_pop(L, 1);
+    }
+    return 1;
+}
+
+// Runs the compiled main chunk (upvalue 1) under the reporting message handler.
+int runMainChunk(lua_State* L)
+{
+    lua_pushcfunction(L, reportMainScriptError);
+    lua_pushvalue(L, lua_upvalueindex(1));
+    if (lua_pcall(L, 0, 0, -2) != 0)
+        lua_pop(L, 1);
+    lua_pop(L, 1);
+    return 0;
+}
+
+// Runs the main script through the engine's stack (so engine assertions inside it end the
+// script cleanly). Unlike a plain script run, every failure is reported: a missing file and
+// compile errors in the log, run-time errors through the traceback.
+void runMainScript(CCLuaStack* stack, const std::string& path)
+{
+    unsigned long size = 0;
+    std::unique_ptr<unsigned char[]> data(CCFileUtils::sharedFileUtils()->readFileData(path.c_str(), "rb", &size));
+    if (!data) {
+        CCLogMessage("cannot read the main script %s", path.c_str());
+        return;
+    }
+    lua_State* L = stack->luaState();
+    const std::string chunkName = "@" + path;
+    if (luaL_loadbuffer(L, reinterpret_cast<const char*>(data.get()), size, chunkName.c_str()) != 0) {
+        CCLogMessage("[LUA ERROR] %s", lua_tostring(L, -1));
+        lua_pop(L, 1);
+        return;
+    }
+    lua_pushcclosure(L, runMainChunk, 1);
+    stack->callFunction(0);
+}
+
+// The update folder goes in front of the resource search; modules are found there first
+// because the engine's module searcher runs on the same search paths.
+void putUpdateFolderFirst(const std::string& updateFolder)
+{
+    CCFileUtils* files = CCFileUtils::sharedFileUtils();
+    std::vector<std::string> paths = files->searchPaths();
+    paths.insert(paths.begin(), updateFolder);
+    files->replaceSearchPaths(paths);
+}
+
+} // namespace
+
 AppDelegate::AppDelegate() = default;
 
-AppDelegate::~AppDelegate() = default;
+AppDelegate::~AppDelegate()
+{
+    CCScriptEngineHolder::purgeInstance();
+}
 
 bool AppDelegate::onLaunchFinished()
 {
     CCDirector* director = CCDirector::sharedDirector();
-    director->attachGLView(CCEGLView::sharedOpenGLView());
-    director->setAnimationInterval(0.025);
-    CCScene* scene = CCScene::create();
-    if (!scene)
-        return false;
-    director->runWithScene(scene);
+    CCEGLView* view = CCEGLView::sharedOpenGLView();
+    director->attachGLView(view);
+
+    // The design area has the screen's proportions at a fixed width, so it fills the screen.
+    const CCSize frame = view->getFrameSize();
+    const float designHeight = kDesignWidth / frame.width * frame.height;
+    PageText::setScaleFactor(1.0f / (kDesignWidth / frame.width));
+    view->setDesignResolutionSize(kDesignWidth, designHeight, kResolutionShowAll);
+    director->setDisplayStats(false);
+    director->setAnimationInterval(kAnimationInterval);
+    CCTexture2D::setPVRHasPremultipliedAlpha(true);
+    ZelFileUtils::setVersionFolder(kVersionFolder);
+
+    CCLuaEngine* engine = CCLuaEngine::sharedLuaEngine();
+    CCScriptEngineHolder::sharedInstance()->setEngine(engine);
+    // GAME LUA MODULE: registerGameLuaModule(engine->luaStack()->luaState()) is called here,
+    // before the first script runs, once the game's module registration exists.
+
+    const std::string updateFolder = ZelFileUtils::getSDPath();
+    putUpdateFolderFirst(updateFolder);
+    const std::string mainScript = CCFileUtils::sharedFileUtils()->fullPathForFilename(kMainScript);
+    engine->addScriptSearchPath(updateFolder.c_str());
+    runMainScript(engine->luaStack(), mainScript);
+
+    setKeepScreenOn();
     return true;
 }
 
 void AppDelegate::onEnterBackground()
 {
     CCDirector::sharedDirector()->stopAnimation();
+    if (CCLuaEngine* engine = CCLuaEngine::currentLuaEngine())
+        engine->callGlobalFunction("ALL_PUSH");
 }
 
 void AppDelegate::onEnterForeground()

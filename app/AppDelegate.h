@@ -1,11 +1,19 @@
-// The game's application object. For now its launch only brings up the director with an
-// empty scene at the game's frame interval.
+// AppDelegate: the game's application object. Its launch fixes the screen geometry and
+// frame rate, starts the Lua engine with the game's module, puts the update folder in front
+// of the resource and script search, runs "lua/main.lua" and keeps the screen on; from then
+// on the scripts drive the game. Background and foreground stop and restart the frame loop.
 #pragma once
 
 #include "engine/platform/ios/CCApplication.h"
 
-class AppDelegate : public engine::CCApplication {
-public:
+class AppDelegate : public engine::CCApplication
+{
+  public:
+    static constexpr float kDesignWidth = 640.0f;
+    static constexpr double kAnimationInterval = 0.025; // 40 frames per second
+    static constexpr const char* kVersionFolder = "1.2.0";
+    static constexpr const char* kMainScript = "lua/main.lua";
+
     AppDelegate();
     ~AppDelegate() override;
 

@@ -1,0 +1,221 @@
+// The game's launch: design resolution and rich-text scale per screen, the update folder in
+// front of the resource and script search, and the main script (the update folder's copy
+// first; failures reported, the client kept running). Each launch runs in a process of its
+// own: the launch prepares process-wide state once.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "app/AppDelegate.h"
+#include "engine/platform/ios/CCEGLView.h"
+#include "engine/platform/ios/CCFileUtils.h"
+#include "engine/runtime/CCDirector.h"
+#include "game/PageText.h"
+#include "host/DeviceInfo.h"
+#include "host/GLSurface.h"
+#include "scripting/lua/CCLuaEngine.h"
+#include "tests/support/TestSupport.h"
+
+using namespace engine;
+
+namespace {
+
+void writeFile(const std::string& path, const std::string& text)
+{
+    std::ofstream(path) << text;
+}
+
+std::string readFile(const std::string& path)
+{
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+void makeDirs(const std::string& path)
+{
+    for (size_t at = path.find('/', 1); at != std::string::npos; at = path.find('/', at + 1))
+        mkdir(path.substr(0, at).c_str(), 0755);
+    mkdir(path.c_str(), 0755);
+}
+
+// A bundle folder with the given main script.
+std::string bundleWithMain(const std::string& script)
+{
+    const std::string bundle = testsupport::makeTempDir("bundle");
+    makeDirs(bundle + "/lua");
+    writeFile(bundle + "/lua/main.lua", script);
+    return bundle;
+}
+
+std::string luaString(lua_State* L, const char* global)
+{
+    lua_getglobal(L, global);
+    std::string value = lua_isstring(L, -1) ? lua_tostring(L, -1) : "";
+    lua_pop(L, 1);
+    return value;
+}
+
+// Launches on a w x h screen and prints what the launch set up to stderr.
+void launchAndDescribe(int w, int h)
+{
+    const std::string root = testsupport::makeTempDir("launch");
+    setenv("ENGINE_USER_ROOT", root.c_str(), 1);
+    CCFileUtils::setBundleRoot(bundleWithMain("launched = 'yes'\n"));
+    std::string error;
+    std::unique_ptr<host::GLSurface> surface = host::GLSurface::create(w, h, &error);
+    if (!surface) {
+        std::fprintf(stderr, "no surface: %s\n", error.c_str());
+        std::_Exit(1);
+    }
+    CCEGLView::sharedOpenGLView()->setSurface(surface.get());
+    AppDelegate application;
+    if (!application.onLaunchFinished())
+        std::_Exit(1);
+
+    CCDirector* director = CCDirector::sharedDirector();
+    const CCSize win = director->getWinSize();
+    lua_State* L = CCLuaEngine::currentLuaEngine()->luaStack()->luaState();
+    lua_getglobal(L, "package");
+    lua_getfield(L, -1, "path");
+    const std::string packagePath = lua_tostring(L, -1);
+    lua_pop(L, 2);
+    const std::string updateFolder = root + "/Documents/QRB/1.2.0/";
+    const std::string firstSearchPath = CCFileUtils::sharedFileUtils()->searchPaths().front();
+    std::fprintf(stderr, "design %.2fx%.2f scale %.3f interval %.3f stats %d\n", win.width, win.height,
+                 PageText::getScaleFactor(), director->getAnimationInterval(), director->isDisplayStats());
+    std::fprintf(stderr, "update folder first %d, last on the module path %d, main ran %s, screen kept on %d\n",
+                 firstSearchPath == updateFolder,
+                 packagePath.size() > updateFolder.size() &&
+                     packagePath.compare(packagePath.size() - updateFolder.size() - 6, std::string::npos,
+                                         updateFolder + "/?.lua") == 0,
+                 luaString(L, "launched").c_str(), host::DeviceInfo::isIdleTimerDisabled());
+    std::fflush(stderr);
+    std::_Exit(0);
+}
+
+class AppLaunchTest : public testing::Test
+{
+  protected:
+    void SetUp() override { GTEST_FLAG_SET(death_test_style, "threadsafe"); }
+};
+
+TEST_F(AppLaunchTest, DesignSizeHasTheScreensProportionsAtWidth640)
+{
+    const struct
+    {
+        int w, h;
+        const char* expected;
+    } cases[] = {
+        {640, 960, "design 640\\.00x960\\.00 scale 1\\.000 interval 0\\.025 stats 0"},
+        {640, 1136, "design 640\\.00x1136\\.00 scale 1\\.000"},
+        {768, 1024, "design 640\\.00x853\\.33 scale 1\\.200"},
+        {1536, 2048, "design 640\\.00x853\\.33 scale 2\\.400"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EXIT(launchAndDescribe(c.w, c.h), testing::ExitedWithCode(0), c.expected) << c.w << "x" << c.h;
+}
+
+TEST_F(AppLaunchTest, UpdateFolderLeadsTheSearchAndTheMainScriptRuns)
+{
+    EXPECT_EXIT(launchAndDescribe(640, 960), testing::ExitedWithCode(0),
+                "update folder first 1, last on the module path 1, main ran yes, screen kept on 1");
+}
+
+// ---- the client as a process ----
+
+struct ClientRun
+{
+    int exitCode = -1;
+    std::string output;
+};
+
+ClientRun runClient(const std::string& userRoot, const std::string& bundle, const std::string& marker)
+{
+    const std::string command = "env SDL_VIDEODRIVER=offscreen LIBGL_ALWAYS_SOFTWARE=1 ENGINE_USER_ROOT='" + userRoot +
+                                "' LAUNCH_MARKER='" + marker +
+                                "' '" CLIENT_PATH "' --headless --frames 5 --resources '" + bundle + "' 2>&1";
+    ClientRun run;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe)
+        return run;
+    char buffer[4096];
+    size_t n;
+    while ((n = fread(buffer, 1, sizeof(buffer), pipe)) > 0)
+        run.output.append(buffer, n);
+    const int status = pclose(pipe);
+    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
+}
+
+const char kWriteMarker[] = "local function mark(text) local f = io.open(os.getenv('LAUNCH_MARKER'), 'w') "
+                            "f:write(text) f:close() end\n";
+
+TEST(ClientLaunch, MainScriptOfTheUpdateFolderRunsInsteadOfTheBundledOne)
+{
+    const std::string root = testsupport::makeTempDir("root");
+    const std::string marker = root + "/marker";
+    const std::string bundle = bundleWithMain(std::string(kWriteMarker) + "mark('bundle')\n");
+    makeDirs(root + "/Documents/QRB/1.2.0/lua");
+    writeFile(root + "/Documents/QRB/1.2.0/lua/main.lua", std::string(kWriteMarker) + "mark('update')\n");
+
+    const ClientRun run = runClient(root, bundle, marker);
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_EQ(readFile(marker), "update");
+
+    std::remove((root + "/Documents/QRB/1.2.0/lua/main.lua").c_str());
+    const ClientRun second = runClient(root, bundle, marker);
+    EXPECT_EQ(second.exitCode, 0) << second.output;
+    EXPECT_EQ(readFile(marker), "bundle");
+    EXPECT_EQ(second.output.find("create file OK"), std::string::npos) << "the folder exists from the first run";
+}
+
+TEST(ClientLaunch, FailingMainScriptIsReportedAndTheClientKeepsRunning)
+{
+    const struct
+    {
+        const char* script;
+        const char* marked; // what the script's traceback received, or "" for none
+        const char* logged; // a line the client logged, or "" for none
+    } cases[] = {
+        {"__G__TRACKBACK__ = function(message) mark('traceback: ' .. message) end\n"
+         "local missing = nil\nmissing.field = 1\n",
+         "main.lua:4: attempt to index local 'missing'", ""},
+        {"error('boom')\n", "", "[LUA ERROR]"},
+        {"this is not lua\n", "", "[LUA ERROR]"},
+    };
+    for (const auto& c : cases) {
+        const std::string root = testsupport::makeTempDir("root");
+        const std::string marker = root + "/marker";
+        const ClientRun run = runClient(root, bundleWithMain(std::string(kWriteMarker) + c.script), marker);
+        EXPECT_EQ(run.exitCode, 0) << c.script << run.output;
+        const std::string marked = readFile(marker);
+        if (*c.marked)
+            EXPECT_NE(marked.find(c.marked), std::string::npos) << c.script << marked;
+        else
+            EXPECT_EQ(marked, "");
+        if (*c.logged)
+            EXPECT_NE(run.output.find(c.logged), std::string::npos) << c.script << run.output;
+    }
+}
+
+TEST(ClientLaunch, RunTimeErrorWithoutTracebackIsLoggedWithItsStack)
+{
+    const std::string root = testsupport::makeTempDir("root");
+    const ClientRun run = runClient(root, bundleWithMain("local function inner() error('boom') end\ninner()\n"), "");
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_NE(run.output.find("main.lua:1: boom"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("stack traceback"), std::string::npos) << run.output;
+}
+
+} // namespace
