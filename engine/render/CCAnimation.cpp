@@ -12,8 +12,7 @@ namespace engine {
 namespace {
 
 // Retains the new object and releases the old one.
-template <typename T>
-void assignRetained(T*& slot, T* value)
+template <typename T> void assignRetained(T*& slot, T* value)
 {
     if (slot == value)
         return;

@@ -29,16 +29,14 @@ CCKeypadDispatcher* keypadDispatcher()
 }
 
 // Releases the entry held in the slot, if any, and clears it.
-template <typename Entry>
-void dropEntry(Entry*& slot)
+template <typename Entry> void dropEntry(Entry*& slot)
 {
     if (slot)
         slot->release();
     slot = nullptr;
 }
 
-template <typename Layer>
-Layer* madeLayer(Layer* layer, bool ok)
+template <typename Layer> Layer* madeLayer(Layer* layer, bool ok)
 {
     if (!ok) {
         delete layer;

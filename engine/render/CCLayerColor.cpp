@@ -13,8 +13,7 @@
 namespace engine {
 namespace {
 
-template <typename Layer, typename Init>
-Layer* madeLayer(Init init)
+template <typename Layer, typename Init> Layer* madeLayer(Init init)
 {
     auto* layer = new Layer();
     if (!init(layer)) {

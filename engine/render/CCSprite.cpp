@@ -47,8 +47,7 @@ CCTexture2D* whiteTexture()
     return texture;
 }
 
-template <typename Init>
-CCSprite* made(Init init)
+template <typename Init> CCSprite* made(Init init)
 {
     CCSprite* sprite = new CCSprite();
     if (init(sprite)) {
@@ -327,8 +326,7 @@ bool CCSprite::isFrameDisplayed(CCSpriteFrame* frame)
 CCSpriteFrame* CCSprite::displayFrame()
 {
     const float f = scaleFactor();
-    const CCRect rect(m_obRect.origin.x * f, m_obRect.origin.y * f, m_obRect.size.width * f,
-                      m_obRect.size.height * f);
+    const CCRect rect(m_obRect.origin.x * f, m_obRect.origin.y * f, m_obRect.size.width * f, m_obRect.size.height * f);
     const CCPoint offset(m_obUnflippedOffsetPositionFromCenter.x * f, m_obUnflippedOffsetPositionFromCenter.y * f);
     const CCSize size(m_obContentSize.width * f, m_obContentSize.height * f);
     return CCSpriteFrame::createWithTexture(m_pobTexture, rect, m_bRectRotated, offset, size);
@@ -480,9 +478,9 @@ void CCSprite::updateTransform()
             m_bShouldBeHidden = true;
         } else {
             m_bShouldBeHidden = false;
-            m_transformToBatch = parentSprite
-                                     ? CCAffineTransformConcat(nodeToParentTransform(), parentSprite->m_transformToBatch)
-                                     : nodeToParentTransform();
+            m_transformToBatch =
+                parentSprite ? CCAffineTransformConcat(nodeToParentTransform(), parentSprite->m_transformToBatch)
+                             : nodeToParentTransform();
             const CCAffineTransform& t = m_transformToBatch;
             const float x1 = m_obOffsetPosition.x;
             const float y1 = m_obOffsetPosition.y;

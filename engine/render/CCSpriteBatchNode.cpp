@@ -26,8 +26,7 @@ CCSprite* spriteAt(CCArray* array, unsigned int index)
 }
 
 // The sprite's children in their current order (null-safe).
-template <typename Fn>
-void forEachSpriteChild(CCNode* node, Fn fn)
+template <typename Fn> void forEachSpriteChild(CCNode* node, Fn fn)
 {
     CCObject* object = nullptr;
     CCARRAY_FOREACH(node->getChildren(), object)
@@ -222,9 +221,8 @@ void CCSpriteBatchNode::insertChild(CCSprite* sprite, unsigned int index)
         CCSprite* after = spriteAt(m_pobDescendants, i);
         after->setAtlasIndex(after->getAtlasIndex() + 1);
     }
-    forEachSpriteChild(sprite, [this](CCSprite* child) {
-        insertChild(child, atlasIndexForChild(child, child->getZOrder()));
-    });
+    forEachSpriteChild(sprite,
+                       [this](CCSprite* child) { insertChild(child, atlasIndexForChild(child, child->getZOrder())); });
 }
 
 void CCSpriteBatchNode::removeChild(CCNode* child, bool cleanup)

@@ -18,8 +18,7 @@ CCRect scaled(const CCRect& r, float f)
     return CCRect(r.origin.x * f, r.origin.y * f, r.size.width * f, r.size.height * f);
 }
 
-template <typename Init>
-CCSpriteFrame* made(Init init)
+template <typename Init> CCSpriteFrame* made(Init init)
 {
     CCSpriteFrame* frame = new CCSpriteFrame();
     init(frame);
@@ -45,8 +44,8 @@ CCSpriteFrame* CCSpriteFrame::createWithTexture(CCTexture2D* texture, const CCRe
     return made([&](CCSpriteFrame* f) { f->initWithTextureRect(texture, rect); });
 }
 
-CCSpriteFrame* CCSpriteFrame::create(const char* textureFile, const CCRect& rect, bool rotated,
-                                     const CCPoint& offset, const CCSize& originalSize)
+CCSpriteFrame* CCSpriteFrame::create(const char* textureFile, const CCRect& rect, bool rotated, const CCPoint& offset,
+                                     const CCSize& originalSize)
 {
     return made([&](CCSpriteFrame* f) { f->initWithFileNameFull(textureFile, rect, rotated, offset, originalSize); });
 }

@@ -126,7 +126,8 @@ bool ccIsContainedResourceName(const char* name)
     return true;
 }
 
-CCSpriteFrameCache::CCSpriteFrameCache() : m_pSpriteFrames(new CCDictionary()), m_pSpriteFramesAliases(new CCDictionary())
+CCSpriteFrameCache::CCSpriteFrameCache()
+    : m_pSpriteFrames(new CCDictionary()), m_pSpriteFramesAliases(new CCDictionary())
 {
 }
 

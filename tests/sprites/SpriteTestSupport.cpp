@@ -58,7 +58,8 @@ void writePng(const std::string& path, int width, int height, const std::vector<
 {
     engine::CCImage* image = new engine::CCImage();
     std::vector<uint8_t> copy(rgba);
-    ASSERT_TRUE(image->initWithImageData(copy.data(), int(copy.size()), engine::CCImage::kFmtRawData, width, height, 8));
+    ASSERT_TRUE(
+        image->initWithImageData(copy.data(), int(copy.size()), engine::CCImage::kFmtRawData, width, height, 8));
     EXPECT_TRUE(image->saveToFile(path.c_str(), false)) << path;
     image->release();
 }

@@ -68,8 +68,8 @@ class AnimationTest : public spritetest::PoolTest
 
 std::string format2Frame(const char* name, const char* units, const std::string& extra = "")
 {
-    return std::string("<dict><key>spriteframe</key><string>") + name + "</string><key>delayUnits</key><real>" +
-           units + "</real>" + extra + "</dict>";
+    return std::string("<dict><key>spriteframe</key><string>") + name + "</string><key>delayUnits</key><real>" + units +
+           "</real>" + extra + "</dict>";
 }
 
 TEST_F(AnimationTest, Format1GivesOneUnitPerFrame)
@@ -91,10 +91,10 @@ TEST_F(AnimationTest, Format1GivesOneUnitPerFrame)
 
 TEST_F(AnimationTest, Format2UsesDelayUnitsLoopsAndNotifications)
 {
-    const std::string frames = format2Frame("a", "1") +
-                               format2Frame("b", "2",
-                                            "<key>notification</key><dict><key>hit</key><string>1</string></dict>") +
-                               format2Frame("c", "1");
+    const std::string frames =
+        format2Frame("a", "1") +
+        format2Frame("b", "2", "<key>notification</key><dict><key>hit</key><string>1</string></dict>") +
+        format2Frame("c", "1");
     EXPECT_EQ(load("attack.plist", 2,
                    "<key>attack</key><dict><key>frames</key><array>" + frames +
                        "</array><key>delayPerUnit</key><real>0.05</real><key>loops</key><string></string>"
@@ -120,14 +120,14 @@ TEST_F(AnimationTest, Format2UsesDelayUnitsLoopsAndNotifications)
 
 TEST_F(AnimationTest, BadEntriesAreSkippedAndLogged)
 {
-    const std::string log = load(
-        "bad.plist", 1,
-        "<key>good</key><dict><key>frames</key><array><string>a</string><string>nope</string><integer>3</integer>"
-        "</array><key>delay</key><real>0.1</real></dict>"
-        "<key>noframes</key><dict><key>delay</key><real>0.1</real></dict>"
-        "<key>wrongtype</key><dict><key>frames</key><string>a</string></dict>"
-        "<key>unknown</key><dict><key>frames</key><array><string>zzz</string></array></dict>"
-        "<key>notadict</key><string>x</string>");
+    const std::string log =
+        load("bad.plist", 1,
+             "<key>good</key><dict><key>frames</key><array><string>a</string><string>nope</string><integer>3</integer>"
+             "</array><key>delay</key><real>0.1</real></dict>"
+             "<key>noframes</key><dict><key>delay</key><real>0.1</real></dict>"
+             "<key>wrongtype</key><dict><key>frames</key><string>a</string></dict>"
+             "<key>unknown</key><dict><key>frames</key><array><string>zzz</string></array></dict>"
+             "<key>notadict</key><string>x</string>");
     EXPECT_NE(log.find("Engine: "), std::string::npos);
     ASSERT_NE(cache->animationByName("good"), nullptr);
     EXPECT_EQ(cache->animationByName("good")->getFrames()->count(), 1u);
@@ -141,8 +141,7 @@ TEST_F(AnimationTest, BadEntriesAreSkippedAndLogged)
     ASSERT_NE(cache->animationByName("mixed"), nullptr);
     EXPECT_FLOAT_EQ(cache->animationByName("mixed")->getTotalDelayUnits(), 2.f);
 
-    EXPECT_NE(load("bad3.plist", 0,
-                   "<key>zero</key><dict><key>frames</key><array><string>a</string></array></dict>")
+    EXPECT_NE(load("bad3.plist", 0, "<key>zero</key><dict><key>frames</key><array><string>a</string></array></dict>")
                   .find("Engine: "),
               std::string::npos);
     EXPECT_EQ(cache->animationByName("zero"), nullptr);

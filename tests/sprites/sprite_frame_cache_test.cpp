@@ -74,26 +74,30 @@ class SpriteFrameCacheTest : public spritetest::PoolTest
 
 TEST_F(SpriteFrameCacheTest, ReadsEveryFormat)
 {
-    write("f0.plist", sheet(0, frameEntry("zero", "<key>x</key><real>1</real><key>y</key><real>2</real>"
-                                                  "<key>width</key><real>3</real><key>height</key><real>4</real>"
-                                                  "<key>offsetX</key><real>0.5</real><key>offsetY</key><real>-1</real>"
-                                                  "<key>originalWidth</key><integer>-64</integer>"
-                                                  "<key>originalHeight</key><integer>32</integer>"),
+    write("f0.plist", sheet(0,
+                            frameEntry("zero", "<key>x</key><real>1</real><key>y</key><real>2</real>"
+                                               "<key>width</key><real>3</real><key>height</key><real>4</real>"
+                                               "<key>offsetX</key><real>0.5</real><key>offsetY</key><real>-1</real>"
+                                               "<key>originalWidth</key><integer>-64</integer>"
+                                               "<key>originalHeight</key><integer>32</integer>"),
                             "sheet.png"));
-    write("f1.plist", sheet(1, frameEntry("one", "<key>frame</key><string>{{1,2},{3,4}}</string>"
-                                                 "<key>offset</key><string>{5,6}</string>"
-                                                 "<key>sourceSize</key><string>{7,8}</string>"),
+    write("f1.plist", sheet(1,
+                            frameEntry("one", "<key>frame</key><string>{{1,2},{3,4}}</string>"
+                                              "<key>offset</key><string>{5,6}</string>"
+                                              "<key>sourceSize</key><string>{7,8}</string>"),
                             "sheet.png"));
-    write("f2.plist", sheet(2, frameEntry("two", "<key>frame</key><string>{{1,2},{3,4}}</string>"
-                                                 "<key>rotated</key><true/>"
-                                                 "<key>offset</key><string>{0,0}</string>"
-                                                 "<key>sourceSize</key><string>{4,3}</string>"),
+    write("f2.plist", sheet(2,
+                            frameEntry("two", "<key>frame</key><string>{{1,2},{3,4}}</string>"
+                                              "<key>rotated</key><true/>"
+                                              "<key>offset</key><string>{0,0}</string>"
+                                              "<key>sourceSize</key><string>{4,3}</string>"),
                             "sheet.png"));
-    write("f3.plist", sheet(3, frameEntry("three", "<key>spriteSize</key><string>{3,4}</string>"
-                                                   "<key>spriteOffset</key><string>{1,-1}</string>"
-                                                   "<key>spriteSourceSize</key><string>{9,9}</string>"
-                                                   "<key>textureRect</key><string>{{5,6},{99,99}}</string>"
-                                                   "<key>textureRotated</key><false/>"),
+    write("f3.plist", sheet(3,
+                            frameEntry("three", "<key>spriteSize</key><string>{3,4}</string>"
+                                                "<key>spriteOffset</key><string>{1,-1}</string>"
+                                                "<key>spriteSourceSize</key><string>{9,9}</string>"
+                                                "<key>textureRect</key><string>{{5,6},{99,99}}</string>"
+                                                "<key>textureRotated</key><false/>"),
                             "sheet.png"));
     for (const char* file : {"f0.plist", "f1.plist", "f2.plist", "f3.plist"})
         EXPECT_EQ(load(file), "") << file;
@@ -128,9 +132,10 @@ TEST_F(SpriteFrameCacheTest, ReadsEveryFormat)
 TEST_F(SpriteFrameCacheTest, Format3AliasesResolveAndGoWithTheirFrame)
 {
     write("aliases.plist",
-          sheet(3, frameEntry("hero.png", "<key>spriteSize</key><string>{2,2}</string>"
-                                          "<key>textureRect</key><string>{{0,0},{2,2}}</string>"
-                                          "<key>aliases</key><array><string>h1</string><string>h2</string></array>"),
+          sheet(3,
+                frameEntry("hero.png", "<key>spriteSize</key><string>{2,2}</string>"
+                                       "<key>textureRect</key><string>{{0,0},{2,2}}</string>"
+                                       "<key>aliases</key><array><string>h1</string><string>h2</string></array>"),
                 "sheet.png"));
     load("aliases.plist");
     CCSpriteFrame* hero = cache->spriteFrameByName("hero.png");
@@ -204,27 +209,29 @@ TEST_F(SpriteFrameCacheTest, BadEntriesAreSkippedAndLogged)
     };
     const Case cases[] = {
         {"missing-key.plist",
-         sheet(1, frameEntry("ok", "<key>frame</key><string>{{0,0},{2,2}}</string>") +
-                      frameEntry("nokey", "<key>offset</key><string>{0,0}</string>"),
+         sheet(1,
+               frameEntry("ok", "<key>frame</key><string>{{0,0},{2,2}}</string>") +
+                   frameEntry("nokey", "<key>offset</key><string>{0,0}</string>"),
                "sheet.png"),
          "ok", "nokey"},
         {"wrong-type.plist",
-         sheet(3, frameEntry("fine", "<key>spriteSize</key><string>{2,2}</string>"
-                                     "<key>textureRect</key><string>{{0,0},{2,2}}</string>") +
-                      "<key>notdict</key><string>oops</string>" +
-                      frameEntry("arrayrect", "<key>spriteSize</key><array/><key>textureRect</key><string>{{0,0},{1,1}}"
-                                              "</string>"),
+         sheet(3,
+               frameEntry("fine", "<key>spriteSize</key><string>{2,2}</string>"
+                                  "<key>textureRect</key><string>{{0,0},{2,2}}</string>") +
+                   "<key>notdict</key><string>oops</string>" +
+                   frameEntry("arrayrect", "<key>spriteSize</key><array/><key>textureRect</key><string>{{0,0},{1,1}}"
+                                           "</string>"),
                "sheet.png"),
          "fine", "arrayrect"},
-        {"no-texture.plist", sheet(1, frameEntry("orphan", "<key>frame</key><string>{{0,0},{2,2}}</string>"),
-                                   "missing.png"),
-         nullptr, "orphan"},
-        {"bad-format.plist", sheet(7, frameEntry("future", "<key>frame</key><string>{{0,0},{2,2}}</string>"),
-                                   "sheet.png"),
-         nullptr, "future"},
-        {"escape.plist", sheet(1, frameEntry("outside", "<key>frame</key><string>{{0,0},{2,2}}</string>"),
-                               "../../etc/passwd"),
-         nullptr, "outside"},
+        {"no-texture.plist",
+         sheet(1, frameEntry("orphan", "<key>frame</key><string>{{0,0},{2,2}}</string>"), "missing.png"), nullptr,
+         "orphan"},
+        {"bad-format.plist",
+         sheet(7, frameEntry("future", "<key>frame</key><string>{{0,0},{2,2}}</string>"), "sheet.png"), nullptr,
+         "future"},
+        {"escape.plist",
+         sheet(1, frameEntry("outside", "<key>frame</key><string>{{0,0},{2,2}}</string>"), "../../etc/passwd"), nullptr,
+         "outside"},
         {"frames-array.plist", plist("<key>frames</key><array><string>x</string></array>"), nullptr, "x"},
         {"not-a-plist.plist", "garbage", nullptr, "garbage"},
         {"absent.plist", "", nullptr, "absent"},
@@ -248,7 +255,8 @@ TEST_F(SpriteFrameCacheTest, FramesConvertBetweenPointsAndPixels)
     CCDirector* director = CCDirector::sharedDirector();
     const float previous = director->getContentScaleFactor();
     director->setContentScaleFactor(2.f);
-    CCSpriteFrame* frame = CCSpriteFrame::create("sheet.png", CCRect(0, 0, 64, 32), false, CCPoint(4, 2), CCSize(64, 32));
+    CCSpriteFrame* frame =
+        CCSpriteFrame::create("sheet.png", CCRect(0, 0, 64, 32), false, CCPoint(4, 2), CCSize(64, 32));
     EXPECT_TRUE(frame->getRect().equals(CCRect(0, 0, 32, 16)));
     EXPECT_TRUE(frame->getOffset().equals(CCPoint(2, 1)));
     EXPECT_TRUE(frame->getOriginalSize().equals(CCSize(32, 16)));
