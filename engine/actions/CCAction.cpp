@@ -3,7 +3,8 @@
 
 namespace engine {
 
-CCObject* CCAction::copyInto(CCCopyZone* zone) {
+CCObject* CCAction::copyInto(CCCopyZone* zone)
+{
     CCCopyZone local;
     CCAction* copy = ccCopyTarget<CCAction>(zone, local);
     copy->m_nTag = m_nTag;
@@ -11,14 +12,21 @@ CCObject* CCAction::copyInto(CCCopyZone* zone) {
 }
 
 void CCAction::update(float) {}
-bool CCAction::isDone() { return true; }
+bool CCAction::isDone()
+{
+    return true;
+}
 
-void CCAction::startWithTarget(CCNode* target) {
+void CCAction::startWithTarget(CCNode* target)
+{
     m_pOriginalTarget = target;
     m_pTarget = target;
 }
 
-void CCAction::onStop() { m_pTarget = nullptr; }
+void CCAction::onStop()
+{
+    m_pTarget = nullptr;
+}
 void CCAction::advance(float) {}
 
-}  // namespace engine
+} // namespace engine

@@ -11,8 +11,9 @@ class CCNode;
 
 enum { kCCActionTagInvalid = -1 };
 
-class CCAction : public CCObject {
-public:
+class CCAction : public CCObject
+{
+  public:
     CCAction() = default;
     ~CCAction() override = default;
 
@@ -31,22 +32,23 @@ public:
     int getTag() const { return m_nTag; }
     void setTag(int tag) { m_nTag = tag; }
 
-protected:
-    CCNode* m_pOriginalTarget = nullptr;  // kept after the action stops
-    CCNode* m_pTarget = nullptr;          // not retained; null once stopped
+  protected:
+    CCNode* m_pOriginalTarget = nullptr; // kept after the action stops
+    CCNode* m_pTarget = nullptr;         // not retained; null once stopped
     int m_nTag = kCCActionTagInvalid;
 };
 
 // The object a layered copy writes into: the one the zone carries, or a new T. In the
 // second case `local` carries the new object and `zone` points at it, so the base levels
 // write into the same object. The caller owns the result (one reference).
-template <class T>
-T* ccCopyTarget(CCCopyZone*& zone, CCCopyZone& local) {
-    if (zone && zone->m_pCopyObject) return static_cast<T*>(zone->m_pCopyObject);
+template <class T> T* ccCopyTarget(CCCopyZone*& zone, CCCopyZone& local)
+{
+    if (zone && zone->m_pCopyObject)
+        return static_cast<T*>(zone->m_pCopyObject);
     T* copy = new T();
     local.m_pCopyObject = copy;
     zone = &local;
     return copy;
 }
 
-}  // namespace engine
+} // namespace engine

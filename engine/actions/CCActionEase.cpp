@@ -7,25 +7,33 @@
 
 namespace engine {
 
-CCActionEase::~CCActionEase() {
-    if (m_pInner) m_pInner->release();
+CCActionEase::~CCActionEase()
+{
+    if (m_pInner)
+        m_pInner->release();
 }
 
-CCActionEase* CCActionEase::create(CCActionInterval* action) { return ccCreateEase<CCActionEase>(action); }
+CCActionEase* CCActionEase::create(CCActionInterval* action)
+{
+    return ccCreateEase<CCActionEase>(action);
+}
 
-bool CCActionEase::initWithAction(CCActionInterval* action) {
+bool CCActionEase::initWithAction(CCActionInterval* action)
+{
     if (!action) {
         CCLogMessage("Ease: no action to ease");
         return false;
     }
     initDuration(action->getDuration());
     action->retain();
-    if (m_pInner) m_pInner->release();
+    if (m_pInner)
+        m_pInner->release();
     m_pInner = action;
     return true;
 }
 
-CCObject* CCActionEase::copyInto(CCCopyZone* zone) {
+CCObject* CCActionEase::copyInto(CCCopyZone* zone)
+{
     CCCopyZone local;
     CCActionEase* copy = ccCopyTarget<CCActionEase>(zone, local);
     CCActionInterval::copyInto(zone);
@@ -33,58 +41,110 @@ CCObject* CCActionEase::copyInto(CCCopyZone* zone) {
     return copy;
 }
 
-void CCActionEase::startWithTarget(CCNode* target) {
+void CCActionEase::startWithTarget(CCNode* target)
+{
     CCActionInterval::startWithTarget(target);
     m_pInner->startWithTarget(target);
 }
 
-void CCActionEase::onStop() {
+void CCActionEase::onStop()
+{
     m_pInner->onStop();
     CCActionInterval::onStop();
 }
 
-void CCActionEase::update(float t) { m_pInner->update(t); }
+void CCActionEase::update(float t)
+{
+    m_pInner->update(t);
+}
 
-CCActionInterval* CCActionEase::reverse() { return create(m_pInner->reverse()); }
+CCActionInterval* CCActionEase::reverse()
+{
+    return create(m_pInner->reverse());
+}
 
-CCActionInterval* CCActionEase::wrappedAction() { return m_pInner; }
+CCActionInterval* CCActionEase::wrappedAction()
+{
+    return m_pInner;
+}
 
 // ---- rate-based eases ----
 
-CCEaseRateAction* CCEaseRateAction::create(CCActionInterval* action, float rate) {
+CCEaseRateAction* CCEaseRateAction::create(CCActionInterval* action, float rate)
+{
     return ccCreateEase<CCEaseRateAction>(action, rate);
 }
 
-bool CCEaseRateAction::initWithAction(CCActionInterval* action, float rate) {
-    if (!CCActionEase::initWithAction(action)) return false;
+bool CCEaseRateAction::initWithAction(CCActionInterval* action, float rate)
+{
+    if (!CCActionEase::initWithAction(action))
+        return false;
     m_fRate = rate;
     return true;
 }
 
-CCObject* CCEaseRateAction::copyInto(CCCopyZone* zone) { return ccCopyEase<CCEaseRateAction>(zone, m_pInner, m_fRate); }
+CCObject* CCEaseRateAction::copyInto(CCCopyZone* zone)
+{
+    return ccCopyEase<CCEaseRateAction>(zone, m_pInner, m_fRate);
+}
 
-CCActionInterval* CCEaseRateAction::reverse() { return create(m_pInner->reverse(), 1 / m_fRate); }
+CCActionInterval* CCEaseRateAction::reverse()
+{
+    return create(m_pInner->reverse(), 1 / m_fRate);
+}
 
-CCEaseIn* CCEaseIn::create(CCActionInterval* action, float rate) { return ccCreateEase<CCEaseIn>(action, rate); }
-CCObject* CCEaseIn::copyInto(CCCopyZone* zone) { return ccCopyEase<CCEaseIn>(zone, m_pInner, m_fRate); }
-void CCEaseIn::update(float t) { m_pInner->update(powf(t, m_fRate)); }
-CCActionInterval* CCEaseIn::reverse() { return create(m_pInner->reverse(), 1 / m_fRate); }
+CCEaseIn* CCEaseIn::create(CCActionInterval* action, float rate)
+{
+    return ccCreateEase<CCEaseIn>(action, rate);
+}
+CCObject* CCEaseIn::copyInto(CCCopyZone* zone)
+{
+    return ccCopyEase<CCEaseIn>(zone, m_pInner, m_fRate);
+}
+void CCEaseIn::update(float t)
+{
+    m_pInner->update(powf(t, m_fRate));
+}
+CCActionInterval* CCEaseIn::reverse()
+{
+    return create(m_pInner->reverse(), 1 / m_fRate);
+}
 
-CCEaseOut* CCEaseOut::create(CCActionInterval* action, float rate) { return ccCreateEase<CCEaseOut>(action, rate); }
-CCObject* CCEaseOut::copyInto(CCCopyZone* zone) { return ccCopyEase<CCEaseOut>(zone, m_pInner, m_fRate); }
-void CCEaseOut::update(float t) { m_pInner->update(powf(t, 1 / m_fRate)); }
-CCActionInterval* CCEaseOut::reverse() { return create(m_pInner->reverse(), 1 / m_fRate); }
+CCEaseOut* CCEaseOut::create(CCActionInterval* action, float rate)
+{
+    return ccCreateEase<CCEaseOut>(action, rate);
+}
+CCObject* CCEaseOut::copyInto(CCCopyZone* zone)
+{
+    return ccCopyEase<CCEaseOut>(zone, m_pInner, m_fRate);
+}
+void CCEaseOut::update(float t)
+{
+    m_pInner->update(powf(t, 1 / m_fRate));
+}
+CCActionInterval* CCEaseOut::reverse()
+{
+    return create(m_pInner->reverse(), 1 / m_fRate);
+}
 
-CCEaseInOut* CCEaseInOut::create(CCActionInterval* action, float rate) {
+CCEaseInOut* CCEaseInOut::create(CCActionInterval* action, float rate)
+{
     return ccCreateEase<CCEaseInOut>(action, rate);
 }
-CCObject* CCEaseInOut::copyInto(CCCopyZone* zone) { return ccCopyEase<CCEaseInOut>(zone, m_pInner, m_fRate); }
+CCObject* CCEaseInOut::copyInto(CCCopyZone* zone)
+{
+    return ccCopyEase<CCEaseInOut>(zone, m_pInner, m_fRate);
+}
 
-void CCEaseInOut::update(float t) {
+void CCEaseInOut::update(float t)
+{
     const float u = t * 2;
     m_pInner->update(u < 1 ? 0.5f * powf(u, m_fRate) : 1.0f - 0.5f * powf(2 - u, m_fRate));
 }
 
-CCActionInterval* CCEaseInOut::reverse() { return create(m_pInner->reverse(), m_fRate); }
+CCActionInterval* CCEaseInOut::reverse()
+{
+    return create(m_pInner->reverse(), m_fRate);
+}
 
-}  // namespace engine
+} // namespace engine

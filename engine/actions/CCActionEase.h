@@ -8,8 +8,9 @@
 
 namespace engine {
 
-class CCActionEase : public CCActionInterval {
-public:
+class CCActionEase : public CCActionInterval
+{
+  public:
     CCActionEase() = default;
     ~CCActionEase() override;
 
@@ -25,12 +26,13 @@ public:
     CCActionInterval* reverse() override;
     virtual CCActionInterval* wrappedAction();
 
-protected:
+  protected:
     CCActionInterval* m_pInner = nullptr;
 };
 
-class CCEaseRateAction : public CCActionEase {
-public:
+class CCEaseRateAction : public CCActionEase
+{
+  public:
     static CCEaseRateAction* create(CCActionInterval* action, float rate);
     bool initWithAction(CCActionInterval* action, float rate);
     float getRate() const { return m_fRate; }
@@ -38,13 +40,14 @@ public:
     CCObject* copyInto(CCCopyZone* zone) override;
     CCActionInterval* reverse() override;
 
-protected:
+  protected:
     float m_fRate = 0.0f;
 };
 
 // powf(t, rate)
-class CCEaseIn : public CCEaseRateAction {
-public:
+class CCEaseIn : public CCEaseRateAction
+{
+  public:
     static CCEaseIn* create(CCActionInterval* action, float rate);
     CCObject* copyInto(CCCopyZone* zone) override;
     void update(float time) override;
@@ -52,8 +55,9 @@ public:
 };
 
 // powf(t, 1 / rate)
-class CCEaseOut : public CCEaseRateAction {
-public:
+class CCEaseOut : public CCEaseRateAction
+{
+  public:
     static CCEaseOut* create(CCActionInterval* action, float rate);
     CCObject* copyInto(CCCopyZone* zone) override;
     void update(float time) override;
@@ -61,8 +65,9 @@ public:
 };
 
 // Half the rate curve up to the middle, its mirror image after.
-class CCEaseInOut : public CCEaseRateAction {
-public:
+class CCEaseInOut : public CCEaseRateAction
+{
+  public:
     static CCEaseInOut* create(CCActionInterval* action, float rate);
     CCObject* copyInto(CCCopyZone* zone) override;
     void update(float time) override;
@@ -70,8 +75,8 @@ public:
 };
 
 // Makes and initialises an ease; autoreleased, or null when the initialiser refuses.
-template <class T, class... Params>
-T* ccCreateEase(CCActionInterval* action, Params... params) {
+template <class T, class... Params> T* ccCreateEase(CCActionInterval* action, Params... params)
+{
     T* ease = new T();
     if (!ease->initWithAction(action, params...)) {
         ease->release();
@@ -83,12 +88,12 @@ T* ccCreateEase(CCActionInterval* action, Params... params) {
 
 // The copy of an ease below CCActionEase: initialised directly with a copy of the inner
 // action (so it keeps the default tag).
-template <class T, class... Params>
-CCObject* ccCopyEase(CCCopyZone* zone, CCActionInterval* inner, Params... params) {
+template <class T, class... Params> CCObject* ccCopyEase(CCCopyZone* zone, CCActionInterval* inner, Params... params)
+{
     CCCopyZone local;
     T* copy = ccCopyTarget<T>(zone, local);
     copy->initWithAction(static_cast<CCActionInterval*>(inner->copy()->autorelease()), params...);
     return copy;
 }
 
-}  // namespace engine
+} // namespace engine

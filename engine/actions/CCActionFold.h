@@ -10,24 +10,28 @@
 
 namespace engine {
 
-template <class Composite>
-Composite* ccFoldActions(CCArray* actions) {
+template <class Composite> Composite* ccFoldActions(CCArray* actions)
+{
     const unsigned int count = actions ? actions->count() : 0;
-    if (count == 0) return nullptr;
+    if (count == 0)
+        return nullptr;
     // Arrays come from scripts too: anything that is not a timed action spoils the list.
     CCFiniteTimeAction* result = dynamic_cast<CCFiniteTimeAction*>(actions->objectAtIndex(0));
-    if (count == 1) return Composite::createWithTwoActions(result, ExtraAction::create());
+    if (count == 1)
+        return Composite::createWithTwoActions(result, ExtraAction::create());
     for (unsigned int i = 1; i < count && result; ++i) {
         result = Composite::createWithTwoActions(result, dynamic_cast<CCFiniteTimeAction*>(actions->objectAtIndex(i)));
     }
     return static_cast<Composite*>(result);
 }
 
-template <class Composite>
-Composite* ccFoldActionList(CCFiniteTimeAction* first, va_list args) {
-    if (!first) return nullptr;
+template <class Composite> Composite* ccFoldActionList(CCFiniteTimeAction* first, va_list args)
+{
+    if (!first)
+        return nullptr;
     CCFiniteTimeAction* next = va_arg(args, CCFiniteTimeAction*);
-    if (!next) return Composite::createWithTwoActions(first, ExtraAction::create());
+    if (!next)
+        return Composite::createWithTwoActions(first, ExtraAction::create());
     CCFiniteTimeAction* result = first;
     while (next && result) {
         result = Composite::createWithTwoActions(result, next);
@@ -36,4 +40,4 @@ Composite* ccFoldActionList(CCFiniteTimeAction* first, va_list args) {
     return static_cast<Composite*>(result);
 }
 
-}  // namespace engine
+} // namespace engine

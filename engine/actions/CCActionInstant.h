@@ -7,8 +7,9 @@
 
 namespace engine {
 
-class CCActionInstant : public CCFiniteTimeAction {
-public:
+class CCActionInstant : public CCFiniteTimeAction
+{
+  public:
     CCActionInstant() = default;
     ~CCActionInstant() override = default;
 
@@ -20,38 +21,42 @@ public:
     CCActionInstant* reverse() override;
 };
 
-class CCShow : public CCActionInstant {
-public:
+class CCShow : public CCActionInstant
+{
+  public:
     static CCShow* create();
     CCObject* copyInto(CCCopyZone* zone) override;
     void update(float time) override;
     CCActionInstant* reverse() override;
 };
 
-class CCHide : public CCActionInstant {
-public:
+class CCHide : public CCActionInstant
+{
+  public:
     static CCHide* create();
     CCObject* copyInto(CCCopyZone* zone) override;
     void update(float time) override;
     CCActionInstant* reverse() override;
 };
 
-class CCToggleVisibility : public CCActionInstant {
-public:
+class CCToggleVisibility : public CCActionInstant
+{
+  public:
     static CCToggleVisibility* create();
     CCObject* copyInto(CCCopyZone* zone) override;
     void update(float time) override;
 };
 
-class CCPlace : public CCActionInstant {
-public:
+class CCPlace : public CCActionInstant
+{
+  public:
     static CCPlace* create(const CCPoint& position);
     bool initWithPosition(const CCPoint& position);
     CCObject* copyInto(CCCopyZone* zone) override;
     void update(float time) override;
 
-protected:
+  protected:
     CCPoint m_tPosition;
 };
 
-}  // namespace engine
+} // namespace engine

@@ -6,14 +6,16 @@
 
 namespace engine {
 
-CCActionInterval* CCActionInterval::create(float duration) {
+CCActionInterval* CCActionInterval::create(float duration)
+{
     CCActionInterval* action = new CCActionInterval();
     action->initDuration(duration);
     action->autorelease();
     return action;
 }
 
-bool CCActionInterval::initDuration(float duration) {
+bool CCActionInterval::initDuration(float duration)
+{
     // A zero duration would make the ratio a division by zero; the smallest positive
     // float makes the action finish on its second frame instead.
     m_fDuration = duration == 0.0f ? FLT_EPSILON : duration;
@@ -22,7 +24,8 @@ bool CCActionInterval::initDuration(float duration) {
     return true;
 }
 
-CCObject* CCActionInterval::copyInto(CCCopyZone* zone) {
+CCObject* CCActionInterval::copyInto(CCCopyZone* zone)
+{
     CCCopyZone local;
     CCActionInterval* copy = ccCopyTarget<CCActionInterval>(zone, local);
     CCFiniteTimeAction::copyInto(zone);
@@ -30,15 +33,20 @@ CCObject* CCActionInterval::copyInto(CCCopyZone* zone) {
     return copy;
 }
 
-bool CCActionInterval::isDone() { return m_elapsed >= m_fDuration; }
+bool CCActionInterval::isDone()
+{
+    return m_elapsed >= m_fDuration;
+}
 
-void CCActionInterval::startWithTarget(CCNode* target) {
+void CCActionInterval::startWithTarget(CCNode* target)
+{
     CCFiniteTimeAction::startWithTarget(target);
     m_elapsed = 0.0f;
     m_bFirstTick = true;
 }
 
-void CCActionInterval::advance(float dt) {
+void CCActionInterval::advance(float dt)
+{
     if (m_bFirstTick) {
         // The frame that started the action does not count.
         m_bFirstTick = false;
@@ -49,13 +57,20 @@ void CCActionInterval::advance(float dt) {
     const float ratio = m_elapsed / std::max(m_fDuration, FLT_EPSILON);
     // Written so that a ratio that is not a number also ends at 1.
     float t = 1.0f;
-    if (ratio < 1.0f) t = ratio > 0.0f ? ratio : 0.0f;
+    if (ratio < 1.0f)
+        t = ratio > 0.0f ? ratio : 0.0f;
     update(t);
 }
 
-CCActionInterval* CCActionInterval::reverse() { return nullptr; }
+CCActionInterval* CCActionInterval::reverse()
+{
+    return nullptr;
+}
 
 void CCActionInterval::setAmplitudeRate(float) {}
-float CCActionInterval::getAmplitudeRate() { return 0.0f; }
+float CCActionInterval::getAmplitudeRate()
+{
+    return 0.0f;
+}
 
-}  // namespace engine
+} // namespace engine

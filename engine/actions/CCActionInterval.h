@@ -6,8 +6,9 @@
 
 namespace engine {
 
-class CCActionInterval : public CCFiniteTimeAction {
-public:
+class CCActionInterval : public CCFiniteTimeAction
+{
+  public:
     CCActionInterval() = default;
     ~CCActionInterval() override = default;
 
@@ -30,9 +31,9 @@ public:
     virtual void setAmplitudeRate(float rate);
     virtual float getAmplitudeRate();
 
-protected:
+  protected:
     float m_elapsed = 0.0f;
     bool m_bFirstTick = true;
 };
 
-}  // namespace engine
+} // namespace engine

@@ -12,9 +12,10 @@
 
 namespace engine {
 
-struct CCActionTargetEntry {
-    ccObjectList* actions;  // one reference per action, in the order added
-    CCObject* target;       // retained while the entry exists
+struct CCActionTargetEntry
+{
+    ccObjectList* actions; // one reference per action, in the order added
+    CCObject* target;      // retained while the entry exists
     unsigned int actionIndex;
     CCAction* currentAction;
     bool currentActionSalvaged;
@@ -22,16 +23,22 @@ struct CCActionTargetEntry {
     UT_hash_handle hh;
 };
 
-CCActionManager::~CCActionManager() { removeAllActions(); }
+CCActionManager::~CCActionManager()
+{
+    removeAllActions();
+}
 
-CCActionTargetEntry* CCActionManager::findEntry(CCObject* target) const {
+CCActionTargetEntry* CCActionManager::findEntry(CCObject* target) const
+{
     CCActionTargetEntry* entry = nullptr;
     HASH_FIND_PTR(m_pTargets, &target, entry);
     return entry;
 }
 
-void CCActionManager::addAction(CCAction* action, CCObject* target, bool paused) {
-    if (!action || !target) return;
+void CCActionManager::addAction(CCAction* action, CCObject* target, bool paused)
+{
+    if (!action || !target)
+        return;
     CCActionTargetEntry* entry = findEntry(target);
     if (!entry) {
         entry = static_cast<CCActionTargetEntry*>(calloc(1, sizeof(CCActionTargetEntry)));
@@ -45,7 +52,8 @@ void CCActionManager::addAction(CCAction* action, CCObject* target, bool paused)
     action->startWithTarget(static_cast<CCNode*>(target));
 }
 
-void CCActionManager::reserveActionSlot(CCActionTargetEntry* entry) {
+void CCActionManager::reserveActionSlot(CCActionTargetEntry* entry)
+{
     if (!entry->actions) {
         entry->actions = ccObjectListCreate(4);
     } else if (entry->actions->count == entry->actions->capacity) {
@@ -53,7 +61,8 @@ void CCActionManager::reserveActionSlot(CCActionTargetEntry* entry) {
     }
 }
 
-void CCActionManager::removeAllActions() {
+void CCActionManager::removeAllActions()
+{
     for (CCActionTargetEntry* entry = m_pTargets; entry;) {
         CCActionTargetEntry* next = static_cast<CCActionTargetEntry*>(entry->hh.next);
         removeAllActionsFromTarget(entry->target);
@@ -61,16 +70,20 @@ void CCActionManager::removeAllActions() {
     }
 }
 
-void CCActionManager::removeAllActionsFromTarget(CCObject* target) {
-    if (!target) return;
+void CCActionManager::removeAllActionsFromTarget(CCObject* target)
+{
+    if (!target)
+        return;
     CCActionTargetEntry* entry = findEntry(target);
-    if (!entry) return;
+    if (!entry)
+        return;
     if (entry->currentAction && !entry->currentActionSalvaged && entry->actions &&
         ccObjectListContains(entry->actions, entry->currentAction)) {
         entry->currentAction->retain();
         entry->currentActionSalvaged = true;
     }
-    if (entry->actions) ccObjectListReleaseAll(entry->actions);
+    if (entry->actions)
+        ccObjectListReleaseAll(entry->actions);
     if (m_pCurrentTarget == entry) {
         m_bCurrentTargetSalvaged = true;
     } else {
@@ -78,17 +91,23 @@ void CCActionManager::removeAllActionsFromTarget(CCObject* target) {
     }
 }
 
-void CCActionManager::removeAction(CCAction* action) {
-    if (!action) return;
+void CCActionManager::removeAction(CCAction* action)
+{
+    if (!action)
+        return;
     CCActionTargetEntry* entry = findEntry(action->getOriginalTarget());
-    if (!entry || !entry->actions) return;
+    if (!entry || !entry->actions)
+        return;
     const unsigned int index = ccObjectListIndexOf(entry->actions, action);
-    if (index != UINT_MAX) removeActionAtIndex(index, entry);
+    if (index != UINT_MAX)
+        removeActionAtIndex(index, entry);
 }
 
-void CCActionManager::removeActionByTag(int tag, CCObject* target) {
+void CCActionManager::removeActionByTag(int tag, CCObject* target)
+{
     CCActionTargetEntry* entry = findEntry(target);
-    if (!entry || !entry->actions) return;
+    if (!entry || !entry->actions)
+        return;
     for (unsigned int i = 0; i < entry->actions->count; ++i) {
         CCAction* action = static_cast<CCAction*>(entry->actions->slots[i]);
         if (action->getTag() == tag && action->getOriginalTarget() == target) {
@@ -98,46 +117,59 @@ void CCActionManager::removeActionByTag(int tag, CCObject* target) {
     }
 }
 
-CCAction* CCActionManager::getActionByTag(int tag, CCObject* target) {
+CCAction* CCActionManager::getActionByTag(int tag, CCObject* target)
+{
     CCActionTargetEntry* entry = findEntry(target);
-    if (!entry || !entry->actions) return nullptr;
+    if (!entry || !entry->actions)
+        return nullptr;
     for (unsigned int i = 0; i < entry->actions->count; ++i) {
         CCAction* action = static_cast<CCAction*>(entry->actions->slots[i]);
-        if (action->getTag() == tag) return action;
+        if (action->getTag() == tag)
+            return action;
     }
     return nullptr;
 }
 
-unsigned int CCActionManager::numberOfRunningActionsInTarget(CCObject* target) {
+unsigned int CCActionManager::numberOfRunningActionsInTarget(CCObject* target)
+{
     CCActionTargetEntry* entry = findEntry(target);
     return entry && entry->actions ? entry->actions->count : 0;
 }
 
-void CCActionManager::pauseTarget(CCObject* target) {
-    if (CCActionTargetEntry* entry = findEntry(target)) entry->paused = true;
+void CCActionManager::pauseTarget(CCObject* target)
+{
+    if (CCActionTargetEntry* entry = findEntry(target))
+        entry->paused = true;
 }
 
-void CCActionManager::resumeTarget(CCObject* target) {
-    if (CCActionTargetEntry* entry = findEntry(target)) entry->paused = false;
+void CCActionManager::resumeTarget(CCObject* target)
+{
+    if (CCActionTargetEntry* entry = findEntry(target))
+        entry->paused = false;
 }
 
-CCSet* CCActionManager::pauseAllRunningActions() {
+CCSet* CCActionManager::pauseAllRunningActions()
+{
     CCSet* paused = CCSet::create();
-    for (CCActionTargetEntry* entry = m_pTargets; entry;
-         entry = static_cast<CCActionTargetEntry*>(entry->hh.next)) {
-        if (entry->paused) continue;
+    for (CCActionTargetEntry* entry = m_pTargets; entry; entry = static_cast<CCActionTargetEntry*>(entry->hh.next)) {
+        if (entry->paused)
+            continue;
         entry->paused = true;
         paused->addObject(entry->target);
     }
     return paused;
 }
 
-void CCActionManager::resumeTargets(CCSet* targets) {
-    if (!targets) return;
-    for (CCObject* target : *targets) resumeTarget(target);
+void CCActionManager::resumeTargets(CCSet* targets)
+{
+    if (!targets)
+        return;
+    for (CCObject* target : *targets)
+        resumeTarget(target);
 }
 
-void CCActionManager::removeActionAtIndex(unsigned int index, CCActionTargetEntry* entry) {
+void CCActionManager::removeActionAtIndex(unsigned int index, CCActionTargetEntry* entry)
+{
     CCObject* action = entry->actions->slots[index];
     if (action == entry->currentAction && !entry->currentActionSalvaged) {
         entry->currentAction->retain();
@@ -146,7 +178,8 @@ void CCActionManager::removeActionAtIndex(unsigned int index, CCActionTargetEntr
     ccObjectListRemoveAt(entry->actions, index, true);
     // Keeps the update loop on the action after the removed one (wraps below 0 on purpose:
     // the loop's increment brings it back to 0).
-    if (entry->actionIndex >= index) entry->actionIndex--;
+    if (entry->actionIndex >= index)
+        entry->actionIndex--;
     if (entry->actions->count == 0) {
         if (m_pCurrentTarget == entry) {
             m_bCurrentTargetSalvaged = true;
@@ -156,7 +189,8 @@ void CCActionManager::removeActionAtIndex(unsigned int index, CCActionTargetEntr
     }
 }
 
-void CCActionManager::deleteTargetEntry(CCActionTargetEntry* entry) {
+void CCActionManager::deleteTargetEntry(CCActionTargetEntry* entry)
+{
     // Unlinked first, so nothing reached from the releases below can find it again.
     HASH_DEL(m_pTargets, entry);
     ccObjectListDestroy(entry->actions);
@@ -165,11 +199,13 @@ void CCActionManager::deleteTargetEntry(CCActionTargetEntry* entry) {
     target->release();
 }
 
-void CCActionManager::stepEntry(CCActionTargetEntry* entry, float dt) {
+void CCActionManager::stepEntry(CCActionTargetEntry* entry, float dt)
+{
     for (entry->actionIndex = 0; entry->actions && entry->actionIndex < entry->actions->count; entry->actionIndex++) {
         CCAction* action = static_cast<CCAction*>(entry->actions->slots[entry->actionIndex]);
         entry->currentAction = action;
-        if (!action) continue;
+        if (!action)
+            continue;
         entry->currentActionSalvaged = false;
         action->advance(dt);
         if (entry->currentActionSalvaged) {
@@ -185,11 +221,13 @@ void CCActionManager::stepEntry(CCActionTargetEntry* entry, float dt) {
     }
 }
 
-void CCActionManager::update(float dt) {
+void CCActionManager::update(float dt)
+{
     for (CCActionTargetEntry* entry = m_pTargets; entry;) {
         m_pCurrentTarget = entry;
         m_bCurrentTargetSalvaged = false;
-        if (!entry->paused) stepEntry(entry, dt);
+        if (!entry->paused)
+            stepEntry(entry, dt);
         CCActionTargetEntry* next = static_cast<CCActionTargetEntry*>(entry->hh.next);
         if (m_bCurrentTargetSalvaged && (!entry->actions || entry->actions->count == 0)) {
             m_pCurrentTarget = nullptr;
@@ -200,4 +238,4 @@ void CCActionManager::update(float dt) {
     m_pCurrentTarget = nullptr;
 }
 
-}  // namespace engine
+} // namespace engine

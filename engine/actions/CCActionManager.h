@@ -15,8 +15,9 @@ class CCAction;
 class CCSet;
 struct CCActionTargetEntry;
 
-class CCActionManager : public CCObject {
-public:
+class CCActionManager : public CCObject
+{
+  public:
     CCActionManager() = default;
     ~CCActionManager() override;
 
@@ -40,7 +41,7 @@ public:
     // The per-frame step of every unpaused target's actions.
     void update(float dt) override;
 
-private:
+  private:
     CCActionTargetEntry* findEntry(CCObject* target) const;
     void reserveActionSlot(CCActionTargetEntry* entry);
     void removeActionAtIndex(unsigned int index, CCActionTargetEntry* entry);
@@ -52,4 +53,4 @@ private:
     bool m_bCurrentTargetSalvaged = false;
 };
 
-}  // namespace engine
+} // namespace engine

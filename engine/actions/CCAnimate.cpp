@@ -11,12 +11,16 @@
 
 namespace engine {
 
-CCAnimate::~CCAnimate() {
-    if (m_pAnimation) m_pAnimation->release();
-    if (m_pOrigFrame) m_pOrigFrame->release();
+CCAnimate::~CCAnimate()
+{
+    if (m_pAnimation)
+        m_pAnimation->release();
+    if (m_pOrigFrame)
+        m_pOrigFrame->release();
 }
 
-CCAnimate* CCAnimate::create(CCAnimation* animation) {
+CCAnimate* CCAnimate::create(CCAnimation* animation)
+{
     CCAnimate* animate = new CCAnimate();
     if (!animate->initWithAnimation(animation)) {
         animate->release();
@@ -26,7 +30,8 @@ CCAnimate* CCAnimate::create(CCAnimation* animation) {
     return animate;
 }
 
-bool CCAnimate::initWithAnimation(CCAnimation* animation) {
+bool CCAnimate::initWithAnimation(CCAnimation* animation)
+{
     if (!animation) {
         CCLogMessage("Animate: no animation to play");
         return false;
@@ -35,7 +40,8 @@ bool CCAnimate::initWithAnimation(CCAnimation* animation) {
     initDuration(oneLoop * static_cast<float>(animation->getLoops()));
     m_nNextFrame = 0;
     setAnimation(animation);
-    if (m_pOrigFrame) m_pOrigFrame->release();
+    if (m_pOrigFrame)
+        m_pOrigFrame->release();
     m_pOrigFrame = nullptr;
     m_uExecutedLoops = 0;
 
@@ -50,14 +56,16 @@ bool CCAnimate::initWithAnimation(CCAnimation* animation) {
     float units = 0;
     for (unsigned int i = 0; i < count; ++i) {
         CCAnimationFrame* frame = static_cast<CCAnimationFrame*>(frames->objectAtIndex(i));
-        if (!frame) break;
+        if (!frame)
+            break;
         m_splitTimes.push_back(timed ? (units * unit) / oneLoop : 0);
         units += frame->getDelayUnits();
     }
     return true;
 }
 
-CCObject* CCAnimate::copyInto(CCCopyZone* zone) {
+CCObject* CCAnimate::copyInto(CCCopyZone* zone)
+{
     CCCopyZone local;
     CCAnimate* copy = ccCopyTarget<CCAnimate>(zone, local);
     CCActionInterval::copyInto(zone);
@@ -65,28 +73,35 @@ CCObject* CCAnimate::copyInto(CCCopyZone* zone) {
     return copy;
 }
 
-void CCAnimate::startWithTarget(CCNode* target) {
+void CCAnimate::startWithTarget(CCNode* target)
+{
     CCActionInterval::startWithTarget(target);
-    if (m_pOrigFrame) m_pOrigFrame->release();
+    if (m_pOrigFrame)
+        m_pOrigFrame->release();
     m_pOrigFrame = nullptr;
     CCSprite* sprite = dynamic_cast<CCSprite*>(target);
     if (sprite && m_pAnimation->getRestoreOriginalFrame()) {
         m_pOrigFrame = sprite->displayFrame();
-        if (m_pOrigFrame) m_pOrigFrame->retain();
+        if (m_pOrigFrame)
+            m_pOrigFrame->retain();
     }
     m_nNextFrame = 0;
     m_uExecutedLoops = 0;
 }
 
-void CCAnimate::onStop() {
+void CCAnimate::onStop()
+{
     CCSprite* sprite = dynamic_cast<CCSprite*>(m_pTarget);
-    if (sprite && m_pOrigFrame && m_pAnimation->getRestoreOriginalFrame()) sprite->setDisplayFrame(m_pOrigFrame);
+    if (sprite && m_pOrigFrame && m_pAnimation->getRestoreOriginalFrame())
+        sprite->setDisplayFrame(m_pOrigFrame);
     CCActionInterval::onStop();
 }
 
-void CCAnimate::update(float t) {
+void CCAnimate::update(float t)
+{
     CCSprite* sprite = dynamic_cast<CCSprite*>(m_pTarget);
-    if (!sprite) return;
+    if (!sprite)
+        return;
     if (t < 1.0f) {
         t *= static_cast<float>(m_pAnimation->getLoops());
         // One loop step per update, however many loops this frame passed.
@@ -101,36 +116,46 @@ void CCAnimate::update(float t) {
     CCArray* frames = m_pAnimation->getFrames();
     const unsigned int count = frames ? frames->count() : 0;
     for (unsigned int i = m_nNextFrame; i < count && i < m_splitTimes.size(); ++i) {
-        if (m_splitTimes[i] > t) break;
+        if (m_splitTimes[i] > t)
+            break;
         CCAnimationFrame* frame = static_cast<CCAnimationFrame*>(frames->objectAtIndex(i));
-        if (!frame) break;
+        if (!frame)
+            break;
         sprite->setDisplayFrame(frame->getSpriteFrame());
         m_nNextFrame = static_cast<int>(i) + 1;
     }
 }
 
-CCAnimate* CCAnimate::reverse() {
+CCAnimate* CCAnimate::reverse()
+{
     CCArray* frames = m_pAnimation->getFrames();
     const unsigned int count = frames ? frames->count() : 0;
     CCArray* reversed = CCArray::createWithCapacity(count);
     for (unsigned int i = count; i > 0; --i) {
         CCObject* frame = frames->objectAtIndex(i - 1);
-        if (!frame) break;
+        if (!frame)
+            break;
         reversed->addObject(frame->copy()->autorelease());
     }
-    CCAnimation* animation =
-        CCAnimation::create(reversed, m_pAnimation->getDelayPerUnit(), m_pAnimation->getLoops());
+    CCAnimation* animation = CCAnimation::create(reversed, m_pAnimation->getDelayPerUnit(), m_pAnimation->getLoops());
     animation->setRestoreOriginalFrame(m_pAnimation->getRestoreOriginalFrame());
     return create(animation);
 }
 
-CCAnimation* CCAnimate::getAnimation() { return m_pAnimation; }
+CCAnimation* CCAnimate::getAnimation()
+{
+    return m_pAnimation;
+}
 
-void CCAnimate::setAnimation(CCAnimation* animation) {
-    if (animation == m_pAnimation) return;
-    if (animation) animation->retain();
-    if (m_pAnimation) m_pAnimation->release();
+void CCAnimate::setAnimation(CCAnimation* animation)
+{
+    if (animation == m_pAnimation)
+        return;
+    if (animation)
+        animation->retain();
+    if (m_pAnimation)
+        m_pAnimation->release();
     m_pAnimation = animation;
 }
 
-}  // namespace engine
+} // namespace engine

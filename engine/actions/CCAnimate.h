@@ -11,8 +11,9 @@ namespace engine {
 class CCAnimation;
 class CCSpriteFrame;
 
-class CCAnimate : public CCActionInterval {
-public:
+class CCAnimate : public CCActionInterval
+{
+  public:
     CCAnimate() = default;
     ~CCAnimate() override;
 
@@ -34,7 +35,7 @@ public:
     // Where in a loop (0..1) each frame begins.
     const std::vector<float>& getSplitTimes() const { return m_splitTimes; }
 
-protected:
+  protected:
     CCAnimation* m_pAnimation = nullptr;
     std::vector<float> m_splitTimes;
     int m_nNextFrame = 0;
@@ -42,4 +43,4 @@ protected:
     unsigned int m_uExecutedLoops = 0;
 };
 
-}  // namespace engine
+} // namespace engine

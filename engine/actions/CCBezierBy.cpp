@@ -6,20 +6,23 @@
 
 namespace engine {
 
-CCBezierBy* CCBezierBy::create(float duration, const ccBezierConfig& config) {
+CCBezierBy* CCBezierBy::create(float duration, const ccBezierConfig& config)
+{
     CCBezierBy* action = new CCBezierBy();
     action->initWithDuration(duration, config);
     action->autorelease();
     return action;
 }
 
-bool CCBezierBy::initWithDuration(float duration, const ccBezierConfig& config) {
+bool CCBezierBy::initWithDuration(float duration, const ccBezierConfig& config)
+{
     initDuration(duration);
     m_sConfig = config;
     return true;
 }
 
-CCObject* CCBezierBy::copyInto(CCCopyZone* zone) {
+CCObject* CCBezierBy::copyInto(CCCopyZone* zone)
+{
     CCCopyZone local;
     CCBezierBy* copy = ccCopyTarget<CCBezierBy>(zone, local);
     CCActionInterval::copyInto(zone);
@@ -27,14 +30,18 @@ CCObject* CCBezierBy::copyInto(CCCopyZone* zone) {
     return copy;
 }
 
-void CCBezierBy::startWithTarget(CCNode* target) {
+void CCBezierBy::startWithTarget(CCNode* target)
+{
     CCActionInterval::startWithTarget(target);
-    if (!target) return;
+    if (!target)
+        return;
     m_previousPosition = m_startPosition = target->positionRef();
 }
 
-void CCBezierBy::update(float t) {
-    if (!m_pTarget) return;
+void CCBezierBy::update(float t)
+{
+    if (!m_pTarget)
+        return;
     const float x = ccBezierAt(0, m_sConfig.controlPoint_1.x, m_sConfig.controlPoint_2.x, m_sConfig.endPosition.x, t);
     const float y = ccBezierAt(0, m_sConfig.controlPoint_1.y, m_sConfig.controlPoint_2.y, m_sConfig.endPosition.y, t);
     const CCPoint& current = m_pTarget->positionRef();
@@ -44,7 +51,8 @@ void CCBezierBy::update(float t) {
     m_previousPosition = next;
 }
 
-CCBezierBy* CCBezierBy::reverse() {
+CCBezierBy* CCBezierBy::reverse()
+{
     ccBezierConfig r;
     r.endPosition = -m_sConfig.endPosition;
     r.controlPoint_1 = m_sConfig.controlPoint_2 - m_sConfig.endPosition;
@@ -54,20 +62,23 @@ CCBezierBy* CCBezierBy::reverse() {
 
 // ---- CCBezierTo ----
 
-CCBezierTo* CCBezierTo::create(float duration, const ccBezierConfig& config) {
+CCBezierTo* CCBezierTo::create(float duration, const ccBezierConfig& config)
+{
     CCBezierTo* action = new CCBezierTo();
     action->initWithDuration(duration, config);
     action->autorelease();
     return action;
 }
 
-bool CCBezierTo::initWithDuration(float duration, const ccBezierConfig& config) {
+bool CCBezierTo::initWithDuration(float duration, const ccBezierConfig& config)
+{
     initDuration(duration);
     m_sToConfig = config;
     return true;
 }
 
-CCObject* CCBezierTo::copyInto(CCCopyZone* zone) {
+CCObject* CCBezierTo::copyInto(CCCopyZone* zone)
+{
     CCCopyZone local;
     CCBezierTo* copy = ccCopyTarget<CCBezierTo>(zone, local);
     CCBezierBy::copyInto(zone);
@@ -75,12 +86,14 @@ CCObject* CCBezierTo::copyInto(CCCopyZone* zone) {
     return copy;
 }
 
-void CCBezierTo::startWithTarget(CCNode* target) {
+void CCBezierTo::startWithTarget(CCNode* target)
+{
     CCBezierBy::startWithTarget(target);
-    if (!target) return;
+    if (!target)
+        return;
     m_sConfig.controlPoint_1 = m_sToConfig.controlPoint_1 - m_startPosition;
     m_sConfig.controlPoint_2 = m_sToConfig.controlPoint_2 - m_startPosition;
     m_sConfig.endPosition = m_sToConfig.endPosition - m_startPosition;
 }
 
-}  // namespace engine
+} // namespace engine

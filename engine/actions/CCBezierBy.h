@@ -7,14 +7,16 @@
 
 namespace engine {
 
-struct ccBezierConfig {
+struct ccBezierConfig
+{
     CCPoint endPosition;
     CCPoint controlPoint_1;
     CCPoint controlPoint_2;
 };
 
-class CCBezierBy : public CCActionInterval {
-public:
+class CCBezierBy : public CCActionInterval
+{
+  public:
     static CCBezierBy* create(float duration, const ccBezierConfig& config);
     bool initWithDuration(float duration, const ccBezierConfig& config);
     CCObject* copyInto(CCCopyZone* zone) override;
@@ -22,22 +24,23 @@ public:
     void update(float time) override;
     CCBezierBy* reverse() override;
 
-protected:
+  protected:
     ccBezierConfig m_sConfig{};
     CCPoint m_startPosition;
     CCPoint m_previousPosition;
 };
 
-class CCBezierTo : public CCBezierBy {
-public:
+class CCBezierTo : public CCBezierBy
+{
+  public:
     static CCBezierTo* create(float duration, const ccBezierConfig& config);
     bool initWithDuration(float duration, const ccBezierConfig& config);
     CCObject* copyInto(CCCopyZone* zone) override;
     // Makes the path relative to where the node is now.
     void startWithTarget(CCNode* target) override;
 
-protected:
+  protected:
     ccBezierConfig m_sToConfig{};
 };
 
-}  // namespace engine
+} // namespace engine

@@ -5,8 +5,9 @@
 
 namespace engine {
 
-class CCBlink : public CCActionInterval {
-public:
+class CCBlink : public CCActionInterval
+{
+  public:
     static CCBlink* create(float duration, unsigned int blinks);
     bool initWithDuration(float duration, unsigned int blinks);
     CCObject* copyInto(CCCopyZone* zone) override;
@@ -17,9 +18,9 @@ public:
     void onStop() override;
     CCBlink* reverse() override;
 
-protected:
+  protected:
     unsigned int m_nTimes = 0;
     bool m_bOriginalState = false;
 };
 
-}  // namespace engine
+} // namespace engine

@@ -14,8 +14,9 @@ typedef void (CCObject::*SEL_CallFuncN)(CCNode*);
 #define callfunc_selector(_SELECTOR) (engine::SEL_CallFunc)(&_SELECTOR)
 #define callfuncN_selector(_SELECTOR) (engine::SEL_CallFuncN)(&_SELECTOR)
 
-class CCCallFunc : public CCActionInstant {
-public:
+class CCCallFunc : public CCActionInstant
+{
+  public:
     CCCallFunc() = default;
     // Gives the script handler back to the script engine and releases the selector target.
     ~CCCallFunc() override;
@@ -35,7 +36,7 @@ public:
     CCObject* getSelectorTarget() const { return m_pSelectorTarget; }
     int getScriptHandler() const { return m_nScriptHandler; }
 
-protected:
+  protected:
     // The copy's handler: a new id for the same script function, or 0 without an engine.
     int copiedScriptHandler() const;
     void sendScriptEvent(CCNode* node);
@@ -45,8 +46,9 @@ protected:
     SEL_CallFunc m_pCallFunc = nullptr;
 };
 
-class CCCallFuncN : public CCCallFunc, public TypeInfo {
-public:
+class CCCallFuncN : public CCCallFunc, public TypeInfo
+{
+  public:
     static CCCallFuncN* create(CCObject* selectorTarget, SEL_CallFuncN callback);
     static CCCallFuncN* create(int scriptHandler);
 
@@ -57,8 +59,8 @@ public:
     uint32_t getClassTypeInfo() override;
     virtual bool setSelectorAndTarget(CCObject* selectorTarget, SEL_CallFuncN callback);
 
-protected:
+  protected:
     SEL_CallFuncN m_pCallFuncN = nullptr;
 };
 
-}  // namespace engine
+} // namespace engine

@@ -3,14 +3,16 @@
 
 namespace engine {
 
-CCDelayTime* CCDelayTime::create(float duration) {
+CCDelayTime* CCDelayTime::create(float duration)
+{
     CCDelayTime* action = new CCDelayTime();
     action->initDuration(duration);
     action->autorelease();
     return action;
 }
 
-CCObject* CCDelayTime::copyInto(CCCopyZone* zone) {
+CCObject* CCDelayTime::copyInto(CCCopyZone* zone)
+{
     CCCopyZone local;
     CCDelayTime* copy = ccCopyTarget<CCDelayTime>(zone, local);
     CCActionInterval::copyInto(zone);
@@ -19,6 +21,9 @@ CCObject* CCDelayTime::copyInto(CCCopyZone* zone) {
 
 void CCDelayTime::update(float) {}
 
-CCDelayTime* CCDelayTime::reverse() { return create(m_fDuration); }
+CCDelayTime* CCDelayTime::reverse()
+{
+    return create(m_fDuration);
+}
 
-}  // namespace engine
+} // namespace engine

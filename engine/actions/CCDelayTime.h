@@ -5,12 +5,13 @@
 
 namespace engine {
 
-class CCDelayTime : public CCActionInterval {
-public:
+class CCDelayTime : public CCActionInterval
+{
+  public:
     static CCDelayTime* create(float duration);
     CCObject* copyInto(CCCopyZone* zone) override;
     void update(float time) override;
     CCDelayTime* reverse() override;
 };
 
-}  // namespace engine
+} // namespace engine

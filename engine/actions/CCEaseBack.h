@@ -5,28 +5,31 @@
 
 namespace engine {
 
-class CCEaseBackIn : public CCActionEase {
-public:
+class CCEaseBackIn : public CCActionEase
+{
+  public:
     static CCEaseBackIn* create(CCActionInterval* action);
     CCObject* copyInto(CCCopyZone* zone) override;
     void update(float time) override;
     CCActionInterval* reverse() override;
 };
 
-class CCEaseBackOut : public CCActionEase {
-public:
+class CCEaseBackOut : public CCActionEase
+{
+  public:
     static CCEaseBackOut* create(CCActionInterval* action);
     CCObject* copyInto(CCCopyZone* zone) override;
     void update(float time) override;
     CCActionInterval* reverse() override;
 };
 
-class CCEaseBackInOut : public CCActionEase {
-public:
+class CCEaseBackInOut : public CCActionEase
+{
+  public:
     static CCEaseBackInOut* create(CCActionInterval* action);
     CCObject* copyInto(CCCopyZone* zone) override;
     void update(float time) override;
     CCActionInterval* reverse() override;
 };
 
-}  // namespace engine
+} // namespace engine

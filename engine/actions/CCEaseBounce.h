@@ -6,8 +6,9 @@
 
 namespace engine {
 
-class CCEaseBounce : public CCActionEase {
-public:
+class CCEaseBounce : public CCActionEase
+{
+  public:
     static CCEaseBounce* create(CCActionInterval* action);
     CCObject* copyInto(CCCopyZone* zone) override;
     CCActionInterval* reverse() override;
@@ -15,28 +16,31 @@ public:
     float bounceTime(float time);
 };
 
-class CCEaseBounceIn : public CCEaseBounce {
-public:
+class CCEaseBounceIn : public CCEaseBounce
+{
+  public:
     static CCEaseBounceIn* create(CCActionInterval* action);
     CCObject* copyInto(CCCopyZone* zone) override;
     void update(float time) override;
     CCActionInterval* reverse() override;
 };
 
-class CCEaseBounceOut : public CCEaseBounce {
-public:
+class CCEaseBounceOut : public CCEaseBounce
+{
+  public:
     static CCEaseBounceOut* create(CCActionInterval* action);
     CCObject* copyInto(CCCopyZone* zone) override;
     void update(float time) override;
     CCActionInterval* reverse() override;
 };
 
-class CCEaseBounceInOut : public CCEaseBounce {
-public:
+class CCEaseBounceInOut : public CCEaseBounce
+{
+  public:
     static CCEaseBounceInOut* create(CCActionInterval* action);
     CCObject* copyInto(CCCopyZone* zone) override;
     void update(float time) override;
     CCActionInterval* reverse() override;
 };
 
-}  // namespace engine
+} // namespace engine

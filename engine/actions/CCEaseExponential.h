@@ -5,28 +5,31 @@
 
 namespace engine {
 
-class CCEaseExponentialIn : public CCActionEase {
-public:
+class CCEaseExponentialIn : public CCActionEase
+{
+  public:
     static CCEaseExponentialIn* create(CCActionInterval* action);
     CCObject* copyInto(CCCopyZone* zone) override;
     void update(float time) override;
     CCActionInterval* reverse() override;
 };
 
-class CCEaseExponentialOut : public CCActionEase {
-public:
+class CCEaseExponentialOut : public CCActionEase
+{
+  public:
     static CCEaseExponentialOut* create(CCActionInterval* action);
     CCObject* copyInto(CCCopyZone* zone) override;
     void update(float time) override;
     CCActionInterval* reverse() override;
 };
 
-class CCEaseExponentialInOut : public CCActionEase {
-public:
+class CCEaseExponentialInOut : public CCActionEase
+{
+  public:
     static CCEaseExponentialInOut* create(CCActionInterval* action);
     CCObject* copyInto(CCCopyZone* zone) override;
     void update(float time) override;
     CCActionInterval* reverse() override;
 };
 
-}  // namespace engine
+} // namespace engine

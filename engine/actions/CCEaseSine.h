@@ -5,28 +5,31 @@
 
 namespace engine {
 
-class CCEaseSineIn : public CCActionEase {
-public:
+class CCEaseSineIn : public CCActionEase
+{
+  public:
     static CCEaseSineIn* create(CCActionInterval* action);
     CCObject* copyInto(CCCopyZone* zone) override;
     void update(float time) override;
     CCActionInterval* reverse() override;
 };
 
-class CCEaseSineOut : public CCActionEase {
-public:
+class CCEaseSineOut : public CCActionEase
+{
+  public:
     static CCEaseSineOut* create(CCActionInterval* action);
     CCObject* copyInto(CCCopyZone* zone) override;
     void update(float time) override;
     CCActionInterval* reverse() override;
 };
 
-class CCEaseSineInOut : public CCActionEase {
-public:
+class CCEaseSineInOut : public CCActionEase
+{
+  public:
     static CCEaseSineInOut* create(CCActionInterval* action);
     CCObject* copyInto(CCCopyZone* zone) override;
     void update(float time) override;
     CCActionInterval* reverse() override;
 };
 
-}  // namespace engine
+} // namespace engine

@@ -6,33 +6,36 @@
 
 namespace engine {
 
-class CCFadeIn : public CCActionInterval {
-public:
+class CCFadeIn : public CCActionInterval
+{
+  public:
     static CCFadeIn* create(float duration);
     CCObject* copyInto(CCCopyZone* zone) override;
     void update(float time) override;
     CCActionInterval* reverse() override;
 };
 
-class CCFadeOut : public CCActionInterval {
-public:
+class CCFadeOut : public CCActionInterval
+{
+  public:
     static CCFadeOut* create(float duration);
     CCObject* copyInto(CCCopyZone* zone) override;
     void update(float time) override;
     CCActionInterval* reverse() override;
 };
 
-class CCFadeTo : public CCActionInterval {
-public:
+class CCFadeTo : public CCActionInterval
+{
+  public:
     static CCFadeTo* create(float duration, unsigned char opacity);
     bool initWithDuration(float duration, unsigned char opacity);
     CCObject* copyInto(CCCopyZone* zone) override;
     void startWithTarget(CCNode* target) override;
     void update(float time) override;
 
-protected:
+  protected:
     unsigned char m_toOpacity = 0;
     unsigned char m_fromOpacity = 0;
 };
 
-}  // namespace engine
+} // namespace engine

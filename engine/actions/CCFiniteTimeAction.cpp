@@ -3,6 +3,9 @@
 
 namespace engine {
 
-CCFiniteTimeAction* CCFiniteTimeAction::reverse() { return nullptr; }
+CCFiniteTimeAction* CCFiniteTimeAction::reverse()
+{
+    return nullptr;
+}
 
-}  // namespace engine
+} // namespace engine

@@ -6,8 +6,9 @@
 
 namespace engine {
 
-class CCFiniteTimeAction : public CCAction {
-public:
+class CCFiniteTimeAction : public CCAction
+{
+  public:
     CCFiniteTimeAction() = default;
     ~CCFiniteTimeAction() override = default;
 
@@ -18,8 +19,8 @@ public:
     // A new autoreleased action playing this one backwards, or null when there is none.
     virtual CCFiniteTimeAction* reverse();
 
-protected:
+  protected:
     float m_fDuration = 0.0f;
 };
 
-}  // namespace engine
+} // namespace engine

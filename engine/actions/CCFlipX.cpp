@@ -5,19 +5,22 @@
 
 namespace engine {
 
-CCFlipX* CCFlipX::create(bool flip) {
+CCFlipX* CCFlipX::create(bool flip)
+{
     CCFlipX* action = new CCFlipX();
     action->initWithFlipX(flip);
     action->autorelease();
     return action;
 }
 
-bool CCFlipX::initWithFlipX(bool flip) {
+bool CCFlipX::initWithFlipX(bool flip)
+{
     m_bFlipX = flip;
     return true;
 }
 
-CCObject* CCFlipX::copyInto(CCCopyZone* zone) {
+CCObject* CCFlipX::copyInto(CCCopyZone* zone)
+{
     CCCopyZone local;
     CCFlipX* copy = ccCopyTarget<CCFlipX>(zone, local);
     CCActionInstant::copyInto(zone);
@@ -25,25 +28,33 @@ CCObject* CCFlipX::copyInto(CCCopyZone* zone) {
     return copy;
 }
 
-void CCFlipX::update(float) {
-    if (CCSprite* sprite = dynamic_cast<CCSprite*>(m_pTarget)) sprite->setFlipX(m_bFlipX);
+void CCFlipX::update(float)
+{
+    if (CCSprite* sprite = dynamic_cast<CCSprite*>(m_pTarget))
+        sprite->setFlipX(m_bFlipX);
 }
 
-CCActionInstant* CCFlipX::reverse() { return create(!m_bFlipX); }
+CCActionInstant* CCFlipX::reverse()
+{
+    return create(!m_bFlipX);
+}
 
-CCFlipY* CCFlipY::create(bool flip) {
+CCFlipY* CCFlipY::create(bool flip)
+{
     CCFlipY* action = new CCFlipY();
     action->initWithFlipY(flip);
     action->autorelease();
     return action;
 }
 
-bool CCFlipY::initWithFlipY(bool flip) {
+bool CCFlipY::initWithFlipY(bool flip)
+{
     m_bFlipY = flip;
     return true;
 }
 
-CCObject* CCFlipY::copyInto(CCCopyZone* zone) {
+CCObject* CCFlipY::copyInto(CCCopyZone* zone)
+{
     CCCopyZone local;
     CCFlipY* copy = ccCopyTarget<CCFlipY>(zone, local);
     CCActionInstant::copyInto(zone);
@@ -51,10 +62,15 @@ CCObject* CCFlipY::copyInto(CCCopyZone* zone) {
     return copy;
 }
 
-void CCFlipY::update(float) {
-    if (CCSprite* sprite = dynamic_cast<CCSprite*>(m_pTarget)) sprite->setFlipY(m_bFlipY);
+void CCFlipY::update(float)
+{
+    if (CCSprite* sprite = dynamic_cast<CCSprite*>(m_pTarget))
+        sprite->setFlipY(m_bFlipY);
 }
 
-CCActionInstant* CCFlipY::reverse() { return create(!m_bFlipY); }
+CCActionInstant* CCFlipY::reverse()
+{
+    return create(!m_bFlipY);
+}
 
-}  // namespace engine
+} // namespace engine

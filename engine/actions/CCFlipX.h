@@ -6,28 +6,30 @@
 
 namespace engine {
 
-class CCFlipX : public CCActionInstant {
-public:
+class CCFlipX : public CCActionInstant
+{
+  public:
     static CCFlipX* create(bool flip);
     bool initWithFlipX(bool flip);
     CCObject* copyInto(CCCopyZone* zone) override;
     void update(float time) override;
     CCActionInstant* reverse() override;
 
-protected:
+  protected:
     bool m_bFlipX = false;
 };
 
-class CCFlipY : public CCActionInstant {
-public:
+class CCFlipY : public CCActionInstant
+{
+  public:
     static CCFlipY* create(bool flip);
     bool initWithFlipY(bool flip);
     CCObject* copyInto(CCCopyZone* zone) override;
     void update(float time) override;
     CCActionInstant* reverse() override;
 
-protected:
+  protected:
     bool m_bFlipY = false;
 };
 
-}  // namespace engine
+} // namespace engine

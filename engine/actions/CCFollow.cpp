@@ -7,11 +7,14 @@
 
 namespace engine {
 
-CCFollow::~CCFollow() {
-    if (m_pobFollowedNode) m_pobFollowedNode->release();
+CCFollow::~CCFollow()
+{
+    if (m_pobFollowedNode)
+        m_pobFollowedNode->release();
 }
 
-CCFollow* CCFollow::create(CCNode* followedNode, const CCRect& rect) {
+CCFollow* CCFollow::create(CCNode* followedNode, const CCRect& rect)
+{
     CCFollow* follow = new CCFollow();
     if (!follow->initWithNode(followedNode, rect)) {
         follow->release();
@@ -21,10 +24,13 @@ CCFollow* CCFollow::create(CCNode* followedNode, const CCRect& rect) {
     return follow;
 }
 
-bool CCFollow::initWithNode(CCNode* followedNode, const CCRect& rect) {
-    if (!followedNode) return false;
+bool CCFollow::initWithNode(CCNode* followedNode, const CCRect& rect)
+{
+    if (!followedNode)
+        return false;
     followedNode->retain();
-    if (m_pobFollowedNode) m_pobFollowedNode->release();
+    if (m_pobFollowedNode)
+        m_pobFollowedNode->release();
     m_pobFollowedNode = followedNode;
     m_obWorldRect = rect;
     m_bBoundarySet = !rect.equals(CCRectZero);
@@ -33,7 +39,8 @@ bool CCFollow::initWithNode(CCNode* followedNode, const CCRect& rect) {
     const CCSize winSize = CCDirector::sharedDirector()->getWinSize();
     m_obFullScreenSize = CCPoint(winSize.width, winSize.height);
     m_obHalfScreenSize = m_obFullScreenSize * 0.5f;
-    if (!m_bBoundarySet) return true;
+    if (!m_bBoundarySet)
+        return true;
 
     m_fLeftBoundary = -((rect.origin.x + rect.size.width) - m_obFullScreenSize.x);
     m_fRightBoundary = -rect.origin.x;
@@ -52,28 +59,38 @@ bool CCFollow::initWithNode(CCNode* followedNode, const CCRect& rect) {
     return true;
 }
 
-CCObject* CCFollow::copyInto(CCCopyZone* zone) {
+CCObject* CCFollow::copyInto(CCCopyZone* zone)
+{
     CCCopyZone local;
     CCFollow* copy = ccCopyTarget<CCFollow>(zone, local);
     CCAction::copyInto(zone);
     // A copy follows the same node within the same world, so it is safe to run.
-    if (m_pobFollowedNode) copy->initWithNode(m_pobFollowedNode, m_obWorldRect);
+    if (m_pobFollowedNode)
+        copy->initWithNode(m_pobFollowedNode, m_obWorldRect);
     return copy;
 }
 
-void CCFollow::advance(float) {
-    if (!m_pTarget || !m_pobFollowedNode) return;
+void CCFollow::advance(float)
+{
+    if (!m_pTarget || !m_pobFollowedNode)
+        return;
     const CCPoint p = m_obHalfScreenSize - m_pobFollowedNode->positionRef();
     if (!m_bBoundarySet) {
         m_pTarget->setPosition(p);
     } else if (!m_bBoundaryFullyCovered) {
-        m_pTarget->setPosition(CCPoint(clampf(p.x, m_fLeftBoundary, m_fRightBoundary),
-                                       clampf(p.y, m_fBottomBoundary, m_fTopBoundary)));
+        m_pTarget->setPosition(
+            CCPoint(clampf(p.x, m_fLeftBoundary, m_fRightBoundary), clampf(p.y, m_fBottomBoundary, m_fTopBoundary)));
     }
 }
 
-bool CCFollow::isDone() { return !m_pobFollowedNode || !m_pobFollowedNode->isRunning(); }
+bool CCFollow::isDone()
+{
+    return !m_pobFollowedNode || !m_pobFollowedNode->isRunning();
+}
 
-void CCFollow::onStop() { m_pTarget = nullptr; }
+void CCFollow::onStop()
+{
+    m_pTarget = nullptr;
+}
 
-}  // namespace engine
+} // namespace engine

@@ -8,8 +8,9 @@
 
 namespace engine {
 
-class CCFollow : public CCAction {
-public:
+class CCFollow : public CCAction
+{
+  public:
     CCFollow() = default;
     ~CCFollow() override;
 
@@ -25,7 +26,7 @@ public:
     bool isDone() override;
     void onStop() override;
 
-protected:
+  protected:
     CCNode* m_pobFollowedNode = nullptr;
     bool m_bBoundarySet = false;
     bool m_bBoundaryFullyCovered = false;
@@ -35,7 +36,7 @@ protected:
     float m_fRightBoundary = 0.0f;
     float m_fTopBoundary = 0.0f;
     float m_fBottomBoundary = 0.0f;
-    CCRect m_obWorldRect;  // as given, so that a copy can follow the same way
+    CCRect m_obWorldRect; // as given, so that a copy can follow the same way
 };
 
-}  // namespace engine
+} // namespace engine

@@ -7,14 +7,16 @@
 
 namespace engine {
 
-CCJumpBy* CCJumpBy::create(float duration, const CCPoint& delta, float height, unsigned int jumps) {
+CCJumpBy* CCJumpBy::create(float duration, const CCPoint& delta, float height, unsigned int jumps)
+{
     CCJumpBy* action = new CCJumpBy();
     action->initWithDuration(duration, delta, height, jumps);
     action->autorelease();
     return action;
 }
 
-bool CCJumpBy::initWithDuration(float duration, const CCPoint& delta, float height, unsigned int jumps) {
+bool CCJumpBy::initWithDuration(float duration, const CCPoint& delta, float height, unsigned int jumps)
+{
     initDuration(duration);
     m_delta = delta;
     m_height = height;
@@ -22,7 +24,8 @@ bool CCJumpBy::initWithDuration(float duration, const CCPoint& delta, float heig
     return true;
 }
 
-CCObject* CCJumpBy::copyInto(CCCopyZone* zone) {
+CCObject* CCJumpBy::copyInto(CCCopyZone* zone)
+{
     CCCopyZone local;
     CCJumpBy* copy = ccCopyTarget<CCJumpBy>(zone, local);
     CCActionInterval::copyInto(zone);
@@ -30,14 +33,18 @@ CCObject* CCJumpBy::copyInto(CCCopyZone* zone) {
     return copy;
 }
 
-void CCJumpBy::startWithTarget(CCNode* target) {
+void CCJumpBy::startWithTarget(CCNode* target)
+{
     CCActionInterval::startWithTarget(target);
-    if (!target) return;
+    if (!target)
+        return;
     m_previousPos = m_startPosition = target->positionRef();
 }
 
-void CCJumpBy::update(float t) {
-    if (!m_pTarget) return;
+void CCJumpBy::update(float t)
+{
+    if (!m_pTarget)
+        return;
     const float frac = fmodf(t * static_cast<float>(m_nJumps), 1.0f);
     const float y = m_delta.y * t + (1 - frac) * (frac * (m_height * 4));
     const float x = m_delta.x * t;
@@ -48,24 +55,30 @@ void CCJumpBy::update(float t) {
     m_previousPos = next;
 }
 
-CCJumpBy* CCJumpBy::reverse() { return create(m_fDuration, -m_delta, m_height, m_nJumps); }
+CCJumpBy* CCJumpBy::reverse()
+{
+    return create(m_fDuration, -m_delta, m_height, m_nJumps);
+}
 
 // ---- CCJumpTo ----
 
-CCJumpTo* CCJumpTo::create(float duration, const CCPoint& position, float height, unsigned int jumps) {
+CCJumpTo* CCJumpTo::create(float duration, const CCPoint& position, float height, unsigned int jumps)
+{
     CCJumpTo* action = new CCJumpTo();
     action->initWithDuration(duration, position, height, jumps);
     action->autorelease();
     return action;
 }
 
-bool CCJumpTo::initWithDuration(float duration, const CCPoint& position, float height, unsigned int jumps) {
+bool CCJumpTo::initWithDuration(float duration, const CCPoint& position, float height, unsigned int jumps)
+{
     CCJumpBy::initWithDuration(duration, position, height, jumps);
     m_endPosition = position;
     return true;
 }
 
-CCObject* CCJumpTo::copyInto(CCCopyZone* zone) {
+CCObject* CCJumpTo::copyInto(CCCopyZone* zone)
+{
     CCCopyZone local;
     CCJumpTo* copy = ccCopyTarget<CCJumpTo>(zone, local);
     CCJumpBy::copyInto(zone);
@@ -73,10 +86,12 @@ CCObject* CCJumpTo::copyInto(CCCopyZone* zone) {
     return copy;
 }
 
-void CCJumpTo::startWithTarget(CCNode* target) {
+void CCJumpTo::startWithTarget(CCNode* target)
+{
     CCJumpBy::startWithTarget(target);
-    if (!target) return;
+    if (!target)
+        return;
     m_delta = m_endPosition - m_startPosition;
 }
 
-}  // namespace engine
+} // namespace engine

@@ -7,8 +7,9 @@
 
 namespace engine {
 
-class CCJumpBy : public CCActionInterval {
-public:
+class CCJumpBy : public CCActionInterval
+{
+  public:
     static CCJumpBy* create(float duration, const CCPoint& delta, float height, unsigned int jumps);
     bool initWithDuration(float duration, const CCPoint& delta, float height, unsigned int jumps);
     CCObject* copyInto(CCCopyZone* zone) override;
@@ -16,7 +17,7 @@ public:
     void update(float time) override;
     CCJumpBy* reverse() override;
 
-protected:
+  protected:
     CCPoint m_startPosition;
     CCPoint m_delta;
     float m_height = 0.0f;
@@ -24,16 +25,17 @@ protected:
     CCPoint m_previousPos;
 };
 
-class CCJumpTo : public CCJumpBy {
-public:
+class CCJumpTo : public CCJumpBy
+{
+  public:
     static CCJumpTo* create(float duration, const CCPoint& position, float height, unsigned int jumps);
     bool initWithDuration(float duration, const CCPoint& position, float height, unsigned int jumps);
     CCObject* copyInto(CCCopyZone* zone) override;
     // The delta from where the node is now to the end position.
     void startWithTarget(CCNode* target) override;
 
-protected:
-    CCPoint m_endPosition;  // kept apart from the delta so that every start aims at it
+  protected:
+    CCPoint m_endPosition; // kept apart from the delta so that every start aims at it
 };
 
-}  // namespace engine
+} // namespace engine

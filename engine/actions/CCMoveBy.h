@@ -7,8 +7,9 @@
 
 namespace engine {
 
-class CCMoveBy : public CCActionInterval {
-public:
+class CCMoveBy : public CCActionInterval
+{
+  public:
     static CCMoveBy* create(float duration, const CCPoint& delta);
     bool initWithDuration(float duration, const CCPoint& delta);
     CCObject* copyInto(CCCopyZone* zone) override;
@@ -16,22 +17,23 @@ public:
     void update(float time) override;
     CCMoveBy* reverse() override;
 
-protected:
+  protected:
     CCPoint m_positionDelta;
     CCPoint m_startPosition;
     CCPoint m_previousPosition;
 };
 
-class CCMoveTo : public CCMoveBy {
-public:
+class CCMoveTo : public CCMoveBy
+{
+  public:
     static CCMoveTo* create(float duration, const CCPoint& position);
     bool initWithDuration(float duration, const CCPoint& position);
     CCObject* copyInto(CCCopyZone* zone) override;
     // Turns the end position into the delta from where the node is now.
     void startWithTarget(CCNode* target) override;
 
-protected:
+  protected:
     CCPoint m_endPosition;
 };
 
-}  // namespace engine
+} // namespace engine

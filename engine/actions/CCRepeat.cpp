@@ -8,11 +8,14 @@
 
 namespace engine {
 
-CCRepeat::~CCRepeat() {
-    if (m_pInnerAction) m_pInnerAction->release();
+CCRepeat::~CCRepeat()
+{
+    if (m_pInnerAction)
+        m_pInnerAction->release();
 }
 
-CCRepeat* CCRepeat::create(CCFiniteTimeAction* action, unsigned int times) {
+CCRepeat* CCRepeat::create(CCFiniteTimeAction* action, unsigned int times)
+{
     CCRepeat* repeat = new CCRepeat();
     if (!repeat->initWithAction(action, times)) {
         repeat->release();
@@ -22,7 +25,8 @@ CCRepeat* CCRepeat::create(CCFiniteTimeAction* action, unsigned int times) {
     return repeat;
 }
 
-bool CCRepeat::initWithAction(CCFiniteTimeAction* action, unsigned int times) {
+bool CCRepeat::initWithAction(CCFiniteTimeAction* action, unsigned int times)
+{
     if (!action) {
         CCLogMessage("Repeat: no action to repeat");
         return false;
@@ -36,7 +40,8 @@ bool CCRepeat::initWithAction(CCFiniteTimeAction* action, unsigned int times) {
     }
     initDuration(action->getDuration() * static_cast<float>(times));
     action->retain();
-    if (m_pInnerAction) m_pInnerAction->release();
+    if (m_pInnerAction)
+        m_pInnerAction->release();
     m_pInnerAction = action;
     m_uTimes = instant ? times - 1 : times;
     m_bActionInstant = instant;
@@ -44,7 +49,8 @@ bool CCRepeat::initWithAction(CCFiniteTimeAction* action, unsigned int times) {
     return true;
 }
 
-CCObject* CCRepeat::copyInto(CCCopyZone* zone) {
+CCObject* CCRepeat::copyInto(CCCopyZone* zone)
+{
     CCCopyZone local;
     CCRepeat* copy = ccCopyTarget<CCRepeat>(zone, local);
     CCActionInterval::copyInto(zone);
@@ -52,14 +58,16 @@ CCObject* CCRepeat::copyInto(CCCopyZone* zone) {
     return copy;
 }
 
-void CCRepeat::startWithTarget(CCNode* target) {
+void CCRepeat::startWithTarget(CCNode* target)
+{
     m_uTotal = 0;
     m_fNextDt = m_pInnerAction->getDuration() / m_fDuration;
     CCActionInterval::startWithTarget(target);
     m_pInnerAction->startWithTarget(target);
 }
 
-void CCRepeat::update(float t) {
+void CCRepeat::update(float t)
+{
     const float step = m_pInnerAction->getDuration() / m_fDuration;
     if (t < m_fNextDt) {
         m_pInnerAction->update(fmodf(t * static_cast<float>(m_uTimes), 1.0f));
@@ -73,8 +81,10 @@ void CCRepeat::update(float t) {
         m_pInnerAction->startWithTarget(m_pTarget);
         m_fNextDt += step;
     }
-    if (t >= 1.0f && m_uTotal < m_uTimes) m_uTotal++;
-    if (m_bActionInstant) return;
+    if (t >= 1.0f && m_uTotal < m_uTimes)
+        m_uTotal++;
+    if (m_bActionInstant)
+        return;
     if (m_uTotal == m_uTimes) {
         m_pInnerAction->update(1.0f);
         m_pInnerAction->onStop();
@@ -86,22 +96,32 @@ void CCRepeat::update(float t) {
     }
 }
 
-bool CCRepeat::isDone() { return m_uTotal == m_uTimes; }
+bool CCRepeat::isDone()
+{
+    return m_uTotal == m_uTimes;
+}
 
-void CCRepeat::onStop() {
+void CCRepeat::onStop()
+{
     m_pInnerAction->onStop();
     CCActionInterval::onStop();
 }
 
-CCRepeat* CCRepeat::reverse() { return create(m_pInnerAction->reverse(), requestedTimes()); }
+CCRepeat* CCRepeat::reverse()
+{
+    return create(m_pInnerAction->reverse(), requestedTimes());
+}
 
 // ---- CCRepeatForever ----
 
-CCRepeatForever::~CCRepeatForever() {
-    if (m_pInnerAction) m_pInnerAction->release();
+CCRepeatForever::~CCRepeatForever()
+{
+    if (m_pInnerAction)
+        m_pInnerAction->release();
 }
 
-CCRepeatForever* CCRepeatForever::create(CCActionInterval* action) {
+CCRepeatForever* CCRepeatForever::create(CCActionInterval* action)
+{
     CCRepeatForever* repeat = new CCRepeatForever();
     if (!repeat->initWithAction(action)) {
         repeat->release();
@@ -111,18 +131,21 @@ CCRepeatForever* CCRepeatForever::create(CCActionInterval* action) {
     return repeat;
 }
 
-bool CCRepeatForever::initWithAction(CCActionInterval* action) {
+bool CCRepeatForever::initWithAction(CCActionInterval* action)
+{
     if (!action) {
         CCLogMessage("RepeatForever: no action to repeat");
         return false;
     }
     action->retain();
-    if (m_pInnerAction) m_pInnerAction->release();
+    if (m_pInnerAction)
+        m_pInnerAction->release();
     m_pInnerAction = action;
     return true;
 }
 
-CCObject* CCRepeatForever::copyInto(CCCopyZone* zone) {
+CCObject* CCRepeatForever::copyInto(CCCopyZone* zone)
+{
     CCCopyZone local;
     CCRepeatForever* copy = ccCopyTarget<CCRepeatForever>(zone, local);
     CCActionInterval::copyInto(zone);
@@ -130,14 +153,17 @@ CCObject* CCRepeatForever::copyInto(CCCopyZone* zone) {
     return copy;
 }
 
-void CCRepeatForever::startWithTarget(CCNode* target) {
+void CCRepeatForever::startWithTarget(CCNode* target)
+{
     CCActionInterval::startWithTarget(target);
     m_pInnerAction->startWithTarget(target);
 }
 
-void CCRepeatForever::advance(float dt) {
+void CCRepeatForever::advance(float dt)
+{
     m_pInnerAction->advance(dt);
-    if (!m_pInnerAction->isDone()) return;
+    if (!m_pInnerAction->isDone())
+        return;
     const float overshoot = m_pInnerAction->getElapsed() - m_pInnerAction->getDuration();
     m_pInnerAction->startWithTarget(m_pTarget);
     // The first advance only clears the restarted action's first tick; the second one
@@ -146,8 +172,14 @@ void CCRepeatForever::advance(float dt) {
     m_pInnerAction->advance(overshoot);
 }
 
-bool CCRepeatForever::isDone() { return false; }
+bool CCRepeatForever::isDone()
+{
+    return false;
+}
 
-CCRepeatForever* CCRepeatForever::reverse() { return create(m_pInnerAction->reverse()); }
+CCRepeatForever* CCRepeatForever::reverse()
+{
+    return create(m_pInnerAction->reverse());
+}
 
-}  // namespace engine
+} // namespace engine

@@ -5,8 +5,9 @@
 
 namespace engine {
 
-class CCRepeat : public CCActionInterval {
-public:
+class CCRepeat : public CCActionInterval
+{
+  public:
     CCRepeat() = default;
     ~CCRepeat() override;
 
@@ -25,7 +26,7 @@ public:
     void onStop() override;
     CCRepeat* reverse() override;
 
-protected:
+  protected:
     // The count this repeat was created with (before the instant adjustment).
     unsigned int requestedTimes() const { return m_bActionInstant ? m_uTimes + 1 : m_uTimes; }
 
@@ -36,8 +37,9 @@ protected:
     CCFiniteTimeAction* m_pInnerAction = nullptr;
 };
 
-class CCRepeatForever : public CCActionInterval {
-public:
+class CCRepeatForever : public CCActionInterval
+{
+  public:
     CCRepeatForever() = default;
     ~CCRepeatForever() override;
 
@@ -54,8 +56,8 @@ public:
     bool isDone() override;
     CCRepeatForever* reverse() override;
 
-protected:
+  protected:
     CCActionInterval* m_pInnerAction = nullptr;
 };
 
-}  // namespace engine
+} // namespace engine

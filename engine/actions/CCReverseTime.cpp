@@ -7,11 +7,14 @@
 
 namespace engine {
 
-CCReverseTime::~CCReverseTime() {
-    if (m_pOther) m_pOther->release();
+CCReverseTime::~CCReverseTime()
+{
+    if (m_pOther)
+        m_pOther->release();
 }
 
-CCReverseTime* CCReverseTime::create(CCFiniteTimeAction* action) {
+CCReverseTime* CCReverseTime::create(CCFiniteTimeAction* action)
+{
     CCReverseTime* reverseTime = new CCReverseTime();
     if (!reverseTime->initWithAction(action)) {
         reverseTime->release();
@@ -21,19 +24,22 @@ CCReverseTime* CCReverseTime::create(CCFiniteTimeAction* action) {
     return reverseTime;
 }
 
-bool CCReverseTime::initWithAction(CCFiniteTimeAction* action) {
+bool CCReverseTime::initWithAction(CCFiniteTimeAction* action)
+{
     if (!action) {
         CCLogMessage("ReverseTime: no action to reverse");
         return false;
     }
     initDuration(action->getDuration());
     action->retain();
-    if (m_pOther) m_pOther->release();
+    if (m_pOther)
+        m_pOther->release();
     m_pOther = action;
     return true;
 }
 
-CCObject* CCReverseTime::copyInto(CCCopyZone* zone) {
+CCObject* CCReverseTime::copyInto(CCCopyZone* zone)
+{
     CCCopyZone local;
     CCReverseTime* copy = ccCopyTarget<CCReverseTime>(zone, local);
     CCActionInterval::copyInto(zone);
@@ -41,25 +47,31 @@ CCObject* CCReverseTime::copyInto(CCCopyZone* zone) {
     return copy;
 }
 
-void CCReverseTime::startWithTarget(CCNode* target) {
+void CCReverseTime::startWithTarget(CCNode* target)
+{
     CCActionInterval::startWithTarget(target);
     m_pOther->startWithTarget(target);
 }
 
-void CCReverseTime::onStop() {
+void CCReverseTime::onStop()
+{
     m_pOther->onStop();
     CCActionInterval::onStop();
 }
 
-void CCReverseTime::update(float t) {
-    if (m_pOther) m_pOther->update(1.0f - t);
+void CCReverseTime::update(float t)
+{
+    if (m_pOther)
+        m_pOther->update(1.0f - t);
 }
 
-CCActionInterval* CCReverseTime::reverse() {
+CCActionInterval* CCReverseTime::reverse()
+{
     CCFiniteTimeAction* forward = static_cast<CCFiniteTimeAction*>(m_pOther->copy()->autorelease());
-    if (CCActionInterval* interval = dynamic_cast<CCActionInterval*>(forward)) return interval;
+    if (CCActionInterval* interval = dynamic_cast<CCActionInterval*>(forward))
+        return interval;
     // An instant action is not an interval action: a sequence with the filler plays it once.
     return CCSequence::createWithTwoActions(forward, ExtraAction::create());
 }
 
-}  // namespace engine
+} // namespace engine

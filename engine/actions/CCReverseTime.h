@@ -5,8 +5,9 @@
 
 namespace engine {
 
-class CCReverseTime : public CCActionInterval {
-public:
+class CCReverseTime : public CCActionInterval
+{
+  public:
     CCReverseTime() = default;
     ~CCReverseTime() override;
 
@@ -21,8 +22,8 @@ public:
     // The held action again, played forwards (a copy).
     CCActionInterval* reverse() override;
 
-protected:
+  protected:
     CCFiniteTimeAction* m_pOther = nullptr;
 };
 
-}  // namespace engine
+} // namespace engine

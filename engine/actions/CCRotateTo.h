@@ -6,15 +6,16 @@
 
 namespace engine {
 
-class CCRotateTo : public CCActionInterval {
-public:
+class CCRotateTo : public CCActionInterval
+{
+  public:
     static CCRotateTo* create(float duration, float angle);
     CCObject* copyInto(CCCopyZone* zone) override;
     void startWithTarget(CCNode* target) override;
     void update(float time) override;
     virtual bool initWithDuration(float duration, float angleX, float angleY);
 
-protected:
+  protected:
     float m_fDstAngleX = 0.0f;
     float m_fStartAngleX = 0.0f;
     float m_fDiffAngleX = 0.0f;
@@ -23,8 +24,9 @@ protected:
     float m_fDiffAngleY = 0.0f;
 };
 
-class CCRotateBy : public CCActionInterval {
-public:
+class CCRotateBy : public CCActionInterval
+{
+  public:
     static CCRotateBy* create(float duration, float angle);
     static CCRotateBy* create(float duration, float angleX, float angleY);
     bool initWithDuration(float duration, float angleX, float angleY);
@@ -33,11 +35,11 @@ public:
     void update(float time) override;
     CCRotateBy* reverse() override;
 
-protected:
+  protected:
     float m_fAngleX = 0.0f;
     float m_fStartAngleX = 0.0f;
     float m_fAngleY = 0.0f;
     float m_fStartAngleY = 0.0f;
 };
 
-}  // namespace engine
+} // namespace engine

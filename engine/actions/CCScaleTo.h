@@ -5,8 +5,9 @@
 
 namespace engine {
 
-class CCScaleTo : public CCActionInterval {
-public:
+class CCScaleTo : public CCActionInterval
+{
+  public:
     static CCScaleTo* create(float duration, float scale);
     static CCScaleTo* create(float duration, float scaleX, float scaleY);
     bool initWithDuration(float duration, float scaleX, float scaleY);
@@ -14,7 +15,7 @@ public:
     void startWithTarget(CCNode* target) override;
     void update(float time) override;
 
-protected:
+  protected:
     float m_fStartScaleX = 0.0f;
     float m_fStartScaleY = 0.0f;
     float m_fEndScaleX = 0.0f;
@@ -23,8 +24,9 @@ protected:
     float m_fDeltaY = 0.0f;
 };
 
-class CCScaleBy : public CCScaleTo {
-public:
+class CCScaleBy : public CCScaleTo
+{
+  public:
     static CCScaleBy* create(float duration, float factor);
     static CCScaleBy* create(float duration, float factorX, float factorY);
     CCObject* copyInto(CCCopyZone* zone) override;
@@ -32,4 +34,4 @@ public:
     CCScaleBy* reverse() override;
 };
 
-}  // namespace engine
+} // namespace engine

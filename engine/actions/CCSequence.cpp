@@ -6,13 +6,16 @@
 
 namespace engine {
 
-CCSequence::~CCSequence() {
+CCSequence::~CCSequence()
+{
     for (CCFiniteTimeAction* action : m_pActions) {
-        if (action) action->release();
+        if (action)
+            action->release();
     }
 }
 
-CCSequence* CCSequence::createWithTwoActions(CCFiniteTimeAction* first, CCFiniteTimeAction* second) {
+CCSequence* CCSequence::createWithTwoActions(CCFiniteTimeAction* first, CCFiniteTimeAction* second)
+{
     CCSequence* sequence = new CCSequence();
     if (!sequence->initWithTwoActions(first, second)) {
         sequence->release();
@@ -22,9 +25,13 @@ CCSequence* CCSequence::createWithTwoActions(CCFiniteTimeAction* first, CCFinite
     return sequence;
 }
 
-CCSequence* CCSequence::create(CCArray* actions) { return ccFoldActions<CCSequence>(actions); }
+CCSequence* CCSequence::create(CCArray* actions)
+{
+    return ccFoldActions<CCSequence>(actions);
+}
 
-CCSequence* CCSequence::create(CCFiniteTimeAction* first, ...) {
+CCSequence* CCSequence::create(CCFiniteTimeAction* first, ...)
+{
     va_list args;
     va_start(args, first);
     CCSequence* sequence = createWithActionList(first, args);
@@ -32,11 +39,13 @@ CCSequence* CCSequence::create(CCFiniteTimeAction* first, ...) {
     return sequence;
 }
 
-CCSequence* CCSequence::createWithActionList(CCFiniteTimeAction* first, va_list args) {
+CCSequence* CCSequence::createWithActionList(CCFiniteTimeAction* first, va_list args)
+{
     return ccFoldActionList<CCSequence>(first, args);
 }
 
-bool CCSequence::initWithTwoActions(CCFiniteTimeAction* first, CCFiniteTimeAction* second) {
+bool CCSequence::initWithTwoActions(CCFiniteTimeAction* first, CCFiniteTimeAction* second)
+{
     if (!first || !second) {
         CCLogMessage("Sequence: needs two actions");
         return false;
@@ -45,14 +54,16 @@ bool CCSequence::initWithTwoActions(CCFiniteTimeAction* first, CCFiniteTimeActio
     first->retain();
     second->retain();
     for (CCFiniteTimeAction* old : m_pActions) {
-        if (old) old->release();
+        if (old)
+            old->release();
     }
     m_pActions[0] = first;
     m_pActions[1] = second;
     return true;
 }
 
-CCObject* CCSequence::copyInto(CCCopyZone* zone) {
+CCObject* CCSequence::copyInto(CCCopyZone* zone)
+{
     CCCopyZone local;
     CCSequence* copy = ccCopyTarget<CCSequence>(zone, local);
     CCActionInterval::copyInto(zone);
@@ -61,25 +72,31 @@ CCObject* CCSequence::copyInto(CCCopyZone* zone) {
     return copy;
 }
 
-void CCSequence::startWithTarget(CCNode* target) {
+void CCSequence::startWithTarget(CCNode* target)
+{
     CCActionInterval::startWithTarget(target);
     m_split = m_pActions[0]->getDuration() / m_fDuration;
     m_last = -1;
 }
 
-void CCSequence::onStop() {
-    if (m_last != -1) m_pActions[m_last]->onStop();
+void CCSequence::onStop()
+{
+    if (m_last != -1)
+        m_pActions[m_last]->onStop();
     CCActionInterval::onStop();
 }
 
-void CCSequence::update(float t) {
+void CCSequence::update(float t)
+{
     int found = 0;
     float local = 1.0f;
     if (t < m_split) {
-        if (m_split != 0.0f) local = t / m_split;
+        if (m_split != 0.0f)
+            local = t / m_split;
     } else {
         found = 1;
-        if (m_split != 1.0f) local = (t - m_split) / (1.0f - m_split);
+        if (m_split != 1.0f)
+            local = (t - m_split) / (1.0f - m_split);
     }
 
     if (found == 1) {
@@ -98,14 +115,17 @@ void CCSequence::update(float t) {
         m_pActions[1]->onStop();
     }
 
-    if (found == m_last && m_pActions[found]->isDone()) return;
-    if (found != m_last) m_pActions[found]->startWithTarget(m_pTarget);
+    if (found == m_last && m_pActions[found]->isDone())
+        return;
+    if (found != m_last)
+        m_pActions[found]->startWithTarget(m_pTarget);
     m_pActions[found]->update(local);
     m_last = found;
 }
 
-CCSequence* CCSequence::reverse() {
+CCSequence* CCSequence::reverse()
+{
     return createWithTwoActions(m_pActions[1]->reverse(), m_pActions[0]->reverse());
 }
 
-}  // namespace engine
+} // namespace engine

@@ -9,8 +9,9 @@ namespace engine {
 
 class CCArray;
 
-class CCSequence : public CCActionInterval {
-public:
+class CCSequence : public CCActionInterval
+{
+  public:
     CCSequence() = default;
     ~CCSequence() override;
 
@@ -29,10 +30,10 @@ public:
     void onStop() override;
     CCSequence* reverse() override;
 
-protected:
+  protected:
     CCFiniteTimeAction* m_pActions[2] = {nullptr, nullptr};
     float m_split = 0.0f;
     int m_last = -1;
 };
 
-}  // namespace engine
+} // namespace engine

@@ -5,15 +5,16 @@
 
 namespace engine {
 
-class CCSkewTo : public CCActionInterval {
-public:
+class CCSkewTo : public CCActionInterval
+{
+  public:
     static CCSkewTo* create(float duration, float skewX, float skewY);
     CCObject* copyInto(CCCopyZone* zone) override;
     void startWithTarget(CCNode* target) override;
     void update(float time) override;
     virtual bool initWithDuration(float duration, float skewX, float skewY);
 
-protected:
+  protected:
     float m_fSkewX = 0.0f;
     float m_fSkewY = 0.0f;
     float m_fStartSkewX = 0.0f;
@@ -24,8 +25,9 @@ protected:
     float m_fDeltaY = 0.0f;
 };
 
-class CCSkewBy : public CCSkewTo {
-public:
+class CCSkewBy : public CCSkewTo
+{
+  public:
     static CCSkewBy* create(float duration, float deltaSkewX, float deltaSkewY);
     // A skew-by with the same deltas, whether or not this one has started.
     CCObject* copyInto(CCCopyZone* zone) override;
@@ -35,4 +37,4 @@ public:
     bool initWithDuration(float duration, float deltaSkewX, float deltaSkewY) override;
 };
 
-}  // namespace engine
+} // namespace engine

@@ -10,12 +10,16 @@
 
 namespace engine {
 
-CCSpawn::~CCSpawn() {
-    if (m_pOne) m_pOne->release();
-    if (m_pTwo) m_pTwo->release();
+CCSpawn::~CCSpawn()
+{
+    if (m_pOne)
+        m_pOne->release();
+    if (m_pTwo)
+        m_pTwo->release();
 }
 
-CCSpawn* CCSpawn::createWithTwoActions(CCFiniteTimeAction* one, CCFiniteTimeAction* two) {
+CCSpawn* CCSpawn::createWithTwoActions(CCFiniteTimeAction* one, CCFiniteTimeAction* two)
+{
     CCSpawn* spawn = new CCSpawn();
     if (!spawn->initWithTwoActions(one, two)) {
         spawn->release();
@@ -25,9 +29,13 @@ CCSpawn* CCSpawn::createWithTwoActions(CCFiniteTimeAction* one, CCFiniteTimeActi
     return spawn;
 }
 
-CCSpawn* CCSpawn::create(CCArray* actions) { return ccFoldActions<CCSpawn>(actions); }
+CCSpawn* CCSpawn::create(CCArray* actions)
+{
+    return ccFoldActions<CCSpawn>(actions);
+}
 
-CCSpawn* CCSpawn::create(CCFiniteTimeAction* first, ...) {
+CCSpawn* CCSpawn::create(CCFiniteTimeAction* first, ...)
+{
     va_list args;
     va_start(args, first);
     CCSpawn* spawn = createWithActionList(first, args);
@@ -35,11 +43,13 @@ CCSpawn* CCSpawn::create(CCFiniteTimeAction* first, ...) {
     return spawn;
 }
 
-CCSpawn* CCSpawn::createWithActionList(CCFiniteTimeAction* first, va_list args) {
+CCSpawn* CCSpawn::createWithActionList(CCFiniteTimeAction* first, va_list args)
+{
     return ccFoldActionList<CCSpawn>(first, args);
 }
 
-bool CCSpawn::initWithTwoActions(CCFiniteTimeAction* one, CCFiniteTimeAction* two) {
+bool CCSpawn::initWithTwoActions(CCFiniteTimeAction* one, CCFiniteTimeAction* two)
+{
     if (!one || !two) {
         CCLogMessage("Spawn: needs two actions");
         return false;
@@ -54,14 +64,17 @@ bool CCSpawn::initWithTwoActions(CCFiniteTimeAction* one, CCFiniteTimeAction* tw
     }
     one->retain();
     two->retain();
-    if (m_pOne) m_pOne->release();
-    if (m_pTwo) m_pTwo->release();
+    if (m_pOne)
+        m_pOne->release();
+    if (m_pTwo)
+        m_pTwo->release();
     m_pOne = one;
     m_pTwo = two;
     return true;
 }
 
-CCObject* CCSpawn::copyInto(CCCopyZone* zone) {
+CCObject* CCSpawn::copyInto(CCCopyZone* zone)
+{
     CCCopyZone local;
     CCSpawn* copy = ccCopyTarget<CCSpawn>(zone, local);
     CCActionInterval::copyInto(zone);
@@ -70,23 +83,31 @@ CCObject* CCSpawn::copyInto(CCCopyZone* zone) {
     return copy;
 }
 
-void CCSpawn::startWithTarget(CCNode* target) {
+void CCSpawn::startWithTarget(CCNode* target)
+{
     CCActionInterval::startWithTarget(target);
     m_pOne->startWithTarget(target);
     m_pTwo->startWithTarget(target);
 }
 
-void CCSpawn::onStop() {
+void CCSpawn::onStop()
+{
     m_pOne->onStop();
     m_pTwo->onStop();
     CCActionInterval::onStop();
 }
 
-void CCSpawn::update(float t) {
-    if (m_pOne) m_pOne->update(t);
-    if (m_pTwo) m_pTwo->update(t);
+void CCSpawn::update(float t)
+{
+    if (m_pOne)
+        m_pOne->update(t);
+    if (m_pTwo)
+        m_pTwo->update(t);
 }
 
-CCSpawn* CCSpawn::reverse() { return createWithTwoActions(m_pOne->reverse(), m_pTwo->reverse()); }
+CCSpawn* CCSpawn::reverse()
+{
+    return createWithTwoActions(m_pOne->reverse(), m_pTwo->reverse());
+}
 
-}  // namespace engine
+} // namespace engine

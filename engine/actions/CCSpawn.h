@@ -9,8 +9,9 @@ namespace engine {
 
 class CCArray;
 
-class CCSpawn : public CCActionInterval {
-public:
+class CCSpawn : public CCActionInterval
+{
+  public:
     CCSpawn() = default;
     ~CCSpawn() override;
 
@@ -29,9 +30,9 @@ public:
     void onStop() override;
     CCSpawn* reverse() override;
 
-protected:
+  protected:
     CCFiniteTimeAction* m_pOne = nullptr;
     CCFiniteTimeAction* m_pTwo = nullptr;
 };
 
-}  // namespace engine
+} // namespace engine

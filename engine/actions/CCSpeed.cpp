@@ -5,11 +5,14 @@
 
 namespace engine {
 
-CCSpeed::~CCSpeed() {
-    if (m_pInnerAction) m_pInnerAction->release();
+CCSpeed::~CCSpeed()
+{
+    if (m_pInnerAction)
+        m_pInnerAction->release();
 }
 
-CCSpeed* CCSpeed::create(CCActionInterval* action, float speed) {
+CCSpeed* CCSpeed::create(CCActionInterval* action, float speed)
+{
     CCSpeed* result = new CCSpeed();
     if (!result->initWithAction(action, speed)) {
         result->release();
@@ -19,16 +22,20 @@ CCSpeed* CCSpeed::create(CCActionInterval* action, float speed) {
     return result;
 }
 
-bool CCSpeed::initWithAction(CCActionInterval* action, float speed) {
-    if (!action) return false;
+bool CCSpeed::initWithAction(CCActionInterval* action, float speed)
+{
+    if (!action)
+        return false;
     action->retain();
-    if (m_pInnerAction) m_pInnerAction->release();
+    if (m_pInnerAction)
+        m_pInnerAction->release();
     m_pInnerAction = action;
     m_fSpeed = speed;
     return true;
 }
 
-CCObject* CCSpeed::copyInto(CCCopyZone* zone) {
+CCObject* CCSpeed::copyInto(CCCopyZone* zone)
+{
     CCCopyZone local;
     CCSpeed* copy = ccCopyTarget<CCSpeed>(zone, local);
     CCAction::copyInto(zone);
@@ -38,20 +45,31 @@ CCObject* CCSpeed::copyInto(CCCopyZone* zone) {
     return copy;
 }
 
-bool CCSpeed::isDone() { return m_pInnerAction->isDone(); }
+bool CCSpeed::isDone()
+{
+    return m_pInnerAction->isDone();
+}
 
-void CCSpeed::startWithTarget(CCNode* target) {
+void CCSpeed::startWithTarget(CCNode* target)
+{
     CCAction::startWithTarget(target);
     m_pInnerAction->startWithTarget(target);
 }
 
-void CCSpeed::onStop() {
+void CCSpeed::onStop()
+{
     m_pInnerAction->onStop();
     CCAction::onStop();
 }
 
-void CCSpeed::advance(float dt) { m_pInnerAction->advance(dt * m_fSpeed); }
+void CCSpeed::advance(float dt)
+{
+    m_pInnerAction->advance(dt * m_fSpeed);
+}
 
-CCSpeed* CCSpeed::reverse() { return create(m_pInnerAction->reverse(), m_fSpeed); }
+CCSpeed* CCSpeed::reverse()
+{
+    return create(m_pInnerAction->reverse(), m_fSpeed);
+}
 
-}  // namespace engine
+} // namespace engine

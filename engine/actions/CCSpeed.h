@@ -7,8 +7,9 @@ namespace engine {
 
 class CCActionInterval;
 
-class CCSpeed : public CCAction {
-public:
+class CCSpeed : public CCAction
+{
+  public:
     CCSpeed() = default;
     ~CCSpeed() override;
 
@@ -28,9 +29,9 @@ public:
     // The reversed inner action at the same speed; null when the inner one has no reverse.
     virtual CCSpeed* reverse();
 
-protected:
+  protected:
     float m_fSpeed = 0.0f;
     CCActionInterval* m_pInnerAction = nullptr;
 };
 
-}  // namespace engine
+} // namespace engine

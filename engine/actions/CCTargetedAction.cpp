@@ -6,12 +6,16 @@
 
 namespace engine {
 
-CCTargetedAction::~CCTargetedAction() {
-    if (m_pForcedTarget) m_pForcedTarget->release();
-    if (m_pAction) m_pAction->release();
+CCTargetedAction::~CCTargetedAction()
+{
+    if (m_pForcedTarget)
+        m_pForcedTarget->release();
+    if (m_pAction)
+        m_pAction->release();
 }
 
-CCTargetedAction* CCTargetedAction::create(CCNode* target, CCFiniteTimeAction* action) {
+CCTargetedAction* CCTargetedAction::create(CCNode* target, CCFiniteTimeAction* action)
+{
     CCTargetedAction* targeted = new CCTargetedAction();
     if (!targeted->initWithTarget(target, action)) {
         targeted->release();
@@ -21,7 +25,8 @@ CCTargetedAction* CCTargetedAction::create(CCNode* target, CCFiniteTimeAction* a
     return targeted;
 }
 
-bool CCTargetedAction::initWithTarget(CCNode* target, CCFiniteTimeAction* action) {
+bool CCTargetedAction::initWithTarget(CCNode* target, CCFiniteTimeAction* action)
+{
     if (!action) {
         CCLogMessage("TargetedAction: no action to run");
         return false;
@@ -29,12 +34,14 @@ bool CCTargetedAction::initWithTarget(CCNode* target, CCFiniteTimeAction* action
     initDuration(action->getDuration());
     setForcedTarget(target);
     action->retain();
-    if (m_pAction) m_pAction->release();
+    if (m_pAction)
+        m_pAction->release();
     m_pAction = action;
     return true;
 }
 
-CCObject* CCTargetedAction::copyInto(CCCopyZone* zone) {
+CCObject* CCTargetedAction::copyInto(CCCopyZone* zone)
+{
     CCCopyZone local;
     CCTargetedAction* copy = ccCopyTarget<CCTargetedAction>(zone, local);
     CCActionInterval::copyInto(zone);
@@ -43,22 +50,36 @@ CCObject* CCTargetedAction::copyInto(CCCopyZone* zone) {
     return copy;
 }
 
-void CCTargetedAction::startWithTarget(CCNode* target) {
+void CCTargetedAction::startWithTarget(CCNode* target)
+{
     CCActionInterval::startWithTarget(target);
     m_pAction->startWithTarget(m_pForcedTarget);
 }
 
-void CCTargetedAction::onStop() { m_pAction->onStop(); }
+void CCTargetedAction::onStop()
+{
+    m_pAction->onStop();
+}
 
-void CCTargetedAction::update(float t) { m_pAction->update(t); }
+void CCTargetedAction::update(float t)
+{
+    m_pAction->update(t);
+}
 
-CCNode* CCTargetedAction::getForcedTarget() { return m_pForcedTarget; }
+CCNode* CCTargetedAction::getForcedTarget()
+{
+    return m_pForcedTarget;
+}
 
-void CCTargetedAction::setForcedTarget(CCNode* target) {
-    if (target == m_pForcedTarget) return;
-    if (target) target->retain();
-    if (m_pForcedTarget) m_pForcedTarget->release();
+void CCTargetedAction::setForcedTarget(CCNode* target)
+{
+    if (target == m_pForcedTarget)
+        return;
+    if (target)
+        target->retain();
+    if (m_pForcedTarget)
+        m_pForcedTarget->release();
     m_pForcedTarget = target;
 }
 
-}  // namespace engine
+} // namespace engine

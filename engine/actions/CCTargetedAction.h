@@ -5,8 +5,9 @@
 
 namespace engine {
 
-class CCTargetedAction : public CCActionInterval {
-public:
+class CCTargetedAction : public CCActionInterval
+{
+  public:
     CCTargetedAction() = default;
     ~CCTargetedAction() override;
 
@@ -23,9 +24,9 @@ public:
     virtual CCNode* getForcedTarget();
     virtual void setForcedTarget(CCNode* target);
 
-protected:
+  protected:
     CCNode* m_pForcedTarget = nullptr;
     CCFiniteTimeAction* m_pAction = nullptr;
 };
 
-}  // namespace engine
+} // namespace engine

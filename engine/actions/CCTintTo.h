@@ -10,21 +10,23 @@
 
 namespace engine {
 
-class CCTintTo : public CCActionInterval {
-public:
+class CCTintTo : public CCActionInterval
+{
+  public:
     static CCTintTo* create(float duration, unsigned char red, unsigned char green, unsigned char blue);
     bool initWithDuration(float duration, unsigned char red, unsigned char green, unsigned char blue);
     CCObject* copyInto(CCCopyZone* zone) override;
     void startWithTarget(CCNode* target) override;
     void update(float time) override;
 
-protected:
+  protected:
     ccColor3B m_to{};
     ccColor3B m_from{};
 };
 
-class CCTintBy : public CCActionInterval {
-public:
+class CCTintBy : public CCActionInterval
+{
+  public:
     static CCTintBy* create(float duration, int16_t deltaRed, int16_t deltaGreen, int16_t deltaBlue);
     bool initWithDuration(float duration, int16_t deltaRed, int16_t deltaGreen, int16_t deltaBlue);
     CCObject* copyInto(CCCopyZone* zone) override;
@@ -32,7 +34,7 @@ public:
     void update(float time) override;
     CCTintBy* reverse() override;
 
-protected:
+  protected:
     int16_t m_deltaR = 0;
     int16_t m_deltaG = 0;
     int16_t m_deltaB = 0;
@@ -41,4 +43,4 @@ protected:
     int16_t m_fromB = 0;
 };
 
-}  // namespace engine
+} // namespace engine

@@ -3,17 +3,24 @@
 
 namespace engine {
 
-ExtraAction* ExtraAction::create() {
+ExtraAction* ExtraAction::create()
+{
     ExtraAction* action = new ExtraAction();
     action->autorelease();
     return action;
 }
 
-CCObject* ExtraAction::copyInto(CCCopyZone*) { return new ExtraAction(); }
+CCObject* ExtraAction::copyInto(CCCopyZone*)
+{
+    return new ExtraAction();
+}
 
 void ExtraAction::update(float) {}
 void ExtraAction::advance(float) {}
 
-ExtraAction* ExtraAction::reverse() { return create(); }
+ExtraAction* ExtraAction::reverse()
+{
+    return create();
+}
 
-}  // namespace engine
+} // namespace engine

@@ -6,8 +6,9 @@
 
 namespace engine {
 
-class ExtraAction : public CCFiniteTimeAction {
-public:
+class ExtraAction : public CCFiniteTimeAction
+{
+  public:
     static ExtraAction* create();
     CCObject* copyInto(CCCopyZone* zone) override;
     void update(float time) override;
@@ -15,4 +16,4 @@ public:
     ExtraAction* reverse() override;
 };
 
-}  // namespace engine
+} // namespace engine

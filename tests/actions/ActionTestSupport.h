@@ -18,7 +18,8 @@
 namespace actiontest {
 
 // "start", "update" (with t) or "stop", and which recorder it came from.
-struct Call {
+struct Call
+{
     std::string who;
     std::string what;
     float t;
@@ -27,28 +28,33 @@ struct Call {
 using CallLog = std::vector<Call>;
 
 // Logs each start, update and stop under its name; does nothing else.
-template <class Base>
-class Recording : public Base {
-public:
-    static Recording* create(CallLog* log, const std::string& name, float duration) {
+template <class Base> class Recording : public Base
+{
+  public:
+    static Recording* create(CallLog* log, const std::string& name, float duration)
+    {
         Recording* action = new Recording();
         action->log_ = log;
         action->name_ = name;
         action->setDuration(duration);
-        if constexpr (std::is_base_of_v<engine::CCActionInterval, Base>) action->initDuration(duration);
+        if constexpr (std::is_base_of_v<engine::CCActionInterval, Base>)
+            action->initDuration(duration);
         action->autorelease();
         return action;
     }
-    void startWithTarget(engine::CCNode* target) override {
+    void startWithTarget(engine::CCNode* target) override
+    {
         Base::startWithTarget(target);
         log_->push_back({name_, "start", 0});
     }
     void update(float t) override { log_->push_back({name_, "update", t}); }
-    void onStop() override {
+    void onStop() override
+    {
         log_->push_back({name_, "stop", 0});
         Base::onStop();
     }
-    engine::CCObject* copyInto(engine::CCCopyZone* zone) override {
+    engine::CCObject* copyInto(engine::CCCopyZone* zone) override
+    {
         engine::CCCopyZone local;
         Recording* copy = engine::ccCopyTarget<Recording>(zone, local);
         Base::copyInto(zone);
@@ -58,7 +64,7 @@ public:
     }
     Base* reverse() override { return create(log_, name_ + "~", this->getDuration()); }
 
-private:
+  private:
     CallLog* log_ = nullptr;
     std::string name_;
 };
@@ -71,9 +77,11 @@ std::vector<float> valuesOf(const CallLog& log, const std::string& who, const st
 // "who:what" for each call, for checking order.
 std::vector<std::string> namesOf(const CallLog& log);
 
-class ScriptEngine : public nodetest::FakeScriptEngine {
-public:
-    struct CallFuncEvent {
+class ScriptEngine : public nodetest::FakeScriptEngine
+{
+  public:
+    struct CallFuncEvent
+    {
         engine::CCCallFunc* action;
         engine::CCNode* node;
         int handler;
@@ -82,15 +90,17 @@ public:
     int nextHandler = 1000;
 
     int copyHandler(int) override { return nextHandler++; }
-    int sendCallFuncEvent(engine::CCCallFunc* action, engine::CCNode* node) override {
+    int sendCallFuncEvent(engine::CCCallFunc* action, engine::CCNode* node) override
+    {
         callFuncEvents.push_back({action, node, action->getScriptHandler()});
         return 0;
     }
 };
 
 // Installs the recording script engine, owns a fresh action manager, drains the pool after.
-class ActionTest : public ::testing::Test {
-protected:
+class ActionTest : public ::testing::Test
+{
+  protected:
     void SetUp() override;
     void TearDown() override;
 
@@ -107,4 +117,4 @@ protected:
     CallLog log_;
 };
 
-}  // namespace actiontest
+} // namespace actiontest

@@ -22,9 +22,11 @@ using namespace actiontest;
 namespace {
 
 // An interval action that runs a hook in its step and reports its destruction.
-class HookAction : public CCActionInterval {
-public:
-    static HookAction* create(float duration, std::function<void(HookAction*)> hook, bool* destroyed) {
+class HookAction : public CCActionInterval
+{
+  public:
+    static HookAction* create(float duration, std::function<void(HookAction*)> hook, bool* destroyed)
+    {
         HookAction* action = new HookAction();
         action->initDuration(duration);
         action->hook_ = std::move(hook);
@@ -32,35 +34,41 @@ public:
         action->autorelease();
         return action;
     }
-    ~HookAction() override {
-        if (destroyed_) *destroyed_ = true;
+    ~HookAction() override
+    {
+        if (destroyed_)
+            *destroyed_ = true;
     }
-    void update(float) override {
-        if (hook_) hook_(this);
+    void update(float) override
+    {
+        if (hook_)
+            hook_(this);
     }
 
-private:
+  private:
     std::function<void(HookAction*)> hook_;
     bool* destroyed_ = nullptr;
 };
 
 // Records the position it sees in its own frame update.
-class PositionProbe : public CCNode {
-public:
+class PositionProbe : public CCNode
+{
+  public:
     std::vector<CCPoint> seen;
     void update(float) override { seen.push_back(positionRef()); }
 };
 
-}  // namespace
+} // namespace
 
 using ActionManagerTest = ActionTest;
 
-TEST_F(ActionManagerTest, ActionFinishingInItsFirstStepIsStoppedAndReleasedInThatUpdate) {
+TEST_F(ActionManagerTest, ActionFinishingInItsFirstStepIsStoppedAndReleasedInThatUpdate)
+{
     CCNode* node = makeNode();
     CCAction* action = RecordingInstant::create(&log_, "a", 0);
     action->retain();
     run(action, node);
-    EXPECT_EQ(action->retainCount(), 3u);  // ours, the pool's, the manager's
+    EXPECT_EQ(action->retainCount(), 3u); // ours, the pool's, the manager's
 
     frames({0.1f});
     EXPECT_EQ(namesOf(log_), (std::vector<std::string>{"a:start", "a:update", "a:stop"}));
@@ -71,7 +79,8 @@ TEST_F(ActionManagerTest, ActionFinishingInItsFirstStepIsStoppedAndReleasedInTha
     action->release();
 }
 
-TEST_F(ActionManagerTest, ZeroDurationIsTheSmallestFloatAndFinishesOnTheSecondFrame) {
+TEST_F(ActionManagerTest, ZeroDurationIsTheSmallestFloatAndFinishesOnTheSecondFrame)
+{
     CCNode* node = makeNode();
     RecordingInterval* action = RecordingInterval::create(&log_, "a", 0);
     EXPECT_EQ(action->getDuration(), FLT_EPSILON);
@@ -84,7 +93,8 @@ TEST_F(ActionManagerTest, ZeroDurationIsTheSmallestFloatAndFinishesOnTheSecondFr
     EXPECT_EQ(manager_->numberOfRunningActionsInTarget(node), 0u);
 }
 
-TEST_F(ActionManagerTest, ActionRemovingItselfSurvivesItsStepAndTheNextActionStillRuns) {
+TEST_F(ActionManagerTest, ActionRemovingItselfSurvivesItsStepAndTheNextActionStillRuns)
+{
     CCNode* node = makeNode();
     bool destroyed = false;
     bool aliveAfterRemoval = false;
@@ -98,7 +108,7 @@ TEST_F(ActionManagerTest, ActionRemovingItselfSurvivesItsStepAndTheNextActionSti
             &destroyed),
         node);
     run(RecordingInterval::create(&log_, "next", 5), node);
-    CCAutoreleasePoolStack::sharedPoolStack()->pop();  // the manager holds the only references
+    CCAutoreleasePoolStack::sharedPoolStack()->pop(); // the manager holds the only references
 
     frames({0.1f});
     EXPECT_TRUE(aliveAfterRemoval);
@@ -107,12 +117,14 @@ TEST_F(ActionManagerTest, ActionRemovingItselfSurvivesItsStepAndTheNextActionSti
     EXPECT_EQ(manager_->numberOfRunningActionsInTarget(node), 1u);
 }
 
-TEST_F(ActionManagerTest, RemovingAllActionsOfTheTargetBeingSteppedDropsItsEntryAfterItsTurn) {
+TEST_F(ActionManagerTest, RemovingAllActionsOfTheTargetBeingSteppedDropsItsEntryAfterItsTurn)
+{
     CCNode* node = makeNode();
     CCNode* other = makeNode();
     const unsigned int nodeRefs = node->retainCount();
     CCActionManager* manager = manager_;
-    run(HookAction::create(5, [manager, node](HookAction*) { manager->removeAllActionsFromTarget(node); }, nullptr),
+    run(HookAction::create(
+            5, [manager, node](HookAction*) { manager->removeAllActionsFromTarget(node); }, nullptr),
         node);
     run(RecordingInterval::create(&log_, "sibling", 5), node);
     run(RecordingInterval::create(&log_, "other", 5), other);
@@ -120,13 +132,14 @@ TEST_F(ActionManagerTest, RemovingAllActionsOfTheTargetBeingSteppedDropsItsEntry
 
     frames({0.1f, 0.1f});
     EXPECT_TRUE(valuesOf(log_, "sibling", "update").empty());
-    EXPECT_TRUE(valuesOf(log_, "sibling", "stop").empty());  // removal does not stop
+    EXPECT_TRUE(valuesOf(log_, "sibling", "stop").empty()); // removal does not stop
     EXPECT_EQ(valuesOf(log_, "other", "update").size(), 2u);
     EXPECT_EQ(manager_->numberOfRunningActionsInTarget(node), 0u);
-    EXPECT_EQ(node->retainCount(), nodeRefs);  // the entry let go of the target
+    EXPECT_EQ(node->retainCount(), nodeRefs); // the entry let go of the target
 }
 
-TEST_F(ActionManagerTest, ActionsAddedDuringAStepRunInTheSameFrame) {
+TEST_F(ActionManagerTest, ActionsAddedDuringAStepRunInTheSameFrame)
+{
     CCNode* node = makeNode();
     CCActionManager* manager = manager_;
     CallLog* log = &log_;
@@ -134,7 +147,8 @@ TEST_F(ActionManagerTest, ActionsAddedDuringAStepRunInTheSameFrame) {
     run(HookAction::create(
             5,
             [&added, manager, node, log](HookAction*) {
-                if (added) return;
+                if (added)
+                    return;
                 added = true;
                 manager->addAction(RecordingInterval::create(log, "late", 5), node, false);
             },
@@ -144,7 +158,8 @@ TEST_F(ActionManagerTest, ActionsAddedDuringAStepRunInTheSameFrame) {
     EXPECT_EQ(namesOf(log_), (std::vector<std::string>{"late:start", "late:update"}));
 }
 
-TEST_F(ActionManagerTest, PausedFlagBelongsToTheEntryAndPausedTargetsAreNotStepped) {
+TEST_F(ActionManagerTest, PausedFlagBelongsToTheEntryAndPausedTargetsAreNotStepped)
+{
     CCNode* node = makeNode();
     manager_->addAction(RecordingInterval::create(&log_, "a", 5), node, true);
     manager_->addAction(RecordingInterval::create(&log_, "b", 5), node, false);
@@ -158,7 +173,8 @@ TEST_F(ActionManagerTest, PausedFlagBelongsToTheEntryAndPausedTargetsAreNotStepp
     EXPECT_EQ(valuesOf(log_, "b", "update").size(), 1u);
 }
 
-TEST_F(ActionManagerTest, TagsFindAndRemoveTheFirstActionAddedWithTheTag) {
+TEST_F(ActionManagerTest, TagsFindAndRemoveTheFirstActionAddedWithTheTag)
+{
     CCNode* node = makeNode();
     CCAction* first = RecordingInterval::create(&log_, "first", 5);
     CCAction* second = RecordingInterval::create(&log_, "second", 5);
@@ -174,7 +190,8 @@ TEST_F(ActionManagerTest, TagsFindAndRemoveTheFirstActionAddedWithTheTag) {
     EXPECT_EQ(manager_->numberOfRunningActionsInTarget(node), 1u);
 }
 
-TEST_F(ActionManagerTest, PauseAllThenResumeTargetsRestoresExactlyTheRunningTargets) {
+TEST_F(ActionManagerTest, PauseAllThenResumeTargetsRestoresExactlyTheRunningTargets)
+{
     CCNode* running = makeNode();
     CCNode* paused = makeNode();
     manager_->addAction(RecordingInterval::create(&log_, "running", 5), running, false);
@@ -184,7 +201,7 @@ TEST_F(ActionManagerTest, PauseAllThenResumeTargetsRestoresExactlyTheRunningTarg
     EXPECT_EQ(stopped->count(), 1);
     EXPECT_TRUE(stopped->containsObject(running));
     frames({0.1f});
-    EXPECT_TRUE(log_.size() == 2);  // only the two starts
+    EXPECT_TRUE(log_.size() == 2); // only the two starts
 
     manager_->resumeTargets(stopped);
     frames({0.1f});
@@ -192,7 +209,8 @@ TEST_F(ActionManagerTest, PauseAllThenResumeTargetsRestoresExactlyTheRunningTarg
     EXPECT_TRUE(valuesOf(log_, "paused", "update").empty());
 }
 
-TEST_F(ActionManagerTest, ManagerIgnoresNullActionsTargetsAndUnknownTargets) {
+TEST_F(ActionManagerTest, ManagerIgnoresNullActionsTargetsAndUnknownTargets)
+{
     CCNode* node = makeNode();
     manager_->addAction(nullptr, node, false);
     manager_->addAction(RecordingInterval::create(&log_, "a", 1), nullptr, false);
@@ -205,16 +223,19 @@ TEST_F(ActionManagerTest, ManagerIgnoresNullActionsTargetsAndUnknownTargets) {
     EXPECT_TRUE(log_.empty());
 }
 
-TEST_F(ActionManagerTest, ManyActionsOnOneTargetGrowTheListAndAllRun) {
+TEST_F(ActionManagerTest, ManyActionsOnOneTargetGrowTheListAndAllRun)
+{
     CCNode* node = makeNode();
-    for (int i = 0; i < 9; ++i) run(RecordingInterval::create(&log_, "a" + std::to_string(i), 1), node);
+    for (int i = 0; i < 9; ++i)
+        run(RecordingInterval::create(&log_, "a" + std::to_string(i), 1), node);
     EXPECT_EQ(manager_->numberOfRunningActionsInTarget(node), 9u);
     frames({0.1f, 1.0f});
     EXPECT_EQ(manager_->numberOfRunningActionsInTarget(node), 0u);
     EXPECT_EQ(valuesOf(log_, "a8", "update"), (std::vector<float>{0.0f, 1.0f}));
 }
 
-TEST_F(ActionManagerTest, RemovedTargetStopsCleanly) {
+TEST_F(ActionManagerTest, RemovedTargetStopsCleanly)
+{
     CCNode* parent = makeNode();
     CCNode* child = makeNode();
     parent->addChild(child);
@@ -233,7 +254,8 @@ TEST_F(ActionManagerTest, RemovedTargetStopsCleanly) {
     child->release();
 }
 
-TEST_F(ActionManagerTest, MovesStepBeforePriorityZeroUpdatesOfTheSameFrame) {
+TEST_F(ActionManagerTest, MovesStepBeforePriorityZeroUpdatesOfTheSameFrame)
+{
     CCScheduler* scheduler = new CCScheduler();
     scheduler->registerFrameUpdate(manager_, INT_MIN, false);
     PositionProbe* probe = new PositionProbe();
@@ -244,7 +266,7 @@ TEST_F(ActionManagerTest, MovesStepBeforePriorityZeroUpdatesOfTheSameFrame) {
     probe->scheduleFrameUpdate();
     probe->runAction(CCMoveBy::create(1, CCPoint(100, 0)));
 
-    scheduler->update(0.1f);  // first tick: the move starts at 0
+    scheduler->update(0.1f); // first tick: the move starts at 0
     scheduler->update(0.5f);
     ASSERT_EQ(probe->seen.size(), 2u);
     EXPECT_FLOAT_EQ(probe->seen[0].x, 0);
@@ -258,10 +280,11 @@ TEST_F(ActionManagerTest, MovesStepBeforePriorityZeroUpdatesOfTheSameFrame) {
 
 // ---- speed ----
 
-TEST_F(ActionManagerTest, SpeedTwoFinishesAOneSecondActionAfterHalfASecond) {
+TEST_F(ActionManagerTest, SpeedTwoFinishesAOneSecondActionAfterHalfASecond)
+{
     CCNode* node = makeNode();
     run(CCSpeed::create(RecordingInterval::create(&log_, "a", 1), 2), node);
-    frames({0.125f});  // the start frame does not count
+    frames({0.125f}); // the start frame does not count
     frames(3, 0.125f);
     EXPECT_EQ(manager_->numberOfRunningActionsInTarget(node), 1u);
     frames({0.125f});
@@ -270,7 +293,8 @@ TEST_F(ActionManagerTest, SpeedTwoFinishesAOneSecondActionAfterHalfASecond) {
     EXPECT_EQ(valuesOf(log_, "a", "stop").size(), 1u);
 }
 
-TEST_F(ActionManagerTest, SpeedReverseRunsTheReversedInnerActionAtTheSameSpeed) {
+TEST_F(ActionManagerTest, SpeedReverseRunsTheReversedInnerActionAtTheSameSpeed)
+{
     CCSpeed* speed = CCSpeed::create(CCMoveBy::create(1, CCPoint(10, 0)), 2);
     CCSpeed* reversed = speed->reverse();
     ASSERT_NE(reversed, nullptr);
@@ -289,9 +313,11 @@ TEST_F(ActionManagerTest, SpeedReverseRunsTheReversedInnerActionAtTheSameSpeed) 
 
 // ---- follow ----
 
-class FollowTest : public ActionTest {
-protected:
-    static void SetUpTestSuite() {
+class FollowTest : public ActionTest
+{
+  protected:
+    static void SetUpTestSuite()
+    {
         std::string error;
         surface_ = host::GLSurface::create(960, 640, &error).release();
         ASSERT_NE(surface_, nullptr) << error;
@@ -305,14 +331,16 @@ protected:
 
 host::GLSurface* FollowTest::surface_ = nullptr;
 
-TEST_F(FollowTest, BoundedFollowClampsTheLayerInsideTheWorld) {
+TEST_F(FollowTest, BoundedFollowClampsTheLayerInsideTheWorld)
+{
     ASSERT_EQ(CCDirector::sharedDirector()->getWinSize().width, 960);
     CCNode* hero = makeNode();
     CCNode* layer = makeNode();
     hero->onEnter();
     run(CCFollow::create(hero, CCRect(0, 0, 2000, 1000)), layer);
 
-    struct Case {
+    struct Case
+    {
         CCPoint hero;
         CCPoint layer;
     };
@@ -326,7 +354,8 @@ TEST_F(FollowTest, BoundedFollowClampsTheLayerInsideTheWorld) {
     hero->onExit();
 }
 
-TEST_F(FollowTest, UnboundedFollowCentresTheNodeAndEndsWhenItStopsRunning) {
+TEST_F(FollowTest, UnboundedFollowCentresTheNodeAndEndsWhenItStopsRunning)
+{
     CCNode* hero = makeNode();
     CCNode* layer = makeNode();
     hero->onEnter();
@@ -343,7 +372,8 @@ TEST_F(FollowTest, UnboundedFollowCentresTheNodeAndEndsWhenItStopsRunning) {
     EXPECT_EQ(manager_->numberOfRunningActionsInTarget(layer), 0u);
 }
 
-TEST_F(FollowTest, WorldSmallerThanTheScreenNeverMovesTheLayer) {
+TEST_F(FollowTest, WorldSmallerThanTheScreenNeverMovesTheLayer)
+{
     CCNode* hero = makeNode();
     CCNode* layer = makeNode();
     hero->onEnter();

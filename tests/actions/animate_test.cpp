@@ -12,14 +12,17 @@ using namespace actiontest;
 
 namespace {
 
-class FrameSprite : public CCSprite {
-public:
-    static FrameSprite* create() {
+class FrameSprite : public CCSprite
+{
+  public:
+    static FrameSprite* create()
+    {
         FrameSprite* sprite = new FrameSprite();
         sprite->autorelease();
         return sprite;
     }
-    void setDisplayFrame(CCSpriteFrame* frame) override {
+    void setDisplayFrame(CCSpriteFrame* frame) override
+    {
         current = frame;
         shown.push_back(frame);
     }
@@ -29,12 +32,14 @@ public:
     std::vector<CCSpriteFrame*> shown;
 };
 
-class AnimateTest : public ActionTest {
-protected:
+class AnimateTest : public ActionTest
+{
+  protected:
     CCSpriteFrame* spriteFrame(int i) { return CCSpriteFrame::createWithTexture(nullptr, CCRect(i, 0, 1, 1)); }
 
     // One animation frame per entry of units, each with its own sprite frame.
-    CCAnimation* animation(std::initializer_list<float> units, float delayPerUnit, unsigned int loops) {
+    CCAnimation* animation(std::initializer_list<float> units, float delayPerUnit, unsigned int loops)
+    {
         CCArray* frames = CCArray::create();
         int i = 0;
         for (float u : units) {
@@ -51,18 +56,20 @@ protected:
     std::vector<CCSpriteFrame*> sprites_;
 };
 
-}  // namespace
+} // namespace
 
-TEST_F(AnimateTest, SplitTimesFollowTheDelayUnitsAndFramesSwitchAtThem) {
+TEST_F(AnimateTest, SplitTimesFollowTheDelayUnitsAndFramesSwitchAtThem)
+{
     CCAnimate* animate = CCAnimate::create(animation({1, 1, 2}, 0.5f, 1));
     EXPECT_FLOAT_EQ(animate->getDuration(), 2);
     EXPECT_EQ(animate->getSplitTimes(), (std::vector<float>{0, 0.25f, 0.5f}));
 
     FrameSprite* sprite = FrameSprite::create();
     run(animate, sprite);
-    struct Step {
+    struct Step
+    {
         float dt;
-        size_t shown;  // frames set so far
+        size_t shown; // frames set so far
     };
     for (const Step& s : {Step{0, 1}, Step{0.4f, 1}, Step{0.2f, 2}, Step{0.3f, 2}, Step{0.2f, 3}, Step{1.0f, 3}}) {
         frames({s.dt});
@@ -72,14 +79,15 @@ TEST_F(AnimateTest, SplitTimesFollowTheDelayUnitsAndFramesSwitchAtThem) {
     EXPECT_EQ(manager_->numberOfRunningActionsInTarget(sprite), 0u);
 }
 
-TEST_F(AnimateTest, SecondLoopRestartsTheFramesAndTheLastUpdateEndsOnTheLastFrame) {
+TEST_F(AnimateTest, SecondLoopRestartsTheFramesAndTheLastUpdateEndsOnTheLastFrame)
+{
     FrameSprite* sprite = FrameSprite::create();
     CCAnimate* animate = CCAnimate::create(animation({1, 1, 1, 1}, 0.25f, 2));
     EXPECT_FLOAT_EQ(animate->getDuration(), 2);
     animate->startWithTarget(sprite);
-    animate->update(0.4f);  // 0.8 of the first loop: all four frames
+    animate->update(0.4f); // 0.8 of the first loop: all four frames
     EXPECT_EQ(sprite->shown.size(), 4u);
-    animate->update(0.5f);  // the second loop begins
+    animate->update(0.5f); // the second loop begins
     EXPECT_EQ(sprite->shown.size(), 5u);
     EXPECT_EQ(sprite->current, sprites_[0]);
     animate->update(1);
@@ -87,7 +95,8 @@ TEST_F(AnimateTest, SecondLoopRestartsTheFramesAndTheLastUpdateEndsOnTheLastFram
     EXPECT_EQ(sprite->current, sprites_[3]);
 }
 
-TEST_F(AnimateTest, OriginalFrameComesBackOnStopOnlyWhenAsked) {
+TEST_F(AnimateTest, OriginalFrameComesBackOnStopOnlyWhenAsked)
+{
     for (bool restore : {true, false}) {
         FrameSprite* sprite = FrameSprite::create();
         CCSpriteFrame* original = spriteFrame(99);
@@ -103,7 +112,8 @@ TEST_F(AnimateTest, OriginalFrameComesBackOnStopOnlyWhenAsked) {
     }
 }
 
-TEST_F(AnimateTest, StoppingEarlyAlsoRestores) {
+TEST_F(AnimateTest, StoppingEarlyAlsoRestores)
+{
     FrameSprite* sprite = FrameSprite::create();
     CCSpriteFrame* original = spriteFrame(99);
     sprite->current = original;
@@ -117,7 +127,8 @@ TEST_F(AnimateTest, StoppingEarlyAlsoRestores) {
     EXPECT_EQ(sprite->current, original);
 }
 
-TEST_F(AnimateTest, ReversePlaysCopiesOfTheFramesLastToFirst) {
+TEST_F(AnimateTest, ReversePlaysCopiesOfTheFramesLastToFirst)
+{
     CCAnimation* anim = animation({1, 2}, 0.1f, 3);
     anim->setRestoreOriginalFrame(true);
     CCAnimate* reversed = CCAnimate::create(anim)->reverse();
@@ -135,7 +146,8 @@ TEST_F(AnimateTest, ReversePlaysCopiesOfTheFramesLastToFirst) {
     EXPECT_NEAR(reversed->getSplitTimes()[1], 2.0f / 3, 1e-6);
 }
 
-TEST_F(AnimateTest, CopyPlaysTheSameFramesAndBadInputIsRefused) {
+TEST_F(AnimateTest, CopyPlaysTheSameFramesAndBadInputIsRefused)
+{
     CCAnimate* animate = CCAnimate::create(animation({1, 1}, 0.5f, 1));
     CCAnimate* copy = static_cast<CCAnimate*>(animate->copy());
     EXPECT_NE(copy->getAnimation(), animate->getAnimation());

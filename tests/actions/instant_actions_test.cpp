@@ -14,24 +14,28 @@ using namespace actiontest;
 namespace {
 
 // Receives member callbacks and writes them into a shared trace.
-class Receiver : public CCObject {
-public:
+class Receiver : public CCObject
+{
+  public:
     explicit Receiver(std::vector<std::string>* trace) : trace_(trace) {}
     void hit() { trace_->push_back("member"); }
-    void hitNode(CCNode* node) {
+    void hitNode(CCNode* node)
+    {
         trace_->push_back("member-node");
         nodes.push_back(node);
     }
     std::vector<CCNode*> nodes;
 
-private:
+  private:
     std::vector<std::string>* trace_;
 };
 
 // A call-function action with both a member callback and a script handler.
-class BothCallFunc : public CCCallFunc {
-public:
-    static BothCallFunc* create(CCObject* target, SEL_CallFunc callback, int handler) {
+class BothCallFunc : public CCCallFunc
+{
+  public:
+    static BothCallFunc* create(CCObject* target, SEL_CallFunc callback, int handler)
+    {
         BothCallFunc* action = new BothCallFunc();
         action->setSelectorTarget(target);
         action->m_pCallFunc = callback;
@@ -41,11 +45,12 @@ public:
     }
 };
 
-}  // namespace
+} // namespace
 
 using InstantActionsTest = ActionTest;
 
-TEST_F(InstantActionsTest, VisibilityActionsAndTheirReverses) {
+TEST_F(InstantActionsTest, VisibilityActionsAndTheirReverses)
+{
     CCNode* node = makeNode();
     run(CCHide::create(), node);
     frames({0.1f});
@@ -68,7 +73,8 @@ TEST_F(InstantActionsTest, VisibilityActionsAndTheirReverses) {
     EXPECT_NE(dynamic_cast<CCToggleVisibility*>(CCToggleVisibility::create()->reverse()), nullptr);
 }
 
-TEST_F(InstantActionsTest, PlaceMovesInOneFrameAndReversesToTheSamePlace) {
+TEST_F(InstantActionsTest, PlaceMovesInOneFrameAndReversesToTheSamePlace)
+{
     CCNode* node = makeNode();
     CCPlace* place = CCPlace::create(CCPoint(30, 40));
     place->setTag(3);
@@ -85,7 +91,8 @@ TEST_F(InstantActionsTest, PlaceMovesInOneFrameAndReversesToTheSamePlace) {
     EXPECT_FLOAT_EQ(node->getPositionX(), 30);
 }
 
-TEST_F(InstantActionsTest, FlipReversesItsFlagAndLeavesNonSpritesAlone) {
+TEST_F(InstantActionsTest, FlipReversesItsFlagAndLeavesNonSpritesAlone)
+{
     CCFlipX* flipX = CCFlipX::create(true);
     CCFlipY* flipY = CCFlipY::create(false);
     CCNode* node = makeNode();
@@ -97,7 +104,8 @@ TEST_F(InstantActionsTest, FlipReversesItsFlagAndLeavesNonSpritesAlone) {
     EXPECT_NE(dynamic_cast<CCFlipY*>(flipY->reverse()), nullptr);
 }
 
-TEST_F(InstantActionsTest, CallFuncCallsTheMemberFirstThenTheScriptHandler) {
+TEST_F(InstantActionsTest, CallFuncCallsTheMemberFirstThenTheScriptHandler)
+{
     std::vector<std::string> trace;
     Receiver* receiver = new Receiver(&trace);
     CCNode* node = makeNode();
@@ -117,7 +125,8 @@ TEST_F(InstantActionsTest, CallFuncCallsTheMemberFirstThenTheScriptHandler) {
     receiver->release();
 }
 
-TEST_F(InstantActionsTest, CallFuncNPassesTheTargetNodeToMemberAndScript) {
+TEST_F(InstantActionsTest, CallFuncNPassesTheTargetNodeToMemberAndScript)
+{
     std::vector<std::string> trace;
     Receiver* receiver = new Receiver(&trace);
     CCNode* node = makeNode();
@@ -132,14 +141,15 @@ TEST_F(InstantActionsTest, CallFuncNPassesTheTargetNodeToMemberAndScript) {
     receiver->release();
 }
 
-TEST_F(InstantActionsTest, CopiedScriptCallGetsItsOwnHandlerAndEachReleasesOnlyItsOwn) {
+TEST_F(InstantActionsTest, CopiedScriptCallGetsItsOwnHandlerAndEachReleasesOnlyItsOwn)
+{
     CCCallFuncN* scripted = CCCallFuncN::create(42);
     CCCallFuncN* copy = static_cast<CCCallFuncN*>(scripted->copy());
     EXPECT_EQ(copy->getScriptHandler(), 1000);
 
     scripted->retain();
     engine::CCAutoreleasePoolStack::sharedPoolStack()->pop();
-    scripted->release();  // destroyed here
+    scripted->release(); // destroyed here
     EXPECT_EQ(engine_->releasedHandlers, (std::vector<int>{42}));
 
     CCNode* node = makeNode();
@@ -151,7 +161,8 @@ TEST_F(InstantActionsTest, CopiedScriptCallGetsItsOwnHandlerAndEachReleasesOnlyI
     EXPECT_EQ(engine_->releasedHandlers, (std::vector<int>{42, 1000}));
 }
 
-TEST_F(InstantActionsTest, CallFuncNSharesTheClassIdOfCallFunc) {
+TEST_F(InstantActionsTest, CallFuncNSharesTheClassIdOfCallFunc)
+{
     CCCallFuncN* call = CCCallFuncN::create(1);
     EXPECT_EQ(call->getClassTypeInfo(), ccClassTypeId(typeid(CCCallFunc).name()));
     EXPECT_NE(call->getClassTypeInfo(), ccClassTypeId(typeid(CCCallFuncN).name()));

@@ -19,9 +19,10 @@ using IntervalCoreTest = ActionTest;
 namespace {
 using Names = std::vector<std::string>;
 using Floats = std::vector<float>;
-}  // namespace
+} // namespace
 
-TEST_F(IntervalCoreTest, RatioIsClampedAndTheStartFrameDoesNotCount) {
+TEST_F(IntervalCoreTest, RatioIsClampedAndTheStartFrameDoesNotCount)
+{
     CCNode* node = makeNode();
     RecordingInterval* action = RecordingInterval::create(&log_, "a", 2);
     run(action, node);
@@ -34,7 +35,8 @@ TEST_F(IntervalCoreTest, RatioIsClampedAndTheStartFrameDoesNotCount) {
     EXPECT_EQ(manager_->numberOfRunningActionsInTarget(node), 0u);
 }
 
-TEST_F(IntervalCoreTest, SequenceFinishesTheFirstActionBeforeStartingTheSecond) {
+TEST_F(IntervalCoreTest, SequenceFinishesTheFirstActionBeforeStartingTheSecond)
+{
     CCNode* node = makeNode();
     CCSequence* seq = CCSequence::createWithTwoActions(RecordingInterval::create(&log_, "a", 1),
                                                        RecordingInterval::create(&log_, "b", 3));
@@ -52,7 +54,8 @@ TEST_F(IntervalCoreTest, SequenceFinishesTheFirstActionBeforeStartingTheSecond) 
     EXPECT_EQ(namesOf(log_), (Names{"b:stop"}));
 }
 
-TEST_F(IntervalCoreTest, SequenceWhoseFirstUpdateIsPastTheSplitRunsTheFirstActionThrough) {
+TEST_F(IntervalCoreTest, SequenceWhoseFirstUpdateIsPastTheSplitRunsTheFirstActionThrough)
+{
     CCNode* node = makeNode();
     CCSequence* seq = CCSequence::createWithTwoActions(RecordingInterval::create(&log_, "a", 1),
                                                        RecordingInterval::create(&log_, "b", 1));
@@ -63,7 +66,8 @@ TEST_F(IntervalCoreTest, SequenceWhoseFirstUpdateIsPastTheSplitRunsTheFirstActio
     EXPECT_FLOAT_EQ(log_[4].t, 0.5f);
 }
 
-TEST_F(IntervalCoreTest, SequenceOfInstantActionsRunsEachOnce) {
+TEST_F(IntervalCoreTest, SequenceOfInstantActionsRunsEachOnce)
+{
     CCNode* node = makeNode();
     run(CCSequence::create(RecordingInstant::create(&log_, "a", 0), RecordingInstant::create(&log_, "b", 0), nullptr),
         node);
@@ -72,7 +76,8 @@ TEST_F(IntervalCoreTest, SequenceOfInstantActionsRunsEachOnce) {
     EXPECT_EQ(manager_->numberOfRunningActionsInTarget(node), 0u);
 }
 
-TEST_F(IntervalCoreTest, SequenceFactoriesFoldLeftAndRejectEmptyInput) {
+TEST_F(IntervalCoreTest, SequenceFactoriesFoldLeftAndRejectEmptyInput)
+{
     EXPECT_EQ(CCSequence::create(CCArray::create()), nullptr);
     EXPECT_EQ(CCSequence::create(static_cast<CCArray*>(nullptr)), nullptr);
     EXPECT_EQ(CCSequence::create(static_cast<CCFiniteTimeAction*>(nullptr), nullptr), nullptr);
@@ -85,7 +90,8 @@ TEST_F(IntervalCoreTest, SequenceFactoriesFoldLeftAndRejectEmptyInput) {
     EXPECT_FLOAT_EQ(single->getDuration(), 2);
 
     CCArray* four = CCArray::create();
-    for (const char* name : {"a", "b", "c", "d"}) four->addObject(RecordingInterval::create(&log_, name, 1));
+    for (const char* name : {"a", "b", "c", "d"})
+        four->addObject(RecordingInterval::create(&log_, name, 1));
     CCSequence* folded = CCSequence::create(four);
     EXPECT_FLOAT_EQ(folded->getDuration(), 4);
     CCNode* node = makeNode();
@@ -96,9 +102,10 @@ TEST_F(IntervalCoreTest, SequenceFactoriesFoldLeftAndRejectEmptyInput) {
     EXPECT_EQ(valuesOf(log_, "c", "stop").size(), 1u);
 }
 
-TEST_F(IntervalCoreTest, SequenceReverseAndCopy) {
-    CCSequence* seq = CCSequence::createWithTwoActions(CCMoveBy::create(1, CCPoint(10, 0)),
-                                                       CCMoveBy::create(1, CCPoint(0, 20)));
+TEST_F(IntervalCoreTest, SequenceReverseAndCopy)
+{
+    CCSequence* seq =
+        CCSequence::createWithTwoActions(CCMoveBy::create(1, CCPoint(10, 0)), CCMoveBy::create(1, CCPoint(0, 20)));
     seq->setTag(5);
     CCNode* node = makeNode();
     run(seq->reverse(), node);
@@ -112,10 +119,11 @@ TEST_F(IntervalCoreTest, SequenceReverseAndCopy) {
     EXPECT_FLOAT_EQ(node->getPositionY(), 0);
 }
 
-TEST_F(IntervalCoreTest, SpawnPadsTheShorterActionAndGivesBothTheSameProgress) {
+TEST_F(IntervalCoreTest, SpawnPadsTheShorterActionAndGivesBothTheSameProgress)
+{
     CCNode* node = makeNode();
-    CCSpawn* spawn = CCSpawn::create(RecordingInterval::create(&log_, "a", 1), RecordingInterval::create(&log_, "b", 2),
-                                     nullptr);
+    CCSpawn* spawn =
+        CCSpawn::create(RecordingInterval::create(&log_, "a", 1), RecordingInterval::create(&log_, "b", 2), nullptr);
     EXPECT_FLOAT_EQ(spawn->getDuration(), 2);
     run(spawn, node);
     frames({0, 0.5f, 0.5f, 1.0f});
@@ -128,7 +136,8 @@ TEST_F(IntervalCoreTest, SpawnPadsTheShorterActionAndGivesBothTheSameProgress) {
     EXPECT_FLOAT_EQ(CCSpawn::create(CCArray::createWithObject(CCDelayTime::create(3)))->getDuration(), 3);
 }
 
-TEST_F(IntervalCoreTest, RepeatStopsAndRestartsTheInnerActionAtEachBoundary) {
+TEST_F(IntervalCoreTest, RepeatStopsAndRestartsTheInnerActionAtEachBoundary)
+{
     CCNode* node = makeNode();
     CCRepeat* repeat = CCRepeat::create(RecordingInterval::create(&log_, "a", 1), 3);
     EXPECT_FLOAT_EQ(repeat->getDuration(), 3);
@@ -146,7 +155,8 @@ TEST_F(IntervalCoreTest, RepeatStopsAndRestartsTheInnerActionAtEachBoundary) {
     EXPECT_EQ(manager_->numberOfRunningActionsInTarget(node), 0u);
 }
 
-TEST_F(IntervalCoreTest, RepeatPassingSeveralBoundariesInOneFrameEndsEachRound) {
+TEST_F(IntervalCoreTest, RepeatPassingSeveralBoundariesInOneFrameEndsEachRound)
+{
     CCNode* node = makeNode();
     run(CCRepeat::create(RecordingInterval::create(&log_, "a", 1), 3), node);
     frames({0, 10});
@@ -156,7 +166,8 @@ TEST_F(IntervalCoreTest, RepeatPassingSeveralBoundariesInOneFrameEndsEachRound) 
     EXPECT_EQ(manager_->numberOfRunningActionsInTarget(node), 0u);
 }
 
-TEST_F(IntervalCoreTest, RepeatOfAnInstantActionCountsOneLessAndRefusesZero) {
+TEST_F(IntervalCoreTest, RepeatOfAnInstantActionCountsOneLessAndRefusesZero)
+{
     EXPECT_EQ(CCRepeat::create(RecordingInstant::create(&log_, "a", 0), 0), nullptr);
     EXPECT_EQ(CCRepeat::create(nullptr, 2), nullptr);
 
@@ -176,14 +187,16 @@ TEST_F(IntervalCoreTest, RepeatOfAnInstantActionCountsOneLessAndRefusesZero) {
     EXPECT_EQ(valuesOf(log_, "a'", "update").size(), 2u);
 }
 
-TEST_F(IntervalCoreTest, RepeatOfZeroIntervalRoundsIsDoneAtOnce) {
+TEST_F(IntervalCoreTest, RepeatOfZeroIntervalRoundsIsDoneAtOnce)
+{
     CCNode* node = makeNode();
     run(CCRepeat::create(RecordingInterval::create(&log_, "a", 1), 0), node);
     frames(2, 0.1f);
     EXPECT_EQ(manager_->numberOfRunningActionsInTarget(node), 0u);
 }
 
-TEST_F(IntervalCoreTest, RepeatForeverCarriesTheOvershootIntoTheNextRound) {
+TEST_F(IntervalCoreTest, RepeatForeverCarriesTheOvershootIntoTheNextRound)
+{
     CCNode* node = makeNode();
     CCRepeatForever* forever = CCRepeatForever::create(RecordingInterval::create(&log_, "a", 1));
     run(forever, node);
@@ -198,12 +211,13 @@ TEST_F(IntervalCoreTest, RepeatForeverCarriesTheOvershootIntoTheNextRound) {
     EXPECT_EQ(CCRepeatForever::create(nullptr), nullptr);
 }
 
-TEST_F(IntervalCoreTest, ReverseTimePlaysBackwardsAndItsReverseIsTheForwardAction) {
+TEST_F(IntervalCoreTest, ReverseTimePlaysBackwardsAndItsReverseIsTheForwardAction)
+{
     CCNode* node = makeNode();
     CCReverseTime* back = CCReverseTime::create(CCMoveBy::create(1, CCPoint(10, 0)));
     run(back, node);
     frames({0});
-    EXPECT_FLOAT_EQ(node->getPositionX(), 10);  // update(1 - 0)
+    EXPECT_FLOAT_EQ(node->getPositionX(), 10); // update(1 - 0)
     frames({1});
     EXPECT_FLOAT_EQ(node->getPositionX(), 0);
 
@@ -214,7 +228,8 @@ TEST_F(IntervalCoreTest, ReverseTimePlaysBackwardsAndItsReverseIsTheForwardActio
     EXPECT_FLOAT_EQ(node->getPositionX(), 10);
 }
 
-TEST_F(IntervalCoreTest, ReverseTimeSwitchesBackThroughASequence) {
+TEST_F(IntervalCoreTest, ReverseTimeSwitchesBackThroughASequence)
+{
     CCNode* node = makeNode();
     CCSequence* seq = CCSequence::createWithTwoActions(RecordingInterval::create(&log_, "a", 1),
                                                        RecordingInterval::create(&log_, "b", 1));
@@ -229,7 +244,8 @@ TEST_F(IntervalCoreTest, ReverseTimeSwitchesBackThroughASequence) {
     EXPECT_FLOAT_EQ(log_[10].t, 0);
 }
 
-TEST_F(IntervalCoreTest, TargetedActionDrivesItsForcedTargetAndKeepsItsOwnTargetOnStop) {
+TEST_F(IntervalCoreTest, TargetedActionDrivesItsForcedTargetAndKeepsItsOwnTargetOnStop)
+{
     CCNode* runner = makeNode();
     CCNode* forced = makeNode();
     CCTargetedAction* targeted = CCTargetedAction::create(forced, CCMoveBy::create(1, CCPoint(5, 0)));
@@ -242,14 +258,15 @@ TEST_F(IntervalCoreTest, TargetedActionDrivesItsForcedTargetAndKeepsItsOwnTarget
     EXPECT_EQ(targeted->reverse(), nullptr);
 
     CCTargetedAction* copy = static_cast<CCTargetedAction*>(targeted->copy());
-    EXPECT_EQ(copy->getForcedTarget(), forced);  // shared, not copied
+    EXPECT_EQ(copy->getForcedTarget(), forced); // shared, not copied
     copy->setForcedTarget(nullptr);
     EXPECT_EQ(copy->getForcedTarget(), nullptr);
     copy->release();
     EXPECT_EQ(CCTargetedAction::create(forced, nullptr), nullptr);
 }
 
-TEST_F(IntervalCoreTest, DelayAndFillerActions) {
+TEST_F(IntervalCoreTest, DelayAndFillerActions)
+{
     CCDelayTime* delay = CCDelayTime::create(2);
     EXPECT_FLOAT_EQ(delay->reverse()->getDuration(), 2);
     ExtraAction* extra = ExtraAction::create();
@@ -265,7 +282,8 @@ TEST_F(IntervalCoreTest, DelayAndFillerActions) {
     EXPECT_EQ(plain->getAmplitudeRate(), 0);
 }
 
-TEST_F(IntervalCoreTest, CompositesOfActionsWithoutReverseGiveNull) {
+TEST_F(IntervalCoreTest, CompositesOfActionsWithoutReverseGiveNull)
+{
     CCActionInterval* plain = CCActionInterval::create(1);
     EXPECT_EQ(CCSequence::createWithTwoActions(plain, CCDelayTime::create(1))->reverse(), nullptr);
     EXPECT_EQ(CCSpawn::createWithTwoActions(plain, CCDelayTime::create(1))->reverse(), nullptr);

@@ -17,11 +17,13 @@ using namespace actiontest;
 
 using TransformActionsTest = ActionTest;
 
-TEST_F(TransformActionsTest, RotateToTurnsTheShortWayRound) {
-    struct Case {
+TEST_F(TransformActionsTest, RotateToTurnsTheShortWayRound)
+{
+    struct Case
+    {
         float start;
         float destination;
-        float middle;  // rotation at t = 0.5
+        float middle; // rotation at t = 0.5
         float end;
     };
     for (const Case& c : {Case{350, 10, 360, 370}, Case{-350, 10, -350, -350}, Case{10, 350, 0, -10},
@@ -39,7 +41,8 @@ TEST_F(TransformActionsTest, RotateToTurnsTheShortWayRound) {
     EXPECT_EQ(CCRotateTo::create(1, 10)->reverse(), nullptr);
 }
 
-TEST_F(TransformActionsTest, RotateByAddsPerAxisAndReversesBothAngles) {
+TEST_F(TransformActionsTest, RotateByAddsPerAxisAndReversesBothAngles)
+{
     CCNode* node = makeNode();
     node->setRotation(30);
     CCRotateBy* rotate = CCRotateBy::create(2, 90, -45);
@@ -53,7 +56,8 @@ TEST_F(TransformActionsTest, RotateByAddsPerAxisAndReversesBothAngles) {
     EXPECT_FLOAT_EQ(node->getYAxisRotation(), 30);
 }
 
-TEST_F(TransformActionsTest, SkewToNormalisesSkewXWith180AndSkewYWith360) {
+TEST_F(TransformActionsTest, SkewToNormalisesSkewXWith180AndSkewYWith360)
+{
     CCNode* node = makeNode();
     node->setSkewX(200);
     node->setSkewY(200);
@@ -64,11 +68,12 @@ TEST_F(TransformActionsTest, SkewToNormalisesSkewXWith180AndSkewYWith360) {
     EXPECT_FLOAT_EQ(node->getSkewY(), 200);
     skew->update(1);
     EXPECT_FLOAT_EQ(node->getSkewX(), 0);
-    EXPECT_FLOAT_EQ(node->getSkewY(), 360);  // 200 -> 0 the short way
+    EXPECT_FLOAT_EQ(node->getSkewY(), 360); // 200 -> 0 the short way
     EXPECT_EQ(skew->reverse(), nullptr);
 }
 
-TEST_F(TransformActionsTest, SkewByAddsItsDeltasAndItsCopyAndReverseKeepThem) {
+TEST_F(TransformActionsTest, SkewByAddsItsDeltasAndItsCopyAndReverseKeepThem)
+{
     CCNode* node = makeNode();
     node->setSkewX(10);
     CCSkewBy* skew = CCSkewBy::create(1, 30, -20);
@@ -77,7 +82,7 @@ TEST_F(TransformActionsTest, SkewByAddsItsDeltasAndItsCopyAndReverseKeepThem) {
     EXPECT_FLOAT_EQ(node->getSkewX(), 40);
     EXPECT_FLOAT_EQ(node->getSkewY(), -20);
 
-    CCObject* copy = skew->copy();  // after the run: still a by-30/-20 skew
+    CCObject* copy = skew->copy(); // after the run: still a by-30/-20 skew
     ASSERT_NE(dynamic_cast<CCSkewBy*>(copy), nullptr);
     run(static_cast<CCAction*>(copy), node);
     copy->release();
@@ -89,7 +94,8 @@ TEST_F(TransformActionsTest, SkewByAddsItsDeltasAndItsCopyAndReverseKeepThem) {
     EXPECT_FLOAT_EQ(node->getSkewY(), -20);
 }
 
-TEST_F(TransformActionsTest, MovesRunTogetherAddUp) {
+TEST_F(TransformActionsTest, MovesRunTogetherAddUp)
+{
     CCNode* node = makeNode();
     node->setPosition(CCPoint(5, 5));
     run(CCMoveBy::create(1, CCPoint(100, 0)), node);
@@ -106,10 +112,11 @@ TEST_F(TransformActionsTest, MovesRunTogetherAddUp) {
     EXPECT_FLOAT_EQ(other->getPositionY(), 40);
 }
 
-TEST_F(TransformActionsTest, MoveToReverseUsesTheDeltaOfItsLastStart) {
+TEST_F(TransformActionsTest, MoveToReverseUsesTheDeltaOfItsLastStart)
+{
     CCMoveTo* move = CCMoveTo::create(1, CCPoint(40, 10));
     CCNode* node = makeNode();
-    run(move->reverse(), node);  // never started: by (0, 0)
+    run(move->reverse(), node); // never started: by (0, 0)
     frames({0, 1});
     EXPECT_FLOAT_EQ(node->getPositionX(), 0);
 
@@ -123,7 +130,8 @@ TEST_F(TransformActionsTest, MoveToReverseUsesTheDeltaOfItsLastStart) {
     EXPECT_FLOAT_EQ(node->getPositionY(), 10);
 }
 
-TEST_F(TransformActionsTest, JumpByTouchesTheLineAfterEachJumpAndPeaksAtItsHeight) {
+TEST_F(TransformActionsTest, JumpByTouchesTheLineAfterEachJumpAndPeaksAtItsHeight)
+{
     CCNode* node = makeNode();
     CCJumpBy* jump = CCJumpBy::create(3, CCPoint(300, 0), 50, 3);
     jump->startWithTarget(node);
@@ -142,7 +150,8 @@ TEST_F(TransformActionsTest, JumpByTouchesTheLineAfterEachJumpAndPeaksAtItsHeigh
     EXPECT_NEAR(node->getPositionX(), 300 * 5.0f / 6 - 300, 1e-3);
 }
 
-TEST_F(TransformActionsTest, JumpToAimsAtItsEndEveryTimeItStarts) {
+TEST_F(TransformActionsTest, JumpToAimsAtItsEndEveryTimeItStarts)
+{
     CCNode* node = makeNode();
     node->setPosition(CCPoint(100, 0));
     CCJumpTo* jump = CCJumpTo::create(1, CCPoint(200, 0), 20, 2);
@@ -159,7 +168,8 @@ TEST_F(TransformActionsTest, JumpToAimsAtItsEndEveryTimeItStarts) {
     EXPECT_FLOAT_EQ(node->getPositionX(), 200);
 }
 
-TEST_F(TransformActionsTest, BezierPathsFollowTheCubicCurve) {
+TEST_F(TransformActionsTest, BezierPathsFollowTheCubicCurve)
+{
     ccBezierConfig config;
     config.controlPoint_1 = CCPoint(0, 100);
     config.controlPoint_2 = CCPoint(100, 100);
@@ -184,7 +194,8 @@ TEST_F(TransformActionsTest, BezierPathsFollowTheCubicCurve) {
     EXPECT_FLOAT_EQ(node->getPositionY(), 10);
 }
 
-TEST_F(TransformActionsTest, BezierToCopyMadeBeforeStartRunsTheSameAbsolutePath) {
+TEST_F(TransformActionsTest, BezierToCopyMadeBeforeStartRunsTheSameAbsolutePath)
+{
     ccBezierConfig config;
     config.controlPoint_1 = CCPoint(0, 100);
     config.controlPoint_2 = CCPoint(100, 100);
@@ -193,7 +204,8 @@ TEST_F(TransformActionsTest, BezierToCopyMadeBeforeStartRunsTheSameAbsolutePath)
     CCBezierTo* copy = static_cast<CCBezierTo*>(bezier->copy());
     CCNode* a = makeNode();
     CCNode* b = makeNode();
-    for (CCNode* node : {a, b}) node->setPosition(CCPoint(50, 0));
+    for (CCNode* node : {a, b})
+        node->setPosition(CCPoint(50, 0));
     bezier->startWithTarget(a);
     copy->startWithTarget(b);
     for (float t : {0.25f, 0.5f, 1.0f}) {
@@ -207,7 +219,8 @@ TEST_F(TransformActionsTest, BezierToCopyMadeBeforeStartRunsTheSameAbsolutePath)
     copy->release();
 }
 
-TEST_F(TransformActionsTest, ScaleToAndScaleBy) {
+TEST_F(TransformActionsTest, ScaleToAndScaleBy)
+{
     CCNode* node = makeNode();
     node->setScale(0.5f);
     CCScaleBy* grow = CCScaleBy::create(1, 2);
@@ -229,21 +242,23 @@ TEST_F(TransformActionsTest, ScaleToAndScaleBy) {
     EXPECT_EQ(CCScaleTo::create(1, 2)->reverse(), nullptr);
 }
 
-TEST_F(TransformActionsTest, BlinkHidesForTheFirstHalfOfEachSliceAndRestoresOnStop) {
+TEST_F(TransformActionsTest, BlinkHidesForTheFirstHalfOfEachSliceAndRestoresOnStop)
+{
     CCNode* node = makeNode();
     run(CCBlink::create(3, 3), node);
-    struct Step {
+    struct Step
+    {
         float dt;
         bool visible;
     };
     frames({0});
     EXPECT_FALSE(node->isVisible());
-    for (const Step& s : {Step{0.25f, false}, Step{0.5f, true}, Step{0.5f, false}, Step{0.5f, true},
-                          Step{0.5f, false}, Step{0.5f, true}}) {
+    for (const Step& s : {Step{0.25f, false}, Step{0.5f, true}, Step{0.5f, false}, Step{0.5f, true}, Step{0.5f, false},
+                          Step{0.5f, true}}) {
         frames({s.dt});
         EXPECT_EQ(node->isVisible(), s.visible);
     }
-    frames({0.5f});  // the end: visibility back to what it was
+    frames({0.5f}); // the end: visibility back to what it was
     EXPECT_TRUE(node->isVisible());
     EXPECT_EQ(manager_->numberOfRunningActionsInTarget(node), 0u);
 
@@ -253,9 +268,11 @@ TEST_F(TransformActionsTest, BlinkHidesForTheFirstHalfOfEachSliceAndRestoresOnSt
     EXPECT_FALSE(node->isVisible());
 }
 
-TEST_F(TransformActionsTest, FadesWriteTruncatedOpacityAndSkipNodesWithoutColour) {
+TEST_F(TransformActionsTest, FadesWriteTruncatedOpacityAndSkipNodesWithoutColour)
+{
     CCNodeRGBA* node = CCNodeRGBA::create();
-    struct Case {
+    struct Case
+    {
         CCActionInterval* action;
         unsigned char before;
         float t;
@@ -279,13 +296,14 @@ TEST_F(TransformActionsTest, FadesWriteTruncatedOpacityAndSkipNodesWithoutColour
     EXPECT_EQ(manager_->numberOfRunningActionsInTarget(plain), 0u);
 }
 
-TEST_F(TransformActionsTest, TintsUseWrappingByteArithmetic) {
+TEST_F(TransformActionsTest, TintsUseWrappingByteArithmetic)
+{
     CCNodeRGBA* node = CCNodeRGBA::create();
     node->setColor(ccc3(10, 200, 30));
     CCTintBy* tint = CCTintBy::create(1, 0, 100, -40);
     run(tint, node);
     frames({0, 1});
-    EXPECT_EQ(node->getColor().g, 44);  // 300 wraps round in the byte
+    EXPECT_EQ(node->getColor().g, 44); // 300 wraps round in the byte
     EXPECT_EQ(node->getColor().r, 10);
     EXPECT_EQ(node->getColor().b, static_cast<unsigned char>(-10));
 
