@@ -3,6 +3,8 @@
 
 namespace engine {
 
+// The image itself (PNG bytes), ccFpsImagesLength() long.
+extern const unsigned char cc_fps_images_png[];
 unsigned int ccFpsImagesLength();
 
 } // namespace engine

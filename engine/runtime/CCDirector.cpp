@@ -18,7 +18,12 @@
 #include "engine/platform/ios/CCEGLView.h"
 #include "engine/platform/ios/CCFileUtils.h"
 #include "engine/platform/ios/CCUserDefault.h"
+#include "engine/base/CCPointExtension.h"
+#include "engine/base/ccFPSImages.h"
 #include "engine/render/CCAnimationCache.h"
+#include "engine/render/CCImage.h"
+#include "engine/render/CCLabelAtlas.h"
+#include "engine/render/CCLabelBMFont.h"
 #include "engine/render/CCScene.h"
 #include "engine/render/CCSpriteFrameCache.h"
 #include "engine/render/CCShaderCache.h"
@@ -137,6 +142,7 @@ void CCDirector::readConfiguration() {
 }
 
 CCDirector::~CCDirector() {
+    releaseStatsLabels();
     if (m_pRunningScene) {
         m_pRunningScene->release();
     }
@@ -389,23 +395,81 @@ void CCDirector::renderFrame() {
 void CCDirector::drawStats() {
     ++m_uFrames;
     m_fAccumDt += m_fDeltaTime;
-    if (m_fAccumDt > 0.5f) {
-        // Each text is formatted into the scratch buffer for its statistics label; the
-        // labels (seconds per frame, frame rate, draw calls) are not built yet.
-        snprintf(m_pszFPS, kFPSTextSize, "%.3f", m_fSecondsPerFrame);
-        m_fFrameRate = static_cast<float>(m_uFrames) / m_fAccumDt;
-        m_uFrames = 0;
-        m_fAccumDt = 0.0f;
-        snprintf(m_pszFPS, kFPSTextSize, "%.1f", m_fFrameRate);
-        // Nine digits fill the buffer; more draw calls than that show as the most it can hold.
-        snprintf(m_pszFPS, kFPSTextSize, "%4lu", static_cast<unsigned long>(std::min(g_uNumberOfDraws, 999999999u)));
+    if (m_bDisplayStats && m_pFPSLabel && m_pSPFLabel && m_pDrawsLabel) {
+        if (m_fAccumDt > 0.5f) {
+            snprintf(m_pszFPS, kFPSTextSize, "%.3f", m_fSecondsPerFrame);
+            m_pSPFLabel->setString(m_pszFPS);
+            m_fFrameRate = static_cast<float>(m_uFrames) / m_fAccumDt;
+            m_uFrames = 0;
+            m_fAccumDt = 0.0f;
+            snprintf(m_pszFPS, kFPSTextSize, "%.1f", m_fFrameRate);
+            m_pFPSLabel->setString(m_pszFPS);
+            // Nine digits fill the buffer; more draw calls than that show as the most it can hold.
+            snprintf(m_pszFPS, kFPSTextSize, "%4lu",
+                     static_cast<unsigned long>(std::min(g_uNumberOfDraws, 999999999u)));
+            m_pDrawsLabel->setString(m_pszFPS);
+        }
+        m_pDrawsLabel->visit();
+        m_pFPSLabel->visit();
+        m_pSPFLabel->visit();
     }
     g_uNumberOfDraws = 0;
 }
 
+void CCDirector::releaseStatsLabels() {
+    for (CCLabelAtlas** label : {&m_pFPSLabel, &m_pSPFLabel, &m_pDrawsLabel}) {
+        if (*label) {
+            (*label)->release();
+            *label = nullptr;
+        }
+    }
+}
+
+namespace {
+
+// A statistics label over the digit texture ('.' first), scaled and placed.
+CCLabelAtlas* makeStatsLabel(const char* text, CCTexture2D* texture, float factor, const CCPoint& position) {
+    auto* label = new CCLabelAtlas();
+    label->setItemSizesInPixels(true);
+    if (!label->initWithCharMapTexture(text, texture, 12, 32, '.')) {
+        label->release();
+        return nullptr;
+    }
+    label->setScale(factor);
+    label->setPosition(position);
+    return label;
+}
+
+}  // namespace
+
 void CCDirector::buildStatsLabels() {
-    // The statistics labels (char-map labels over the built-in digit image, cached as
-    // "cc_fps_images") are built here once labels and the texture cache exist.
+    if (m_pFPSLabel && m_pSPFLabel) {
+        releaseStatsLabels();
+        CCTextureCache::sharedTextureCache()->removeTextureForKey("cc_fps_images");
+        CCFileUtils::sharedFileUtils()->purgeCachedEntries();
+    }
+    if (!m_pobOpenGLView) {
+        return;  // the labels are sized from the view's design resolution
+    }
+    const CCTexture2DPixelFormat previousFormat = CCTexture2D::defaultAlphaPixelFormat();
+    CCTexture2D::setDefaultAlphaPixelFormat(kCCTexture2DPixelFormat_RGBA4444);
+
+    auto* image = new CCImage();
+    const bool decoded = image->initWithImageData(const_cast<unsigned char*>(cc_fps_images_png),
+                                                  static_cast<int>(ccFpsImagesLength()));
+    CCTexture2D* texture =
+        decoded ? CCTextureCache::sharedTextureCache()->addUIImage(image, "cc_fps_images") : nullptr;
+    image->release();
+    if (texture) {
+        const float factor = m_pobOpenGLView->getDesignResolutionSize().height / 320.0f;
+        const CCPoint origin = getVisibleOrigin();
+        m_pFPSLabel = makeStatsLabel("00.0", texture, factor, origin);
+        m_pSPFLabel = makeStatsLabel("0.000", texture, factor, ccpAdd(origin, CCPoint(0, 17 * factor)));
+        m_pDrawsLabel = makeStatsLabel("000", texture, factor, ccpAdd(origin, CCPoint(0, 34 * factor)));
+    } else {
+        CCLogMessage("Director: the statistics digit image cannot be decoded");
+    }
+    CCTexture2D::setDefaultAlphaPixelFormat(previousFormat);
 }
 
 void CCDirector::tearDown() {
@@ -423,9 +487,11 @@ void CCDirector::tearDown() {
     emptySceneStack();
 
     stopAnimation();
+    releaseStatsLabels();
 
-    // Still to be purged here, before the texture cache, once they exist: the bitmap-font
-    // configuration cache, the drawing primitives' program.
+    CCLabelBMFont::purgeCachedData();
+    // Still to be purged here, before the texture cache, once it exists: the drawing
+    // primitives' program.
     CCAnimationCache::purgeSharedAnimationCache();
     CCSpriteFrameCache::purgeSharedSpriteFrameCache();
     CCTextureCache::purgeSharedTextureCache();
@@ -600,7 +666,7 @@ CCPoint CCDirector::convertToUI(const CCPoint& glPoint) {
 }
 
 void CCDirector::purgeCachedData() {
-    // The bitmap-font configuration cache is purged first here once bitmap-font labels exist.
+    CCLabelBMFont::purgeCachedData();
     if (m_pobOpenGLView) {
         CCTextureCache::sharedTextureCache()->removeUnusedTextures();
     }
