@@ -47,7 +47,11 @@ class TouchDispatch : public testing::Test
         recorders.push_back(new TouchRecorder(name, claimAll));
         return *recorders.back();
     }
-    static void drainPool() { CCAutoreleasePoolStack::sharedPoolStack()->getCurrentPool()->clear(); }
+    static void drainPool()
+    {
+        if (CCAutoreleasePool* pool = CCAutoreleasePoolStack::sharedPoolStack()->getCurrentPool())
+            pool->clear();
+    }
     // Sends a set of the given touches in the phase.
     void send(int phase, std::initializer_list<int> which)
     {
