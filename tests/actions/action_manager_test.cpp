@@ -7,6 +7,7 @@
 
 #include "engine/actions/CCFollow.h"
 #include "engine/actions/CCMoveBy.h"
+#include "engine/actions/CCSequence.h"
 #include "engine/actions/CCSpeed.h"
 #include "engine/base/CCAutoreleasePool.h"
 #include "engine/base/CCSet.h"
@@ -56,6 +57,13 @@ class PositionProbe : public CCNode
   public:
     std::vector<CCPoint> seen;
     void update(float) override { seen.push_back(positionRef()); }
+};
+
+// Removes the node it is called with, the usual last step of a script's sequence.
+class Remover : public CCObject
+{
+  public:
+    void removeNode(CCNode* node) { node->removeFromParentAndCleanup(true); }
 };
 
 } // namespace
@@ -254,6 +262,28 @@ TEST_F(ActionManagerTest, RemovedTargetStopsCleanly)
     child->release();
 }
 
+TEST_F(ActionManagerTest, SequenceRemovingItsOwnTargetEndsCleanly)
+{
+    CCNode* parent = makeNode();
+    CCNode* child = makeNode();
+    parent->addChild(child);
+    child->setActionManager(manager_);
+    parent->onEnter();
+    Remover* remover = new Remover();
+    child->runAction(CCSequence::create(CCMoveBy::create(1, CCPoint(10, 0)),
+                                        CCCallFuncN::create(remover, callfuncN_selector(Remover::removeNode)),
+                                        RecordingInstant::create(&log_, "after", 0), nullptr));
+    run(RecordingInterval::create(&log_, "other", 5), parent);
+    remover->release();
+
+    frames({0.1f, 2.0f, 0.1f});
+    EXPECT_EQ(parent->getChildrenCount(), 0u);
+    EXPECT_EQ(manager_->numberOfRunningActionsInTarget(child), 0u);
+    EXPECT_EQ(valuesOf(log_, "other", "update").size(), 3u);
+    EXPECT_FLOAT_EQ(child->getPositionX(), 10);
+    parent->onExit();
+}
+
 TEST_F(ActionManagerTest, MovesStepBeforePriorityZeroUpdatesOfTheSameFrame)
 {
     CCScheduler* scheduler = new CCScheduler();
@@ -323,8 +353,8 @@ class FollowTest : public ActionTest
         ASSERT_NE(surface_, nullptr) << error;
         CCEGLView* view = CCEGLView::sharedOpenGLView();
         view->setSurface(surface_);
-        view->setFrameSize(960, 640);
         CCDirector::sharedDirector()->attachGLView(view);
+        view->setDesignResolutionSize(960, 640, kResolutionShowAll);
     }
     static host::GLSurface* surface_;
 };
