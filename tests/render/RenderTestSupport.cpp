@@ -10,59 +10,33 @@
 #include <cstdio>
 #include <fstream>
 #include <iterator>
-#include <memory>
 
 #include "engine/render/CCGLProgram.h"
 #include "engine/render/ccGLExtensions.h"
 #include "engine/render/ccGLStateCache.h"
-#include "engine/runtime/CCConfiguration.h"
 #include "host/GLSurface.h"
-#include "host/MatrixKit.h"
+#include "tests/support/GLTestSurface.h"
 
 namespace rendertest {
-namespace {
-
-std::unique_ptr<host::GLSurface>& surface()
-{
-    static std::unique_ptr<host::GLSurface> s_surface;
-    return s_surface;
-}
-
-}  // namespace
 
 bool ensureGLContext()
 {
-    if (!surface()) {
-        std::string error;
-        surface() = host::GLSurface::create(kSurfaceSize, kSurfaceSize, &error);
-        if (!surface()) {
-            ADD_FAILURE() << "no GL ES 2.0 context: " << error;
-            return false;
-        }
-        engine::CCConfiguration::sharedInstance()->gatherGPUInfo();
-    }
-    surface()->makeCurrent();
+    if (!testsupport::glSurface(kSurfaceSize, kSurfaceSize))
+        return false;
     while (glGetError() != GL_NO_ERROR) {
     }
-    glViewport(0, 0, kSurfaceSize, kSurfaceSize);
     setPixelProjection();
     return true;
 }
 
 void setPixelProjection()
 {
-    host::kmMat4 ortho;
-    host::kmMat4OrthographicProjection(&ortho, 0, kSurfaceSize, 0, kSurfaceSize, -1, 1);
-    kmGLMatrixMode(host::KM_GL_PROJECTION);
-    kmGLLoadIdentity();
-    kmGLMultMatrix(&ortho);
-    kmGLMatrixMode(host::KM_GL_MODELVIEW);
-    kmGLLoadIdentity();
+    testsupport::setPixelProjection(kSurfaceSize, kSurfaceSize, -1, 1);
 }
 
 std::vector<uint8_t> readPixel(int x, int y)
 {
-    return surface()->readPixels(x, y, 1, 1);
+    return testsupport::glSurface(kSurfaceSize, kSurfaceSize)->readPixels(x, y, 1, 1);
 }
 
 void clearSurface(float r, float g, float b, float a)

@@ -4,54 +4,27 @@
 #include <GLES2/gl2.h>
 
 #include <fstream>
-#include <memory>
 
 #include "engine/base/CCAutoreleasePool.h"
 #include "engine/render/CCImage.h"
-#include "engine/runtime/CCConfiguration.h"
 #include "host/GLSurface.h"
-#include "host/MatrixKit.h"
+#include "tests/support/GLTestSurface.h"
 
 namespace spritetest {
-namespace {
-
-std::unique_ptr<host::GLSurface>& surface()
-{
-    static std::unique_ptr<host::GLSurface> s_surface;
-    return s_surface;
-}
-
-} // namespace
 
 bool prepareSurface()
 {
-    if (!surface()) {
-        std::string error;
-        surface() = host::GLSurface::create(kSurfaceSize, kSurfaceSize, &error);
-        if (!surface()) {
-            ADD_FAILURE() << "no GL ES 2.0 context: " << error;
-            return false;
-        }
-        engine::CCConfiguration::sharedInstance()->gatherGPUInfo();
-    }
-    surface()->makeCurrent();
-    glViewport(0, 0, kSurfaceSize, kSurfaceSize);
+    if (!testsupport::glSurface(kSurfaceSize, kSurfaceSize))
+        return false;
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT);
-
-    host::kmMat4 ortho;
-    host::kmMat4OrthographicProjection(&ortho, 0, kSurfaceSize, 0, kSurfaceSize, -1024, 1024);
-    kmGLMatrixMode(host::KM_GL_PROJECTION);
-    kmGLLoadIdentity();
-    kmGLMultMatrix(&ortho);
-    kmGLMatrixMode(host::KM_GL_MODELVIEW);
-    kmGLLoadIdentity();
+    testsupport::setPixelProjection(kSurfaceSize, kSurfaceSize);
     return true;
 }
 
 std::vector<uint8_t> pixelAt(int x, int y)
 {
-    return surface()->readPixels(x, y, 1, 1);
+    return testsupport::glSurface(kSurfaceSize, kSurfaceSize)->readPixels(x, y, 1, 1);
 }
 
 void writePng(const std::string& path, int width, int height, const std::vector<uint8_t>& rgba)
