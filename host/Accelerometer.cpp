@@ -37,4 +37,4 @@ void setStatusBarOrientation(InterfaceOrientation orientation)
     g_orientation = orientation;
 }
 
-}  // namespace host
+} // namespace host

@@ -6,21 +6,24 @@
 namespace host {
 
 // x, y, z in units of g (device axes, portrait), timestamp in seconds of the host clock.
-struct AccelerometerReading {
+struct AccelerometerReading
+{
     double x = 0.0;
     double y = 0.0;
     double z = 0.0;
     double timestamp = 0.0;
 };
 
-class AccelerometerListener {
-public:
+class AccelerometerListener
+{
+  public:
     virtual ~AccelerometerListener() = default;
     virtual void didAccelerate(const AccelerometerReading& reading) = 0;
 };
 
-class Accelerometer {
-public:
+class Accelerometer
+{
+  public:
     static Accelerometer& shared();
 
     // Null stops the readings.
@@ -32,7 +35,7 @@ public:
     // Delivers one reading, stamped with the current host clock time, to the listener.
     void inject(double x, double y, double z);
 
-private:
+  private:
     AccelerometerListener* listener_ = nullptr;
     double interval_ = 0.0;
 };
@@ -49,4 +52,4 @@ InterfaceOrientation statusBarOrientation();
 // The application is portrait only; tests turn it to check the orientation-dependent paths.
 void setStatusBarOrientation(InterfaceOrientation orientation);
 
-}  // namespace host
+} // namespace host

@@ -28,4 +28,4 @@ bool TextInput::isActive()
     return g_active;
 }
 
-}  // namespace host
+} // namespace host

@@ -4,12 +4,13 @@
 
 namespace host {
 
-class TextInput {
-public:
+class TextInput
+{
+  public:
     static void start();
     static void stop();
     // Whether start() was called last (tracked here, so it also holds without a video system).
     static bool isActive();
 };
 
-}  // namespace host
+} // namespace host

@@ -6,7 +6,8 @@
 namespace engine {
 
 // One reading: x, y, z in units of g, timestamp in seconds as the platform reports it.
-struct CCAcceleration {
+struct CCAcceleration
+{
     double x = 0.0;
     double y = 0.0;
     double z = 0.0;

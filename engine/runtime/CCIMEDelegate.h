@@ -10,7 +10,8 @@ namespace engine {
 
 // Where the keyboard starts and ends moving, in design points with the origin at the bottom
 // left, and how long it moves (seconds).
-struct CCKeyboardNotificationInfo {
+struct CCKeyboardNotificationInfo
+{
     CCRect begin;
     CCRect end;
     float duration = 0.0f;

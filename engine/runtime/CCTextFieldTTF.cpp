@@ -35,7 +35,7 @@ void setKeyboardOpen(bool open)
 
 CCTextFieldTTF::CCTextFieldTTF() = default;
 
-CCTextFieldTTF::~CCTextFieldTTF() = default;  // CCIMEDelegate's destructor unregisters
+CCTextFieldTTF::~CCTextFieldTTF() = default; // CCIMEDelegate's destructor unregisters
 
 CCTextFieldTTF* CCTextFieldTTF::textFieldWithPlaceHolder(const char* placeholder, const CCSize& dimensions,
                                                          int alignment, const char* fontName, float fontSize)
@@ -115,7 +115,8 @@ void CCTextFieldTTF::insertText(const char* text, int length)
         inserted.resize(newline);
 
     if (!inserted.empty()) {
-        if (m_pDelegate && m_pDelegate->onTextFieldInsertText(this, inserted.c_str(), static_cast<int>(inserted.size())))
+        if (m_pDelegate &&
+            m_pDelegate->onTextFieldInsertText(this, inserted.c_str(), static_cast<int>(inserted.size())))
             return;
         setString((m_inputText + inserted).c_str());
     }
@@ -123,7 +124,7 @@ void CCTextFieldTTF::insertText(const char* text, int length)
         return;
     if (m_pDelegate && m_pDelegate->onTextFieldInsertText(this, "\n", 1))
         return;
-    detachWithIME();  // Return ends input
+    detachWithIME(); // Return ends input
 }
 
 void CCTextFieldTTF::deleteBackward()
@@ -135,7 +136,8 @@ void CCTextFieldTTF::deleteBackward()
            isContinuationByte(static_cast<unsigned char>(m_inputText[m_inputText.size() - length])))
         ++length;
     const size_t start = m_inputText.size() - length;
-    if (m_pDelegate && m_pDelegate->onTextFieldDeleteBackward(this, m_inputText.c_str() + start, static_cast<int>(length)))
+    if (m_pDelegate &&
+        m_pDelegate->onTextFieldDeleteBackward(this, m_inputText.c_str() + start, static_cast<int>(length)))
         return;
     if (start == 0) {
         m_inputText.clear();

@@ -32,8 +32,8 @@ class CCTextFieldTTF : public CCLabelTTF, public CCIMEDelegate
     ~CCTextFieldTTF() override;
 
     // A new autoreleased field showing the placeholder, or null when the label cannot be made.
-    static CCTextFieldTTF* textFieldWithPlaceHolder(const char* placeholder, const CCSize& dimensions,
-                                                    int alignment, const char* fontName, float fontSize);
+    static CCTextFieldTTF* textFieldWithPlaceHolder(const char* placeholder, const CCSize& dimensions, int alignment,
+                                                    const char* fontName, float fontSize);
     static CCTextFieldTTF* textFieldWithPlaceHolder(const char* placeholder, const char* fontName, float fontSize);
     bool initWithPlaceHolder(const char* placeholder, const CCSize& dimensions, int alignment, const char* fontName,
                              float fontSize);
@@ -70,7 +70,7 @@ class CCTextFieldTTF : public CCLabelTTF, public CCIMEDelegate
     void draw() override;
 
   private:
-    CCTextFieldDelegate* m_pDelegate = nullptr;  // not retained
+    CCTextFieldDelegate* m_pDelegate = nullptr; // not retained
     int m_nCharCount = 0;
     std::string m_inputText;
     std::string m_placeHolder;

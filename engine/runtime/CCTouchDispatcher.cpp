@@ -239,10 +239,18 @@ void CCTouchDispatcher::dispatchTouches(CCSet* touches, CCEvent* event, int phas
         {
             CCTouchDelegate* delegate = static_cast<CCTouchHandler*>(item)->getDelegate();
             switch (phase) {
-            case kCCTouchBegan: delegate->ccMultiTouchBegan(working, event); break;
-            case kCCTouchMoved: delegate->ccMultiTouchMoved(working, event); break;
-            case kCCTouchEnded: delegate->ccMultiTouchEnded(working, event); break;
-            default: delegate->ccMultiTouchCancelled(working, event); break;
+            case kCCTouchBegan:
+                delegate->ccMultiTouchBegan(working, event);
+                break;
+            case kCCTouchMoved:
+                delegate->ccMultiTouchMoved(working, event);
+                break;
+            case kCCTouchEnded:
+                delegate->ccMultiTouchEnded(working, event);
+                break;
+            default:
+                delegate->ccMultiTouchCancelled(working, event);
+                break;
             }
         }
     }

@@ -68,7 +68,7 @@ class CCTouchDispatcher : public CCObject, public EGLTouchDelegate
     bool m_bToAdd = false;
     bool m_bToRemove = false;
     CCArray* m_pHandlersToAdd = nullptr;
-    std::vector<CCTouchDelegate*> m_delegatesToRemove;  // not retained
+    std::vector<CCTouchDelegate*> m_delegatesToRemove; // not retained
     bool m_bToQuit = false;
     bool m_bDispatchEvents = false;
 };

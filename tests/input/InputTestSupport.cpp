@@ -57,10 +57,22 @@ void TouchRecorder::record(const char* call, CCSet* touches)
     log().push_back(name + " " + call + " " + idsOf(touches));
 }
 
-void TouchRecorder::ccMultiTouchBegan(CCSet* touches, CCEvent*) { record("setBegan", touches); }
-void TouchRecorder::ccMultiTouchMoved(CCSet* touches, CCEvent*) { record("setMoved", touches); }
-void TouchRecorder::ccMultiTouchEnded(CCSet* touches, CCEvent*) { record("setEnded", touches); }
-void TouchRecorder::ccMultiTouchCancelled(CCSet* touches, CCEvent*) { record("setCancelled", touches); }
+void TouchRecorder::ccMultiTouchBegan(CCSet* touches, CCEvent*)
+{
+    record("setBegan", touches);
+}
+void TouchRecorder::ccMultiTouchMoved(CCSet* touches, CCEvent*)
+{
+    record("setMoved", touches);
+}
+void TouchRecorder::ccMultiTouchEnded(CCSet* touches, CCEvent*)
+{
+    record("setEnded", touches);
+}
+void TouchRecorder::ccMultiTouchCancelled(CCSet* touches, CCEvent*)
+{
+    record("setCancelled", touches);
+}
 
 void SetRecorder::record(const char* phase, CCSet* touches)
 {

@@ -16,7 +16,8 @@ using namespace engine;
 
 namespace {
 
-struct Readings : CCAccelerometerDelegate {
+struct Readings : CCAccelerometerDelegate
+{
     void onAcceleration(CCAcceleration* a) override
     {
         last = *a;
@@ -28,7 +29,8 @@ struct Readings : CCAccelerometerDelegate {
     int count = 0;
 };
 
-struct RotationCase {
+struct RotationCase
+{
     const char* name;
     host::InterfaceOrientation orientation;
     double x, y;
@@ -81,7 +83,7 @@ TEST(Accelerometer, OneDelegateAtATimeAndNullStopsTheReadings)
     host::Accelerometer::shared().inject(0.5, 0, -0.8);
     EXPECT_EQ(first.count, 0);
     EXPECT_EQ(second.count, 2);
-    EXPECT_EQ(second.record, firstRecord);  // one record object for every reading
+    EXPECT_EQ(second.record, firstRecord); // one record object for every reading
     EXPECT_DOUBLE_EQ(second.last.x, 0.5);
     bridge->attachDelegate(nullptr);
     EXPECT_EQ(host::Accelerometer::shared().listener(), nullptr);
@@ -89,7 +91,8 @@ TEST(Accelerometer, OneDelegateAtATimeAndNullStopsTheReadings)
     EXPECT_EQ(second.count, 2);
 }
 
-struct Keys : CCObject, CCKeypadDelegate {
+struct Keys : CCObject, CCKeypadDelegate
+{
 };
 
 TEST(Keypad, RegisteringTwiceMakesTwoHandlersAndUnregisterRemovesTheFirst)
@@ -112,7 +115,7 @@ TEST(Keypad, RegisteringTwiceMakesTwoHandlersAndUnregisterRemovesTheFirst)
         CCAutoreleasePoolStack::sharedPoolStack()->getCurrentPool()->clear();
         EXPECT_EQ(a->retainCount(), 2u);
     }
-    EXPECT_EQ(a->retainCount(), 1u);  // the dispatcher's handlers are gone with it
+    EXPECT_EQ(a->retainCount(), 1u); // the dispatcher's handlers are gone with it
     EXPECT_EQ(b->retainCount(), 1u);
     a->release();
     b->release();

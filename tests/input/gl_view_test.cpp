@@ -15,7 +15,8 @@ using inputtest::SetRecorder;
 
 namespace {
 
-struct PolicyCase {
+struct PolicyCase
+{
     const char* name;
     CCSize frame;
     CCSize design;
@@ -53,20 +54,58 @@ TEST_P(GLViewPolicy, MapsTheDesignOntoTheFrame)
     EXPECT_EQ(view.getResolutionPolicy(), c.policy);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Policies, GLViewPolicy,
-    testing::Values(
-        PolicyCase{"ShowAll", {640, 1136}, {640, 960}, kResolutionShowAll, 1, 1, {0, 88, 640, 960}, {640, 960},
-                   {640, 960}, {0, 0}},
-        PolicyCase{"NoBorder", {640, 1136}, {640, 960}, kResolutionNoBorder, 1.18333f, 1.18333f,
-                   {-58.667f, 0, 757.333f, 1136}, {640, 960}, {540.85f, 960}, {49.58f, 0}},
-        PolicyCase{"ExactFit", {640, 1136}, {320, 480}, kResolutionExactFit, 2, 2.36667f, {0, 0, 640, 1136},
-                   {320, 480}, {320, 480}, {0, 0}},
-        PolicyCase{"FixedHeight", {1136, 640}, {960, 640}, kResolutionFixedHeight, 1, 1, {0, 0, 1136, 640},
-                   {1136, 640}, {1136, 640}, {0, 0}},
-        PolicyCase{"FixedWidth", {640, 1136}, {320, 480}, kResolutionFixedWidth, 2, 2, {0, 0, 640, 1136},
-                   {320, 568}, {320, 568}, {0, 0}}),
-    [](const testing::TestParamInfo<PolicyCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Policies, GLViewPolicy,
+                         testing::Values(PolicyCase{"ShowAll",
+                                                    {640, 1136},
+                                                    {640, 960},
+                                                    kResolutionShowAll,
+                                                    1,
+                                                    1,
+                                                    {0, 88, 640, 960},
+                                                    {640, 960},
+                                                    {640, 960},
+                                                    {0, 0}},
+                                         PolicyCase{"NoBorder",
+                                                    {640, 1136},
+                                                    {640, 960},
+                                                    kResolutionNoBorder,
+                                                    1.18333f,
+                                                    1.18333f,
+                                                    {-58.667f, 0, 757.333f, 1136},
+                                                    {640, 960},
+                                                    {540.85f, 960},
+                                                    {49.58f, 0}},
+                                         PolicyCase{"ExactFit",
+                                                    {640, 1136},
+                                                    {320, 480},
+                                                    kResolutionExactFit,
+                                                    2,
+                                                    2.36667f,
+                                                    {0, 0, 640, 1136},
+                                                    {320, 480},
+                                                    {320, 480},
+                                                    {0, 0}},
+                                         PolicyCase{"FixedHeight",
+                                                    {1136, 640},
+                                                    {960, 640},
+                                                    kResolutionFixedHeight,
+                                                    1,
+                                                    1,
+                                                    {0, 0, 1136, 640},
+                                                    {1136, 640},
+                                                    {1136, 640},
+                                                    {0, 0}},
+                                         PolicyCase{"FixedWidth",
+                                                    {640, 1136},
+                                                    {320, 480},
+                                                    kResolutionFixedWidth,
+                                                    2,
+                                                    2,
+                                                    {0, 0, 640, 1136},
+                                                    {320, 568},
+                                                    {320, 568},
+                                                    {0, 0}}),
+                         [](const testing::TestParamInfo<PolicyCase>& info) { return std::string(info.param.name); });
 
 TEST(GLView, ZeroDesignDimensionChangesNothing)
 {
@@ -99,7 +138,7 @@ class TouchSlots : public testing::Test
     void SetUp() override
     {
         view.setFrameSize(640, 1136);
-        view.setDesignResolutionSize(320, 480, kResolutionShowAll);  // scale 2, viewport y 88
+        view.setDesignResolutionSize(320, 480, kResolutionShowAll); // scale 2, viewport y 88
         view.setTouchDelegate(&recorder);
     }
     void TearDown() override
@@ -131,7 +170,7 @@ TEST_F(TouchSlots, SixFingersGiveFiveTouchesAndAFreedSlotIsReused)
     ended(6);
     EXPECT_EQ(recorder.calls.back(), "ended");
 
-    ended(3);  // the finger in slot 2
+    ended(3); // the finger in slot 2
     EXPECT_EQ(recorder.calls.back(), "ended 2");
     began(7);
     EXPECT_EQ(recorder.calls.back(), "began 2");
@@ -140,7 +179,8 @@ TEST_F(TouchSlots, SixFingersGiveFiveTouchesAndAFreedSlotIsReused)
 TEST_F(TouchSlots, LocationsAreInDesignPointsAndMovesKeepThePreviousPoint)
 {
     CCTouch* touch = nullptr;
-    struct Grab : inputtest::SetRecorder {
+    struct Grab : inputtest::SetRecorder
+    {
         CCTouch** out;
         void touchSetBegan(CCSet* touches, CCEvent*) override
         {
@@ -150,7 +190,7 @@ TEST_F(TouchSlots, LocationsAreInDesignPointsAndMovesKeepThePreviousPoint)
     } grab;
     grab.out = &touch;
     view.setTouchDelegate(&grab);
-    began(1, 100, 288);  // pixels: (100 - 0) / 2, (288 - 88) / 2
+    began(1, 100, 288); // pixels: (100 - 0) / 2, (288 - 88) / 2
     ASSERT_NE(touch, nullptr);
     EXPECT_FLOAT_EQ(touch->getLocationInView().x, 50);
     EXPECT_FLOAT_EQ(touch->getLocationInView().y, 100);
@@ -161,9 +201,9 @@ TEST_F(TouchSlots, LocationsAreInDesignPointsAndMovesKeepThePreviousPoint)
     EXPECT_FLOAT_EQ(touch->getLocationInView().x, 60);
     EXPECT_FLOAT_EQ(touch->getPreviousLocationInView().y, 100);
     EXPECT_FLOAT_EQ(touch->getStartLocationInView().x, 50);
-    EXPECT_EQ(touch->retainCount(), 2u);  // the slot table's and ours
+    EXPECT_EQ(touch->retainCount(), 2u); // the slot table's and ours
     ended(1);
-    EXPECT_EQ(touch->retainCount(), 1u);  // the table let go when the finger lifted
+    EXPECT_EQ(touch->retainCount(), 1u); // the table let go when the finger lifted
     touch->release();
 }
 

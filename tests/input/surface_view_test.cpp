@@ -10,8 +10,8 @@
 #include <memory>
 
 #include "engine/base/CCAutoreleasePool.h"
-#include "engine/platform/ios/CCES2Renderer.h"
 #include "engine/platform/ios/CCEGLView.h"
+#include "engine/platform/ios/CCES2Renderer.h"
 #include "engine/platform/ios/EAGLView.h"
 #include "engine/runtime/CCAccelerometer.h"
 #include "engine/runtime/CCDirector.h"
@@ -41,7 +41,7 @@ class SurfaceView : public testing::Test
     static void SetUpTestSuite()
     {
         std::string error;
-        g_surface = host::GLSurface::create(640, 1136, &error);  // the default device: 320 x 568 points at 2x
+        g_surface = host::GLSurface::create(640, 1136, &error); // the default device: 320 x 568 points at 2x
         ASSERT_TRUE(g_surface) << error;
         CCEGLView* view = CCEGLView::sharedOpenGLView();
         view->setSurface(g_surface.get());
@@ -118,13 +118,13 @@ TEST_F(SurfaceView, SurfaceViewAndRendererDescribeTheHostWindow)
     EXPECT_EQ(EAGLView::convertPixelFormat(kEAGLColorFormatRGBA8), 0x8058u);
     EXPECT_EQ(view->renderer()->description().find("<CCES2Renderer | 0x"), 0u);
     EXPECT_NE(view->renderer()->description().find("size = 640x1136>"), std::string::npos);
-    EXPECT_TRUE(view->renderer()->resizeFromLayer(g_surface.get()));  // the window's framebuffer is complete
+    EXPECT_TRUE(view->renderer()->resizeFromLayer(g_surface.get())); // the window's framebuffer is complete
 }
 
 TEST_F(SurfaceView, ViewportAndScissorInPointsLandInsideTheLetterbox)
 {
     CCEGLView* view = CCEGLView::sharedOpenGLView();
-    EXPECT_EQ(CCDirector::sharedDirector()->getWinSize().height, 960);  // the design size reached the director
+    EXPECT_EQ(CCDirector::sharedDirector()->getWinSize().height, 960); // the design size reached the director
     GLint box[4] = {};
     glGetIntegerv(GL_VIEWPORT, box);
     EXPECT_EQ(box[1], 88);
@@ -134,7 +134,7 @@ TEST_F(SurfaceView, ViewportAndScissorInPointsLandInsideTheLetterbox)
     glEnable(GL_SCISSOR_TEST);
     EXPECT_TRUE(view->isScissorOn());
     glGetIntegerv(GL_SCISSOR_BOX, box);
-    EXPECT_EQ(box[0], 10);  // truncated
+    EXPECT_EQ(box[0], 10); // truncated
     EXPECT_EQ(box[1], 108);
     const CCRect back = view->getScissorRectInPoints();
     EXPECT_FLOAT_EQ(back.origin.y, 20);
@@ -150,7 +150,7 @@ TEST_F(SurfaceView, TapThroughTheHostArrivesInDesignPoints)
         inView = self->lastTouch->getLocationInView();
         location = self->lastTouch->getLocation();
     };
-    click(100, 200);  // design (100, 200 - 88) in view orientation, y flipped for GL
+    click(100, 200); // design (100, 200 - 88) in view orientation, y flipped for GL
     EXPECT_EQ(log(), (Log{"delegate began 0", "delegate ended 0"}));
     EXPECT_FLOAT_EQ(inView.x, 100);
     EXPECT_FLOAT_EQ(inView.y, 112);
@@ -191,10 +191,10 @@ TEST_F(SurfaceView, SimulatedKeyboardCarriesTextAndHidesTapsFromTheEngine)
     text(SDL_TEXTINPUT, "né");
     text(SDL_TEXTEDITING, "ka");
     EXPECT_EQ(*EAGLView::sharedEGLView()->markedText(), "ka");
-    EAGLView::sharedEGLView()->unmarkText();  // the composition is confirmed
+    EAGLView::sharedEGLView()->unmarkText(); // the composition is confirmed
     key(SDLK_BACKSPACE);
     key(SDLK_RETURN);
-    key(SDLK_a);  // plain keys arrive as text, not as keys
+    key(SDLK_a); // plain keys arrive as text, not as keys
     CCEGLView::sharedOpenGLView()->setKeyboardOpen(false);
     EXPECT_FALSE(host::TextInput::isActive());
     EXPECT_EQ(log(), (Log{"field attached", "field willShow", "field didShow", "field insert né", "field insert ka",
@@ -202,7 +202,7 @@ TEST_F(SurfaceView, SimulatedKeyboardCarriesTextAndHidesTapsFromTheEngine)
     EXPECT_FLOAT_EQ(field.lastInfo.end.origin.y, -432);
 
     log().clear();
-    text(SDL_TEXTINPUT, "late");  // keyboard closed: the view does not take text
+    text(SDL_TEXTINPUT, "late"); // keyboard closed: the view does not take text
     click(100, 200);
     EXPECT_EQ(log(), (Log{"delegate began 0", "delegate ended 0"}));
 }
@@ -219,14 +219,15 @@ TEST_F(SurfaceView, TouchThatBeganBeforeTheKeyboardStillEnds)
     e.type = SDL_MOUSEBUTTONUP;
     host::RunLoop::main().dispatchEvent(e);
     // The end is delivered, or the slot would stay taken.
-    EXPECT_EQ(log(), (Log{"field attached", "delegate began 0", "field willShow", "field didShow", "delegate ended 0"}));
+    EXPECT_EQ(log(),
+              (Log{"field attached", "delegate began 0", "field willShow", "field didShow", "delegate ended 0"}));
 }
 
 TEST_F(SurfaceView, ConfiguredKeyboardFrameInLandscapeRight)
 {
     IMERecorder field("field");
     EAGLView* view = EAGLView::sharedEGLView();
-    view->setKeyboardFrame(CCRect(320 - 162, 0, 162, 568));  // a keyboard along the right edge
+    view->setKeyboardFrame(CCRect(320 - 162, 0, 162, 568)); // a keyboard along the right edge
     host::setStatusBarOrientation(host::InterfaceOrientation::LandscapeRight);
     CCEGLView::sharedOpenGLView()->setKeyboardOpen(true);
     host::setStatusBarOrientation(host::InterfaceOrientation::Portrait);
@@ -241,7 +242,8 @@ TEST_F(SurfaceView, ConfiguredKeyboardFrameInLandscapeRight)
 
 TEST_F(SurfaceView, ArrowKeysTiltTheAccelerometer)
 {
-    struct Readings : CCAccelerometerDelegate {
+    struct Readings : CCAccelerometerDelegate
+    {
         void onAcceleration(CCAcceleration* a) override { last = *a; }
         CCAcceleration last;
     } readings;
@@ -291,7 +293,7 @@ TEST_F(TextField, SecureEntryMasksWholeCharactersAndReturnDetaches)
     ASSERT_TRUE(field->attachWithIME());
     EXPECT_TRUE(EAGLView::sharedEGLView()->isKeyboardShown());
     text(SDL_TEXTINPUT, "n");
-    text(SDL_TEXTINPUT, "\xC3\xA9");  // é
+    text(SDL_TEXTINPUT, "\xC3\xA9"); // é
     EXPECT_STREQ(field->getString(), "n\xC3\xA9");
     EXPECT_EQ(field->getCharCount(), 2);
     EXPECT_EQ(shown(), "\xE2\x80\xA2\xE2\x80\xA2");
@@ -312,10 +314,10 @@ TEST_F(TextField, DeletingTheLastCharacterBringsThePlaceholderBack)
 {
     EXPECT_EQ(shown(), "name");
     field->attachWithIME();
-    field->insertText("\xE4\xB8\xAD", 3);  // one 3-byte character
+    field->insertText("\xE4\xB8\xAD", 3); // one 3-byte character
     EXPECT_EQ(shown(), "\xE4\xB8\xAD");
     field->deleteBackward();
-    field->deleteBackward();  // empty: nothing
+    field->deleteBackward(); // empty: nothing
     EXPECT_STREQ(field->getString(), "");
     EXPECT_EQ(field->getCharCount(), 0);
     EXPECT_EQ(shown(), "name");
@@ -323,7 +325,8 @@ TEST_F(TextField, DeletingTheLastCharacterBringsThePlaceholderBack)
     EXPECT_EQ(shown(), "");
 }
 
-struct Gatekeeper : CCTextFieldDelegate {
+struct Gatekeeper : CCTextFieldDelegate
+{
     bool onTextFieldAttachWithIME(CCTextFieldTTF*) override { return refuseAttach; }
     bool onTextFieldInsertText(CCTextFieldTTF*, const char* text, int length) override
     {
@@ -349,7 +352,7 @@ TEST_F(TextField, DelegateCanVetoEachStep)
     gate.refuseAttach = false;
     ASSERT_TRUE(field->attachWithIME());
     field->insertText("no", 2);
-    field->insertText("ok\n", 3);  // the newline is taken over: still attached
+    field->insertText("ok\n", 3); // the newline is taken over: still attached
     field->deleteBackward();
     EXPECT_STREQ(field->getString(), "ok");
     EXPECT_EQ(gate.seen, (std::vector<std::string>{"no", "ok", "\n", "-k"}));

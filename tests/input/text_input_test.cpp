@@ -28,9 +28,9 @@ TEST_F(TextInputDispatch, AttachingASecondDelegateDetachesTheFirstBeforehand)
     EXPECT_EQ(log(), (Log{"first attached", "first detached", "second attached"}));
 
     log().clear();
-    EXPECT_TRUE(second.attachWithIME());  // again: detached and attached once more
+    EXPECT_TRUE(second.attachWithIME()); // again: detached and attached once more
     EXPECT_EQ(log(), (Log{"second detached", "second attached"}));
-    EXPECT_FALSE(first.detachWithIME());  // not the attached one
+    EXPECT_FALSE(first.detachWithIME()); // not the attached one
     EXPECT_TRUE(second.detachWithIME());
     EXPECT_EQ(dispatcher->attachedDelegate(), nullptr);
 }
@@ -52,7 +52,7 @@ TEST_F(TextInputDispatch, VetoesKeepTheCurrentState)
 TEST_F(TextInputDispatch, TextGoesToTheAttachedDelegateOnly)
 {
     IMERecorder field("field"), other("other");
-    dispatcher->sendInsertText("lost", 4);  // nobody attached
+    dispatcher->sendInsertText("lost", 4); // nobody attached
     field.attachWithIME();
     dispatcher->sendInsertText("héllo", 6);
     dispatcher->sendInsertText("x", 0);

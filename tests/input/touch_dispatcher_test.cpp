@@ -59,10 +59,18 @@ class TouchDispatch : public testing::Test
         for (int i : which)
             set->addObject(touches[i]);
         switch (phase) {
-        case kCCTouchBegan: dispatcher.touchSetBegan(set, nullptr); break;
-        case kCCTouchMoved: dispatcher.touchSetMoved(set, nullptr); break;
-        case kCCTouchEnded: dispatcher.touchSetEnded(set, nullptr); break;
-        default: dispatcher.touchSetCancelled(set, nullptr); break;
+        case kCCTouchBegan:
+            dispatcher.touchSetBegan(set, nullptr);
+            break;
+        case kCCTouchMoved:
+            dispatcher.touchSetMoved(set, nullptr);
+            break;
+        case kCCTouchEnded:
+            dispatcher.touchSetEnded(set, nullptr);
+            break;
+        default:
+            dispatcher.touchSetCancelled(set, nullptr);
+            break;
         }
         set->release();
     }
@@ -85,11 +93,11 @@ TEST_F(TouchDispatch, SwallowingDelegateHidesWhatItClaimsAndPassesWhatItDeclines
     send(kCCTouchBegan, {0, 1});
     send(kCCTouchMoved, {0, 1});
     send(kCCTouchEnded, {0, 1});
-    EXPECT_EQ(log(), (Log{"front began 0", "front began 1", "back began 1", "standard setBegan 1",
-                          "front moved 0", "back moved 1", "standard setMoved 1", "front ended 0",
-                          "back ended 1", "standard setEnded 1"}));
+    EXPECT_EQ(log(),
+              (Log{"front began 0", "front began 1", "back began 1", "standard setBegan 1", "front moved 0",
+                   "back moved 1", "standard setMoved 1", "front ended 0", "back ended 1", "standard setEnded 1"}));
     drainPool();
-    EXPECT_EQ(front.retainCount(), 2u);  // the registered handler holds the delegate
+    EXPECT_EQ(front.retainCount(), 2u); // the registered handler holds the delegate
 }
 
 TEST_F(TouchDispatch, NonSwallowingClaimLeavesTheTouchToStandardDelegates)
@@ -100,9 +108,9 @@ TEST_F(TouchDispatch, NonSwallowingClaimLeavesTheTouchToStandardDelegates)
     dispatcher.registerStandardDelegate(&standard, 0);
     send(kCCTouchBegan, {0});
     send(kCCTouchCancelled, {0});
-    send(kCCTouchMoved, {0});  // no longer claimed after the cancel
-    EXPECT_EQ(log(), (Log{"targeted began 0", "standard setBegan 0", "targeted cancelled 0",
-                          "standard setCancelled 0", "standard setMoved 0"}));
+    send(kCCTouchMoved, {0}); // no longer claimed after the cancel
+    EXPECT_EQ(log(), (Log{"targeted began 0", "standard setBegan 0", "targeted cancelled 0", "standard setCancelled 0",
+                          "standard setMoved 0"}));
 }
 
 TEST_F(TouchDispatch, NewestRegistrationAtEqualPriorityIsAskedFirst)
@@ -113,7 +121,7 @@ TEST_F(TouchDispatch, NewestRegistrationAtEqualPriorityIsAskedFirst)
     dispatcher.registerTargetedDelegate(&later, 5, false);
     dispatcher.registerTargetedDelegate(&first, 0, false);
     dispatcher.registerTargetedDelegate(&second, 0, false);
-    dispatcher.registerTargetedDelegate(&second, -9, false);  // already registered: ignored
+    dispatcher.registerTargetedDelegate(&second, -9, false); // already registered: ignored
     send(kCCTouchBegan, {0});
     EXPECT_EQ(log(), (Log{"second began 0", "first began 0", "later began 0"}));
 
@@ -132,9 +140,9 @@ TEST_F(TouchDispatch, UnregisteringInsideBeganTakesEffectAfterTheDispatch)
     dispatcher.registerTargetedDelegate(&quitter, 0, false);
 
     send(kCCTouchBegan, {0, 1});
-    EXPECT_EQ(log(), (Log{"quitter began 0", "quitter began 1"}));  // both touches of the set
+    EXPECT_EQ(log(), (Log{"quitter began 0", "quitter began 1"})); // both touches of the set
     drainPool();
-    EXPECT_EQ(quitter.retainCount(), 1u);  // handler gone afterwards
+    EXPECT_EQ(quitter.retainCount(), 1u); // handler gone afterwards
     send(kCCTouchBegan, {0});
     EXPECT_EQ(log().size(), 2u);
 }
@@ -157,8 +165,8 @@ TEST_F(TouchDispatch, RegistrationChangesWithinOneDispatchCancelEachOther)
     dispatcher.registerTargetedDelegate(&host, 0, false);
     send(kCCTouchBegan, {0});
     drainPool();
-    EXPECT_EQ(visitor.retainCount(), 1u);  // ends up not registered
-    EXPECT_EQ(host.retainCount(), 2u);     // the old handler stays
+    EXPECT_EQ(visitor.retainCount(), 1u); // ends up not registered
+    EXPECT_EQ(host.retainCount(), 2u);    // the old handler stays
 
     host.onBegan = nullptr;
     log().clear();
@@ -193,7 +201,8 @@ TEST_F(TouchDispatch, DispatchOffDropsTouchesSoClaimedOnesNeverEnd)
 
 TEST_F(TouchDispatch, BadRegistrationsAreRejected)
 {
-    struct NotAnObject : CCTouchDelegate {
+    struct NotAnObject : CCTouchDelegate
+    {
     } plain;
     testing::internal::CaptureStdout();
     dispatcher.registerTargetedDelegate(&plain, 0, true);

@@ -48,7 +48,8 @@ void AccelerometerDispatcher::didAccelerate(const host::AccelerometerReading& re
         m_acceleration.x = reading.y;
         m_acceleration.y = -x0;
         break;
-    default: break;
+    default:
+        break;
     }
     m_delegate->onAcceleration(&m_acceleration);
 }

@@ -27,7 +27,7 @@ class AccelerometerDispatcher : public host::AccelerometerListener
   private:
     AccelerometerDispatcher() = default;
 
-    CCAccelerometerDelegate* m_delegate = nullptr;  // not retained
+    CCAccelerometerDelegate* m_delegate = nullptr; // not retained
     CCAcceleration m_acceleration;
 };
 

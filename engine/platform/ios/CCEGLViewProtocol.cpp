@@ -19,8 +19,9 @@ namespace {
 
 // The process-wide touch slots: slot i holds the touch whose game-visible id is i and the
 // platform id it stands for (kept whole: platform ids are 64-bit).
-struct TouchSlot {
-    CCTouch* touch = nullptr;  // one reference owned by the table
+struct TouchSlot
+{
+    CCTouch* touch = nullptr; // one reference owned by the table
     int64_t platformId = 0;
 };
 
@@ -89,8 +90,12 @@ void CCEGLViewProtocol::setDesignResolutionSize(float width, float height, Resol
     m_fScaleY = m_obScreenSize.height / height;
 
     switch (policy) {
-    case kResolutionNoBorder: m_fScaleX = m_fScaleY = std::max(m_fScaleX, m_fScaleY); break;
-    case kResolutionShowAll: m_fScaleX = m_fScaleY = std::min(m_fScaleX, m_fScaleY); break;
+    case kResolutionNoBorder:
+        m_fScaleX = m_fScaleY = std::max(m_fScaleX, m_fScaleY);
+        break;
+    case kResolutionShowAll:
+        m_fScaleX = m_fScaleY = std::min(m_fScaleX, m_fScaleY);
+        break;
     case kResolutionFixedHeight:
         m_fScaleX = m_fScaleY;
         m_obDesignResolutionSize.width = std::ceil(m_obScreenSize.width / m_fScaleX);
@@ -99,7 +104,8 @@ void CCEGLViewProtocol::setDesignResolutionSize(float width, float height, Resol
         m_fScaleY = m_fScaleX;
         m_obDesignResolutionSize.height = std::ceil(m_obScreenSize.height / m_fScaleY);
         break;
-    default: break;
+    default:
+        break;
     }
 
     const float viewW = m_obDesignResolutionSize.width * m_fScaleX;
@@ -167,14 +173,14 @@ CCPoint CCEGLViewProtocol::toDesignPoint(float x, float y) const
 
 void CCEGLViewProtocol::deliverTouchesBegan(int count, const int64_t ids[], const float xs[], const float ys[])
 {
-    CCSet* set = new CCSet();  // on the heap: a delegate may keep it
+    CCSet* set = new CCSet(); // on the heap: a delegate may keep it
     for (int i = 0; i < count; ++i) {
         if (slotOfPlatformId(ids[i]) >= 0)
-            continue;  // already in play
+            continue; // already in play
         const int slot = takeFreeSlot();
         if (slot < 0)
-            continue;  // every slot is taken: this finger is ignored for its whole life
-        CCTouch* touch = new CCTouch();  // its first reference belongs to the table
+            continue;                   // every slot is taken: this finger is ignored for its whole life
+        CCTouch* touch = new CCTouch(); // its first reference belongs to the table
         const CCPoint point = toDesignPoint(xs[i], ys[i]);
         touch->setTouchInfo(slot, point.x, point.y);
         s_touchSlots[slot].touch = touch;
@@ -186,8 +192,8 @@ void CCEGLViewProtocol::deliverTouchesBegan(int count, const int64_t ids[], cons
     set->release();
 }
 
-void CCEGLViewProtocol::collectTouches(bool ending, int count, const int64_t ids[], const float xs[],
-                                       const float ys[], CCSet* set)
+void CCEGLViewProtocol::collectTouches(bool ending, int count, const int64_t ids[], const float xs[], const float ys[],
+                                       CCSet* set)
 {
     for (int i = 0; i < count; ++i) {
         const int slot = slotOfPlatformId(ids[i]);
@@ -198,7 +204,7 @@ void CCEGLViewProtocol::collectTouches(bool ending, int count, const int64_t ids
         touch->setTouchInfo(slot, point.x, point.y);
         set->addObject(touch);
         if (ending) {
-            touch->release();  // the set keeps it alive for the delegate
+            touch->release(); // the set keeps it alive for the delegate
             s_touchSlots[slot] = TouchSlot();
             s_indexBitsUsed &= ~(1u << slot);
         }

@@ -88,8 +88,7 @@ class CCEGLViewProtocol
   private:
     CCPoint toDesignPoint(float x, float y) const;
     // Moves or ends the touches of the ids in play; fills `set` with them.
-    void collectTouches(bool ending, int count, const int64_t ids[], const float xs[], const float ys[],
-                        CCSet* set);
+    void collectTouches(bool ending, int count, const int64_t ids[], const float xs[], const float ys[], CCSet* set);
 };
 
 } // namespace engine

@@ -47,7 +47,7 @@ class CCES2Renderer
   private:
     CCES2Renderer() = default;
 
-    host::GLSurface* m_context = nullptr;  // the window owns it
+    host::GLSurface* m_context = nullptr; // the window owns it
     GLenum m_depthFormat = 0;
     GLenum m_pixelFormat = 0;
     bool m_multiSampling = false;

@@ -9,8 +9,8 @@
 #include <utility>
 
 #include "engine/base/CCLog.h"
-#include "engine/platform/ios/CCES2Renderer.h"
 #include "engine/platform/ios/CCEGLView.h"
+#include "engine/platform/ios/CCES2Renderer.h"
 #include "engine/runtime/CCDirector.h"
 #include "engine/runtime/CCTextInputDispatcher.h"
 #include "host/Accelerometer.h"
@@ -40,11 +40,16 @@ enum TiltKey : unsigned int { kTiltLeft = 1, kTiltRight = 2, kTiltUp = 4, kTiltD
 unsigned int tiltBit(int32_t keycode)
 {
     switch (keycode) {
-    case SDLK_LEFT: return kTiltLeft;
-    case SDLK_RIGHT: return kTiltRight;
-    case SDLK_UP: return kTiltUp;
-    case SDLK_DOWN: return kTiltDown;
-    default: return 0;
+    case SDLK_LEFT:
+        return kTiltLeft;
+    case SDLK_RIGHT:
+        return kTiltRight;
+    case SDLK_UP:
+        return kTiltUp;
+    case SDLK_DOWN:
+        return kTiltDown;
+    default:
+        return 0;
     }
 }
 
@@ -60,8 +65,8 @@ void swapSize(CCSize* size)
 
 } // namespace
 
-std::unique_ptr<EAGLView> EAGLView::viewWithSurface(host::GLSurface* layer, const char* pixelFormat,
-                                                    GLenum depthFormat, bool preserveBackbuffer, bool multiSampling,
+std::unique_ptr<EAGLView> EAGLView::viewWithSurface(host::GLSurface* layer, const char* pixelFormat, GLenum depthFormat,
+                                                    bool preserveBackbuffer, bool multiSampling,
                                                     unsigned int numberOfSamples)
 {
     std::unique_ptr<EAGLView> view(new EAGLView());
@@ -81,7 +86,7 @@ std::unique_ptr<EAGLView> EAGLView::viewWithSurface(host::GLSurface* layer, cons
     view->m_renderer->resizeFromLayer(layer);
     view->m_size = view->m_renderer->backingSize();
     host::RunLoop::main().setInputListener(view.get());
-    host::RunLoop::main().setSurfaceSize(layer->width(), layer->height());  // places finger events
+    host::RunLoop::main().setSurfaceSize(layer->width(), layer->height()); // places finger events
     return view;
 }
 
@@ -306,7 +311,7 @@ void EAGLView::postKeyboardNotifications(bool show)
 {
     const CCRect shown = keyboardFrame();
     CCRect hidden = shown;
-    hidden.origin.y = m_frame.size.height;  // just below the screen
+    hidden.origin.y = m_frame.size.height; // just below the screen
     KeyboardNotification notification;
     notification.duration = kKeyboardAnimationDuration;
     notification.beginFrame = show ? hidden : shown;
@@ -384,7 +389,9 @@ void EAGLView::onUIKeyboardNotification(const KeyboardNotification& notification
         m_caretRect.size.height = 0;
         m_isKeyboardShown = true;
         break;
-    case KeyboardNotificationName::WillHide: dispatcher->sendKeyboardWillHide(info); break;
+    case KeyboardNotificationName::WillHide:
+        dispatcher->sendKeyboardWillHide(info);
+        break;
     case KeyboardNotificationName::DidHide:
         m_caretRect = CCRect();
         dispatcher->sendKeyboardDidHide(info);
@@ -395,14 +402,22 @@ void EAGLView::onUIKeyboardNotification(const KeyboardNotification& notification
 
 void EAGLView::doAnimationWhenKeyboardMoveWithDuration(float duration, float distance)
 {
-    (void)duration;  // frames move at once on this host
+    (void)duration; // frames move at once on this host
     distance = std::max(distance, 0.0f) * CCEGLView::sharedOpenGLView()->getScaleY() / m_contentScaleFactor;
     m_frame = m_originalRect;
     switch (host::statusBarOrientation()) {
-    case host::InterfaceOrientation::Portrait: m_frame.origin.y -= distance; break;
-    case host::InterfaceOrientation::PortraitUpsideDown: m_frame.origin.y += distance; break;
-    case host::InterfaceOrientation::LandscapeRight: m_frame.origin.x += distance; break;
-    case host::InterfaceOrientation::LandscapeLeft: m_frame.origin.x -= distance; break;
+    case host::InterfaceOrientation::Portrait:
+        m_frame.origin.y -= distance;
+        break;
+    case host::InterfaceOrientation::PortraitUpsideDown:
+        m_frame.origin.y += distance;
+        break;
+    case host::InterfaceOrientation::LandscapeRight:
+        m_frame.origin.x += distance;
+        break;
+    case host::InterfaceOrientation::LandscapeLeft:
+        m_frame.origin.x -= distance;
+        break;
     }
 }
 
@@ -432,10 +447,18 @@ void EAGLView::setKeyboardShowNotification(const KeyboardNotification* notificat
 void EAGLView::onTouches(host::TouchPhase phase, int count, const int64_t ids[], const float xs[], const float ys[])
 {
     switch (phase) {
-    case host::TouchPhase::Began: touchesBegan(count, ids, xs, ys); break;
-    case host::TouchPhase::Moved: touchesMoved(count, ids, xs, ys); break;
-    case host::TouchPhase::Ended: touchesEnded(count, ids, xs, ys); break;
-    case host::TouchPhase::Cancelled: touchesCancelled(count, ids, xs, ys); break;
+    case host::TouchPhase::Began:
+        touchesBegan(count, ids, xs, ys);
+        break;
+    case host::TouchPhase::Moved:
+        touchesMoved(count, ids, xs, ys);
+        break;
+    case host::TouchPhase::Ended:
+        touchesEnded(count, ids, xs, ys);
+        break;
+    case host::TouchPhase::Cancelled:
+        touchesCancelled(count, ids, xs, ys);
+        break;
     }
 }
 

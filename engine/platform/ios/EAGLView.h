@@ -35,7 +35,8 @@ constexpr GLenum kGLDepth24Stencil8 = 0x88F0;
 // The keyboard notifications the view hears, with frames in view points (origin top left).
 enum class KeyboardNotificationName { WillShow, DidShow, WillHide, DidHide };
 
-struct KeyboardNotification {
+struct KeyboardNotification
+{
     KeyboardNotificationName name = KeyboardNotificationName::WillShow;
     CCRect beginFrame;
     CCRect endFrame;
@@ -135,8 +136,7 @@ class EAGLView : public host::InputListener
     void setKeyboardShowNotification(const KeyboardNotification* notification);
 
     // host::InputListener
-    void onTouches(host::TouchPhase phase, int count, const int64_t ids[], const float xs[],
-                   const float ys[]) override;
+    void onTouches(host::TouchPhase phase, int count, const int64_t ids[], const float xs[], const float ys[]) override;
     void onKey(int32_t keycode, bool down) override;
     void onTextInput(const char* utf8) override;
     void onTextEditing(const char* utf8) override;
@@ -169,7 +169,7 @@ class EAGLView : public host::InputListener
     KeyboardNotification m_keyboardShowNotification;
     bool m_isKeyboardShown = false;
     std::vector<EAGLSubview*> m_subviews;
-    unsigned int m_tiltKeys = 0;  // arrow keys held, one bit each
+    unsigned int m_tiltKeys = 0; // arrow keys held, one bit each
 };
 
 } // namespace engine
