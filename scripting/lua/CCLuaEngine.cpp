@@ -9,8 +9,12 @@
 #include "engine/base/CCInteger.h"
 #include "engine/base/CCNotificationCenter.h"
 #include "engine/base/CCString.h"
+#include "engine/base/CCSet.h"
+#include "engine/render/CCLayer.h"
 #include "engine/runtime/CCAccelerometer.h"
+#include "engine/runtime/CCDirector.h"
 #include "engine/runtime/CCNode.h"
+#include "engine/runtime/CCTouch.h"
 
 namespace engine {
 
@@ -26,6 +30,31 @@ const char* nodeEventName(int event) {
         case kCCNodeOnCleanup: return "cleanup";
         default: return nullptr;
     }
+}
+
+const char* touchPhaseName(int phase) {
+    switch (phase) {
+        case 0: return "began";
+        case 1: return "moved";
+        case 2: return "ended";
+        case 3: return "cancelled";
+        default: return nullptr;
+    }
+}
+
+const char* keypadEventName(int kind) {
+    switch (kind) {
+        case kTypeBackClicked: return "backClicked";
+        case kTypeMenuClicked: return "menuClicked";
+        default: return nullptr;
+    }
+}
+
+int handlerOf(CCScriptHandlerEntry* entry) { return entry ? entry->getHandler() : 0; }
+
+// A touch's view location in GL coordinates (design points).
+CCPoint touchPointInGL(CCTouch* touch) {
+    return CCDirector::sharedDirector()->convertToGL(touch->getLocationInView());
 }
 }  // namespace
 
@@ -89,8 +118,8 @@ int CCLuaEngine::sendNodeEvent(CCNode* node, int event) {
     return callAndClear(handler, 1);
 }
 
-// Menu items and layers are not part of the engine yet: nothing can register a handler
-// for these events, so there is never one to call.
+// Menu items are not part of the engine yet: nothing can register a handler for their
+// taps, so there is never one to call.
 int CCLuaEngine::sendMenuItemEvent(CCMenuItem*) { return 0; }
 
 int CCLuaEngine::sendNotificationEvent(CCNotificationCenter* center, const char* name) {
@@ -113,13 +142,56 @@ int CCLuaEngine::sendScheduleTick(int handler, float dt, CCNode*) {
     return callAndClear(handler, 1);
 }
 
-int CCLuaEngine::sendLayerTouchesEvent(CCLayer*, int, CCSet*) { return 0; }
+int CCLuaEngine::sendLayerTouchesEvent(CCLayer* layer, int phase, CCSet* touches) {
+    const int handler = layer ? handlerOf(layer->getScriptTouchHandlerEntry()) : 0;
+    const char* name = touchPhaseName(phase);
+    if (handler == 0 || name == nullptr || touches == nullptr) return 0;
+    m_stack->pushStringArg(name);
+    // {x1, y1, id1, x2, y2, id2, ...} in the set's order.
+    lua_State* L = m_stack->luaState();
+    lua_newtable(L);
+    int key = 1;
+    for (CCObject* object : *touches) {
+        auto* touch = static_cast<CCTouch*>(object);
+        const CCPoint point = touchPointInGL(touch);
+        lua_pushnumber(L, point.x);
+        lua_rawseti(L, -2, key++);
+        lua_pushnumber(L, point.y);
+        lua_rawseti(L, -2, key++);
+        lua_pushinteger(L, touch->getID());
+        lua_rawseti(L, -2, key++);
+    }
+    return callAndClear(handler, 2);
+}
 
-int CCLuaEngine::sendLayerTouchEvent(CCLayer*, int, CCTouch*) { return 0; }
+int CCLuaEngine::sendLayerTouchEvent(CCLayer* layer, int phase, CCTouch* touch) {
+    const int handler = layer ? handlerOf(layer->getScriptTouchHandlerEntry()) : 0;
+    const char* name = touchPhaseName(phase);
+    if (handler == 0 || name == nullptr || touch == nullptr) return 0;
+    const CCPoint point = touchPointInGL(touch);
+    m_stack->pushStringArg(name);
+    m_stack->pushFloatArg(point.x);
+    m_stack->pushFloatArg(point.y);
+    return callAndClear(handler, 3);
+}
 
-int CCLuaEngine::sendLayerKeypadEvent(CCLayer*, int) { return 0; }
+int CCLuaEngine::sendLayerKeypadEvent(CCLayer* layer, int kind) {
+    const int handler = layer ? handlerOf(layer->getScriptKeypadHandlerEntry()) : 0;
+    const char* name = keypadEventName(kind);
+    if (handler == 0 || name == nullptr) return 0;
+    m_stack->pushStringArg(name);
+    return callAndClear(handler, 1);
+}
 
-int CCLuaEngine::sendAccelerometerEvent(CCLayer*, CCAcceleration*) { return 0; }
+int CCLuaEngine::sendAccelerometerEvent(CCLayer* layer, CCAcceleration* acceleration) {
+    const int handler = layer ? handlerOf(layer->getScriptAccelerateHandlerEntry()) : 0;
+    if (handler == 0 || acceleration == nullptr) return 0;
+    m_stack->pushFloatArg(static_cast<float>(acceleration->x));
+    m_stack->pushFloatArg(static_cast<float>(acceleration->y));
+    m_stack->pushFloatArg(static_cast<float>(acceleration->z));
+    m_stack->pushFloatArg(static_cast<float>(acceleration->timestamp));
+    return callAndClear(handler, 4);
+}
 
 int CCLuaEngine::sendNamedEvent(int handler, const char* name, CCObject* source, const char* sourceClassName) {
     m_stack->pushStringArg(name);

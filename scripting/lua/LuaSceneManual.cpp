@@ -1,0 +1,74 @@
+// Hand-written pieces of the scene bindings (see LuaSceneManual.h). Whole wrappers keep the
+// generated shape: test the arguments, read them, check the receiver, call, push.
+#include "scripting/lua/LuaSceneManual.h"
+
+#include "engine/base/CCLog.h"
+#include "engine/base/CCString.h"
+#include "engine/render/CCLayer.h"
+#include "engine/render/CCTexture2D.h"
+#include "engine/render/CCTextureAtlas.h"
+#include "engine/render/CCTextureCache.h"
+#include "engine/runtime/CCNode.h"
+#include "engine/runtime/CCNodeRGBA.h"
+#include "scripting/lua/LuaBindingSupport.h"
+
+namespace engine {
+namespace luabind {
+
+const char* description(CCNode* node) { return node->description()->getCString(); }
+
+void setQuads(CCTextureAtlas* atlas, ccV3F_C4B_T2F_Quad* quad) {
+    if (quad == nullptr || atlas->getCapacity() == 0) {
+        CCLogMessage("Lua: setQuads needs a quad and an atlas with room for one");
+        return;
+    }
+    atlas->updateQuad(quad, 0);
+}
+
+void setTexParameters(CCTexture2D* texture, ccTexParams* params) {
+    if (params == nullptr) {
+        CCLogMessage("Lua: setTexParameters needs a ccTexParams record");
+        return;
+    }
+    texture->setTexParameters(*params);
+}
+
+void reloadAllTextures() { CCTextureCache::sharedTextureCache()->reloadAllTextures(); }
+
+}  // namespace luabind
+}  // namespace engine
+
+using engine::CCNode;
+using engine::script::raiseError;
+
+int tolua_Engine_CCNode_getGrid00(lua_State* L) {
+    tolua_Error err;
+    if (!tolua_isusertype(L, 1, "CCNode", 0, &err) || !tolua_isnoobj(L, 2, &err))
+        raiseError(L, "#ferror in function 'getGrid'.", &err);
+    auto* self = static_cast<CCNode*>(tolua_tousertype(L, 1, nullptr));
+    if (self == nullptr) raiseError(L, "invalid 'self' in function 'getGrid'", nullptr);
+    engine::CCGridBase* grid = self->getGrid();
+    if (grid == nullptr) {
+        lua_pushnil(L);
+    } else {
+        engine::script::pushViewOfObject(L, grid, "CCGridBase", self);
+    }
+    return 1;
+}
+
+namespace {
+
+// Getter of __CCRGBAProtocol__ on a class whose object is also a CCRGBAProtocol.
+template <class Owner>
+int rgbaProtocolView(lua_State* L) {
+    auto* self = static_cast<Owner*>(tolua_tousertype(L, 1, nullptr));
+    if (self == nullptr) raiseError(L, "invalid 'self' in accessing variable '__CCRGBAProtocol__'", nullptr);
+    engine::script::pushViewOfObject(L, static_cast<engine::CCRGBAProtocol*>(self), "CCRGBAProtocol", self);
+    return 1;
+}
+
+}  // namespace
+
+int tolua_get_CCNodeRGBA___CCRGBAProtocol__(lua_State* L) { return rgbaProtocolView<engine::CCNodeRGBA>(L); }
+
+int tolua_get_CCLayerRGBA___CCRGBAProtocol__(lua_State* L) { return rgbaProtocolView<engine::CCLayerRGBA>(L); }

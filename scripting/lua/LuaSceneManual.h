@@ -1,0 +1,41 @@
+// Hand-written pieces of the scene bindings (node, texture and layer groups): helpers that
+// the generated wrappers call in place of an engine operation ("tolua_outside" in the
+// declaration files), and whole wrappers that replace a generated one. Included only by the
+// generated bindings; each TOLUA_DISABLE_ switch below turns off the generated wrapper of
+// the same name.
+#pragma once
+
+#include "engine/render/ccVertexTypes.h"
+#include "tolua++.h"
+
+namespace engine {
+
+class CCNode;
+class CCTexture2D;
+class CCTextureAtlas;
+struct ccTexParams;
+
+namespace luabind {
+
+// The node's description text ("<CCNode | Tag = 7>"), valid until the frame's pool drains.
+const char* description(CCNode* node);
+// The atlas owns its quad storage, so a script's record is copied into slot 0 instead of
+// being adopted; nil, or an atlas without room, is refused with a log line.
+void setQuads(CCTextureAtlas* atlas, ccV3F_C4B_T2F_Quad* quad);
+// The texture's filters and wrap modes from a script's record; nil is refused with a log line.
+void setTexParameters(CCTexture2D* texture, ccTexParams* params);
+// Textures keep their data, so there is nothing to reload.
+void reloadAllTextures();
+
+}  // namespace luabind
+}  // namespace engine
+
+// The node's grid, typed CCGridBase, as a view that is cleared with the node.
+#define TOLUA_DISABLE_tolua_Engine_CCNode_getGrid00
+int tolua_Engine_CCNode_getGrid00(lua_State* L);
+
+// The colour-protocol side of a node or layer, as a view that is cleared with its object.
+#define TOLUA_DISABLE_tolua_get_CCNodeRGBA___CCRGBAProtocol__
+int tolua_get_CCNodeRGBA___CCRGBAProtocol__(lua_State* L);
+#define TOLUA_DISABLE_tolua_get_CCLayerRGBA___CCRGBAProtocol__
+int tolua_get_CCLayerRGBA___CCRGBAProtocol__(lua_State* L);
