@@ -102,23 +102,15 @@ CCTexture2D* CCTextureCache::addImage(const char* fileName)
 
 CCTexture2D* CCTextureCache::addPVRImage(const char* fileName)
 {
-    if (!fileName)
-        return nullptr;
-    const std::string key(fileName);
-    if (CCTexture2D* texture = cachedTexture(key))
-        return texture;
-    CCTexture2D* texture = new CCTexture2D();
-    const std::string fullPath = ccFullPathForResource(fileName);
-    if (!texture->initFromPVRFile(fullPath.c_str())) {
-        texture->release();
-        return nullptr;
-    }
-    m_pTextures->setObject(texture, key);
-    texture->autorelease();
-    return texture;
+    return addCompressedImage(fileName, &CCTexture2D::initFromPVRFile);
 }
 
 CCTexture2D* CCTextureCache::addPKMImage(const char* fileName)
+{
+    return addCompressedImage(fileName, &CCTexture2D::initFromETCFile);
+}
+
+CCTexture2D* CCTextureCache::addCompressedImage(const char* fileName, bool (CCTexture2D::*init)(const char*))
 {
     if (!fileName)
         return nullptr;
@@ -127,7 +119,7 @@ CCTexture2D* CCTextureCache::addPKMImage(const char* fileName)
         return texture;
     CCTexture2D* texture = new CCTexture2D();
     const std::string fullPath = ccFullPathForResource(fileName);
-    if (!texture->initFromETCFile(fullPath.c_str())) {
+    if (!(texture->*init)(fullPath.c_str())) {
         texture->release();
         return nullptr;
     }

@@ -45,6 +45,8 @@ public:
 
 private:
     CCTexture2D* cachedTexture(const std::string& key) const;
+    // Shared path of the compressed formats: cached by file name, loaded by `init` from the full path.
+    CCTexture2D* addCompressedImage(const char* fileName, bool (CCTexture2D::*init)(const char*));
 
     CCDictionary* m_pTextures;
 };
