@@ -1,0 +1,214 @@
+// Registration audit of the game's Lua module: read back through the registrar's log which
+// type names, classes, functions, variables and constants it installed, in which order, on
+// a state that already holds the engine's bindings.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "game/LuaGameModule.h"
+#include "scripting/lua/LuaBindingSupport.h"
+#include "tests/lua/lua_test_support.h"
+
+using luatest::eval;
+
+namespace {
+
+using Names = std::vector<std::string>;
+
+struct ClassRecord {
+    std::string base;
+    bool collector = false;
+    Names functions;
+    Names variables;
+};
+
+class LuaGameRegistrationTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        lua_pushstring(L, engine::script::kRegistrationLogKey);
+        lua_newtable(L);
+        lua_rawset(L, LUA_REGISTRYINDEX);
+        const int top = lua_gettop(L);
+        EXPECT_EQ(registerGameLuaModule(L), 1);
+        EXPECT_EQ(lua_gettop(L), top);
+        readLog();
+    }
+
+    // Splits the log into the global module's sequence ("class X", "function X",
+    // "constant X") and what each class holds.
+    void readLog()
+    {
+        lua_pushstring(L, engine::script::kRegistrationLogKey);
+        lua_rawget(L, LUA_REGISTRYINDEX);
+        Names open;
+        bool classSeen = false;
+        for (int i = 1; i <= static_cast<int>(lua_objlen(L, -1)); ++i) {
+            lua_rawgeti(L, -1, i);
+            const std::string line = lua_tostring(L, -1);
+            lua_pop(L, 1);
+            const std::string kind = line.substr(0, line.find(' '));
+            const std::string rest = line.substr(kind.size() + (kind.size() < line.size() ? 1 : 0));
+            const std::string name = rest.substr(0, rest.find(' '));
+            if (kind == "usertype") {
+                EXPECT_FALSE(classSeen) << "type " << name << " declared after a class";
+            } else if (kind == "class") {
+                classSeen = true;
+                char base[128] = {0};
+                int collector = 0;
+                ASSERT_EQ(std::sscanf(rest.c_str(), "%*s %127s %d", base, &collector), 2);
+                classes[name].base = std::string(base) == "-" ? "" : base;
+                classes[name].collector = collector != 0;
+                globals.push_back("class " + name);
+            } else if (kind == "begin") {
+                open.push_back(name);
+            } else if (kind == "end") {
+                ASSERT_FALSE(open.empty());
+                open.pop_back();
+            } else {
+                ASSERT_FALSE(open.empty()) << line;
+                if (open.back() == "-")
+                    globals.push_back(kind + " " + name);
+                else if (kind == "function")
+                    classes[open.back()].functions.push_back(name);
+                else if (kind == "variable")
+                    classes[open.back()].variables.push_back(name);
+                else
+                    ADD_FAILURE() << "unexpected " << line << " in " << open.back();
+            }
+        }
+        lua_pop(L, 1);
+        EXPECT_TRUE(open.empty());
+    }
+
+    size_t countGlobals(const std::string& kind) const
+    {
+        size_t n = 0;
+        for (const std::string& entry : globals)
+            n += entry.compare(0, kind.size() + 1, kind + " ") == 0;
+        return n;
+    }
+
+    luatest::FreshStack fresh;
+    lua_State* L = fresh.L();
+    Names globals;
+    std::map<std::string, ClassRecord> classes;
+};
+
+TEST_F(LuaGameRegistrationTest, DeclaresAllTypeNamesBeforeTheClasses)
+{
+    EXPECT_EQ(gameTypeNameCount(), 106);
+    // Names of classes not bound yet (and names shared with the engine) exist as types.
+    for (const char* type : {"kivmsg", "_Inputstream", "_Outputstream", "_byteArray", "ZelIO", "TcpManager",
+                             "UIWidget", "CCArmature", "engine::CCSize", "std::vector<std::string>", "GLubyte"}) {
+        luaL_getmetatable(L, type);
+        EXPECT_TRUE(lua_istable(L, -1)) << type;
+        lua_pop(L, 1);
+    }
+}
+
+TEST_F(LuaGameRegistrationTest, ClassesFunctionsAndVariablesInRegistrationOrder)
+{
+    struct Expected {
+        const char* name;
+        Names functions;
+        Names variables;
+    };
+    const Expected expected[] = {
+        {"TcpManager",
+         {"GetInstance", "Release", "init", "Clean", "getFirstMsg", "freeFirstMsg", "CreatConnect", "Connect",
+          "closeConnect", "sendrun", "recrun", "createthread", "addMsg", "sendMessage", "sendMessage", "isContented",
+          "getConnectState"},
+         {"errorType"}},
+        {"_Inputstream", {}, {}},
+        {"_Outputstream", {}, {}},
+        {"_byteArray", {}, {}},
+        {"kivmsg", {}, {"Version", "m_type", "m_cmd"}},
+        {"ZelIO",
+         {"creatOutputstream1", "creatOutputstream2", "writebyte", "writeint", "writeShort", "writebytes",
+          "writeString", "freeOutputstream", "checkmemory", "creatInputstream", "creatInputstream1",
+          "creatInputstream2", "readbyte", "readbytes", "readint", "readlong", "readshort", "readushort",
+          "readString", "getPos", "skip", "freeIntputstream"},
+         {}},
+    };
+    Names order;
+    size_t functions = 0;
+    for (const Expected& e : expected) {
+        order.push_back(std::string("class ") + e.name);
+        ASSERT_EQ(classes.count(e.name), 1u) << e.name;
+        const ClassRecord& record = classes.at(e.name);
+        EXPECT_EQ(record.base, "") << e.name;
+        EXPECT_FALSE(record.collector) << e.name;
+        EXPECT_EQ(record.functions, e.functions) << e.name;
+        EXPECT_EQ(record.variables, e.variables) << e.name;
+        functions += record.functions.size();
+    }
+    Names classOrder;
+    for (const std::string& entry : globals)
+        if (entry.compare(0, 6, "class ") == 0)
+            classOrder.push_back(entry);
+    EXPECT_EQ(classOrder, order);
+    EXPECT_EQ(functions, 39u);
+    EXPECT_EQ(countGlobals("function"), 4u);
+}
+
+TEST_F(LuaGameRegistrationTest, GlobalFunctionsAndConstantsSitAtTheirPlaces)
+{
+    // The global sequence around the network classes: the connect states come right before
+    // TcpManager, the bit operations between ZelIO and the updater's constants.
+    const Names around = {
+        "constant ConnectState_null", "constant ConnectState_Connecting", "constant ConnectState_ok",
+        "constant ConnectState_fail", "class TcpManager", "class _Inputstream", "class _Outputstream",
+        "class _byteArray", "class kivmsg", "class ZelIO", "function Bit_MoveBig", "function Bit_MoveSmall",
+        "function Bit_And", "function Bit_Or", "constant ASSETSMANAGER_MESSAGE_UPDATE_SUCCEED",
+    };
+    auto at = std::search(globals.begin(), globals.end(), around.begin(), around.end());
+    EXPECT_NE(at, globals.end()) << "sequence around the network classes not found";
+
+    EXPECT_EQ(countGlobals("constant"), 92u);
+    EXPECT_EQ(globals.front(), "constant kCCVerticalTextAlignmentTop");
+    EXPECT_EQ(globals.back(), "constant Bool_value");
+    // The alignment group is registered twice; every other name once.
+    std::map<std::string, int> seen;
+    for (const std::string& entry : globals)
+        ++seen[entry];
+    int twice = 0;
+    for (const auto& entry : seen) {
+        EXPECT_LE(entry.second, 2) << entry.first;
+        twice += entry.second == 2;
+    }
+    EXPECT_EQ(twice, 6);
+    EXPECT_EQ(seen["constant kCCTextAlignmentRight"], 2);
+}
+
+TEST_F(LuaGameRegistrationTest, ScriptsSeeTheModule)
+{
+    struct Case {
+        const char* expression;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"ConnectState_ok", "2"},
+        {"Bool_value", "3"},
+        {"BRIGHT_NONE", "-1"},
+        {"kCCTextAlignmentRight", "2"},
+        {"ASSETSMANAGER_MESSAGE_ERROR", "3"},
+        {"LISTVIEW_GRAVITY_CENTER_VERTICAL", "5"},
+        {"type(Bit_And)", "function"},
+        {"ZelIO.Bit_And", "nil"},
+        {"tolua.type(TcpManager:GetInstance())", "TcpManager"},
+        {"TcpManager:GetInstance() == TcpManager:GetInstance()", "true"},
+        {"TcpManager:init()", "0"},
+        {"TcpManager:Clean()", "0"},
+        // The engine's registration is still in place beside the game's.
+        {"type(CCNode.create)", "function"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(eval(L, c.expression), c.expected) << c.expression;
+}
+
+}  // namespace
