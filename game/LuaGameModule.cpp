@@ -11,6 +11,7 @@ namespace {
 
 // Every type name the module's classes use, its own and those it shares with the engine
 // and the extensions. Their order has no effect; all come before the first class.
+// clang-format off
 const char* const kGameTypeNames[] = {
     "UITextField", "UILabelAtlas", "GFShaderManager", "SEL_TextFieldDeleteBackwardEvent", "CCNode", "CCActionCamera",
     "GUIReader", "_Outputstream", "engine::CCSize", "SEL_TextFieldDetachWithIMEEvent", "UILayer",
@@ -30,8 +31,9 @@ const char* const kGameTypeNames[] = {
     "SEL_TextFieldAttachWithIMEEvent", "CCTextFieldTTF", "UILabelBMFont", "ZelVertexZBy", "GLubyte",
     "CCTextFieldDelegate", "ZelActionCamera", "ZelVertexZTo", "CCObject",
 };
+// clang-format on
 
-}  // namespace
+} // namespace
 
 int gameTypeNameCount()
 {
@@ -40,7 +42,7 @@ int gameTypeNameCount()
 
 int registerGameLuaModule(lua_State* L)
 {
-    tolua_open(L);  // already open after the engine's registration; opening again does nothing
+    tolua_open(L); // already open after the engine's registration; opening again does nothing
     for (const char* type : kGameTypeNames)
         engine::script::regUsertype(L, type);
     tolua_Game_open(L);

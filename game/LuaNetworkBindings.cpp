@@ -47,7 +47,7 @@ void checkWritten(bool written, const char* function)
         raiseText("nothing written in function '%s': the value does not fit the stream", function);
 }
 
-}  // namespace
+} // namespace
 
 // --- ZelIO: output streams ---
 
@@ -59,7 +59,7 @@ _Outputstream* creatOutputstream1(lua_State*)
 _Outputstream* creatOutputstream2(lua_State* L, _byteArray* array)
 {
     bytes(array, "creatOutputstream2");
-    ScriptHandles::release(L, array);  // consumed
+    ScriptHandles::release(L, array); // consumed
     return ScriptHandles::adopt(ZelIO::creatOutputstream2(array), HandleKind::OutputStream);
 }
 
@@ -123,7 +123,7 @@ _Inputstream* creatInputstream1(lua_State*, unsigned char& byte, int length)
 _Inputstream* creatInputstream2(lua_State* L, _Outputstream* stream)
 {
     output(stream, "creatInputstream2");
-    ScriptHandles::release(L, stream);  // the same block lives on as the input stream
+    ScriptHandles::release(L, stream); // the same block lives on as the input stream
     return ScriptHandles::adopt(ZelIO::creatInputstream2(stream), HandleKind::InputStream);
 }
 
@@ -224,7 +224,7 @@ int sendMessage(TcpManager* self, lua_State* L, int type, int command, _Outputst
 {
     output(stream, "sendMessage");
     checkFitsRecord(stream->position, "sendMessage");
-    ScriptHandles::release(L, stream);  // consumed
+    ScriptHandles::release(L, stream); // consumed
     return self->sendMessage(type, command, stream);
 }
 
@@ -241,7 +241,7 @@ int Bit_MoveSmall(int value, int count)
     unsigned shift = static_cast<unsigned>(count) & 0xFFu;
     if (shift > 31)
         shift = 31;
-    return value >> shift;  // arithmetic on signed values (C++20 guarantees what GCC does)
+    return value >> shift; // arithmetic on signed values (C++20 guarantees what GCC does)
 }
 
 int Bit_And(int a, int b)
@@ -254,4 +254,4 @@ int Bit_Or(int a, int b)
     return a | b;
 }
 
-}  // namespace gamelua
+} // namespace gamelua

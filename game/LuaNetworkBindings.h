@@ -63,4 +63,4 @@ int Bit_MoveSmall(int value, int count);
 int Bit_And(int a, int b);
 int Bit_Or(int a, int b);
 
-}  // namespace gamelua
+} // namespace gamelua

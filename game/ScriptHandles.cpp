@@ -64,7 +64,7 @@ void disarm(lua_State* L, const void* block, const char* type)
     lua_pop(L, 1);
 }
 
-}  // namespace
+} // namespace
 
 void ScriptHandles::adoptBlock(const void* block, HandleKind kind)
 {
@@ -104,4 +104,4 @@ void ScriptHandles::releaseAll(lua_State* L, HandleKind kind)
         release(L, block);
 }
 
-}  // namespace gamelua
+} // namespace gamelua

@@ -12,11 +12,11 @@ namespace gamelua {
 
 enum class HandleKind { OutputStream, InputStream, ByteArray, Message };
 
-class ScriptHandles {
-public:
+class ScriptHandles
+{
+  public:
     // Records a block handed to scripts (null is ignored) and returns it.
-    template <class T>
-    static T* adopt(T* block, HandleKind kind)
+    template <class T> static T* adopt(T* block, HandleKind kind)
     {
         adoptBlock(block, kind);
         return block;
@@ -24,8 +24,7 @@ public:
 
     // The block when scripts may use it as `kind`; otherwise (nil, freed, consumed or of
     // another kind) raises a Lua error naming `function`. Only inside a guarded wrapper.
-    template <class T>
-    static T* require(T* block, HandleKind kind, const char* function)
+    template <class T> static T* require(T* block, HandleKind kind, const char* function)
     {
         requireBlock(block, kind, function);
         return block;
@@ -38,9 +37,9 @@ public:
     // Releases every block of one kind.
     static void releaseAll(lua_State* L, HandleKind kind);
 
-private:
+  private:
     static void adoptBlock(const void* block, HandleKind kind);
     static void requireBlock(const void* block, HandleKind kind, const char* function);
 };
 
-}  // namespace gamelua
+} // namespace gamelua

@@ -18,8 +18,9 @@ using testsupport::waitUntil;
 
 namespace {
 
-class LuaGameNetworkTest : public ::testing::Test {
-protected:
+class LuaGameNetworkTest : public ::testing::Test
+{
+  protected:
     void SetUp() override { registerGameLuaModule(L); }
 
     void TearDown() override
@@ -61,21 +62,22 @@ protected:
 
 TEST_F(LuaGameNetworkTest, BitOperationsWorkOnSigned32BitInts)
 {
-    struct Case {
+    struct Case
+    {
         const char* call;
         const char* expected;
     };
     const Case cases[] = {
-        {"Bit_And(4294967295, 1)", "1"},  // the operand clamps to 2147483647
+        {"Bit_And(4294967295, 1)", "1"}, // the operand clamps to 2147483647
         {"Bit_And(-1, 255)", "255"},
         {"Bit_And(-4294967296, -1)", "-2147483648"},
         {"Bit_Or(1, 2)", "3"},
         {"Bit_Or(7.9, 8)", "15"},
-        {"Bit_MoveBig(1, 259)", "8"},  // counts modulo 256
+        {"Bit_MoveBig(1, 259)", "8"}, // counts modulo 256
         {"Bit_MoveBig(1, 31)", "-2147483648"},
         {"Bit_MoveBig(1, 32)", "0"},
         {"Bit_MoveBig(3, 256)", "3"},
-        {"Bit_MoveBig(1, -1)", "0"},  // -1 is a count of 255
+        {"Bit_MoveBig(1, -1)", "0"}, // -1 is a count of 255
         {"Bit_MoveSmall(-8, 1)", "-4"},
         {"Bit_MoveSmall(-1, 40)", "-1"},
         {"Bit_MoveSmall(8, 40)", "0"},
@@ -116,9 +118,10 @@ TEST_F(LuaGameNetworkTest, StreamsWrittenFromLuaReadBack)
 
 TEST_F(LuaGameNetworkTest, SingleByteInputStreamReturnsTheByteToo)
 {
-    struct Case {
+    struct Case
+    {
         const char* arguments;
-        const char* expected;  // the second result, then what the stream reads
+        const char* expected; // the second result, then what the stream reads
     };
     const Case cases[] = {{"65, 1", "65 65 -1"}, {"300, 1", "44 44 -1"}, {"-1, 1", "255 255 -1"}, {"7, 0", "7 -1 -1"}};
     for (const Case& c : cases) {
@@ -150,6 +153,10 @@ TEST_F(LuaGameNetworkTest, MessageRoundTripWithThePeer)
         local s = ZelIO:creatInputstream(msg)
         body = {ZelIO:readint(s), ZelIO:readString(s), ZelIO:readint(s)}
         ZelIO:freeIntputstream(s)
+        -- the flag changes nothing: the stream holds the same body
+        s = ZelIO:creatInputstream(msg, true)
+        body[#body + 1] = ZelIO:readint(s)
+        ZelIO:freeIntputstream(s)
         msg.m_type = 40000
         msg.m_cmd = 65535.9
         msg.Version = -32769
@@ -159,7 +166,7 @@ TEST_F(LuaGameNetworkTest, MessageRoundTripWithThePeer)
     )"),
               "");
     EXPECT_EQ(eval(L, "table.concat(header, ',')"), "5,-1,0");
-    EXPECT_EQ(eval(L, "table.concat(body, ',')"), "42,abc,-1");
+    EXPECT_EQ(eval(L, "table.concat(body, ',')"), "42,abc,-1,42");
     EXPECT_EQ(eval(L, "table.concat(written, ',')"), "-25536,-1,32767");
     EXPECT_EQ(eval(L, "after"), "nil");
 }
@@ -213,7 +220,8 @@ TEST_F(LuaGameNetworkTest, RecordsEndWithFreeFirstMsgAndCloseConnect)
 
 TEST_F(LuaGameNetworkTest, OversizedPayloadsAreRefused)
 {
-    struct Case {
+    struct Case
+    {
         const char* code;
         const char* error;
     };
@@ -252,7 +260,8 @@ TEST_F(LuaGameNetworkTest, OversizedPayloadsAreRefused)
 
 TEST_F(LuaGameNetworkTest, FreedConsumedAndForeignHandlesAreLuaErrors)
 {
-    struct Case {
+    struct Case
+    {
         const char* code;
         const char* error;
     };
@@ -301,4 +310,4 @@ TEST_F(LuaGameNetworkTest, FreedConsumedAndForeignHandlesAreLuaErrors)
               "true");
 }
 
-}  // namespace
+} // namespace

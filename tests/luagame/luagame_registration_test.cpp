@@ -19,15 +19,17 @@ namespace {
 
 using Names = std::vector<std::string>;
 
-struct ClassRecord {
+struct ClassRecord
+{
     std::string base;
     bool collector = false;
     Names functions;
     Names variables;
 };
 
-class LuaGameRegistrationTest : public ::testing::Test {
-protected:
+class LuaGameRegistrationTest : public ::testing::Test
+{
+  protected:
     void SetUp() override
     {
         lua_pushstring(L, engine::script::kRegistrationLogKey);
@@ -103,8 +105,8 @@ TEST_F(LuaGameRegistrationTest, DeclaresAllTypeNamesBeforeTheClasses)
 {
     EXPECT_EQ(gameTypeNameCount(), 106);
     // Names of classes not bound yet (and names shared with the engine) exist as types.
-    for (const char* type : {"kivmsg", "_Inputstream", "_Outputstream", "_byteArray", "ZelIO", "TcpManager",
-                             "UIWidget", "CCArmature", "engine::CCSize", "std::vector<std::string>", "GLubyte"}) {
+    for (const char* type : {"kivmsg", "_Inputstream", "_Outputstream", "_byteArray", "ZelIO", "TcpManager", "UIWidget",
+                             "CCArmature", "engine::CCSize", "std::vector<std::string>", "GLubyte"}) {
         luaL_getmetatable(L, type);
         EXPECT_TRUE(lua_istable(L, -1)) << type;
         lua_pop(L, 1);
@@ -113,7 +115,8 @@ TEST_F(LuaGameRegistrationTest, DeclaresAllTypeNamesBeforeTheClasses)
 
 TEST_F(LuaGameRegistrationTest, ClassesFunctionsAndVariablesInRegistrationOrder)
 {
-    struct Expected {
+    struct Expected
+    {
         const char* name;
         Names functions;
         Names variables;
@@ -129,10 +132,28 @@ TEST_F(LuaGameRegistrationTest, ClassesFunctionsAndVariablesInRegistrationOrder)
         {"_byteArray", {}, {}},
         {"kivmsg", {}, {"Version", "m_type", "m_cmd"}},
         {"ZelIO",
-         {"creatOutputstream1", "creatOutputstream2", "writebyte", "writeint", "writeShort", "writebytes",
-          "writeString", "freeOutputstream", "checkmemory", "creatInputstream", "creatInputstream1",
-          "creatInputstream2", "readbyte", "readbytes", "readint", "readlong", "readshort", "readushort",
-          "readString", "getPos", "skip", "freeIntputstream"},
+         {"creatOutputstream1",
+          "creatOutputstream2",
+          "writebyte",
+          "writeint",
+          "writeShort",
+          "writebytes",
+          "writeString",
+          "freeOutputstream",
+          "checkmemory",
+          "creatInputstream",
+          "creatInputstream1",
+          "creatInputstream2",
+          "readbyte",
+          "readbytes",
+          "readint",
+          "readlong",
+          "readshort",
+          "readushort",
+          "readString",
+          "getPos",
+          "skip",
+          "freeIntputstream"},
          {}},
     };
     Names order;
@@ -161,10 +182,21 @@ TEST_F(LuaGameRegistrationTest, GlobalFunctionsAndConstantsSitAtTheirPlaces)
     // The global sequence around the network classes: the connect states come right before
     // TcpManager, the bit operations between ZelIO and the updater's constants.
     const Names around = {
-        "constant ConnectState_null", "constant ConnectState_Connecting", "constant ConnectState_ok",
-        "constant ConnectState_fail", "class TcpManager", "class _Inputstream", "class _Outputstream",
-        "class _byteArray", "class kivmsg", "class ZelIO", "function Bit_MoveBig", "function Bit_MoveSmall",
-        "function Bit_And", "function Bit_Or", "constant ASSETSMANAGER_MESSAGE_UPDATE_SUCCEED",
+        "constant ConnectState_null",
+        "constant ConnectState_Connecting",
+        "constant ConnectState_ok",
+        "constant ConnectState_fail",
+        "class TcpManager",
+        "class _Inputstream",
+        "class _Outputstream",
+        "class _byteArray",
+        "class kivmsg",
+        "class ZelIO",
+        "function Bit_MoveBig",
+        "function Bit_MoveSmall",
+        "function Bit_And",
+        "function Bit_Or",
+        "constant ASSETSMANAGER_MESSAGE_UPDATE_SUCCEED",
     };
     auto at = std::search(globals.begin(), globals.end(), around.begin(), around.end());
     EXPECT_NE(at, globals.end()) << "sequence around the network classes not found";
@@ -187,7 +219,8 @@ TEST_F(LuaGameRegistrationTest, GlobalFunctionsAndConstantsSitAtTheirPlaces)
 
 TEST_F(LuaGameRegistrationTest, ScriptsSeeTheModule)
 {
-    struct Case {
+    struct Case
+    {
         const char* expression;
         const char* expected;
     };
@@ -211,4 +244,4 @@ TEST_F(LuaGameRegistrationTest, ScriptsSeeTheModule)
         EXPECT_EQ(eval(L, c.expression), c.expected) << c.expression;
 }
 
-}  // namespace
+} // namespace
