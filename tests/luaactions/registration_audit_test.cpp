@@ -1,0 +1,207 @@
+// Registration audit of the scheduler, action, easing, label, camera and menu classes: read
+// back from the registrar's log, each class comes after its registered base and in the
+// engine's order, with its collector (or none), its functions in registration order
+// (overloads and constructors counted one by one), its variables and its constants.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "scripting/lua/LuaBindingSupport.h"
+#include "scripting/lua/LuaEngineRegistration.h"
+
+extern "C" {
+#include "lualib.h"
+}
+
+namespace {
+
+struct ClassRecord {
+    std::string base;
+    bool collector = false;
+    std::vector<std::string> functions;
+    std::vector<std::string> variables;
+};
+
+// The log as a flat list of entries: "class NAME", "constant NAME" (global module only).
+struct Log {
+    std::vector<std::string> sequence;
+    std::map<std::string, ClassRecord> classes;
+};
+
+Log readRegistrationLog() {
+    lua_State* L = luaL_newstate();
+    luaL_openlibs(L);
+    lua_pushstring(L, engine::script::kRegistrationLogKey);
+    lua_newtable(L);
+    lua_rawset(L, LUA_REGISTRYINDEX);
+    engine::registerEngineLuaModule(L);
+    lua_pushstring(L, engine::script::kRegistrationLogKey);
+    lua_rawget(L, LUA_REGISTRYINDEX);
+    Log log;
+    std::vector<std::string> modules;
+    const int n = static_cast<int>(lua_objlen(L, -1));
+    for (int i = 1; i <= n; ++i) {
+        lua_rawgeti(L, -1, i);
+        const std::string line = lua_tostring(L, -1);
+        lua_pop(L, 1);
+        const size_t space = line.find(' ');
+        const std::string kind = line.substr(0, space);
+        const std::string rest = space == std::string::npos ? "" : line.substr(space + 1);
+        const std::string name = rest.substr(0, rest.find(' '));
+        if (kind == "class") {
+            char lname[128] = {0}, base[128] = {0};
+            int collector = 0;
+            std::sscanf(rest.c_str(), "%127s %127s %d", lname, base, &collector);
+            ClassRecord& record = log.classes[lname];
+            record.base = std::string(base) == "-" ? "" : base;
+            record.collector = collector != 0;
+            log.sequence.push_back("class " + std::string(lname));
+        } else if (kind == "begin") {
+            modules.push_back(name);
+        } else if (kind == "end") {
+            if (!modules.empty()) modules.pop_back();
+        } else if (!modules.empty() && modules.back() != "-") {
+            if (kind == "function") log.classes[modules.back()].functions.push_back(name);
+            if (kind == "variable") log.classes[modules.back()].variables.push_back(name);
+        } else if (kind == "constant") {
+            log.sequence.push_back("constant " + name);
+        }
+    }
+    lua_close(L);
+    return log;
+}
+
+struct Expected {
+    const char* name;
+    const char* base;
+    bool collector;
+    std::vector<std::string> functions;
+    std::vector<std::string> variables = {};
+};
+
+// Classes that are bound as "reverse" then "create".
+Expected eased(const char* name, const char* base) { return {name, base, false, {"reverse", "create"}}; }
+
+const std::vector<Expected>& actionClasses() {
+    static const std::vector<Expected> classes = {
+        {"CCTimer", "CCObject", false, {"getInterval", "setInterval", "update", "timerWithScriptHandler"}},
+        {"CCScheduler", "CCObject", false, {"getTimeScale", "setTimeScale", "scheduleScriptFunc",
+                                            "unscheduleScriptEntry"}},
+        {"CCAction", "CCObject", false, {"isDone", "getTarget", "getOriginalTarget", "getTag", "setTag"}},
+        {"CCFiniteTimeAction", "CCAction", false, {"getDuration", "setDuration", "reverse"}},
+        {"CCActionInterval", "CCFiniteTimeAction", false,
+         {"getElapsed", "isDone", "setAmplitudeRate", "getAmplitudeRate", "reverse", "create"}},
+        {"CCSpeed", "CCAction", false, {"getSpeed", "setSpeed", "reverse", "isDone", "create"}},
+        {"CCFollow", "CCAction", false, {"isBoundarySet", "setBoudarySet", "isDone", "create", "create"}},
+        {"CCSequence", "CCActionInterval", false, {"reverse", "createWithTwoActions", "create"}},
+        {"CCRepeat", "CCActionInterval", false, {"isDone", "reverse", "create"}},
+        {"CCRepeatForever", "CCActionInterval", false, {"isDone", "reverse", "create"}},
+        {"CCSpawn", "CCActionInterval", false, {"reverse", "createWithTwoActions", "create"}},
+        {"CCRotateTo", "CCActionInterval", false, {"create"}},
+        {"CCRotateBy", "CCActionInterval", false, {"reverse", "create", "create"}},
+        {"CCMoveTo", "CCActionInterval", false, {"create"}},
+        {"CCMoveBy", "CCActionInterval", false, {"reverse", "create"}},
+        {"CCSkewTo", "CCActionInterval", false, {"create"}},
+        {"CCSkewBy", "CCActionInterval", false, {"reverse", "create"}},
+        {"CCJumpBy", "CCActionInterval", false, {"reverse", "create"}},
+        {"CCJumpTo", "CCActionInterval", false, {"create"}},
+        {"ccBezierConfig", "", true, {"new", "new_local", ".call"},
+         {"endPosition", "controlPoint_1", "controlPoint_2"}},
+        {"CCBezierBy", "CCActionInterval", false, {"reverse", "create"}},
+        {"CCBezierTo", "CCActionInterval", false, {"create"}},
+        {"CCScaleTo", "CCActionInterval", false, {"create", "create"}},
+        {"CCScaleBy", "CCActionInterval", false, {"reverse", "create", "create"}},
+        {"CCBlink", "CCActionInterval", false, {"reverse", "create"}},
+        {"CCFadeIn", "CCActionInterval", false, {"reverse", "create"}},
+        {"CCFadeOut", "CCActionInterval", false, {"reverse", "create"}},
+        {"CCFadeTo", "CCActionInterval", false, {"create"}},
+        {"CCTintTo", "CCActionInterval", false, {"create"}},
+        {"CCTintBy", "CCActionInterval", false, {"reverse", "create"}},
+        {"CCDelayTime", "CCActionInterval", false, {"reverse", "create"}},
+        {"CCReverseTime", "CCActionInterval", false, {"reverse", "create"}},
+        {"CCAnimate", "CCActionInterval", false, {"reverse", "getAnimation", "setAnimation", "create"}},
+        {"CCTargetedAction", "CCActionInterval", false, {"getForcedTarget", "setForcedTarget", "create"}},
+        {"CCActionInstant", "CCFiniteTimeAction", false, {"reverse", "isDone"}},
+        {"CCShow", "CCActionInstant", false, {"reverse", "create"}},
+        {"CCHide", "CCActionInstant", false, {"reverse", "create"}},
+        {"CCToggleVisibility", "CCActionInstant", false, {"create"}},
+        {"CCFlipX", "CCActionInstant", false, {"reverse", "create"}},
+        {"CCFlipY", "CCActionInstant", false, {"reverse", "create"}},
+        {"CCPlace", "CCActionInstant", false, {"create"}},
+        {"CCCallFunc", "CCActionInstant", false, {"create"}},
+        {"CCCallFuncN", "CCCallFunc", false, {"create"}},
+        eased("CCActionEase", "CCActionInterval"),
+        eased("CCEaseRateAction", "CCActionEase"),
+        eased("CCEaseIn", "CCEaseRateAction"),
+        eased("CCEaseOut", "CCEaseRateAction"),
+        eased("CCEaseInOut", "CCEaseRateAction"),
+        eased("CCEaseExponentialIn", "CCActionEase"),
+        eased("CCEaseExponentialOut", "CCActionEase"),
+        eased("CCEaseExponentialInOut", "CCActionEase"),
+        eased("CCEaseSineIn", "CCActionEase"),
+        eased("CCEaseSineOut", "CCActionEase"),
+        eased("CCEaseSineInOut", "CCActionEase"),
+        {"CCEaseElastic", "CCActionEase", false, {"reverse", "getPeriod", "setPeriod", "create"}},
+        eased("CCEaseElasticIn", "CCEaseElastic"),
+        eased("CCEaseElasticOut", "CCEaseElastic"),
+        eased("CCEaseElasticInOut", "CCEaseElastic"),
+        eased("CCEaseBounce", "CCActionEase"),
+        eased("CCEaseBounceIn", "CCEaseBounce"),
+        eased("CCEaseBounceOut", "CCEaseBounce"),
+        eased("CCEaseBounceInOut", "CCEaseBounce"),
+        eased("CCEaseBackIn", "CCActionEase"),
+        eased("CCEaseBackOut", "CCActionEase"),
+        eased("CCEaseBackInOut", "CCActionEase"),
+    };
+    return classes;
+}
+
+class RegistrationAuditTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { log = new Log(readRegistrationLog()); }
+    static void TearDownTestSuite() {
+        delete log;
+        log = nullptr;
+    }
+    // Position of an entry ("class X", "constant Y") in the log; -1 when absent.
+    static int position(const std::string& entry) {
+        for (size_t i = 0; i < log->sequence.size(); ++i) {
+            if (log->sequence[i] == entry) return static_cast<int>(i);
+        }
+        return -1;
+    }
+    static void checkClasses(const std::vector<Expected>& expected) {
+        int previous = -1;
+        for (const Expected& e : expected) {
+            SCOPED_TRACE(e.name);
+            const int at = position(std::string("class ") + e.name);
+            ASSERT_GE(at, 0) << "not registered";
+            EXPECT_GT(at, previous) << "out of registration order";
+            previous = at;
+            if (*e.base) EXPECT_LT(position(std::string("class ") + e.base), at) << "registered before its base";
+            const ClassRecord& record = log->classes.at(e.name);
+            EXPECT_EQ(record.base, e.base);
+            EXPECT_EQ(record.collector, e.collector);
+            EXPECT_EQ(record.functions, e.functions);
+            EXPECT_EQ(record.variables, e.variables);
+        }
+    }
+    static Log* log;
+};
+
+Log* RegistrationAuditTest::log = nullptr;
+
+TEST_F(RegistrationAuditTest, SchedulerActionAndEasingClasses) { checkClasses(actionClasses()); }
+
+TEST_F(RegistrationAuditTest, ActionTagConstantComesJustBeforeTheActionClass) {
+    const int at = position("class CCAction");
+    ASSERT_GT(at, 0);
+    EXPECT_EQ(log->sequence[at - 1], "constant kCCActionTagInvalid");
+    int count = 0;
+    for (const std::string& entry : log->sequence) count += entry == "constant kCCActionTagInvalid";
+    EXPECT_EQ(count, 1);
+}
+
+}  // namespace

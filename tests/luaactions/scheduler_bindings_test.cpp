@@ -1,0 +1,103 @@
+// Scheduler and timer bindings: script functions scheduled by entry id on a scheduler ticked
+// with an injected clock, paused entries, the time scale, cancelling, and script timers.
+#include "engine/runtime/CCScheduler.h"
+#include "tests/luaactions/LuaBindingTestSupport.h"
+
+namespace {
+
+class SchedulerBindingTest : public luaactions::LuaBindingTest {
+protected:
+    void SetUp() override {
+        LuaBindingTest::SetUp();
+        scheduler = new engine::CCScheduler();
+        setGlobal("scheduler", scheduler, "CCScheduler");
+        mustRun("calls = {}; tick = 0; record = function(dt) calls[#calls + 1] = {tick = tick, dt = dt} end");
+    }
+    void TearDown() override {
+        scheduler->unscheduleAllCallbacks();
+        scheduler->update(0);  // lets marked script entries go
+        scheduler->release();
+        LuaBindingTest::TearDown();
+    }
+    // One scheduler tick of `dt` seconds; the script sees the tick number in `tick`.
+    void ticks(int count, float dt) {
+        for (int i = 0; i < count; ++i) {
+            mustRun("tick = tick + 1");
+            scheduler->update(dt);
+        }
+    }
+    std::string callCount() { return eval("#calls"); }
+
+    engine::CCScheduler* scheduler = nullptr;
+};
+
+TEST_F(SchedulerBindingTest, EveryFrameEntrySkipsTheFirstTickAndGetsTheScaledDelta) {
+    mustRun("scheduler:setTimeScale(2); id = scheduler:scheduleScriptFunc(record, 0, false)");
+    EXPECT_EQ(eval("scheduler:getTimeScale()"), "2");
+    ticks(1, 0.125f);
+    EXPECT_EQ(callCount(), "0");
+    ticks(3, 0.125f);
+    EXPECT_EQ(callCount(), "3");
+    EXPECT_EQ(eval("calls[1].tick .. ',' .. calls[2].tick .. ',' .. calls[3].tick"), "2,3,4");
+    EXPECT_EQ(eval("calls[1].dt .. ',' .. calls[3].dt"), "0.25,0.25");
+}
+
+TEST_F(SchedulerBindingTest, PausedEntryIsNeverCalled) {
+    mustRun("scheduler:scheduleScriptFunc(record, 0, true); scheduler:scheduleScriptFunc(record, 0.1, true)");
+    ticks(20, 0.1f);
+    EXPECT_EQ(callCount(), "0");
+}
+
+TEST_F(SchedulerBindingTest, DoubledTimeScaleFiresAOneSecondScheduleEveryHalfSecond) {
+    mustRun("scheduler:setTimeScale(2); scheduler:scheduleScriptFunc(record, 1, false)");
+    ticks(32, 0.125f);  // 4 s of frames: the first starts the timer, then 1 s of scaled time per 4
+    EXPECT_EQ(callCount(), "7");
+    mustRun("gaps = {}; for i = 2, #calls do gaps[#gaps + 1] = (calls[i].tick - calls[i - 1].tick) * 0.125 end");
+    EXPECT_EQ(eval("table.concat(gaps, ',')"), "0.5,0.5,0.5,0.5,0.5,0.5");
+    EXPECT_EQ(eval("calls[1].dt"), "1");
+}
+
+TEST_F(SchedulerBindingTest, PausedFlagIsRequiredButNilMeansRunning) {
+    EXPECT_EQ(run("scheduler:scheduleScriptFunc(record, 0)"),
+              "error in function 'scheduleScriptFunc'.\n     argument #4 is '[no object]'; 'boolean' expected.\n");
+    EXPECT_EQ(run("scheduler:scheduleScriptFunc(nil, 0, false)"),
+              "error in function 'scheduleScriptFunc'.\n     argument #2 is 'nil'; 'value' expected.\n");
+    mustRun("scheduler:scheduleScriptFunc(record, 0, nil)");
+    ticks(2, 0.1f);
+    EXPECT_EQ(callCount(), "1");
+}
+
+TEST_F(SchedulerBindingTest, UnscheduledEntryStopsAndReleasesItsHandler) {
+    mustRun("first = scheduler:scheduleScriptFunc(record, 0, false);"
+            "second = scheduler:scheduleScriptFunc(function() end, 0, false)");
+    EXPECT_EQ(eval("first ~= second and first > 0"), "true");
+    // The handler ids are the two newest stored functions.
+    lua_getglobal(L, "record");
+    const int probe = toluafix_store_function(L, lua_gettop(L), 0);
+    lua_settop(L, 0);
+    const int recordHandler = probe - 2;
+    ASSERT_TRUE(handlerStored(recordHandler));
+    ticks(2, 0.1f);
+    mustRun("scheduler:unscheduleScriptEntry(first); scheduler:unscheduleScriptEntry(first);"
+            "scheduler:unscheduleScriptEntry(second + 1000)");
+    ticks(3, 0.1f);
+    EXPECT_EQ(callCount(), "1");
+    drainPool();  // the removed entry goes with the pool
+    EXPECT_FALSE(handlerStored(recordHandler));
+    EXPECT_TRUE(handlerStored(recordHandler + 1));
+}
+
+TEST_F(SchedulerBindingTest, ScriptTimerStartsOnItsFirstUpdateThenFiresAtItsInterval) {
+    mustRun("timer = CCTimer:timerWithScriptHandler(record, 0.5); timer:retain()");
+    EXPECT_EQ(eval("timer:getInterval()"), "0.5");
+    mustRun("timer:update(0.4)");
+    EXPECT_EQ(callCount(), "0");
+    mustRun("timer:update(0.25); timer:update(0.25)");
+    EXPECT_EQ(callCount(), "1");
+    EXPECT_EQ(eval("calls[1].dt"), "0.5");
+    mustRun("timer:setInterval(2); timer:release(); timer = nil");
+    EXPECT_EQ(run("CCTimer:timerWithScriptHandler(nil, 1)"),
+              "error in function 'timerWithScriptHandler'.\n     argument #2 is 'nil'; 'value' expected.\n");
+}
+
+}  // namespace
