@@ -23,14 +23,15 @@ namespace {
 // Process-wide font state: the FreeType library, loaded faces and lookup caches. Faces stay
 // loaded for the life of the process; every use runs under the one lock.
 
-struct FontSystem {
+struct FontSystem
+{
     std::mutex lock;
     FT_Library library = nullptr;
     bool fontconfigReady = false;
-    std::map<std::string, FT_Face> facesByFile;          // "path#index" -> face
-    std::map<std::string, std::string> fileByFamily;     // family -> "path#index" key
-    std::vector<FT_Face> fallbacks;                      // faces found for missing characters
-    std::unordered_map<uint32_t, FT_Face> fallbackByChar;  // null: no face has it
+    std::map<std::string, FT_Face> facesByFile;           // "path#index" -> face
+    std::map<std::string, std::string> fileByFamily;      // family -> "path#index" key
+    std::vector<FT_Face> fallbacks;                       // faces found for missing characters
+    std::unordered_map<uint32_t, FT_Face> fallbackByChar; // null: no face has it
     std::map<FT_Face, std::string> pathOfFace;
 
     FontSystem()
@@ -43,7 +44,7 @@ struct FontSystem {
 
 FontSystem& fontSystem()
 {
-    static FontSystem* system = new FontSystem();  // kept for the process's life
+    static FontSystem* system = new FontSystem(); // kept for the process's life
     return *system;
 }
 
@@ -169,7 +170,10 @@ std::vector<uint32_t> decodeUtf8(const std::string& text)
     return out;
 }
 
-bool isBreakingSpace(uint32_t ch) { return ch == ' ' || ch == '\t' || ch == 0x3000; }
+bool isBreakingSpace(uint32_t ch)
+{
+    return ch == ' ' || ch == '\t' || ch == 0x3000;
+}
 
 // Ideographic scripts break between any two characters.
 bool breaksAnywhere(uint32_t ch)
@@ -178,15 +182,17 @@ bool breaksAnywhere(uint32_t ch)
            (ch >= 0xFF00 && ch <= 0xFFEF) || (ch >= 0x20000 && ch <= 0x3FFFF);
 }
 
-struct Glyph {
+struct Glyph
+{
     uint32_t ch = 0;
     FT_Face face = nullptr;
     FT_UInt index = 0;
     float advance = 0.0f;
 };
 
-struct Line {
-    size_t begin = 0, end = 0;  // glyph range, trailing spaces excluded
+struct Line
+{
+    size_t begin = 0, end = 0; // glyph range, trailing spaces excluded
     float width = 0.0f;
 };
 
@@ -207,7 +213,7 @@ std::vector<Glyph> shape(FontSystem& sys, FT_Face primary, int pixelSize, const 
         Glyph g;
         g.ch = ch;
         if (ch < 0x20 && ch != '\t') {
-            glyphs.push_back(g);  // control characters take no room and draw nothing
+            glyphs.push_back(g); // control characters take no room and draw nothing
             continue;
         }
         const uint32_t looked = ch == '\t' ? ' ' : ch;
@@ -234,8 +240,8 @@ std::vector<Line> wrap(const std::vector<Glyph>& glyphs, float maxWidth)
     const bool bounded = maxWidth > 0.0f;
     std::vector<Line> lines;
     Line line;
-    float pen = 0.0f;      // width so far, spaces included
-    bool content = false;  // the line holds a non-space glyph
+    float pen = 0.0f;     // width so far, spaces included
+    bool content = false; // the line holds a non-space glyph
     auto closeLine = [&](size_t next) {
         lines.push_back(line);
         line = Line{next, next, 0.0f};
@@ -301,7 +307,8 @@ std::vector<std::string> splitParagraphs(const std::string& text)
 // ---------------------------------------------------------------------------------------
 // Masks and compositing.
 
-struct Mask {
+struct Mask
+{
     int width = 0, height = 0;
     std::vector<uint8_t> cover;
     Mask(int w, int h) : width(w), height(h), cover(static_cast<size_t>(w) * h, 0) {}
@@ -378,7 +385,10 @@ void boxBlur(Mask& mask, int radius)
         pass(&tmp[x], &mask.cover[x], h, w);
 }
 
-uint8_t toByte(float v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
+uint8_t toByte(float v)
+{
+    return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
+}
 
 // Paints fill, stroke (over the fill) and the shadow (under both) onto the canvas.
 void composite(const TextCanvas& canvas, const Mask& fill, const Mask* stroke, const TextStyle& style)
@@ -412,7 +422,7 @@ void composite(const TextCanvas& canvas, const Mask& fill, const Mask* stroke, c
         float b = style.fillBlue * fa * (1.0f - sa) + style.strokeBlue * sa;
         float a = ta;
         if (style.shadow)
-            a += (shadow.cover[p] / 255.0f) * (1.0f / 3.0f) * (1.0f - ta);  // black shadow adds no colour
+            a += (shadow.cover[p] / 255.0f) * (1.0f / 3.0f) * (1.0f - ta); // black shadow adds no colour
         if (a <= 0.0f)
             continue;
         uint8_t* dst = canvas.pixels + p * 4;
@@ -443,11 +453,12 @@ void drawLine(Mask& fill, Mask* strokeMask, FT_Stroker stroker, const std::vecto
     }
 }
 
-}  // namespace
+} // namespace
 
 // ---------------------------------------------------------------------------------------
 
-struct TextFont::Impl {
+struct TextFont::Impl
+{
     FT_Face face = nullptr;
     int pixelSize = 0;
     std::string path;
@@ -456,7 +467,10 @@ struct TextFont::Impl {
 TextFont::TextFont(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 TextFont::~TextFont() = default;
 
-const std::string& TextFont::facePath() const { return impl_->path; }
+const std::string& TextFont::facePath() const
+{
+    return impl_->path;
+}
 
 std::unique_ptr<TextFont> TextFont::open(const std::string& family, int pixelSize)
 {
@@ -546,4 +560,4 @@ void TextFont::draw(const TextCanvas& canvas, const TextRect& rect, TextHAlign a
     composite(canvas, fill, stroker ? &strokeMask : nullptr, style);
 }
 
-}  // namespace host
+} // namespace host

@@ -13,37 +13,42 @@ namespace host {
 enum class TextHAlign { Left, Center, Right };
 
 // Pixel size of a block of text.
-struct TextSize {
+struct TextSize
+{
     int width = 0;
     int height = 0;
 };
 
 // How text is painted. Colours are 0..1. The shadow offset is in pixels with y growing
 // downwards (rows of the canvas); the shadow is black at one third opacity, blurred.
-struct TextStyle {
+struct TextStyle
+{
     float fillRed = 1.0f, fillGreen = 1.0f, fillBlue = 1.0f;
     bool stroke = false;
     float strokeRed = 0.0f, strokeGreen = 0.0f, strokeBlue = 0.0f;
-    float strokeSize = 0.0f;  // line width, centred on the glyph outline
+    float strokeSize = 0.0f; // line width, centred on the glyph outline
     bool shadow = false;
     float shadowDx = 0.0f, shadowDy = 0.0f;
     float shadowBlur = 0.0f;
 };
 
 // A premultiplied RGBA8 pixel buffer, top row first, that text is drawn into.
-struct TextCanvas {
+struct TextCanvas
+{
     uint8_t* pixels = nullptr;
     int width = 0;
     int height = 0;
 };
 
 // A placement rectangle on a canvas, in pixels, y growing downwards.
-struct TextRect {
+struct TextRect
+{
     float x = 0.0f, y = 0.0f, width = 0.0f, height = 0.0f;
 };
 
-class TextFont {
-public:
+class TextFont
+{
+  public:
     // The font of the family (a fontconfig family name; empty means the default sans-serif
     // face) at the pixel size, or null when no font at all can be found.
     static std::unique_ptr<TextFont> open(const std::string& family, int pixelSize);
@@ -67,7 +72,7 @@ public:
     void draw(const TextCanvas& canvas, const TextRect& rect, TextHAlign align, const TextStyle& style,
               const std::string& text) const;
 
-private:
+  private:
     struct Impl;
     explicit TextFont(std::unique_ptr<Impl> impl);
 
@@ -76,4 +81,4 @@ private:
     int ascender_ = 0;
 };
 
-}  // namespace host
+} // namespace host

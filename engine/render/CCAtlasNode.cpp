@@ -46,7 +46,7 @@ bool CCAtlasNode::initWithTileTexture(CCTexture2D* texture, unsigned int tileWid
     m_tBlendFunc = ccBlendFunc{GL_ONE, GL_ONE_MINUS_SRC_ALPHA};
 
     if (!texture)
-        return false;  // no tile image: nothing to build the atlas on
+        return false; // no tile image: nothing to build the atlas on
     auto* atlas = new CCTextureAtlas();
     atlas->initWithTextureAndCapacity(texture, itemsToRender);
     setTextureAtlas(atlas);
@@ -155,4 +155,4 @@ void CCAtlasNode::setTexture(CCTexture2D* texture)
     updateOpacityModifyRGB();
 }
 
-}  // namespace engine
+} // namespace engine

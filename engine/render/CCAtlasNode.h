@@ -71,4 +71,4 @@ class CCAtlasNode : public CCNodeRGBA, public CCTextureProtocol
     bool m_bItemSizesInPixels = false;
 };
 
-}  // namespace engine
+} // namespace engine

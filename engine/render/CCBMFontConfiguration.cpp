@@ -19,7 +19,7 @@ CCDictionary* s_configurations = nullptr;
 
 // Largest glyph rectangle coordinate accepted; page images are far smaller.
 constexpr float kMaxGlyphCoordinate = 65536.0f;
-constexpr long kMaxCharID = 0xFFFF;  // character codes are UTF-16 code units
+constexpr long kMaxCharID = 0xFFFF; // character codes are UTF-16 code units
 
 // The value after the first occurrence of key, up to the next space or the line's end.
 bool valueOf(const std::string& line, const char* key, std::string* value)
@@ -72,7 +72,7 @@ bool startsWith(const std::string& line, const char* prefix)
     return line.compare(0, std::char_traits<char>::length(prefix), prefix) == 0;
 }
 
-}  // namespace
+} // namespace
 
 CCBMFontConfiguration* CCBMFontConfiguration::create(const char* fntFile)
 {
@@ -149,7 +149,7 @@ std::set<unsigned int>* CCBMFontConfiguration::parseFntContents(const std::strin
         else if (startsWith(line, "page id"))
             parsePageLine(line, fntFile);
         else if (startsWith(line, "chars c"))
-            continue;  // the character count: the char lines themselves are counted
+            continue; // the character count: the char lines themselves are counted
         else if (startsWith(line, "char"))
             parseCharLine(line, characters);
         else if (startsWith(line, "kerning first"))
@@ -204,7 +204,8 @@ void CCBMFontConfiguration::parseCharLine(const std::string& line, std::set<unsi
     ccBMFontGlyph glyph;
     // A line that lacks a key or holds a value out of range describes no usable glyph.
     if (!intValue(line, "id=", 0, kMaxCharID, &id) || !coordinateValue(line, "x=", &glyph.rect.origin.x) ||
-        !coordinateValue(line, "y=", &glyph.rect.origin.y) || !coordinateValue(line, "width=", &glyph.rect.size.width) ||
+        !coordinateValue(line, "y=", &glyph.rect.origin.y) ||
+        !coordinateValue(line, "width=", &glyph.rect.size.width) ||
         !coordinateValue(line, "height=", &glyph.rect.size.height) ||
         !intValue(line, "xoffset=", SHRT_MIN, SHRT_MAX, &xOffset) ||
         !intValue(line, "yoffset=", SHRT_MIN, SHRT_MAX, &yOffset) ||
@@ -291,4 +292,4 @@ void purgeFntConfigurations()
     }
 }
 
-}  // namespace engine
+} // namespace engine

@@ -14,7 +14,8 @@
 namespace engine {
 
 // One glyph of the page image; rect in pixels with the origin at the image's top left.
-struct ccBMFontGlyph {
+struct ccBMFontGlyph
+{
     unsigned int charID = 0;
     CCRect rect;
     short xOffset = 0;
@@ -22,27 +23,31 @@ struct ccBMFontGlyph {
     short xAdvance = 0;
 };
 
-struct ccBMFontPadding {
+struct ccBMFontPadding
+{
     int left = 0;
     int top = 0;
     int right = 0;
     int bottom = 0;
 };
 
-struct tCCFontDefHashElement {
+struct tCCFontDefHashElement
+{
     unsigned int key;
     ccBMFontGlyph fontDef;
     UT_hash_handle hh;
 };
 
-struct tCCKerningHashElement {
-    int key;  // (first << 16) | (second & 0xFFFF)
+struct tCCKerningHashElement
+{
+    int key; // (first << 16) | (second & 0xFFFF)
     int amount;
     UT_hash_handle hh;
 };
 
-class CCBMFontConfiguration : public CCObject {
-public:
+class CCBMFontConfiguration : public CCObject
+{
+  public:
     // Parses the file; null when it cannot be read.
     static CCBMFontConfiguration* create(const char* fntFile);
 
@@ -71,7 +76,7 @@ public:
     const char* getAtlasName() const { return m_sAtlasName.c_str(); }
     std::set<unsigned int>* getCharacterSet() const { return m_pCharacterSet; }
 
-private:
+  private:
     void parseInfoLine(const std::string& line);
     void parseCommonLine(const std::string& line);
     void parsePageLine(const std::string& line, const char* fntFile);
@@ -93,4 +98,4 @@ CCBMFontConfiguration* fntConfigurationForFile(const char* fntFile);
 // Empties and drops the cache; the next lookup parses again.
 void purgeFntConfigurations();
 
-}  // namespace engine
+} // namespace engine

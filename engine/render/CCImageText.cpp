@@ -37,8 +37,7 @@ std::string familyFromFontName(const char* fontName)
 }
 
 // Width of the widest line and the sum of the line heights, each line constrained.
-host::TextSize measureTextLines(const host::TextFont& font, const std::string& text, float maxWidth,
-                                float maxHeight)
+host::TextSize measureTextLines(const host::TextFont& font, const std::string& text, float maxWidth, float maxHeight)
 {
     host::TextSize total;
     size_t start = 0;
@@ -82,13 +81,13 @@ int verticalStart(int align, int requestedHeight, int textHeight)
     }
 }
 
-}  // namespace
+} // namespace
 
 bool CCImage::initWithString(const char* text, int width, int height, ETextAlign align, const char* fontName,
                              int fontSize)
 {
-    return initWithStyledString(text, width, height, align, fontName, fontSize, 1.0f, 1.0f, 1.0f, false, 0.0f,
-                                0.0f, 0.0f, 0.0f, false, 0.0f, 0.0f, 0.0f, 0.0f);
+    return initWithStyledString(text, width, height, align, fontName, fontSize, 1.0f, 1.0f, 1.0f, false, 0.0f, 0.0f,
+                                0.0f, 0.0f, false, 0.0f, 0.0f, 0.0f, 0.0f);
 }
 
 bool CCImage::initWithStyledString(const char* text, int width, int height, ETextAlign align, const char* fontName,
@@ -119,7 +118,7 @@ bool CCImage::initWithStyledString(const char* text, int width, int height, ETex
     boxWidth += padX;
     boxHeight += padY;
     if (boxWidth <= 0 || boxHeight <= 0)
-        return false;  // nothing to draw on: empty text
+        return false; // nothing to draw on: empty text
     if (boxWidth > kMaxTextBitmapSide || boxHeight > kMaxTextBitmapSide) {
         CCLogMessage("Image: text bitmap too large");
         return false;
@@ -147,11 +146,11 @@ bool CCImage::initWithStyledString(const char* text, int width, int height, ETex
     style.shadowDx = shadowOffsetX;
     style.shadowDy = -shadowOffsetY;
     style.shadowBlur = shadowBlur;
-    (void)shadowOpacity;  // the shadow is drawn at its own fixed opacity
+    (void)shadowOpacity; // the shadow is drawn at its own fixed opacity
 
     font->draw(host::TextCanvas{pixels, boxWidth, boxHeight}, rect, horizontalAlignment(align), style, content);
     adoptPixels(pixels, boxWidth, boxHeight, true);
     return true;
 }
 
-}  // namespace engine
+} // namespace engine

@@ -30,7 +30,7 @@ std::string plistText(CCDictionary* dict, const char* key)
     return value ? std::string(value->getCString()) : std::string();
 }
 
-}  // namespace
+} // namespace
 
 CCLabelAtlas* CCLabelAtlas::create(const char* text, const char* charMapFile, unsigned int itemWidth,
                                    unsigned int itemHeight, unsigned int startCharMap)
@@ -132,7 +132,8 @@ void CCLabelAtlas::updateAtlasValues()
         m_pTextureAtlas->increaseTotalQuadsWith(n - m_pTextureAtlas->getTotalQuads());
     ccV3F_C4B_T2F_Quad* quads = m_pTextureAtlas->getQuads();
     for (unsigned int i = 0; i < n; ++i) {
-        const unsigned char tile = static_cast<unsigned char>(static_cast<unsigned char>(m_sString[i]) - m_uMapStartChar);
+        const unsigned char tile =
+            static_cast<unsigned char>(static_cast<unsigned char>(m_sString[i]) - m_uMapStartChar);
         const float row = float(tile / m_uItemsPerRow);
         const float column = float(tile % m_uItemsPerRow);
         const float left = column * itemWide / textureWide;
@@ -155,4 +156,4 @@ void CCLabelAtlas::updateAtlasValues()
         m_pTextureAtlas->setDirty(true);
 }
 
-}  // namespace engine
+} // namespace engine

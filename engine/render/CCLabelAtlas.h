@@ -21,10 +21,10 @@ class CCLabelAtlas : public CCAtlasNode, public CCLabelProtocol
     CCLabelAtlas() = default;
     ~CCLabelAtlas() override;
 
-    bool initWithCharMapFile(const char* text, const char* charMapFile, unsigned int itemWidth,
-                             unsigned int itemHeight, unsigned int startCharMap);
-    bool initWithCharMapTexture(const char* text, CCTexture2D* texture, unsigned int itemWidth,
-                                unsigned int itemHeight, unsigned int startCharMap);
+    bool initWithCharMapFile(const char* text, const char* charMapFile, unsigned int itemWidth, unsigned int itemHeight,
+                             unsigned int startCharMap);
+    bool initWithCharMapTexture(const char* text, CCTexture2D* texture, unsigned int itemWidth, unsigned int itemHeight,
+                                unsigned int startCharMap);
     bool initWithCharMapPlist(const char* text, const char* fntFile);
 
     void updateAtlasValues() override;
@@ -36,4 +36,4 @@ class CCLabelAtlas : public CCAtlasNode, public CCLabelProtocol
     unsigned int m_uMapStartChar = 0;
 };
 
-}  // namespace engine
+} // namespace engine

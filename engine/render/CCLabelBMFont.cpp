@@ -31,10 +31,12 @@ unsigned short* copyUnits(const unsigned short* text)
     return copy;
 }
 
-CCSprite* glyphSprite(CCNode* label, int tag) { return dynamic_cast<CCSprite*>(label->getChildByTag(tag)); }
+CCSprite* glyphSprite(CCNode* label, int tag)
+{
+    return dynamic_cast<CCSprite*>(label->getChildByTag(tag));
+}
 
-template <typename Fn>
-void forEachColourChild(CCNode* node, Fn fn)
+template <typename Fn> void forEachColourChild(CCNode* node, Fn fn)
 {
     CCArray* children = node->getChildren();
     if (!children)
@@ -45,7 +47,7 @@ void forEachColourChild(CCNode* node, Fn fn)
     }
 }
 
-}  // namespace
+} // namespace
 
 CCLabelBMFont* CCLabelBMFont::create()
 {
@@ -350,7 +352,7 @@ void CCLabelBMFont::wrapLines()
     size_t i = 0;
     int skip = 0;
     bool wordStarted = false, lineStarted = false;
-    bool retrying = false;  // the character that broke the line is examined again
+    bool retrying = false; // the character that broke the line is examined again
     float wordStart = -1, lineStart = -1;
     for (int j = 0; j < static_cast<int>(childCount); ++j) {
         int g = 0;
@@ -435,9 +437,9 @@ void CCLabelBMFont::alignLines()
         return;
     const int length = ccUTF16Length(m_sString);
     const float labelWidth = getContentSize().width;
-    int finished = 0;  // characters of finished lines
+    int finished = 0; // characters of finished lines
     int line = 0;
-    int pending = 0;  // characters of the current line
+    int pending = 0; // characters of the current line
     for (int q = 0; q <= length; ++q) {
         const unsigned short c = q < length ? m_sString[q] : 0;
         if (c != kLineFeed && c != 0) {
@@ -518,4 +520,4 @@ void CCLabelBMFont::setOpacityModifyRGB(bool modify)
     forEachColourChild(this, [modify](CCRGBAProtocol* child) { child->setOpacityModifyRGB(modify); });
 }
 
-}  // namespace engine
+} // namespace engine

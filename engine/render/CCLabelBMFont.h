@@ -91,4 +91,4 @@ class CCLabelBMFont : public CCSpriteBatchNode, public CCLabelProtocol
     bool m_bIsOpacityModifyRGB = false;
 };
 
-}  // namespace engine
+} // namespace engine

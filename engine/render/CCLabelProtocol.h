@@ -12,4 +12,4 @@ class CCLabelProtocol
     virtual const char* getString() = 0;
 };
 
-}  // namespace engine
+} // namespace engine

@@ -10,8 +10,7 @@ namespace engine {
 
 namespace {
 
-template <typename Init>
-CCLabelTTF* createLabel(Init init)
+template <typename Init> CCLabelTTF* createLabel(Init init)
 {
     auto* label = new CCLabelTTF();
     if (!init(label)) {
@@ -22,9 +21,12 @@ CCLabelTTF* createLabel(Init init)
     return label;
 }
 
-bool sameColour(const ccColor3B& a, const ccColor3B& b) { return a.r == b.r && a.g == b.g && a.b == b.b; }
+bool sameColour(const ccColor3B& a, const ccColor3B& b)
+{
+    return a.r == b.r && a.g == b.g && a.b == b.b;
+}
 
-}  // namespace
+} // namespace
 
 CCLabelTTF* CCLabelTTF::create()
 {
@@ -283,4 +285,4 @@ void CCLabelTTF::applyTextDefinition(const ccFontDefinition& definition, bool re
         renderTexture();
 }
 
-}  // namespace engine
+} // namespace engine

@@ -85,4 +85,4 @@ class CCLabelTTF : public CCSprite, public CCLabelProtocol
     ccColor3B m_textFillColor{255, 255, 255};
 };
 
-}  // namespace engine
+} // namespace engine

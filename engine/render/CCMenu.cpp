@@ -39,8 +39,7 @@ bool readGridCounts(CCArray* counts, unsigned int children, std::vector<unsigned
     return true;
 }
 
-template <typename Fn>
-void forEachChild(CCNode* node, Fn fn)
+template <typename Fn> void forEachChild(CCNode* node, Fn fn)
 {
     CCArray* children = node->getChildren();
     if (!children)
@@ -49,7 +48,7 @@ void forEachChild(CCNode* node, Fn fn)
         fn(static_cast<CCNode*>(children->objectAtIndex(i)));
 }
 
-}  // namespace
+} // namespace
 
 CCMenu* CCMenu::create()
 {
@@ -338,7 +337,7 @@ void CCMenu::alignItemsInRowsWithArray(CCArray* columnArray)
             ++column;
         }
     });
-    if (count > 0) {  // a last column the children do not fill still has its place
+    if (count > 0) { // a last column the children do not fill still has its place
         columnWidths.push_back(columnWidth);
         columnHeights.push_back(columnHeight);
     }
@@ -364,4 +363,4 @@ void CCMenu::alignItemsInRowsWithArray(CCArray* columnArray)
     });
 }
 
-}  // namespace engine
+} // namespace engine

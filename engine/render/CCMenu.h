@@ -73,4 +73,4 @@ class CCMenu : public CCLayerRGBA
     CCMenuItem* m_pSelectedItem = nullptr;
 };
 
-}  // namespace engine
+} // namespace engine

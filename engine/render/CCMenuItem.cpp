@@ -21,8 +21,7 @@ constexpr float kZoomFactor = 1.2f;
 unsigned int s_fontSize = 32;
 std::string s_fontName = "Marker Felt";
 
-template <typename T, typename Init>
-T* createItem(Init init)
+template <typename T, typename Init> T* createItem(Init init)
 {
     T* item = new T();
     if (!init(item)) {
@@ -44,7 +43,7 @@ void setVisibleIf(CCNode* node, bool visible)
         node->setVisible(visible);
 }
 
-}  // namespace
+} // namespace
 
 // ---------------------------------------------------------------------------------------
 // CCMenuItem
@@ -297,9 +296,8 @@ CCMenuItemSprite* CCMenuItemSprite::create(CCNode* normal, CCNode* selected, CCN
 CCMenuItemSprite* CCMenuItemSprite::create(CCNode* normal, CCNode* selected, CCNode* disabled, CCObject* listener,
                                            SEL_MenuHandler selector)
 {
-    return createItem<CCMenuItemSprite>([&](CCMenuItemSprite* item) {
-        return item->initWithImages(normal, selected, disabled, listener, selector);
-    });
+    return createItem<CCMenuItemSprite>(
+        [&](CCMenuItemSprite* item) { return item->initWithImages(normal, selected, disabled, listener, selector); });
 }
 
 bool CCMenuItemSprite::initWithImages(CCNode* normal, CCNode* selected, CCNode* disabled, CCObject* listener,
@@ -547,4 +545,4 @@ void CCMenuItemToggle::setEnabled(bool enabled)
         static_cast<CCMenuItem*>(m_pSubItems->objectAtIndex(i))->setEnabled(enabled);
 }
 
-}  // namespace engine
+} // namespace engine

@@ -83,8 +83,8 @@ class CCMenuItemAtlasFont : public CCMenuItemLabel
   public:
     static CCMenuItemAtlasFont* create(const char* text, const char* charMapFile, int itemWidth, int itemHeight,
                                        char startCharMap);
-    bool initWithCharMap(const char* text, const char* charMapFile, int itemWidth, int itemHeight,
-                         char startCharMap, CCObject* listener, SEL_MenuHandler selector);
+    bool initWithCharMap(const char* text, const char* charMapFile, int itemWidth, int itemHeight, char startCharMap,
+                         CCObject* listener, SEL_MenuHandler selector);
 };
 
 class CCMenuItemFont : public CCMenuItemLabel
@@ -186,4 +186,4 @@ class CCMenuItemToggle : public CCMenuItem
     CCArray* m_pSubItems = nullptr;
 };
 
-}  // namespace engine
+} // namespace engine

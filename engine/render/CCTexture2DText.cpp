@@ -25,7 +25,7 @@ bool imageAlignment(int hAlignment, int vAlignment, CCImage::ETextAlign* out)
     return true;
 }
 
-}  // namespace
+} // namespace
 
 bool CCTexture2D::initWithText(const char* text, const char* fontName, float fontSize)
 {
@@ -69,4 +69,4 @@ bool CCTexture2D::initWithText(const char* text, const ccFontDefinition& definit
     return ok;
 }
 
-}  // namespace engine
+} // namespace engine

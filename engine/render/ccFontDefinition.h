@@ -21,14 +21,16 @@ enum CCVerticalTextAlignment {
     kCCVerticalTextAlignmentBottom = 2,
 };
 
-struct ccFontShadow {
+struct ccFontShadow
+{
     bool m_shadowEnabled = false;
     CCSize m_shadowOffset;
     float m_shadowBlur = 0.0f;
     float m_shadowOpacity = 0.0f;
 };
 
-struct ccFontStroke {
+struct ccFontStroke
+{
     bool m_strokeEnabled = false;
     ccColor3B m_strokeColor{0, 0, 0};
     float m_strokeSize = 0.0f;
@@ -36,7 +38,8 @@ struct ccFontStroke {
 
 // Font settings of a platform-rendered label; the shadow and stroke values count only
 // while their enable flags are on.
-struct ccFontDefinition {
+struct ccFontDefinition
+{
     std::string m_fontName;
     int m_fontSize = 0;
     int m_alignment = kCCTextAlignmentCenter;
@@ -47,4 +50,4 @@ struct ccFontDefinition {
     ccFontStroke m_stroke;
 };
 
-}  // namespace engine
+} // namespace engine

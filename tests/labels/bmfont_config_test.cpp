@@ -13,7 +13,8 @@ using namespace engine;
 
 namespace {
 
-struct Parsed {
+struct Parsed
+{
     CCBMFontConfiguration* config = new CCBMFontConfiguration();
     std::unique_ptr<std::set<unsigned int>> chars;
     explicit Parsed(const std::string& text, const char* file = "fonts/a.fnt")
@@ -23,7 +24,7 @@ struct Parsed {
     ~Parsed() { config->release(); }
 };
 
-}  // namespace
+} // namespace
 
 TEST(BMFontConfig, InfoCommonAndPageLines)
 {
@@ -64,7 +65,7 @@ TEST(BMFontConfig, KerningKeyedByPair)
     int key = (65 << 16) | 86;
     HASH_FIND_INT(p.config->getKerningTable(), &key, element);
     ASSERT_NE(element, nullptr);
-    EXPECT_EQ(element->amount, -4);  // a repeated pair: the later line wins
+    EXPECT_EQ(element->amount, -4); // a repeated pair: the later line wins
     EXPECT_EQ(p.config->kerningBetween(65, 86), -4);
     EXPECT_EQ(p.config->kerningBetween(86, 65), 0);
 }
@@ -92,9 +93,9 @@ TEST(BMFontConfig, CarriageReturnLineEndsStillParse)
 TEST(BMFontConfig, MalformedLinesLoadNothing)
 {
     const char* lines[] = {
-        "char id=70 x=0 y=0 width=1 height=1 xoffset=0 yoffset=0",            // no xadvance
-        "char x=0 y=0 width=1 height=1 xoffset=0 yoffset=0 xadvance=1",        // no id
-        "char id=70000 x=0 y=0 width=1 height=1 xoffset=0 yoffset=0 xadvance=1",  // beyond UTF-16
+        "char id=70 x=0 y=0 width=1 height=1 xoffset=0 yoffset=0",               // no xadvance
+        "char x=0 y=0 width=1 height=1 xoffset=0 yoffset=0 xadvance=1",          // no id
+        "char id=70000 x=0 y=0 width=1 height=1 xoffset=0 yoffset=0 xadvance=1", // beyond UTF-16
         "char id=-5 x=0 y=0 width=1 height=1 xoffset=0 yoffset=0 xadvance=1",
         "char id=71 x=nan y=0 width=1 height=1 xoffset=0 yoffset=0 xadvance=1",
         "char id=72 x=0 y=0 width=-4 height=1 xoffset=0 yoffset=0 xadvance=1",

@@ -16,8 +16,9 @@ using namespace engine;
 
 namespace {
 
-class LabelAtlasTest : public ::testing::Test {
-protected:
+class LabelAtlasTest : public ::testing::Test
+{
+  protected:
     void SetUp() override
     {
         ASSERT_TRUE(rendertest::ensureGLContext());
@@ -48,7 +49,7 @@ protected:
     }
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(LabelAtlasTest, GridAndTilesFromFirstCharacter)
 {
@@ -57,7 +58,7 @@ TEST_F(LabelAtlasTest, GridAndTilesFromFirstCharacter)
     EXPECT_EQ(label->getItemsPerRow(), 16u);
     EXPECT_EQ(label->getItemsPerColumn(), 2u);
     EXPECT_EQ(tileOf(label, 0, 256, 64), 0u);
-    EXPECT_EQ(tileOf(label, 1, 256, 64), 17u);  // 'A' = 65: column 1, row 1
+    EXPECT_EQ(tileOf(label, 1, 256, 64), 17u); // 'A' = 65: column 1, row 1
     // '/' (47) wraps within 8 bits to tile 255: column 15, row 15.
     const ccV3F_C4B_T2F_Quad& q = label->getTextureAtlas()->getQuads()[2];
     EXPECT_FLOAT_EQ(q.tl.texCoords.u, 15 * 16 / 256.0f);
@@ -105,14 +106,14 @@ TEST_F(LabelAtlasTest, OpacityPremultipliesColourButGetColorKeepsIt)
 TEST_F(LabelAtlasTest, DescriptionFileScalesItemsByContentScale)
 {
     const std::string dir = testsupport::makeTempDir("charmap");
-    rendertest::writeFile(dir + "/digits.png", rendertest::encodePng(240, 64, 4, std::vector<unsigned char>(240 * 64 * 4, 255)));
-    std::ofstream(dir + "/digits.plist")
-        << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"
-           "<key>version</key><integer>1</integer>"
-           "<key>textureFilename</key><string>digits.png</string>"
-           "<key>itemWidth</key><integer>24</integer>"
-           "<key>itemHeight</key><integer>64</integer>"
-           "<key>firstChar</key><integer>48</integer></dict></plist>\n";
+    rendertest::writeFile(dir + "/digits.png",
+                          rendertest::encodePng(240, 64, 4, std::vector<unsigned char>(240 * 64 * 4, 255)));
+    std::ofstream(dir + "/digits.plist") << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"
+                                            "<key>version</key><integer>1</integer>"
+                                            "<key>textureFilename</key><string>digits.png</string>"
+                                            "<key>itemWidth</key><integer>24</integer>"
+                                            "<key>itemHeight</key><integer>64</integer>"
+                                            "<key>firstChar</key><integer>48</integer></dict></plist>\n";
     CCDirector::sharedDirector()->setContentScaleFactor(2.0f);
     CCLabelAtlas* label = CCLabelAtlas::create("01", (dir + "/digits.plist").c_str());
     ASSERT_NE(label, nullptr);

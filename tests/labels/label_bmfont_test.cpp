@@ -19,21 +19,21 @@ namespace {
 
 // Glyphs 10 wide with advance 10 ('A', 'B', 'C', 'W'), a space of advance 5, line height 20;
 // kerning A->B of -2.
-const char* kFont =
-    "info face=\"Test\" size=16 padding=0,0,0,0\n"
-    "common lineHeight=20 base=16 scaleW=64 scaleH=64 pages=1 packed=0\n"
-    "page id=0 file=\"page.png\"\n"
-    "chars count=5\n"
-    "char id=65 x=0 y=0 width=10 height=16 xoffset=0 yoffset=2 xadvance=10 page=0 chnl=0\n"
-    "char id=66 x=10 y=0 width=10 height=16 xoffset=0 yoffset=2 xadvance=10 page=0 chnl=0\n"
-    "char id=67 x=20 y=0 width=10 height=16 xoffset=0 yoffset=2 xadvance=10 page=0 chnl=0\n"
-    "char id=87 x=30 y=0 width=14 height=16 xoffset=0 yoffset=2 xadvance=10 page=0 chnl=0\n"
-    "char id=32 x=0 y=20 width=0 height=0 xoffset=0 yoffset=0 xadvance=5 page=0 chnl=0\n"
-    "kernings count=1\n"
-    "kerning first=65 second=66 amount=-2\n";
+const char* kFont = "info face=\"Test\" size=16 padding=0,0,0,0\n"
+                    "common lineHeight=20 base=16 scaleW=64 scaleH=64 pages=1 packed=0\n"
+                    "page id=0 file=\"page.png\"\n"
+                    "chars count=5\n"
+                    "char id=65 x=0 y=0 width=10 height=16 xoffset=0 yoffset=2 xadvance=10 page=0 chnl=0\n"
+                    "char id=66 x=10 y=0 width=10 height=16 xoffset=0 yoffset=2 xadvance=10 page=0 chnl=0\n"
+                    "char id=67 x=20 y=0 width=10 height=16 xoffset=0 yoffset=2 xadvance=10 page=0 chnl=0\n"
+                    "char id=87 x=30 y=0 width=14 height=16 xoffset=0 yoffset=2 xadvance=10 page=0 chnl=0\n"
+                    "char id=32 x=0 y=20 width=0 height=0 xoffset=0 yoffset=0 xadvance=5 page=0 chnl=0\n"
+                    "kernings count=1\n"
+                    "kerning first=65 second=66 amount=-2\n";
 
-class LabelBMFontTest : public ::testing::Test {
-protected:
+class LabelBMFontTest : public ::testing::Test
+{
+  protected:
     void SetUp() override
     {
         ASSERT_TRUE(rendertest::ensureGLContext());
@@ -60,7 +60,7 @@ protected:
     std::string dir_, fnt_;
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(LabelBMFontTest, LinesStackByLineHeight)
 {

@@ -15,8 +15,9 @@ using namespace engine;
 
 namespace {
 
-class LabelTTFTest : public ::testing::Test {
-protected:
+class LabelTTFTest : public ::testing::Test
+{
+  protected:
     void SetUp() override
     {
         ASSERT_TRUE(rendertest::ensureGLContext());
@@ -29,7 +30,7 @@ protected:
     }
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(LabelTTFTest, CreateCentresWhileInitAlignsLeft)
 {
@@ -64,7 +65,7 @@ TEST_F(LabelTTFTest, RendersOnlyWhenSomethingChanged)
     EXPECT_NE(shadowed, second);
     label->enableShadow(CCSize(2, -2), 0.5f, 1.0f, true);
     EXPECT_EQ(label->getTexture(), shadowed);
-    label->enableStroke(ccColor3B{0, 0, 0}, 2, false);  // no update asked
+    label->enableStroke(ccColor3B{0, 0, 0}, 2, false); // no update asked
     EXPECT_EQ(label->getTexture(), shadowed);
 }
 
@@ -122,7 +123,7 @@ TEST_F(LabelTTFTest, TextDefinitionRoundTripAndDisabledShadowKept)
     std::unique_ptr<ccFontDefinition> now(label->getTextDefinition());
     EXPECT_TRUE(now->m_shadow.m_shadowEnabled);
     EXPECT_TRUE(now->m_shadow.m_shadowOffset.equals(CCSize(3, -5)));
-    EXPECT_EQ(now->m_fontFillColor.g, 255);  // the fill colour is taken from the definition
+    EXPECT_EQ(now->m_fontFillColor.g, 255); // the fill colour is taken from the definition
 }
 
 TEST_F(LabelTTFTest, Description)

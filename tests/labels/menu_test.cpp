@@ -28,8 +28,9 @@ std::vector<std::string>& calls()
 }
 
 // A base item of a given size that records what the menu tells it.
-class RecordingItem : public CCMenuItem {
-public:
+class RecordingItem : public CCMenuItem
+{
+  public:
     static RecordingItem* make(const std::string& name, float w, float h)
     {
         auto* item = new RecordingItem();
@@ -57,14 +58,16 @@ public:
     std::string name;
 };
 
-class Listener : public CCObject {
-public:
+class Listener : public CCObject
+{
+  public:
     void onTap(CCObject*) { ++taps; }
     int taps = 0;
 };
 
-class MenuTest : public ::testing::Test {
-protected:
+class MenuTest : public ::testing::Test
+{
+  protected:
     static void SetUpTestSuite()
     {
         std::string error;
@@ -103,7 +106,7 @@ CCMenu* twoItemMenu(RecordingItem** a, RecordingItem** b)
     return CCMenu::create(*a, *b, nullptr);
 }
 
-}  // namespace
+} // namespace
 
 TEST_F(MenuTest, TouchOutsideEveryItemIsNotClaimed)
 {
@@ -120,11 +123,10 @@ TEST_F(MenuTest, SlidingReselectsAndReleaseUnselectsThenActivates)
     CCMenu* menu = twoItemMenu(&a, &b);
     ASSERT_TRUE(menu->ccTouchBegan(touchAt(190, 160), nullptr));
     EXPECT_EQ(menu->getState(), kCCMenuStateTrackingTouch);
-    EXPECT_FALSE(menu->ccTouchBegan(touchAt(290, 160), nullptr));  // one touch at a time
+    EXPECT_FALSE(menu->ccTouchBegan(touchAt(290, 160), nullptr)); // one touch at a time
     menu->ccTouchMoved(touchAt(290, 160), nullptr);
     menu->ccTouchEnded(touchAt(290, 160), nullptr);
-    const std::vector<std::string> expected{"A selected", "A unselected", "B selected", "B unselected",
-                                            "B activate"};
+    const std::vector<std::string> expected{"A selected", "A unselected", "B selected", "B unselected", "B activate"};
     EXPECT_EQ(calls(), expected);
     EXPECT_EQ(menu->getState(), kCCMenuStateWaiting);
 }
@@ -181,7 +183,7 @@ TEST_F(MenuTest, AlignInColumnsSpreadsRowsOverTheWindow)
     EXPECT_FLOAT_EQ(at(0)->getPositionX(), -80);
     EXPECT_FLOAT_EQ(at(1)->getPositionX(), 80);
     EXPECT_FLOAT_EQ(at(2)->getPositionX(), 0);
-    EXPECT_FLOAT_EQ(at(0)->getPositionY(), 42 - 20);  // total height 85, integer half 42
+    EXPECT_FLOAT_EQ(at(0)->getPositionY(), 42 - 20); // total height 85, integer half 42
     EXPECT_FLOAT_EQ(at(2)->getPositionY(), 42 - 45 - 20);
 }
 
@@ -216,7 +218,7 @@ TEST_F(MenuTest, LabelItemZoomsWhilePressedAndSnapsBackOnActivation)
     item->onEnter();
     item->setScale(2);
     item->selected();
-    step(0.0f);  // the frame of the press starts the zoom
+    step(0.0f); // the frame of the press starts the zoom
     step(0.05f);
     EXPECT_NEAR(item->getScale(), 2.2f, 1e-4);
     step(0.05f);
@@ -302,12 +304,12 @@ TEST_F(MenuTest, ToggleCyclesThroughItsSubItems)
     EXPECT_TRUE(toggle->getContentSize().equals(CCSize(10, 10)));
     EXPECT_EQ(toggle->getChildByTag(kCCCurrentItem), first);
     EXPECT_FLOAT_EQ(first->getPositionX(), 5);
-    toggle->setSelectedIndex(7);  // beyond the sub-items: ignored
+    toggle->setSelectedIndex(7); // beyond the sub-items: ignored
     EXPECT_EQ(toggle->getSelectedIndex(), 0u);
 
     CCMenuItemToggle* empty = CCMenuItemToggle::create(nullptr);
     empty->setSelectedIndex(0);
     EXPECT_EQ(empty->getSelectedIndex(), 0xFFFFFFFFu);
-    empty->activate();  // no sub-items: nothing to cycle
+    empty->activate(); // no sub-items: nothing to cycle
     EXPECT_EQ(empty->selectedItem(), nullptr);
 }

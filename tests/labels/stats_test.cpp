@@ -17,8 +17,9 @@ using namespace engine;
 
 namespace {
 
-class StatsTest : public ::testing::Test {
-protected:
+class StatsTest : public ::testing::Test
+{
+  protected:
     static void SetUpTestSuite()
     {
         if (CCDirector::sharedDirector()->getOpenGLView()) {
@@ -40,7 +41,7 @@ protected:
 
 host::GLSurface* StatsTest::surface_ = nullptr;
 
-}  // namespace
+} // namespace
 
 TEST_F(StatsTest, DigitImageIsThePngOfFixedSize)
 {
@@ -80,7 +81,7 @@ TEST_F(StatsTest, FrameWithStatisticsDrawsDigitsInTheCorner)
 
     CCImage* frame = new CCImage();
     ASSERT_TRUE(frame->initWithImageFile(path.c_str()));
-    auto inkIn = [frame](int x0, int y0, int x1, int y1) {  // rows counted from the bottom
+    auto inkIn = [frame](int x0, int y0, int x1, int y1) { // rows counted from the bottom
         int ink = 0;
         for (int y = y0; y < y1; ++y)
             for (int x = x0; x < x1; ++x)

@@ -17,7 +17,8 @@ namespace {
 constexpr const char* kFont = "DejaVu Sans";
 constexpr int kSize = 20;
 
-struct ImageRef {
+struct ImageRef
+{
     CCImage* image = new CCImage();
     ~ImageRef() { image->release(); }
     CCImage* operator->() const { return image; }
@@ -32,8 +33,8 @@ host::TextSize measured(const std::string& line)
 bool renderStyled(ImageRef& img, const char* text, bool shadow, float dx, float dy, bool stroke, float strokeSize,
                   int width = 0, int height = 0, CCImage::ETextAlign align = CCImage::kAlignCenter)
 {
-    return img->initWithStyledString(text, width, height, align, kFont, kSize, 1, 1, 1, shadow, dx, dy, 1, 0,
-                                     stroke, 1, 0, 0, strokeSize);
+    return img->initWithStyledString(text, width, height, align, kFont, kSize, 1, 1, 1, shadow, dx, dy, 1, 0, stroke, 1,
+                                     0, 0, strokeSize);
 }
 
 // Columns that hold any non-transparent pixel: first and last, or (-1, -1) when blank.
@@ -62,7 +63,7 @@ int inkPixels(CCImage* image)
     return count;
 }
 
-}  // namespace
+} // namespace
 
 TEST(TextImage, UnboundedTextIsExactlyTheTextsSize)
 {
@@ -88,7 +89,8 @@ TEST(TextImage, TwoLinesStackHeightsAndTakeTheWiderWidth)
 
 TEST(TextImage, PaddingForStrokeAndShadow)
 {
-    struct Case {
+    struct Case
+    {
         const char* name;
         bool shadow;
         float dx, dy;
@@ -155,8 +157,8 @@ TEST(TextImage, NarrowWidthWrapsWords)
 TEST(TextImage, FillColourIsPremultiplied)
 {
     ImageRef img;
-    ASSERT_TRUE(img->initWithStyledString("Red", 0, 0, CCImage::kAlignCenter, kFont, kSize, 1, 0, 0, false, 0, 0, 0,
-                                          0, false, 0, 0, 0, 0));
+    ASSERT_TRUE(img->initWithStyledString("Red", 0, 0, CCImage::kAlignCenter, kFont, kSize, 1, 0, 0, false, 0, 0, 0, 0,
+                                          false, 0, 0, 0, 0));
     int opaque = 0;
     for (int i = 0; i < img->getDataLen(); ++i) {
         const unsigned char* p = img->getData() + i * 4;
@@ -171,8 +173,8 @@ TEST(TextImage, FillColourIsPremultiplied)
 TEST(TextImage, StrokeColourSurroundsTheFill)
 {
     ImageRef img;
-    ASSERT_TRUE(img->initWithStyledString("O", 0, 0, CCImage::kAlignCenter, kFont, 40, 1, 1, 1, false, 0, 0, 0, 0,
-                                          true, 0, 0, 1, 3));
+    ASSERT_TRUE(img->initWithStyledString("O", 0, 0, CCImage::kAlignCenter, kFont, 40, 1, 1, 1, false, 0, 0, 0, 0, true,
+                                          0, 0, 1, 3));
     int blue = 0, white = 0;
     for (int i = 0; i < img->getDataLen(); ++i) {
         const unsigned char* p = img->getData() + i * 4;
