@@ -83,6 +83,26 @@ int disarmInBox(lua_State* L, void* ptr, int scriptId, const char* type) {
     return 0;
 }
 
+// Takes the view on top of the stack out of its type's address cache, so that a record
+// allocated later at the same address gets a userdata of its own. Leaves the stack.
+void forgetCachedView(lua_State* L, void* address) {
+    if (address == nullptr || !lua_getmetatable(L, -1)) return;
+    lua_pushstring(L, "tolua_ubox");
+    lua_rawget(L, -2);
+    if (lua_istable(L, -1)) {
+        lua_pushlightuserdata(L, address);
+        lua_rawget(L, -2);
+        const bool cachedHere = lua_rawequal(L, -1, -4) != 0;
+        lua_pop(L, 1);
+        if (cachedHere) {
+            lua_pushlightuserdata(L, address);
+            lua_pushnil(L);
+            lua_rawset(L, -3);
+        }
+    }
+    lua_pop(L, 2);
+}
+
 // Makes every view recorded for `scriptId` refer to null and forgets them.
 void disarmViews(lua_State* L, int scriptId) {
     pushRegistryTable(L, kViewMapping);
@@ -97,7 +117,10 @@ void disarmViews(lua_State* L, int scriptId) {
         while (lua_next(L, -2) != 0) {
             lua_pop(L, 1);
             void** block = static_cast<void**>(lua_touserdata(L, -1));
-            if (block) *block = nullptr;
+            if (block) {
+                forgetCachedView(L, *block);
+                *block = nullptr;
+            }
         }
     }
     lua_pop(L, 1);
