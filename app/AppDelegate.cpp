@@ -12,6 +12,7 @@
 #include "engine/runtime/CCDirector.h"
 #include "engine/runtime/CCScriptSupport.h"
 #include "game/DeviceHelpers.h"
+#include "game/LuaGameModule.h"
 #include "game/PageText.h"
 #include "game/ZelFileUtils.h"
 #include "scripting/lua/CCLuaEngine.h"
@@ -109,8 +110,7 @@ bool AppDelegate::onLaunchFinished()
 
     CCLuaEngine* engine = CCLuaEngine::sharedLuaEngine();
     CCScriptEngineHolder::sharedInstance()->setEngine(engine);
-    // GAME LUA MODULE: registerGameLuaModule(engine->luaStack()->luaState()) is called here,
-    // before the first script runs, once the game's module registration exists.
+    registerGameLuaModule(engine->luaStack()->luaState());
 
     const std::string updateFolder = ZelFileUtils::getSDPath();
     putUpdateFolderFirst(updateFolder);

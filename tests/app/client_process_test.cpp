@@ -62,8 +62,10 @@ bool readPNG(const std::string& path, Png* png)
 
 TEST(ClientProcess, HeadlessRunExitsCleanlyWithTheClearColourOnScreen)
 {
+    // An empty bundle: no main script, so nothing but the clear colour is drawn.
+    const std::string bundle = testsupport::makeTempDir("bundle");
     const std::string shot = testsupport::makeTempDir("client") + "/shot.png";
-    const Outcome run = runClient(kHeadlessEnv, "--headless --frames 5 --screenshot " + shot);
+    const Outcome run = runClient(kHeadlessEnv, "--headless --frames 5 --resources " + bundle + " --screenshot " + shot);
     ASSERT_EQ(run.exitCode, 0) << run.output;
 
     Png png;

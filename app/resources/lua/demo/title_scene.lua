@@ -111,7 +111,15 @@ local function addStatusLine(scene, w)
     end)
 end
 
+-- The bindings the parts of this scene use, beyond the director and scenes.
+local PARTS = { "CCLayerGradient", "CCSpriteFrameCache", "CCSprite", "CCLabelTTF", "PageText", "CCLabelBMFont",
+    "CCMenu", "CCMenuItemLabel", "TcpManager" }
+
 function title.create()
+    local absent = support.missing(PARTS)
+    if #absent > 0 then
+        support.log("demo: shown without " .. table.concat(absent, ", "))
+    end
     local w, h = support.winSize()
     local scene = CCScene:create()
     addBackground(scene)
