@@ -11,6 +11,7 @@
 #include "engine/base/CCString.h"
 #include "engine/base/CCSet.h"
 #include "engine/render/CCLayer.h"
+#include "engine/render/CCMenuItem.h"
 #include "engine/runtime/CCAccelerometer.h"
 #include "engine/runtime/CCDirector.h"
 #include "engine/runtime/CCNode.h"
@@ -118,9 +119,14 @@ int CCLuaEngine::sendNodeEvent(CCNode* node, int event) {
     return callAndClear(handler, 1);
 }
 
-// Menu items are not part of the engine yet: nothing can register a handler for their
-// taps, so there is never one to call.
-int CCLuaEngine::sendMenuItemEvent(CCMenuItem*) { return 0; }
+int CCLuaEngine::sendMenuItemEvent(CCMenuItem* item) {
+    if (item == nullptr) return 0;
+    const int handler = item->getScriptTapHandler();
+    if (handler == 0) return 0;
+    m_stack->pushIntArg(item->getTag());
+    m_stack->pushObjectArg(item, "CCMenuItem");
+    return callAndClear(handler, 2);
+}
 
 int CCLuaEngine::sendNotificationEvent(CCNotificationCenter* center, const char* name) {
     if (center == nullptr) return 0;

@@ -158,6 +158,64 @@ const std::vector<Expected>& actionClasses() {
     return classes;
 }
 
+const std::vector<std::string> kRGBA = {"setColor", "getColor", "setOpacity", "getOpacity"};
+
+std::vector<std::string> join(std::vector<std::string> a, const std::vector<std::string>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+const std::vector<Expected>& labelAndMenuClasses() {
+    static const std::vector<Expected> classes = {
+        {"CCAtlasNode", "CCNodeRGBA", false,
+         {"getTextureAtlas", "setTextureAtlas", "getTexture", "setTexture", "getColor", "setColor", "getQuadsToDraw",
+          "setQuadsToDraw", "getOpacity", "setOpacity", "updateAtlasValues", "isOpacityModifyRGB",
+          "setOpacityModifyRGB", "create"}},
+        {"CCCamera", "CCObject", true,
+         {"new", "new_local", ".call", "init", "description", "setDirty", "isDirty", "restore", "locate", "setEyeXYZ",
+          "setCenterXYZ", "setUpXYZ", "getEyeXYZ", "getCenterXYZ", "getUpXYZ", "getZEye"}},
+        {"CCLabelAtlas", "CCAtlasNode", false,
+         {"updateAtlasValues", "setString", "getString", "getTexture", "setTexture", "create", "create"}},
+        {"CCLabelBMFont", "CCSpriteBatchNode", true,
+         {"new", "new_local", ".call", "delete", "init", "setString", "setString", "setCString", "getString",
+          "setAnchorPoint", "setAlignment", "setWidth", "setLineBreakWithoutSpace", "setScale", "setScaleX",
+          "setScaleY", "setFntFile", "getFntFile", "setColor", "getColor", "getOpacity", "setOpacity",
+          "isOpacityModifyRGB", "setOpacityModifyRGB", "purgeCachedData", "create", "create", "create"}},
+        {"CCLabelTTF", "CCSprite", true,
+         {"new", "new_local", ".call", "delete", "init", "setString", "getString", "getHorizontalAlignment",
+          "setHorizontalAlignment", "getVerticalAlignment", "setVerticalAlignment", "getDimensions", "setDimensions",
+          "getFontSize", "setFontSize", "getFontName", "setFontName", "create", "create", "create", "create"}},
+        {"CCMenu", "CCLayerRGBA", false,
+         {"alignItemsVertically", "alignItemsVerticallyWithPadding", "alignItemsHorizontally",
+          "alignItemsHorizontallyWithPadding", "alignItemsInColumnsWithArray", "alignItemsInRowsWithArray",
+          "setHandlerPriority", "addChild", "setOpacity", "getOpacity", "setColor", "getColor", "setOpacityModifyRGB",
+          "isOpacityModifyRGB", "isEnabled", "setEnabled", "create", "createWithItem", "createWithArray"}},
+        {"CCMenuItem", "CCNodeRGBA", false,
+         {"rect", "activate", "selected", "unselected", "setEnabled", "isEnabled", "isSelected",
+          "registerScriptTapHandler", "unregisterScriptTapHandler"}},
+        {"CCMenuItemLabel", "CCMenuItem", false,
+         {"setString", "setOpacity", "getOpacity", "setColor", "getColor", "setDisabledColor", "getDisabledColor",
+          "setLabel", "getLabel", "activate", "selected", "unselected", "setEnabled", "setOpacityModifyRGB",
+          "isOpacityModifyRGB", "create"}},
+        {"CCMenuItemAtlasFont", "CCMenuItemLabel", false, {"create"}},
+        {"CCMenuItemFont", "CCMenuItemLabel", false,
+         {"setFontSize", "fontSize", "setFontName", "fontName", "setFontSizeObj", "fontSizeObj", "setFontNameObj",
+          "fontNameObj", "create"}},
+        {"CCMenuItemSprite", "CCMenuItem", false,
+         join(kRGBA, {"setNormalImage", "getNormalImage", "setSelectedImage", "getSelectedImage", "setDisabledImage",
+                      "getDisabledImage", "selected", "unselected", "setEnabled", "setOpacityModifyRGB",
+                      "isOpacityModifyRGB", "create", "create"})},
+        {"CCMenuItemImage", "CCMenuItemSprite", false,
+         join(kRGBA, {"setNormalSpriteFrame", "setSelectedSpriteFrame", "setDisabledSpriteFrame", "create", "create",
+                      "create"})},
+        {"CCMenuItemToggle", "CCMenuItem", false,
+         join(kRGBA, {"setSelectedIndex", "getSelectedIndex", "setSubItems", "getSubItems", "addSubItem",
+                      "selectedItem", "activate", "selected", "unselected", "setEnabled", "setOpacityModifyRGB",
+                      "isOpacityModifyRGB", "create"})},
+    };
+    return classes;
+}
+
 class RegistrationAuditTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { log = new Log(readRegistrationLog()); }
@@ -202,6 +260,20 @@ TEST_F(RegistrationAuditTest, ActionTagConstantComesJustBeforeTheActionClass) {
     int count = 0;
     for (const std::string& entry : log->sequence) count += entry == "constant kCCActionTagInvalid";
     EXPECT_EQ(count, 1);
+}
+
+TEST_F(RegistrationAuditTest, AtlasNodeCameraLabelAndMenuClasses) { checkClasses(labelAndMenuClasses()); }
+
+TEST_F(RegistrationAuditTest, LabelAndMenuConstantsSitBetweenTheirClasses) {
+    const int atlas = position("class CCLabelAtlas");
+    ASSERT_GT(atlas, 0);
+    EXPECT_EQ(log->sequence[atlas + 1], "constant kCCLabelAutomaticWidth");
+    const int menu = position("class CCMenu");
+    ASSERT_GT(menu, 3);
+    EXPECT_EQ(std::vector<std::string>(log->sequence.begin() + menu - 3, log->sequence.begin() + menu),
+              (std::vector<std::string>{"constant kCCMenuStateWaiting", "constant kCCMenuStateTrackingTouch",
+                                        "constant kCCMenuHandlerPriority"}));
+    EXPECT_LT(position("class CCLabelTTF"), menu - 3);
 }
 
 }  // namespace
