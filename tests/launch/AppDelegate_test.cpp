@@ -19,6 +19,7 @@
 #include "engine/platform/ios/CCEGLView.h"
 #include "engine/platform/ios/CCFileUtils.h"
 #include "engine/runtime/CCDirector.h"
+#include "engine/runtime/CCScriptSupport.h"
 #include "game/PageText.h"
 #include "host/DeviceInfo.h"
 #include "host/GLSurface.h"
@@ -104,6 +105,35 @@ void launchAndDescribe(int w, int h)
     std::_Exit(0);
 }
 
+// Launches with a main script that counts its "ALL_PUSH" calls, then goes to the background
+// twice and back once; prints the count.
+void cycleAndDescribe()
+{
+    const std::string root = testsupport::makeTempDir("cycle");
+    setenv("ENGINE_USER_ROOT", root.c_str(), 1);
+    CCFileUtils::setBundleRoot(bundleWithMain("pushes = 0\nfunction ALL_PUSH() pushes = pushes + 1 end\n"));
+    std::string error;
+    std::unique_ptr<host::GLSurface> surface = host::GLSurface::create(640, 960, &error);
+    if (!surface)
+        std::_Exit(1);
+    CCEGLView::sharedOpenGLView()->setSurface(surface.get());
+    {
+        AppDelegate application;
+        application.onLaunchFinished();
+        application.onEnterBackground();
+        application.onEnterForeground();
+        application.onEnterBackground();
+        lua_State* L = CCLuaEngine::currentLuaEngine()->luaStack()->luaState();
+        lua_getglobal(L, "pushes");
+        std::fprintf(stderr, "pushes %d\n", static_cast<int>(lua_tointeger(L, -1)));
+        lua_pop(L, 1);
+    }
+    std::fprintf(stderr, "script engine after the application: %s\n",
+                 CCScriptEngineHolder::sharedInstance()->getScriptEngine() ? "installed" : "none");
+    std::fflush(stderr);
+    std::_Exit(0);
+}
+
 class AppLaunchTest : public testing::Test
 {
   protected:
@@ -130,6 +160,11 @@ TEST_F(AppLaunchTest, UpdateFolderLeadsTheSearchAndTheMainScriptRuns)
 {
     EXPECT_EXIT(launchAndDescribe(640, 960), testing::ExitedWithCode(0),
                 "update folder first 1, last on the module path 1, main ran yes, screen kept on 1");
+}
+
+TEST_F(AppLaunchTest, BackgroundTellsTheScriptsAndTheEndRemovesTheScriptEngine)
+{
+    EXPECT_EXIT(cycleAndDescribe(), testing::ExitedWithCode(0), "pushes 2\nscript engine after the application: none");
 }
 
 // ---- the client as a process ----
