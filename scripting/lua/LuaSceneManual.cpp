@@ -5,6 +5,8 @@
 #include "engine/base/CCLog.h"
 #include "engine/base/CCString.h"
 #include "engine/render/CCLayer.h"
+#include "engine/render/CCSprite.h"
+#include "engine/render/CCSpriteBatchNode.h"
 #include "engine/render/CCTexture2D.h"
 #include "engine/render/CCTextureAtlas.h"
 #include "engine/render/CCTextureCache.h"
@@ -14,6 +16,58 @@
 
 namespace engine {
 namespace luabind {
+
+namespace {
+// Raises a script error naming the operation when a required object argument is nil.
+void requireObject(const void* object, const char* operation, const char* what) {
+    if (object == nullptr) script::raiseText("%s: the %s is nil", operation, what);
+}
+}  // namespace
+
+void addChild(CCNode* node, CCNode* child) {
+    requireObject(child, "addChild", "child");
+    node->addChild(child);
+}
+
+void addChild(CCNode* node, CCNode* child, int zOrder) {
+    requireObject(child, "addChild", "child");
+    node->addChild(child, zOrder);
+}
+
+void addChild(CCNode* node, CCNode* child, int zOrder, int tag) {
+    requireObject(child, "addChild", "child");
+    node->addChild(child, zOrder, tag);
+}
+
+void insertChild(CCSpriteBatchNode* batch, CCSprite* sprite, unsigned int index) {
+    requireObject(sprite, "insertChild", "sprite");
+    batch->insertChild(sprite, index);
+}
+
+void appendChild(CCSpriteBatchNode* batch, CCSprite* sprite) {
+    requireObject(sprite, "appendChild", "sprite");
+    batch->appendChild(sprite);
+}
+
+void removeSpriteFromAtlas(CCSpriteBatchNode* batch, CCSprite* sprite) {
+    requireObject(sprite, "removeSpriteFromAtlas", "sprite");
+    batch->removeSpriteFromAtlas(sprite);
+}
+
+unsigned int highestAtlasIndexInChild(CCSpriteBatchNode* batch, CCSprite* sprite) {
+    requireObject(sprite, "highestAtlasIndexInChild", "sprite");
+    return batch->highestAtlasIndexInChild(sprite);
+}
+
+unsigned int lowestAtlasIndexInChild(CCSpriteBatchNode* batch, CCSprite* sprite) {
+    requireObject(sprite, "lowestAtlasIndexInChild", "sprite");
+    return batch->lowestAtlasIndexInChild(sprite);
+}
+
+unsigned int atlasIndexForChild(CCSpriteBatchNode* batch, CCSprite* sprite, int z) {
+    requireObject(sprite, "atlasIndexForChild", "sprite");
+    return batch->atlasIndexForChild(sprite, z);
+}
 
 const char* description(CCNode* node) { return node->description()->getCString(); }
 

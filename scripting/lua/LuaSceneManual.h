@@ -11,12 +11,25 @@
 namespace engine {
 
 class CCNode;
+class CCSprite;
+class CCSpriteBatchNode;
 class CCTexture2D;
 class CCTextureAtlas;
 struct ccTexParams;
 
 namespace luabind {
 
+// A node's children: nil is refused with a script error (the child operations need one).
+void addChild(CCNode* node, CCNode* child);
+void addChild(CCNode* node, CCNode* child, int zOrder);
+void addChild(CCNode* node, CCNode* child, int zOrder, int tag);
+// A batch node's sprite operations, refusing a nil sprite the same way.
+void insertChild(CCSpriteBatchNode* batch, CCSprite* sprite, unsigned int index);
+void appendChild(CCSpriteBatchNode* batch, CCSprite* sprite);
+void removeSpriteFromAtlas(CCSpriteBatchNode* batch, CCSprite* sprite);
+unsigned int highestAtlasIndexInChild(CCSpriteBatchNode* batch, CCSprite* sprite);
+unsigned int lowestAtlasIndexInChild(CCSpriteBatchNode* batch, CCSprite* sprite);
+unsigned int atlasIndexForChild(CCSpriteBatchNode* batch, CCSprite* sprite, int z);
 // The node's description text ("<CCNode | Tag = 7>"), valid until the frame's pool drains.
 const char* description(CCNode* node);
 // The atlas owns its quad storage, so a script's record is copied into slot 0 instead of

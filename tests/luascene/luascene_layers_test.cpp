@@ -162,3 +162,52 @@ TEST_F(LayerBindings, ScriptedSceneIsDrawn) {
 }
 
 }  // namespace
+
+namespace {
+
+// nil where an engine object is needed passes the argument checks; the call must then be
+// refused or ignored, never crash.
+TEST_F(LayerBindings, NilObjectsNeverCrash) {
+    const std::string file = luascene::solidPng("nil-check.png", 4, 4, 0, 255, 0);
+    ASSERT_EQ(run("node = CCNode:create(); sprite = CCSprite:create('" + file + "')"
+                  "; batch = CCSpriteBatchNode:create('" + file + "'); arr = CCArray:create()"
+                  "; d = CCDirector:sharedDirector(); cache = CCTextureCache:sharedTextureCache()"
+                  "; frames = CCSpriteFrameCache:sharedSpriteFrameCache(); m = CCLayerMultiplex:create()"
+                  "; atlas = CCTextureAtlas:create('" + file + "', 2)"),
+              "");
+    const char* const calls[] = {
+        "node:addChild(nil)", "node:addChild(nil, 1)", "node:addChild(nil, 1, 2)", "sprite:addChild(nil)",
+        "sprite:addChild(nil, 1, 2)", "sprite:reorderChild(nil, 1)", "sprite:removeChild(nil, true)",
+        "batch:addChild(nil)", "batch:addChild(nil, 1)", "batch:addChild(nil, 1, 2)", "batch:reorderChild(nil, 1)",
+        "batch:removeChild(nil, true)", "batch:lowestAtlasIndexInChild(nil)", "layer = CCLayer:create(); layer:addChild(nil)", "node:reorderChild(nil, 1)", "node:removeChild(nil, true)",
+        "node:runAction(nil)", "node:stopAction(nil)", "node:convertTouchToNodeSpace(nil)",
+        "node:convertTouchToNodeSpaceAR(nil)", "node:setParent(nil)", "node:setUserObject(nil)",
+        "node:setShaderProgram(nil)", "node:setGrid(nil)", "node:setActionManager(nil)", "node:setScheduler(nil)",
+        "arr:addObject(nil)", "arr:insertObject(nil, 0)", "arr:addObjectsFromArray(nil)", "arr:removeObjectsInArray(nil)",
+        "arr:isEqualToArray(nil)", "CCArray:createWithArray(nil)", "CCDictionary:createWithDictionary(nil)",
+        "CCDictionary:create():removeObjectsForKeys(nil)", "CCString:create('a'):isEqual(nil)",
+        "d:runWithScene(nil)", "d:pushScene(nil)", "d:replaceScene(nil)", "d:setNotificationNode(nil)",
+        "sprite:setDisplayFrame(nil)", "sprite:isFrameDisplayed(nil)", "sprite:setTexture(nil)",
+        "sprite:setBatchNode(nil)", "sprite:setTextureAtlas(nil)", "sprite:setDisplayFrameWithAnimationName(nil, 0)",
+        "CCSprite:createWithTexture(nil)", "CCSprite:createWithSpriteFrame(nil)", "CCSprite:create(nil)",
+        "batch:appendChild(nil)", "batch:insertChild(nil, 0)", "batch:removeSpriteFromAtlas(nil)",
+        "batch:rebuildIndexInOrder(nil, 0)", "batch:highestAtlasIndexInChild(nil)", "batch:atlasIndexForChild(nil, 0)",
+        "batch:setTexture(nil)", "batch:setTextureAtlas(nil)", "CCSpriteBatchNode:createWithTexture(nil)",
+        "CCSpriteFrame:createWithTexture(nil, CCRectMake(0, 0, 1, 1))", "CCSpriteFrame:create(nil, CCRectMake(0, 0, 1, 1))",
+        "frames:addSpriteFrame(nil, 'x')", "frames:addSpriteFramesWithFile(nil)", "frames:removeSpriteFramesFromTexture(nil)",
+        "frames:spriteFrameByName(nil)", "cache:addImage(nil)", "cache:addUIImage(nil, 'k')", "cache:removeTexture(nil)",
+        "cache:textureForKey(nil)", "cache:removeTextureForKey(nil)", "cache:addPVRImage(nil)",
+        "CCTextureAtlas:create(nil, 2)", "CCTextureAtlas:createWithTexture(nil, 2)",
+        "atlas:updateQuad(nil, 0)", "atlas:insertQuad(nil, 0)",
+        "m:addLayer(nil)", "CCLayerMultiplex:createWithArray(nil)", "CCLayerMultiplex:createWithLayer(nil)",
+    };
+    for (const char* call : calls) {
+        SCOPED_TRACE(call);
+        run(call);  // an error is fine; a crash is not
+    }
+    EXPECT_EQ(eval("node:getChildrenCount() .. arr:count()"), "00");
+    EXPECT_EQ(errorOf("node.addChild, node, nil, 1"), "addChild: the child is nil");
+    EXPECT_EQ(errorOf("batch.appendChild, batch, nil"), "appendChild: the sprite is nil");
+}
+
+}  // namespace
