@@ -32,7 +32,7 @@ class CCEGLViewProtocol
 {
   public:
     // The most touches tracked at once; further fingers are ignored.
-    static const int kMaxTouches = 5;
+    static constexpr int kMaxTouches = 5;
 
     CCEGLViewProtocol();
     virtual ~CCEGLViewProtocol();

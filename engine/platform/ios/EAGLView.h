@@ -57,7 +57,7 @@ class EAGLView : public host::InputListener
 {
   public:
     // Touches after the tenth in one event are dropped.
-    static const int kMaxTouchesPerEvent = 10;
+    static constexpr int kMaxTouchesPerEvent = 10;
     // The simulated keyboard's height in points and how long it takes to slide.
     static constexpr float kDefaultKeyboardHeight = 216.0f;
     static constexpr float kKeyboardAnimationDuration = 0.25f;
