@@ -61,6 +61,6 @@ bool LuaBindingTest::handlerStored(int handler) {
     return stored;
 }
 
-void LuaBindingTest::drainPool() { engine::CCAutoreleasePoolStack::sharedPoolStack()->pop(); }
+void LuaBindingTest::drainPool() { engine::CCAutoreleasePoolStack::sharedPoolStack()->clearAll(); }
 
 }  // namespace luaactions

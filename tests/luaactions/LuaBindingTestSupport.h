@@ -36,7 +36,8 @@ protected:
     }
     // True while `handler` names a stored Lua function.
     bool handlerStored(int handler);
-    // Empties the current autorelease pool: objects nobody retained are destroyed.
+    // Empties every autorelease pool (the director pushes one of its own): objects nobody
+    // retained are destroyed.
     void drainPool();
 
     engine::CCLuaEngine* luaEngine = nullptr;
