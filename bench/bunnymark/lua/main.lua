@@ -1,0 +1,54 @@
+-- Bunnymark for our client: N sprites of one texture move and bounce each frame, either as
+-- plain sprites under a layer or inside one CCSpriteBatchNode (BUNNY_VARIANT). Run with
+--   client --resources bench/bunnymark --headless
+-- headless runs frames back to back; every frame starts with glFinish, so frames never
+-- overlap. See bunnies.lua for the settings and bench/run.sh for the comparison.
+local here = debug.getinfo(1, "S").source:match("^@(.*[/\\])") or ""
+local bunnies = dofile(here .. "bunnies.lua")
+
+function __G__TRACKBACK__(message)
+    io.stderr:write("bunnymark: ", tostring(message), "\n", debug.traceback(), "\n")
+    os.exit(3)
+end
+
+local director = CCDirector:sharedDirector()
+local size = director:getWinSize()
+assert(size.width == bunnies.width and size.height == bunnies.height,
+       string.format("window is %dx%d, expected %dx%d", size.width, size.height, bunnies.width, bunnies.height))
+
+local scene = CCScene:create()
+local layer = CCLayer:create()
+scene:addChild(layer)
+local texture = CCTextureCache:sharedTextureCache():addImage("sprite.png")
+assert(texture, "sprite.png not found")
+local parent = layer
+if bunnies.variant == "batch" then
+    parent = CCSpriteBatchNode:createWithTexture(texture, bunnies.warmCount)
+    layer:addChild(parent)
+end
+
+local sprites = {}
+local function resize(n)
+    if n == 0 then
+        parent:removeAllChildrenWithCleanup(true)
+        sprites = {}
+        return
+    end
+    for i = #sprites + 1, n do
+        local sprite = CCSprite:createWithTexture(texture)
+        parent:addChild(sprite)
+        sprites[i] = sprite
+    end
+end
+
+local tick = bunnies.schedule(resize, function() director:endToLua() end)
+local height = bunnies.height
+local x, y = bunnies.x, bunnies.y
+director:getScheduler():scheduleScriptFunc(function()
+    if not tick() then return end
+    for i = 1, bunnies.count do
+        sprites[i]:setPosition(x[i], height - y[i])
+    end
+end, 0, false)
+
+director:runWithScene(scene)

@@ -1,0 +1,108 @@
+// Bound Lua calls per second: `node:setPosition(x, y)` from a Lua loop through the generated
+// wrapper, with the JIT compiler on and off (the phone build ran the interpreter only); the
+// point form, which builds a collected record per call, for comparison.
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+#include "scripting/lua/CCLuaStack.h"
+
+using namespace engine;
+
+namespace {
+
+constexpr int kCallsPerRun = 10000;
+
+const char kScript[] = R"(
+local node = CCNode:create()
+node:retain()
+function moveByNumbers(count)
+    for i = 1, count do node:setPosition(i, -i) end
+end
+function moveByPoint(count)
+    for i = 1, count do node:setPosition(ccp(i, -i)) end
+end
+function check(count)
+    local x, y = node:getPosition()
+    return x == count and y == -count
+end
+)";
+
+// A Lua state with the engine's bindings and the script above; null with the error text.
+CCLuaStack* makeStack(bool jit, std::string* error)
+{
+    CCLuaStack* stack = CCLuaStack::create();
+    stack->retain();
+    lua_State* L = stack->luaState();
+    const std::string setup = std::string(jit ? "jit.on()" : "jit.off(); jit.flush()") + kScript;
+    if (luaL_loadstring(L, setup.c_str()) != 0 || lua_pcall(L, 0, 0, 0) != 0) {
+        *error = lua_tostring(L, -1);
+        stack->release();
+        return nullptr;
+    }
+    return stack;
+}
+
+// Calls the global function with the count; false (with the error) when Lua raised one.
+bool callWithCount(lua_State* L, const char* function, int count, std::string* error)
+{
+    lua_getglobal(L, function);
+    lua_pushinteger(L, count);
+    if (lua_pcall(L, 1, 1, 0) == 0) {
+        const bool ok = lua_isnil(L, -1) || lua_toboolean(L, -1);
+        lua_pop(L, 1);
+        if (!ok)
+            *error = std::string(function) + " left the node in the wrong place";
+        return ok;
+    }
+    *error = lua_tostring(L, -1);
+    lua_pop(L, 1);
+    return false;
+}
+
+void run(benchmark::State& state, const char* function, bool jit)
+{
+    std::string error;
+    CCLuaStack* stack = makeStack(jit, &error);
+    if (!stack) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    lua_State* L = stack->luaState();
+    for (auto _ : state) {
+        if (!callWithCount(L, function, kCallsPerRun, &error))
+            break;
+    }
+    if (error.empty())
+        callWithCount(L, "check", kCallsPerRun, &error);
+    if (!error.empty())
+        state.SkipWithError(error.c_str());
+    state.SetItemsProcessed(state.iterations() * kCallsPerRun);
+    stack->release();
+}
+
+void BM_SetPositionNumbersJit(benchmark::State& state)
+{
+    run(state, "moveByNumbers", true);
+}
+void BM_SetPositionNumbersInterpreter(benchmark::State& state)
+{
+    run(state, "moveByNumbers", false);
+}
+void BM_SetPositionPointJit(benchmark::State& state)
+{
+    run(state, "moveByPoint", true);
+}
+void BM_SetPositionPointInterpreter(benchmark::State& state)
+{
+    run(state, "moveByPoint", false);
+}
+
+} // namespace
+
+BENCHMARK(BM_SetPositionNumbersJit);
+BENCHMARK(BM_SetPositionNumbersInterpreter);
+BENCHMARK(BM_SetPositionPointJit);
+BENCHMARK(BM_SetPositionPointInterpreter);
+
+BENCHMARK_MAIN();
