@@ -11,7 +11,8 @@
 --   BUNNY_FRAMES   frames measured per count (default 100)
 --   BUNNY_WARM_COUNT, BUNNY_WARM_FRAMES  process warm-up before the first count
 --                  (default 20000 sprites for 60 frames)
---   BUNNY_STOP_MS  stop once a count's mean frame time exceeds this (default: never)
+--   BUNNY_STOP_MS  stop once a count of 10,000 or more takes longer than this on average
+--                  (default: never); the 10,000 figure is always measured
 local ffi = require("ffi")
 
 ffi.cdef [[
@@ -37,7 +38,7 @@ end
 M.engine = env("BUNNY_ENGINE", "ours")
 M.variant = env("BUNNY_VARIANT", "plain")
 M.jit = env("BUNNY_JIT", "on")
-M.counts = numbers(env("BUNNY_COUNTS", "1000,2000,5000,7500,10000,12500,15000,20000,30000,50000,100000"))
+M.counts = numbers(env("BUNNY_COUNTS", "1000,2000,3000,5000,7500,10000,12500,15000,20000,30000,50000,100000"))
 M.warmupFrames = tonumber(env("BUNNY_WARMUP", "20"))
 M.measuredFrames = tonumber(env("BUNNY_FRAMES", "100"))
 M.warmCount = tonumber(env("BUNNY_WARM_COUNT", "20000"))
@@ -164,7 +165,7 @@ function M.schedule(resize, done)
             if frame > step.warm then times[frame - step.warm] = now - last end
             if frame == step.warm + step.measure then
                 local mean = step.measure > 0 and report(step) or 0
-                if stepIndex == #steps or mean > M.stopMs then
+                if stepIndex == #steps or (mean > M.stopMs and step.count >= 10000) then
                     done()
                     return false
                 end
