@@ -235,12 +235,14 @@ TEST(ClientLaunch, FailingMainScriptIsReportedAndTheClientKeepsRunning)
         const ClientRun run = runClient(root, bundleWithMain(std::string(kWriteMarker) + c.script), marker);
         EXPECT_EQ(run.exitCode, 0) << c.script << run.output;
         const std::string marked = readFile(marker);
-        if (*c.marked)
+        if (*c.marked) {
             EXPECT_NE(marked.find(c.marked), std::string::npos) << c.script << marked;
-        else
+        } else {
             EXPECT_EQ(marked, "");
-        if (*c.logged)
+        }
+        if (*c.logged) {
             EXPECT_NE(run.output.find(c.logged), std::string::npos) << c.script << run.output;
+        }
     }
 }
 
