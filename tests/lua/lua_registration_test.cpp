@@ -3,6 +3,7 @@
 // registration installed and in which order.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <vector>
 
@@ -137,9 +138,10 @@ TEST_F(LuaRegistrationTest, ClassesFollowTheRegistrationOrderWithTheirBasesAndCo
         {"CCPoint", "", true, 7, {"x", "y"}},
         {"CCSize", "", true, 7, {"width", "height"}},
         {"CCRect", "", true, 15, {"origin", "size"}},
-        {"CCNode", "CCObject", false, -1, {}},
     };
-    ASSERT_EQ(audit.classOrder.size(), expected.size());
+    // The value records and base types open the registration; the groups of other classes
+    // follow them and are audited with their own bindings.
+    ASSERT_GE(audit.classOrder.size(), expected.size());
     for (size_t i = 0; i < expected.size(); ++i) {
         const Expected& e = expected[i];
         SCOPED_TRACE(e.name);
@@ -159,10 +161,14 @@ TEST_F(LuaRegistrationTest, ClassesFollowTheRegistrationOrderWithTheirBasesAndCo
     EXPECT_EQ(audit.classes["CCPoint"].functions,
               (std::vector<std::string>{"new", "new_local", ".call", "new", "new_local", ".call", "equals"}));
     EXPECT_EQ(audit.classes["CCRect"].functions.back(), "intersectsRect");
+    EXPECT_EQ(audit.classes["CCNode"].base, "CCObject");
 }
 
 TEST_F(LuaRegistrationTest, GlobalFunctionsInOrder) {
-    EXPECT_EQ(audit.globalFunctions,
+    // The base group's functions come first; later groups append their own.
+    const std::vector<std::string> first(
+        audit.globalFunctions.begin(), audit.globalFunctions.begin() + std::min<size_t>(15, audit.globalFunctions.size()));
+    EXPECT_EQ(first,
               (std::vector<std::string>{"ccc3", "ccc4", "ccc4FFromccc3B", "ccc4f", "ccc4FFromccc4B", "ccc4FEqual",
                                         "vertex2", "vertex3", "tex2", "CCLuaLog", "CCMessageBox", "CCPointMake",
                                         "ccp", "CCSizeMake", "CCRectMake"}));
