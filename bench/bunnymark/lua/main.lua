@@ -21,22 +21,30 @@ local layer = CCLayer:create()
 scene:addChild(layer)
 local texture = CCTextureCache:sharedTextureCache():addImage("sprite.png")
 assert(texture, "sprite.png not found")
-local parent = layer
-if bunnies.variant == "batch" then
-    parent = CCSpriteBatchNode:createWithTexture(texture, bunnies.warmCount)
-    layer:addChild(parent)
+-- A batch node holds at most 16,384 sprites (16-bit vertex indices): larger counts fill
+-- several batch nodes, one after the other, as a game would.
+local kBatchCapacity = 16384
+local batches = {}
+local function parentFor(index)
+    if bunnies.variant ~= "batch" then return layer end
+    local slot = math.floor((index - 1) / kBatchCapacity) + 1
+    if not batches[slot] then
+        batches[slot] = CCSpriteBatchNode:createWithTexture(texture, kBatchCapacity)
+        layer:addChild(batches[slot])
+    end
+    return batches[slot]
 end
 
 local sprites = {}
 local function resize(n)
     if n == 0 then
-        parent:removeAllChildrenWithCleanup(true)
-        sprites = {}
+        layer:removeAllChildrenWithCleanup(true)
+        batches, sprites = {}, {}
         return
     end
     for i = #sprites + 1, n do
         local sprite = CCSprite:createWithTexture(texture)
-        parent:addChild(sprite)
+        parentFor(i):addChild(sprite)
         sprites[i] = sprite
     end
 end
