@@ -120,6 +120,7 @@ TEST_F(LuaGameRegistrationTest, ClassesFunctionsAndVariablesInRegistrationOrder)
         const char* name;
         Names functions;
         Names variables;
+        const char* base = "";
     };
     const Expected expected[] = {
         {"TcpManager",
@@ -155,6 +156,11 @@ TEST_F(LuaGameRegistrationTest, ClassesFunctionsAndVariablesInRegistrationOrder)
           "skip",
           "freeIntputstream"},
          {}},
+        {"PageText",
+         {"create", "parse", "parseToSprites", "setWidth", "setStrokeSize", "setStrokeColor", "setHAlignment",
+          "setVAlignmen", "setColor", "setFontName", "setFontSize", "getRanderNode"},
+         {},
+         "CCNode"},
     };
     Names order;
     size_t functions = 0;
@@ -162,7 +168,7 @@ TEST_F(LuaGameRegistrationTest, ClassesFunctionsAndVariablesInRegistrationOrder)
         order.push_back(std::string("class ") + e.name);
         ASSERT_EQ(classes.count(e.name), 1u) << e.name;
         const ClassRecord& record = classes.at(e.name);
-        EXPECT_EQ(record.base, "") << e.name;
+        EXPECT_EQ(record.base, e.base) << e.name;
         EXPECT_FALSE(record.collector) << e.name;
         EXPECT_EQ(record.functions, e.functions) << e.name;
         EXPECT_EQ(record.variables, e.variables) << e.name;
@@ -173,14 +179,15 @@ TEST_F(LuaGameRegistrationTest, ClassesFunctionsAndVariablesInRegistrationOrder)
         if (entry.compare(0, 6, "class ") == 0)
             classOrder.push_back(entry);
     EXPECT_EQ(classOrder, order);
-    EXPECT_EQ(functions, 39u);
+    EXPECT_EQ(functions, 51u);
     EXPECT_EQ(countGlobals("function"), 4u);
 }
 
 TEST_F(LuaGameRegistrationTest, GlobalFunctionsAndConstantsSitAtTheirPlaces)
 {
     // The global sequence around the network classes: the connect states come right before
-    // TcpManager, the bit operations between ZelIO and the updater's constants.
+    // TcpManager, the bit operations between ZelIO and the rich-text node, whose class comes
+    // right before the updater's constants.
     const Names around = {
         "constant ConnectState_null",
         "constant ConnectState_Connecting",
@@ -196,6 +203,7 @@ TEST_F(LuaGameRegistrationTest, GlobalFunctionsAndConstantsSitAtTheirPlaces)
         "function Bit_MoveSmall",
         "function Bit_And",
         "function Bit_Or",
+        "class PageText",
         "constant ASSETSMANAGER_MESSAGE_UPDATE_SUCCEED",
     };
     auto at = std::search(globals.begin(), globals.end(), around.begin(), around.end());
