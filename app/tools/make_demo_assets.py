@@ -142,16 +142,18 @@ GLYPHS = {
 }
 DOT = 4                     # pixels per font dot
 CELL_W, CELL_H = 6 * DOT, 8 * DOT  # glyph advance and line height
+GUTTER = 2                  # empty pixels around each cell, so filtering never samples a neighbour
 
 
 def make_font(folder):
     chars = sorted(GLYPHS)
     columns = 8
     rows = (len(chars) + columns - 1) // columns
-    page = Canvas(columns * CELL_W, rows * CELL_H)
+    pitch_x, pitch_y = CELL_W + 2 * GUTTER, CELL_H + 2 * GUTTER
+    page = Canvas(columns * pitch_x, rows * pitch_y)
     lines = []
     for index, char in enumerate(chars):
-        left, top = (index % columns) * CELL_W, (index // columns) * CELL_H
+        left, top = (index % columns) * pitch_x + GUTTER, (index // columns) * pitch_y + GUTTER
         for row, bits in enumerate(GLYPHS[char]):
             for col in range(5):
                 if bits & (1 << (4 - col)):

@@ -1,12 +1,18 @@
 // The shipped demo game run headless by the client: a clean exit after 120 frames and a
-// screenshot that shows the gradient and the title. While the scene bindings the demo needs
-// are still missing, the demo says so and the picture checks are skipped.
+// screenshot that shows the gradient, the sheet sprites and the title; the menu played by a
+// script in the update folder (actions run, the scene switches); the server status line's
+// states against a listening and a closed loopback port.
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
 #include <png.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -23,29 +29,49 @@ struct Picture
 
 bool readPicture(const std::string& path, Picture* picture);
 
-TEST(DemoGame, HeadlessRunShowsTheTitleScene)
+struct ClientRun
 {
-    const std::string dir = testsupport::makeTempDir("demo");
-    const std::string shot = dir + "/screenshot.png";
+    std::string dir;    // the user folder of the run
+    std::string output; // stdout and stderr
+    int status = -1;
+};
+
+// Runs the client headless for 120 frames with `dir` as its user folder, `env` as extra
+// environment assignments, and a screenshot at <dir>/screenshot.png.
+ClientRun runClient(const std::string& dir, const std::string& env = "")
+{
+    ClientRun run;
+    run.dir = dir;
     const std::string command = "env SDL_VIDEODRIVER=offscreen LIBGL_ALWAYS_SOFTWARE=1 ENGINE_USER_ROOT='" + dir +
-                                "' '" CLIENT_PATH "' --headless --frames 120 --screenshot '" + shot + "' 2>&1";
-    std::string output;
+                                "' " + env + " '" CLIENT_PATH "' --headless --frames 120 --screenshot '" + dir +
+                                "/screenshot.png' 2>&1";
     FILE* pipe = popen(command.c_str(), "r");
-    ASSERT_NE(pipe, nullptr);
+    if (!pipe)
+        return run;
     char buffer[4096];
     size_t n;
     while ((n = fread(buffer, 1, sizeof(buffer), pipe)) > 0)
-        output.append(buffer, n);
-    const int status = pclose(pipe);
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << output;
-    EXPECT_EQ(output.find("LUA ERROR"), std::string::npos) << output;
+        run.output.append(buffer, n);
+    run.status = pclose(pipe);
+    return run;
+}
 
-    const size_t waiting = output.find("demo: waiting for the bindings of");
-    if (waiting != std::string::npos)
-        GTEST_SKIP() << output.substr(waiting, output.find('\n', waiting) - waiting);
+// A clean run: exit status 0, no script error, and every part of the demo present.
+void expectCleanRun(const ClientRun& run)
+{
+    EXPECT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 0) << run.output;
+    EXPECT_EQ(run.output.find("LUA ERROR"), std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find("shown without"), std::string::npos) << run.output;
+}
+
+TEST(DemoGame, HeadlessRunShowsTheTitleScene)
+{
+    const ClientRun run = runClient(testsupport::makeTempDir("demo"));
+    expectCleanRun(run);
+    EXPECT_NE(run.output.find("demo: Server 127.0.0.1:47000: connecting..."), std::string::npos) << run.output;
 
     Picture picture;
-    ASSERT_TRUE(readPicture(shot, &picture));
+    ASSERT_TRUE(readPicture(run.dir + "/screenshot.png", &picture));
     ASSERT_EQ(picture.width, 640);
     ASSERT_EQ(picture.height, 1136);
 
@@ -62,12 +88,6 @@ TEST(DemoGame, HeadlessRunShowsTheTitleScene)
         EXPECT_TRUE(p[0] > 200 && p[1] > 120 && p[2] < 100) << "sprite at " << xy.first << "," << xy.second;
     }
 
-    const size_t without = output.find("demo: shown without");
-    const std::string absent =
-        without == std::string::npos ? "" : output.substr(without, output.find('\n', without) - without);
-    if (absent.find("CCLabelTTF") != std::string::npos)
-        GTEST_SKIP() << "title not checked: " << absent;
-
     // The title: warm yellow glyph pixels in the band the title occupies, none above it.
     auto yellowIn = [&](int top, int bottom) {
         int count = 0;
@@ -81,6 +101,112 @@ TEST(DemoGame, HeadlessRunShowsTheTitleScene)
     };
     EXPECT_GT(yellowIn(150, 260), 400) << "title glyphs";
     EXPECT_LT(yellowIn(0, 120), 20) << "nothing yellow above the title";
+}
+
+// Taps Spin and Hop at once, reads a sprite's rotation and height 0.4 s later, then taps
+// About and reports whether the running scene changed.
+const char kMenuPlayer[] = R"(
+local title = require("lua.demo.title_scene")
+local TAG = title.TAG
+local director = CCDirector:sharedDirector()
+local scene = title.create()
+director:runWithScene(scene)
+local function tap(itemTag)
+    tolua.cast(scene:getChildByTag(TAG.menu):getChildByTag(itemTag), "CCMenuItem"):activate()
+end
+local star = scene:getChildByTag(TAG.firstSprite + 1)
+local restY = star:getPositionY()
+tap(TAG.spin)
+tap(TAG.hop)
+local scheduler = director:getScheduler()
+local step, entry = 0, nil
+entry = scheduler:scheduleScriptFunc(function()
+    step = step + 1
+    if step == 1 then
+        CCLuaLog(string.format("check: rotation %d height %d", star:getRotation(), star:getPositionY() - restY))
+        tap(TAG.about)
+    else
+        CCLuaLog("check: scene switched " .. tostring(director:getRunningScene() ~= scene))
+        scheduler:unscheduleScriptEntry(entry)
+    end
+end, 0.4, false)
+)";
+
+TEST(DemoGame, MenuItemsRunActionsAndSwitchScenes)
+{
+    const std::string dir = testsupport::makeTempDir("demo-menu");
+    const std::string scripts = dir + "/Documents/QRB/1.2.0/lua";
+    ASSERT_EQ(std::system(("mkdir -p '" + scripts + "'").c_str()), 0);
+    std::ofstream(scripts + "/main.lua") << kMenuPlayer;
+
+    const ClientRun run = runClient(dir);
+    expectCleanRun(run);
+    int rotation = 0, height = 0;
+    const size_t at = run.output.find("check: rotation");
+    ASSERT_NE(at, std::string::npos) << run.output;
+    ASSERT_EQ(std::sscanf(run.output.c_str() + at, "check: rotation %d height %d", &rotation, &height), 2);
+    EXPECT_GT(rotation, 45) << "Spin turns the sprites";
+    EXPECT_LT(rotation, 360);
+    EXPECT_GT(height, 20) << "Hop lifts the sprites";
+    EXPECT_NE(run.output.find("check: scene switched true"), std::string::npos) << run.output;
+
+    // The About scene fills the screen with its flat colour.
+    Picture picture;
+    ASSERT_TRUE(readPicture(dir + "/screenshot.png", &picture));
+    for (const auto& xy : {std::make_pair(2, 2), std::make_pair(637, 1133)}) {
+        const uint8_t* p = picture.at(xy.first, xy.second);
+        EXPECT_EQ(p[0] * 65536 + p[1] * 256 + p[2], 24 * 65536 + 40 * 256 + 48) << xy.first << "," << xy.second;
+    }
+}
+
+// A loopback port that is listening (accepting into its backlog) or was just closed.
+class LoopbackPort
+{
+  public:
+    explicit LoopbackPort(bool listening)
+    {
+        m_fd = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        if (m_fd < 0 || bind(m_fd, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
+            getsockname(m_fd, reinterpret_cast<sockaddr*>(&address), &length) != 0 ||
+            (listening && listen(m_fd, 4) != 0))
+            return;
+        m_port = ntohs(address.sin_port);
+        if (!listening) {
+            close(m_fd);
+            m_fd = -1;
+        }
+    }
+    ~LoopbackPort()
+    {
+        if (m_fd >= 0)
+            close(m_fd);
+    }
+    int port() const { return m_port; }
+
+  private:
+    int m_fd = -1;
+    int m_port = 0;
+};
+
+TEST(DemoGame, StatusLineShowsTheConnectionToTheConfiguredServer)
+{
+    const struct
+    {
+        bool listening;
+        const char* state;
+    } cases[] = {{true, "connected"}, {false, "unreachable"}};
+    for (const auto& c : cases) {
+        LoopbackPort server(c.listening);
+        ASSERT_NE(server.port(), 0);
+        const std::string address = "127.0.0.1:" + std::to_string(server.port());
+        const ClientRun run = runClient(testsupport::makeTempDir("demo-server"), "DEMO_SERVER=" + address);
+        expectCleanRun(run);
+        EXPECT_NE(run.output.find("demo: Server " + address + ": " + c.state), std::string::npos) << run.output;
+    }
 }
 
 bool readPicture(const std::string& path, Picture* picture)

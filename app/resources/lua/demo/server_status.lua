@@ -1,5 +1,5 @@
 -- The game-server connection as one line of status: tries the configured address once and
--- reports connecting, connected or the error state.
+-- reports connecting, connected or the error state, on screen and in the log.
 local support = require("lua.demo.support")
 
 local status = {}
@@ -8,28 +8,24 @@ local GREY = { 180, 180, 190 }
 local GREEN = { 120, 230, 140 }
 local RED = { 255, 110, 100 }
 
--- Text and colour for a connection state (TcpManager's ConnectState values 0..3).
+-- Text and colour for one of the client's connect states.
 local function describe(state, address)
-    if state == 1 then
+    if state == ConnectState_Connecting then
         return "Server " .. address .. ": connecting...", GREY
-    elseif state == 2 then
+    elseif state == ConnectState_ok then
         return "Server " .. address .. ": connected", GREEN
-    elseif state == 3 then
+    elseif state == ConnectState_fail then
         return "Server " .. address .. ": unreachable", RED
     end
     return "Server " .. address .. ": not connected", GREY
 end
 
--- Starts connecting and calls show(text, {r, g, b}) whenever the state changes. Returns a
--- function that stops the polling.
+-- Starts connecting unless connected already, and calls show(text, {r, g, b}) whenever the
+-- state changes. Returns a function that stops watching.
 function status.watch(server, show)
     local address = server.host .. ":" .. server.port
-    if not support.has("TcpManager") then
-        show("Server " .. address .. ": network bindings not available", GREY)
-        return function() end
-    end
     local tcp = TcpManager:GetInstance()
-    if tcp:getConnectState() ~= 2 then
+    if tcp:getConnectState() ~= ConnectState_ok then
         tcp:CreatConnect()
         tcp:Connect(server.host, server.port)
     end
@@ -38,7 +34,9 @@ function status.watch(server, show)
         local state = tcp:getConnectState()
         if state ~= shown then
             shown = state
-            show(describe(state, address))
+            local text, rgb = describe(state, address)
+            support.log("demo: " .. text)
+            show(text, rgb)
         end
     end
     poll()

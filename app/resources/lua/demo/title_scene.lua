@@ -6,33 +6,33 @@ local serverStatus = require("lua.demo.server_status")
 
 local title = {}
 
+-- Tags of the nodes other code looks up: the menu and its items, and the sheet sprites
+-- (firstSprite, firstSprite + 1, ...).
+title.TAG = { menu = 100, spin = 1, hop = 2, about = 3, firstSprite = 11 }
+
+local SPRITE_FRAMES = { "ship.png", "star.png", "gem.png", "coin.png" }
+
+local RICH_TEXT = "[s 30][c ffffff]Collect [c ffd24a]stars[c ffffff] and [c ff7ad0]gems[c ffffff],\n"
+    .. "[m 2][b 202040][c 7fd4ff]dodge[m 0][c ffffff] the rest!"
+
 local function addBackground(scene)
-    if support.has("CCLayerGradient") then
-        scene:addChild(CCLayerGradient:create(ccc4(18, 22, 64, 255), ccc4(110, 36, 104, 255)))
-    end
+    scene:addChild(CCLayerGradient:create(ccc4(18, 22, 64, 255), ccc4(110, 36, 104, 255)))
 end
 
 local function addSprites(scene, w, h)
-    local sprites = {}
-    if not (support.has("CCSpriteFrameCache") and support.has("CCSprite")) then
-        return sprites
-    end
     CCSpriteFrameCache:sharedSpriteFrameCache():addSpriteFramesWithFile("images/sheet.plist")
-    for i, name in ipairs({ "ship.png", "star.png", "gem.png", "coin.png" }) do
+    local sprites = {}
+    for i, name in ipairs(SPRITE_FRAMES) do
         local sprite = CCSprite:createWithSpriteFrameName(name)
-        if sprite then
-            sprite:setPosition(ccp(w * i / 5, h * 0.5))
-            scene:addChild(sprite)
-            sprites[#sprites + 1] = sprite
-        end
+        sprite:setPosition(ccp(w * i / 5, h * 0.5))
+        sprite:setTag(title.TAG.firstSprite + i - 1)
+        scene:addChild(sprite)
+        sprites[i] = sprite
     end
     return sprites
 end
 
 local function addTitle(scene, w, h)
-    if not support.has("CCLabelTTF") then
-        return
-    end
     local name = CCLabelTTF:create("星际远征", config.fontName, 80)
     name:setColor(ccc3(255, 228, 110))
     name:setPosition(ccp(w / 2, h * 0.82))
@@ -42,25 +42,23 @@ local function addTitle(scene, w, h)
     scene:addChild(subtitle)
 end
 
+-- The rich text lays the markup out in centred lines; its render node carries the laid-out
+-- size, so it is placed like any other node.
 local function addRichText(scene, w, h)
-    if not support.has("PageText") then
-        return
-    end
     local text = PageText:create()
     text:setWidth(w - 80)
     text:setHAlignment(1)
-    text:parse("[s 30][c ffffff]Collect [c ffd24a]stars[c ffffff] and [c ff7ad0]gems[c ffffff],\n"
-        .. "[m 2][b 202040][c 7fd4ff]dodge[m 0][c ffffff] the rest!")
-    text:setPosition(ccp(40, h * 0.62))
-    scene:addChild(text)
+    text:parse(RICH_TEXT)
+    local lines = text:getRanderNode()
+    lines:setAnchorPoint(ccp(0.5, 0.5))
+    lines:setPosition(ccp(w / 2, h * 0.65))
+    scene:addChild(lines)
 end
 
+-- A bitmap-font score that counts up while the scene is shown; returns its stop function.
 local function addScore(scene, w, h)
-    if not support.has("CCLabelBMFont") then
-        return
-    end
     local score = CCLabelBMFont:create("SCORE 0", "fonts/pixel.fnt")
-    score:setPosition(ccp(w / 2, h * 0.4))
+    score:setPosition(ccp(math.floor(w / 2), math.floor(h * 0.4)))
     scene:addChild(score)
     local points = 0
     local scheduler = CCDirector:sharedDirector():getScheduler()
@@ -87,21 +85,17 @@ local function hop(sprites)
 end
 
 local function addMenu(scene, w, h, sprites)
+    local font, size, TAG = config.fontName, 40, title.TAG
     local items = {
-        support.menuItem("Spin", config.fontName, 40, function() spin(sprites) end),
-        support.menuItem("Hop", config.fontName, 40, function() hop(sprites) end),
-        support.menuItem("About", config.fontName, 40, function() require("lua.demo.about_scene").show() end),
+        support.menuItem("Spin", font, size, TAG.spin, function() spin(sprites) end),
+        support.menuItem("Hop", font, size, TAG.hop, function() hop(sprites) end),
+        support.menuItem("About", font, size, TAG.about, function() require("lua.demo.about_scene").show() end),
     }
-    local menu = support.menu(items, w / 2, h * 0.28)
-    if menu then
-        scene:addChild(menu)
-    end
+    scene:addChild(support.menu(items, w / 2, h * 0.28, TAG.menu))
 end
 
+-- The game-server status at the bottom; returns the function that stops watching.
 local function addStatusLine(scene, w)
-    if not support.has("CCLabelTTF") then
-        return
-    end
     local line = CCLabelTTF:create("", config.fontName, 24)
     line:setPosition(ccp(w / 2, 48))
     scene:addChild(line)
@@ -111,15 +105,7 @@ local function addStatusLine(scene, w)
     end)
 end
 
--- The bindings the parts of this scene use, beyond the director and scenes.
-local PARTS = { "CCLayerGradient", "CCSpriteFrameCache", "CCSprite", "CCLabelTTF", "PageText", "CCLabelBMFont",
-    "CCMenu", "CCMenuItemLabel", "TcpManager" }
-
 function title.create()
-    local absent = support.missing(PARTS)
-    if #absent > 0 then
-        support.log("demo: shown without " .. table.concat(absent, ", "))
-    end
     local w, h = support.winSize()
     local scene = CCScene:create()
     addBackground(scene)
@@ -132,12 +118,8 @@ function title.create()
     -- What runs on a schedule stops when the scene leaves the screen.
     scene:registerScriptHandler(function(event)
         if event == "exit" then
-            if stopScore then
-                stopScore()
-            end
-            if stopStatus then
-                stopStatus()
-            end
+            stopScore()
+            stopStatus()
         end
     end)
     return scene
