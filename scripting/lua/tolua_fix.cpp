@@ -103,6 +103,16 @@ void forgetCachedView(lua_State* L, void* address) {
     lua_pop(L, 2);
 }
 
+// Pushes a new table whose keys do not keep their values alive.
+void pushWeakKeyedTable(lua_State* L) {
+    lua_newtable(L);
+    lua_newtable(L);
+    lua_pushstring(L, "__mode");
+    lua_pushstring(L, "k");
+    lua_rawset(L, -3);
+    lua_setmetatable(L, -2);
+}
+
 // Makes every view recorded for `scriptId` refer to null and forgets them.
 void disarmViews(lua_State* L, int scriptId) {
     pushRegistryTable(L, kViewMapping);
@@ -139,12 +149,7 @@ void toluafix_attach_view(lua_State* L, int scriptId) {
     lua_rawget(L, -2);
     if (!lua_istable(L, -1)) {
         lua_pop(L, 1);
-        lua_newtable(L);
-        lua_newtable(L);
-        lua_pushstring(L, "__mode");
-        lua_pushstring(L, "k");
-        lua_rawset(L, -3);
-        lua_setmetatable(L, -2);
+        pushWeakKeyedTable(L);
         lua_pushinteger(L, scriptId);
         lua_pushvalue(L, -2);
         lua_rawset(L, -4);
@@ -157,12 +162,7 @@ void toluafix_attach_view(lua_State* L, int scriptId) {
     pushRegistryTable(L, kViewOwners);
     if (!lua_istable(L, -1)) {
         lua_pop(L, 1);
-        lua_newtable(L);
-        lua_newtable(L);
-        lua_pushstring(L, "__mode");
-        lua_pushstring(L, "k");
-        lua_rawset(L, -3);
-        lua_setmetatable(L, -2);
+        pushWeakKeyedTable(L);
         lua_pushstring(L, kViewOwners);
         lua_pushvalue(L, -2);
         lua_rawset(L, LUA_REGISTRYINDEX);
