@@ -10,7 +10,7 @@
 #include "engine/runtime/CCNode.h"
 #include "scripting/lua/CCLuaEngine.h"
 #include "scripting/lua/tolua_fix.h"
-#include "tests/lua/lua_test_support.h"
+#include "tests/support/LuaTestSupport.h"
 
 using engine::CCLuaEngine;
 using luatest::eval;

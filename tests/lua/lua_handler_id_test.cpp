@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "scripting/lua/tolua_fix.h"
-#include "tests/lua/lua_test_support.h"
+#include "tests/support/LuaTestSupport.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include "engine/platform/ios/CCFileUtils.h"
 #include "scripting/lua/ScriptFileLoader.h"
-#include "tests/lua/lua_test_support.h"
+#include "tests/support/LuaTestSupport.h"
 #include "tests/support/TestSupport.h"
 
 using engine::CCFileUtils;

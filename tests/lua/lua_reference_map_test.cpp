@@ -7,7 +7,7 @@
 #include "scripting/lua/CCLuaEngine.h"
 #include "scripting/lua/LuaBindingSupport.h"
 #include "scripting/lua/tolua_fix.h"
-#include "tests/lua/lua_test_support.h"
+#include "tests/support/LuaTestSupport.h"
 
 using engine::CCLuaEngine;
 using engine::CCObject;

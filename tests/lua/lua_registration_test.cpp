@@ -9,7 +9,7 @@
 
 #include "scripting/lua/LuaBindingSupport.h"
 #include "scripting/lua/LuaEngineRegistration.h"
-#include "tests/lua/lua_test_support.h"
+#include "tests/support/LuaTestSupport.h"
 
 extern "C" {
 #include "lualib.h"

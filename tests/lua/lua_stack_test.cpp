@@ -7,7 +7,7 @@
 #include "engine/base/CCString.h"
 #include "scripting/lua/LuaBindingSupport.h"
 #include "scripting/lua/tolua_fix.h"
-#include "tests/lua/lua_test_support.h"
+#include "tests/support/LuaTestSupport.h"
 
 using engine::CCArray;
 using engine::CCDouble;

@@ -3,7 +3,7 @@
 // queries and the CCObject operations.
 #include <gtest/gtest.h>
 
-#include "tests/lua/lua_test_support.h"
+#include "tests/support/LuaTestSupport.h"
 
 using luatest::eval;
 using luatest::run;
@@ -13,7 +13,7 @@ namespace {
 class LuaWrapperTest : public ::testing::Test {
 protected:
     // The error message of calling `call` (a Lua expression list) under pcall.
-    std::string errorOf(const std::string& call) { return eval(L, "select(2, pcall(" + call + "))"); }
+    std::string errorOf(const std::string& call) { return luatest::errorOf(L, call); }
 
     luatest::FreshStack fresh;
     lua_State* L = fresh.L();

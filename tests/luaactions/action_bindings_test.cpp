@@ -127,7 +127,7 @@ TEST_F(ActionBindingTest, CallFuncCallsLuaWhenTheSequenceReachesItAndReleasesIts
     // The finished sequence left the manager; the array and the pool let the rest go.
     steps->removeAllObjects();
     mustRun("call = nil; callN = nil; seq = nil; steps = nil; delay = nil");
-    drainPool();
+    luatest::drainPools();
     EXPECT_FALSE(handlerStored(handler));
     EXPECT_FALSE(handlerStored(handlerN));
 }

@@ -82,7 +82,7 @@ TEST_F(SchedulerBindingTest, UnscheduledEntryStopsAndReleasesItsHandler) {
             "scheduler:unscheduleScriptEntry(second + 1000)");
     ticks(3, 0.1f);
     EXPECT_EQ(callCount(), "1");
-    drainPool();  // the removed entry goes with the pool
+    luatest::drainPools();  // the removed entry goes with the pool
     EXPECT_FALSE(handlerStored(recordHandler));
     EXPECT_TRUE(handlerStored(recordHandler + 1));
 }

@@ -5,10 +5,9 @@
 
 #include <string>
 
-#include "game/LuaGameModule.h"
 #include "game/TcpManager.h"
 #include "tests/game/GameServerPeer.h"
-#include "tests/lua/lua_test_support.h"
+#include "tests/luagame/GameModuleTest.h"
 
 using luatest::eval;
 using luatest::run;
@@ -18,23 +17,13 @@ using testsupport::waitUntil;
 
 namespace {
 
-class LuaGameNetworkTest : public ::testing::Test
+class LuaGameNetworkTest : public luagame::GameModuleTest
 {
   protected:
-    void SetUp() override { registerGameLuaModule(L); }
-
     void TearDown() override
     {
         // The client is process-wide: leave it closed and without errors for the next test.
         EXPECT_EQ(run(L, "local tcp = TcpManager:GetInstance(); tcp:closeConnect(); tcp.errorType = 0"), "");
-    }
-
-    // The error text of running `code`, which must fail.
-    std::string errorOf(const std::string& code)
-    {
-        const std::string error = run(L, code);
-        EXPECT_NE(error, "") << code << " did not fail";
-        return error;
     }
 
     // Connects the client, from Lua, to the peer.
@@ -55,8 +44,6 @@ class LuaGameNetworkTest : public ::testing::Test
         ASSERT_TRUE(waitUntil([&] { return eval(L, "tcp:getFirstMsg() ~= nil") == "true"; }));
     }
 
-    luatest::FreshStack fresh;
-    lua_State* L = fresh.L();
     GameServerPeer server;
 };
 

@@ -6,10 +6,8 @@
 #include <string>
 
 #include "engine/base/CCArray.h"
-#include "engine/base/CCAutoreleasePool.h"
-#include "game/LuaGameModule.h"
 #include "game/PageText.h"
-#include "tests/lua/lua_test_support.h"
+#include "tests/luagame/GameModuleTest.h"
 #include "tests/support/GLTestSurface.h"
 
 using luatest::eval;
@@ -17,40 +15,24 @@ using luatest::run;
 
 namespace {
 
-class LuaPageTextTest : public ::testing::Test
+class LuaPageTextTest : public luagame::GameModuleTest
 {
   protected:
     void SetUp() override
     {
         ASSERT_NE(testsupport::glSurface(64, 64), nullptr); // glyphs become textures
-        registerGameLuaModule(L);
+        GameModuleTest::SetUp();
         ASSERT_EQ(run(L, "text = PageText:create()"), "");
     }
 
     void TearDown() override
     {
         PageText::setScaleFactor(1.0f);
-        engine::CCAutoreleasePoolStack::sharedPoolStack()->getCurrentPool()->clear();
+        luatest::drainPools();
     }
 
     // The native node behind the script's global `text`.
-    PageText* node()
-    {
-        lua_getglobal(L, "text");
-        auto* text = static_cast<PageText*>(tolua_tousertype(L, -1, nullptr));
-        lua_pop(L, 1);
-        return text;
-    }
-
-    std::string errorOf(const std::string& code)
-    {
-        const std::string error = run(L, code);
-        EXPECT_NE(error, "") << code << " did not fail";
-        return error;
-    }
-
-    luatest::FreshStack fresh;
-    lua_State* L = fresh.L();
+    PageText* node() { return luatest::global<PageText>(L, "text"); }
 };
 
 TEST_F(LuaPageTextTest, CreatesANodeWithTheNodeMethods)

@@ -11,7 +11,7 @@
 
 #include "game/LuaGameModule.h"
 #include "scripting/lua/LuaBindingSupport.h"
-#include "tests/lua/lua_test_support.h"
+#include "tests/support/LuaTestSupport.h"
 
 using luatest::eval;
 

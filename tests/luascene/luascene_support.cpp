@@ -6,12 +6,10 @@
 #include <map>
 #include <memory>
 
-#include "engine/base/CCAutoreleasePool.h"
 #include "engine/platform/ios/CCApplication.h"
 #include "engine/platform/ios/CCEGLView.h"
 #include "engine/render/CCImage.h"
 #include "engine/runtime/CCDirector.h"
-#include "engine/runtime/CCScriptSupport.h"
 #include "host/GLSurface.h"
 #include "host/RunLoop.h"
 #include "tests/support/TestSupport.h"
@@ -31,8 +29,8 @@ public:
 
 std::unique_ptr<host::GLSurface> g_surface;
 
-// Once per program: the application object, the surface and GL view, the director's design
-// resolution and the Lua engine as the script engine.
+// Once per program: the application object, the surface and GL view, and the director's
+// design resolution.
 void prepareEngine() {
     static bool ready = false;
     if (ready) return;
@@ -45,7 +43,6 @@ void prepareEngine() {
     view->setSurface(g_surface.get());
     CCDirector::sharedDirector()->attachGLView(view);
     view->setDesignResolutionSize(640, 960, kResolutionShowAll);
-    CCScriptEngineHolder::sharedInstance()->setEngine(CCLuaEngine::sharedLuaEngine());
 }
 
 }  // namespace
@@ -54,42 +51,7 @@ void SceneTest::SetUp() {
     prepareEngine();
     ASSERT_TRUE(g_surface);
     g_surface->makeCurrent();
-    L = CCLuaEngine::sharedLuaEngine()->luaStack()->luaState();
-}
-
-void SceneTest::TearDown() {
-    lua_settop(L, 0);
-    CCAutoreleasePoolStack::sharedPoolStack()->getCurrentPool()->clear();
-}
-
-std::string SceneTest::run(const std::string& code) {
-    const int top = lua_gettop(L);
-    std::string error;
-    if (luaL_loadstring(L, code.c_str()) != 0 || lua_pcall(L, 0, 0, 0) != 0)
-        error = lua_tostring(L, -1) ? lua_tostring(L, -1) : "(non-string error)";
-    lua_settop(L, top);
-    return error;
-}
-
-std::string SceneTest::eval(const std::string& expression) {
-    const int top = lua_gettop(L);
-    std::string result;
-    const std::string code = "return tostring(" + expression + ")";
-    if (luaL_loadstring(L, code.c_str()) != 0 || lua_pcall(L, 0, 1, 0) != 0)
-        result = std::string("ERROR: ") + (lua_tostring(L, -1) ? lua_tostring(L, -1) : "?");
-    else
-        result = lua_tostring(L, -1);
-    lua_settop(L, top);
-    return result;
-}
-
-std::string SceneTest::errorOf(const std::string& call) { return eval("select(2, pcall(" + call + "))"); }
-
-void* SceneTest::globalPointer(const char* name) {
-    lua_getglobal(L, name);
-    void* pointer = tolua_tousertype(L, -1, nullptr);
-    lua_pop(L, 1);
-    return pointer;
+    luatest::EngineTest::SetUp();  // the Lua engine as the script engine
 }
 
 void drawFrame() { CCDirector::sharedDirector()->mainLoop(); }

@@ -3,13 +3,11 @@
 // run on the engine's state, a host tap, and small image files written at test time.
 #pragma once
 
-#include <gtest/gtest.h>
-
 #include <cstdint>
 #include <string>
 #include <vector>
 
-#include "scripting/lua/CCLuaEngine.h"
+#include "tests/support/LuaTestSupport.h"
 
 namespace luascene {
 
@@ -20,27 +18,12 @@ constexpr int kSurfaceHeight = 1136;
 constexpr int kLetterbox = 88;
 
 // Base fixture: the engine and director are ready; the pool is drained after each test.
-class SceneTest : public ::testing::Test {
+class SceneTest : public luatest::EngineTest {
 protected:
     void SetUp() override;
-    void TearDown() override;
 
-    // Runs a chunk; "" on success or the error text.
-    std::string run(const std::string& code);
-    // tostring of one expression, or "ERROR: ..." when it fails.
-    std::string eval(const std::string& expression);
     // The error text of pcall(f, args...), given as a Lua expression list "f, a, b".
-    std::string errorOf(const std::string& call);
-    // The engine object held by a Lua global (null when it holds none).
-    template <class T>
-    T* global(const char* name) {
-        return static_cast<T*>(globalPointer(name));
-    }
-
-    lua_State* L = nullptr;
-
-private:
-    void* globalPointer(const char* name);
+    std::string errorOf(const std::string& call) { return luatest::errorOf(L, call); }
 };
 
 // Draws one frame through the director.

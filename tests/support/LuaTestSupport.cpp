@@ -1,0 +1,65 @@
+#include "tests/support/LuaTestSupport.h"
+
+#include "engine/base/CCAutoreleasePool.h"
+#include "engine/runtime/CCScriptSupport.h"
+
+namespace luatest {
+
+FreshStack::FreshStack() : m_stack(engine::CCLuaStack::create()) { m_stack->retain(); }
+
+FreshStack::~FreshStack() { m_stack->release(); }
+
+std::string run(lua_State* L, const std::string& code) {
+    const int top = lua_gettop(L);
+    std::string error;
+    if (luaL_loadstring(L, code.c_str()) != 0 || lua_pcall(L, 0, 0, 0) != 0) {
+        error = lua_tostring(L, -1) ? lua_tostring(L, -1) : "(non-string error)";
+    }
+    lua_settop(L, top);
+    return error;
+}
+
+std::string withoutChunkPosition(const std::string& error) {
+    if (error.rfind("[string \"", 0) != 0) return error;
+    const size_t end = error.find("\"]:");
+    const size_t colon = end == std::string::npos ? end : error.find(": ", end + 3);
+    return colon == std::string::npos ? error : error.substr(colon + 2);
+}
+
+std::string eval(lua_State* L, const std::string& expression) {
+    const int top = lua_gettop(L);
+    std::string result;
+    const std::string code = "return tostring(" + expression + ")";
+    if (luaL_loadstring(L, code.c_str()) != 0 || lua_pcall(L, 0, 1, 0) != 0) {
+        result = std::string("ERROR: ") + (lua_tostring(L, -1) ? lua_tostring(L, -1) : "?");
+    } else {
+        result = lua_tostring(L, -1);
+    }
+    lua_settop(L, top);
+    return result;
+}
+
+std::string errorOf(lua_State* L, const std::string& call) { return eval(L, "select(2, pcall(" + call + "))"); }
+
+void* globalPointer(lua_State* L, const char* name) {
+    lua_getglobal(L, name);
+    void* pointer = tolua_tousertype(L, -1, nullptr);
+    lua_pop(L, 1);
+    return pointer;
+}
+
+void drainPools() { engine::CCAutoreleasePoolStack::sharedPoolStack()->clearAll(); }
+
+void EngineTest::SetUp() {
+    luaEngine = engine::CCLuaEngine::sharedLuaEngine();
+    engine::CCScriptEngineHolder* holder = engine::CCScriptEngineHolder::sharedInstance();
+    if (holder->getScriptEngine() != luaEngine) holder->setEngine(luaEngine);
+    L = luaEngine->luaStack()->luaState();
+}
+
+void EngineTest::TearDown() {
+    lua_settop(L, 0);
+    drainPools();
+}
+
+}  // namespace luatest
