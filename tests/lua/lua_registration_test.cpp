@@ -4,97 +4,31 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <map>
 #include <vector>
 
-#include "scripting/lua/LuaBindingSupport.h"
 #include "scripting/lua/LuaEngineRegistration.h"
+#include "tests/support/LuaRegistrationAudit.h"
 #include "tests/support/LuaTestSupport.h"
-
-extern "C" {
-#include "lualib.h"
-}
 
 namespace {
 
-struct ClassRecord {
-    std::string base;
-    bool collector = false;
-    std::vector<std::string> functions;
-    std::vector<std::string> variables;
-    int constants = 0;
-};
-
-struct Audit {
-    std::vector<std::string> usertypes;
-    std::vector<std::string> classOrder;
-    std::map<std::string, ClassRecord> classes;
-    std::vector<std::string> globalFunctions;
-    std::vector<std::string> globalConstants;
-};
+using luatest::RegisteredClass;
 
 class LuaRegistrationTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        L = luaL_newstate();
-        luaL_openlibs(L);
-        lua_pushstring(L, engine::script::kRegistrationLogKey);
-        lua_newtable(L);
-        lua_rawset(L, LUA_REGISTRYINDEX);
+        L = luatest::newLoggedState();
         EXPECT_EQ(engine::registerEngineLuaModule(L), 1);
         EXPECT_EQ(lua_gettop(L), 0);
-        readLog();
+        audit = luatest::readRegistrationLog(L);
+        for (const std::string& entry : audit.globals)
+            EXPECT_TRUE(entry.rfind("variable ", 0) != 0 && entry.rfind("array ", 0) != 0)
+                << entry << ": the global module has no variables";
     }
     void TearDown() override { lua_close(L); }
 
-    void readLog() {
-        lua_pushstring(L, engine::script::kRegistrationLogKey);
-        lua_rawget(L, LUA_REGISTRYINDEX);
-        std::vector<std::string> modules;  // open modules; "-" is the global one
-        const int n = static_cast<int>(lua_objlen(L, -1));
-        for (int i = 1; i <= n; ++i) {
-            lua_rawgeti(L, -1, i);
-            const std::string line = lua_tostring(L, -1);
-            lua_pop(L, 1);
-            const size_t space = line.find(' ');
-            const std::string kind = line.substr(0, space);
-            const std::string rest = space == std::string::npos ? "" : line.substr(space + 1);
-            const std::string name = rest.substr(0, rest.find(' '));
-            if (kind == "usertype") {
-                audit.usertypes.push_back(rest);
-            } else if (kind == "class") {
-                char base[128] = {0};
-                char lname[128] = {0};
-                int collector = 0;
-                ASSERT_EQ(std::sscanf(rest.c_str(), "%127s %127s %d", lname, base, &collector), 3);
-                ClassRecord& record = audit.classes[lname];
-                record.base = std::string(base) == "-" ? "" : base;
-                record.collector = collector != 0;
-                audit.classOrder.push_back(lname);
-            } else if (kind == "begin") {
-                modules.push_back(name);
-            } else if (kind == "end") {
-                ASSERT_FALSE(modules.empty());
-                modules.pop_back();
-            } else {
-                ASSERT_FALSE(modules.empty()) << line;
-                const std::string& module = modules.back();
-                if (kind == "function") {
-                    (module == "-" ? audit.globalFunctions : audit.classes[module].functions).push_back(name);
-                } else if (kind == "constant") {
-                    if (module == "-") audit.globalConstants.push_back(name); else ++audit.classes[module].constants;
-                } else if (kind == "variable" || kind == "array") {
-                    ASSERT_NE(module, "-") << "the global module has no variables";
-                    audit.classes[module].variables.push_back(name);
-                }
-            }
-        }
-        lua_pop(L, 1);
-        EXPECT_TRUE(modules.empty());
-    }
-
     lua_State* L = nullptr;
-    Audit audit;
+    luatest::RegistrationAudit audit;
 };
 
 TEST_F(LuaRegistrationTest, DeclaresEveryTypeNameOnceBeforeAnyClass) {
@@ -146,7 +80,7 @@ TEST_F(LuaRegistrationTest, ClassesFollowTheRegistrationOrderWithTheirBasesAndCo
         const Expected& e = expected[i];
         SCOPED_TRACE(e.name);
         EXPECT_EQ(audit.classOrder[i], e.name);
-        const ClassRecord& record = audit.classes[e.name];
+        const RegisteredClass& record = audit.classes[e.name];
         EXPECT_EQ(record.base, e.base);
         EXPECT_EQ(record.collector, e.collector);
         if (e.functions >= 0) EXPECT_EQ(static_cast<int>(record.functions.size()), e.functions);

@@ -6,70 +6,33 @@
 
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
-#include "scripting/lua/LuaBindingSupport.h"
 #include "scripting/lua/LuaEngineRegistration.h"
-
-extern "C" {
-#include "lualib.h"
-}
+#include "tests/support/LuaRegistrationAudit.h"
 
 namespace {
 
-struct ClassRecord {
-    std::string base;
-    bool collector = false;
-    std::vector<std::string> functions;
-    std::vector<std::string> variables;
-};
+using luatest::RegisteredClass;
 
-// The log as a flat list of entries: "class NAME", "constant NAME" (global module only).
+// The log's classes and the global module's constants as one flat list ("class NAME",
+// "constant NAME"), and what each class holds.
 struct Log {
     std::vector<std::string> sequence;
-    std::map<std::string, ClassRecord> classes;
+    std::map<std::string, RegisteredClass> classes;
 };
 
 Log readRegistrationLog() {
-    lua_State* L = luaL_newstate();
-    luaL_openlibs(L);
-    lua_pushstring(L, engine::script::kRegistrationLogKey);
-    lua_newtable(L);
-    lua_rawset(L, LUA_REGISTRYINDEX);
+    lua_State* L = luatest::newLoggedState();
     engine::registerEngineLuaModule(L);
-    lua_pushstring(L, engine::script::kRegistrationLogKey);
-    lua_rawget(L, LUA_REGISTRYINDEX);
-    Log log;
-    std::vector<std::string> modules;
-    const int n = static_cast<int>(lua_objlen(L, -1));
-    for (int i = 1; i <= n; ++i) {
-        lua_rawgeti(L, -1, i);
-        const std::string line = lua_tostring(L, -1);
-        lua_pop(L, 1);
-        const size_t space = line.find(' ');
-        const std::string kind = line.substr(0, space);
-        const std::string rest = space == std::string::npos ? "" : line.substr(space + 1);
-        const std::string name = rest.substr(0, rest.find(' '));
-        if (kind == "class") {
-            char lname[128] = {0}, base[128] = {0};
-            int collector = 0;
-            std::sscanf(rest.c_str(), "%127s %127s %d", lname, base, &collector);
-            ClassRecord& record = log.classes[lname];
-            record.base = std::string(base) == "-" ? "" : base;
-            record.collector = collector != 0;
-            log.sequence.push_back("class " + std::string(lname));
-        } else if (kind == "begin") {
-            modules.push_back(name);
-        } else if (kind == "end") {
-            if (!modules.empty()) modules.pop_back();
-        } else if (!modules.empty() && modules.back() != "-") {
-            if (kind == "function") log.classes[modules.back()].functions.push_back(name);
-            if (kind == "variable") log.classes[modules.back()].variables.push_back(name);
-        } else if (kind == "constant") {
-            log.sequence.push_back("constant " + name);
-        }
-    }
+    luatest::RegistrationAudit audit = luatest::readRegistrationLog(L);
     lua_close(L);
+    Log log;
+    log.classes = std::move(audit.classes);
+    for (const std::string& entry : audit.globals) {
+        if (entry.rfind("class ", 0) == 0 || entry.rfind("constant ", 0) == 0) log.sequence.push_back(entry);
+    }
     return log;
 }
 
@@ -224,12 +187,7 @@ protected:
         log = nullptr;
     }
     // Position of an entry ("class X", "constant Y") in the log; -1 when absent.
-    static int position(const std::string& entry) {
-        for (size_t i = 0; i < log->sequence.size(); ++i) {
-            if (log->sequence[i] == entry) return static_cast<int>(i);
-        }
-        return -1;
-    }
+    static int position(const std::string& entry) { return luatest::positionOf(log->sequence, entry); }
     static void checkClasses(const std::vector<Expected>& expected) {
         int previous = -1;
         for (const Expected& e : expected) {
@@ -239,7 +197,7 @@ protected:
             EXPECT_GT(at, previous) << "out of registration order";
             previous = at;
             if (*e.base) EXPECT_LT(position(std::string("class ") + e.base), at) << "registered before its base";
-            const ClassRecord& record = log->classes.at(e.name);
+            const RegisteredClass& record = log->classes.at(e.name);
             EXPECT_EQ(record.base, e.base);
             EXPECT_EQ(record.collector, e.collector);
             EXPECT_EQ(record.functions, e.functions);

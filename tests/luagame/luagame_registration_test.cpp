@@ -4,87 +4,35 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "game/LuaGameModule.h"
-#include "scripting/lua/LuaBindingSupport.h"
+#include "tests/support/LuaRegistrationAudit.h"
 #include "tests/support/LuaTestSupport.h"
 
 using luatest::eval;
 
 namespace {
 
-using Names = std::vector<std::string>;
-
-struct ClassRecord
-{
-    std::string base;
-    bool collector = false;
-    Names functions;
-    Names variables;
-};
+using luatest::Names;
+using luatest::RegisteredClass;
 
 class LuaGameRegistrationTest : public ::testing::Test
 {
   protected:
+    // Logs only what the game's module adds to a state that holds the engine's bindings.
     void SetUp() override
     {
-        lua_pushstring(L, engine::script::kRegistrationLogKey);
-        lua_newtable(L);
-        lua_rawset(L, LUA_REGISTRYINDEX);
+        luatest::startRegistrationLog(L);
         const int top = lua_gettop(L);
         EXPECT_EQ(registerGameLuaModule(L), 1);
         EXPECT_EQ(lua_gettop(L), top);
-        readLog();
-    }
-
-    // Splits the log into the global module's sequence ("class X", "function X",
-    // "constant X") and what each class holds.
-    void readLog()
-    {
-        lua_pushstring(L, engine::script::kRegistrationLogKey);
-        lua_rawget(L, LUA_REGISTRYINDEX);
-        Names open;
-        bool classSeen = false;
-        for (int i = 1; i <= static_cast<int>(lua_objlen(L, -1)); ++i) {
-            lua_rawgeti(L, -1, i);
-            const std::string line = lua_tostring(L, -1);
-            lua_pop(L, 1);
-            const std::string kind = line.substr(0, line.find(' '));
-            const std::string rest = line.substr(kind.size() + (kind.size() < line.size() ? 1 : 0));
-            const std::string name = rest.substr(0, rest.find(' '));
-            if (kind == "usertype") {
-                EXPECT_FALSE(classSeen) << "type " << name << " declared after a class";
-            } else if (kind == "class") {
-                classSeen = true;
-                char base[128] = {0};
-                int collector = 0;
-                ASSERT_EQ(std::sscanf(rest.c_str(), "%*s %127s %d", base, &collector), 2);
-                classes[name].base = std::string(base) == "-" ? "" : base;
-                classes[name].collector = collector != 0;
-                globals.push_back("class " + name);
-            } else if (kind == "begin") {
-                open.push_back(name);
-            } else if (kind == "end") {
-                ASSERT_FALSE(open.empty());
-                open.pop_back();
-            } else {
-                ASSERT_FALSE(open.empty()) << line;
-                if (open.back() == "-")
-                    globals.push_back(kind + " " + name);
-                else if (kind == "function")
-                    classes[open.back()].functions.push_back(name);
-                else if (kind == "variable")
-                    classes[open.back()].variables.push_back(name);
-                else
-                    ADD_FAILURE() << "unexpected " << line << " in " << open.back();
-            }
-        }
-        lua_pop(L, 1);
-        EXPECT_TRUE(open.empty());
+        audit = luatest::readRegistrationLog(L);
+        EXPECT_EQ(audit.typesAfterClasses, Names{}) << "types declared after a class";
+        for (const auto& entry : classes)
+            EXPECT_EQ(entry.second.constants, Names{}) << "unexpected constants in " << entry.first;
     }
 
     size_t countGlobals(const std::string& kind) const
@@ -97,8 +45,10 @@ class LuaGameRegistrationTest : public ::testing::Test
 
     luatest::FreshStack fresh;
     lua_State* L = fresh.L();
-    Names globals;
-    std::map<std::string, ClassRecord> classes;
+    luatest::RegistrationAudit audit;
+    // The global module's sequence ("class X", "function X", "constant X") and what each class holds.
+    const Names& globals = audit.globals;
+    const std::map<std::string, RegisteredClass>& classes = audit.classes;
 };
 
 TEST_F(LuaGameRegistrationTest, DeclaresAllTypeNamesBeforeTheClasses)
@@ -167,7 +117,7 @@ TEST_F(LuaGameRegistrationTest, ClassesFunctionsAndVariablesInRegistrationOrder)
     for (const Expected& e : expected) {
         order.push_back(std::string("class ") + e.name);
         ASSERT_EQ(classes.count(e.name), 1u) << e.name;
-        const ClassRecord& record = classes.at(e.name);
+        const RegisteredClass& record = classes.at(e.name);
         EXPECT_EQ(record.base, e.base) << e.name;
         EXPECT_FALSE(record.collector) << e.name;
         EXPECT_EQ(record.functions, e.functions) << e.name;

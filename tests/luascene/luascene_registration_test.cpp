@@ -6,83 +6,31 @@
 
 #include <algorithm>
 #include <map>
-#include <sstream>
 #include <vector>
 
-#include "scripting/lua/LuaBindingSupport.h"
 #include "scripting/lua/LuaEngineRegistration.h"
-
-extern "C" {
-#include "lualib.h"
-}
+#include "tests/support/LuaRegistrationAudit.h"
 
 namespace {
 
-using Names = std::vector<std::string>;
-
-struct ClassRecord {
-    std::string base;
-    bool collector = false;
-    Names functions;
-    Names variables;
-};
+using luatest::Names;
+using luatest::positionOf;
+using luatest::RegisteredClass;
 
 class SceneRegistrationAudit : public ::testing::Test {
 protected:
     void SetUp() override {
-        L = luaL_newstate();
-        luaL_openlibs(L);
-        lua_pushstring(L, engine::script::kRegistrationLogKey);
-        lua_newtable(L);
-        lua_rawset(L, LUA_REGISTRYINDEX);
+        L = luatest::newLoggedState();
         engine::registerEngineLuaModule(L);
-        readLog();
+        audit = luatest::readRegistrationLog(L);
     }
     void TearDown() override { lua_close(L); }
 
-    void readLog() {
-        lua_pushstring(L, engine::script::kRegistrationLogKey);
-        lua_rawget(L, LUA_REGISTRYINDEX);
-        Names modules;
-        const int n = static_cast<int>(lua_objlen(L, -1));
-        for (int i = 1; i <= n; ++i) {
-            lua_rawgeti(L, -1, i);
-            std::istringstream line(lua_tostring(L, -1));
-            lua_pop(L, 1);
-            std::string kind, name, base;
-            int collector = 0;
-            line >> kind >> name;
-            if (kind == "class") {
-                line >> base >> collector;
-                classes[name].base = base == "-" ? "" : base;
-                classes[name].collector = collector != 0;
-                classOrder.push_back(name);
-            } else if (kind == "begin") {
-                modules.push_back(name);
-            } else if (kind == "end") {
-                modules.pop_back();
-            } else if (!modules.empty() && (kind == "function" || kind == "variable")) {
-                if (modules.back() == "-") {
-                    if (kind == "function") globalFunctions.push_back(name);
-                } else {
-                    auto& record = classes[modules.back()];
-                    (kind == "function" ? record.functions : record.variables).push_back(name);
-                }
-            }
-        }
-        lua_pop(L, 1);
-    }
-
-    // Position of a name in a list, or -1.
-    static int positionOf(const Names& names, const std::string& name) {
-        auto it = std::find(names.begin(), names.end(), name);
-        return it == names.end() ? -1 : static_cast<int>(it - names.begin());
-    }
-
     lua_State* L = nullptr;
-    Names classOrder;
-    Names globalFunctions;
-    std::map<std::string, ClassRecord> classes;
+    luatest::RegistrationAudit audit;
+    const Names& classOrder = audit.classOrder;
+    const Names& globalFunctions = audit.globalFunctions;
+    std::map<std::string, RegisteredClass>& classes = audit.classes;
 };
 
 TEST_F(SceneRegistrationAudit, ClassesInOrderWithBasesCollectorsAndCounts) {
@@ -125,7 +73,7 @@ TEST_F(SceneRegistrationAudit, ClassesInOrderWithBasesCollectorsAndCounts) {
         const int position = positionOf(classOrder, e.name);
         EXPECT_GT(position, previous) << "registered after the class listed before it";
         previous = position;
-        const ClassRecord& record = classes[e.name];
+        const RegisteredClass& record = classes[e.name];
         EXPECT_EQ(record.base, e.base);
         EXPECT_EQ(record.collector, e.collector);
         EXPECT_EQ(static_cast<int>(record.functions.size()), e.functions);
