@@ -2,62 +2,22 @@
 // screenshot of the director's clear colour, device sizes, and its errors.
 #include <gtest/gtest.h>
 
-#include <png.h>
-#include <sys/wait.h>
-
 #include <cstdio>
 #include <string>
 #include <vector>
 
+#include "tests/support/ClientProcess.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
 
-struct Outcome {
-    int exitCode = -1;
-    std::string output;  // stdout and stderr together
-};
+using testsupport::ClientRun;
+using testsupport::Screenshot;
 
-// Runs the client with the given environment prefix and arguments (no shell metacharacters).
-Outcome runClient(const std::string& env, const std::string& args)
+// Runs the client with extra environment assignments and arguments (no shell metacharacters).
+ClientRun runClient(const std::string& env, const std::string& args)
 {
-    const std::string command = "env " + env + " '" CLIENT_PATH "' " + args + " 2>&1";
-    Outcome outcome;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe)
-        return outcome;
-    char buffer[4096];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof(buffer), pipe)) > 0)
-        outcome.output.append(buffer, n);
-    const int status = pclose(pipe);
-    outcome.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return outcome;
-}
-
-const char kHeadlessEnv[] = "SDL_VIDEODRIVER=offscreen LIBGL_ALWAYS_SOFTWARE=1";
-
-struct Png {
-    int width = 0, height = 0;
-    std::vector<uint8_t> rgba;  // top row first
-    std::vector<uint8_t> pixel(int x, int y) const
-    {
-        const size_t at = (static_cast<size_t>(y) * width + x) * 4;
-        return std::vector<uint8_t>(rgba.begin() + at, rgba.begin() + at + 4);
-    }
-};
-
-bool readPNG(const std::string& path, Png* png)
-{
-    png_image image = {};
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, path.c_str()))
-        return false;
-    image.format = PNG_FORMAT_RGBA;
-    png->rgba.resize(PNG_IMAGE_SIZE(image));
-    png->width = static_cast<int>(image.width);
-    png->height = static_cast<int>(image.height);
-    return png_image_finish_read(&image, nullptr, png->rgba.data(), 0, nullptr) != 0;
+    return testsupport::runClient(CLIENT_PATH, env, args);
 }
 
 TEST(ClientProcess, HeadlessRunExitsCleanlyWithTheClearColourOnScreen)
@@ -65,11 +25,11 @@ TEST(ClientProcess, HeadlessRunExitsCleanlyWithTheClearColourOnScreen)
     // An empty bundle: no main script, so nothing but the clear colour is drawn.
     const std::string bundle = testsupport::makeTempDir("bundle");
     const std::string shot = testsupport::makeTempDir("client") + "/shot.png";
-    const Outcome run = runClient(kHeadlessEnv, "--headless --frames 5 --resources " + bundle + " --screenshot " + shot);
+    const ClientRun run = runClient("", "--headless --frames 5 --resources " + bundle + " --screenshot " + shot);
     ASSERT_EQ(run.exitCode, 0) << run.output;
 
-    Png png;
-    ASSERT_TRUE(readPNG(shot, &png));
+    Screenshot png;
+    ASSERT_TRUE(testsupport::readScreenshot(shot, &png));
     EXPECT_EQ(png.width, 640);
     EXPECT_EQ(png.height, 1136);
     const std::vector<uint8_t> black = {0, 0, 0, 255};  // opaque: cleared by the director
@@ -81,10 +41,10 @@ TEST(ClientProcess, HeadlessRunExitsCleanlyWithTheClearColourOnScreen)
 TEST(ClientProcess, DeviceProfileSetsTheScreenSize)
 {
     const std::string shot = testsupport::makeTempDir("client") + "/pad.png";
-    const Outcome run = runClient(kHeadlessEnv, "--headless --device ipad --lang zh-Hans --frames 2 --screenshot " + shot);
+    const ClientRun run = runClient("", "--headless --device ipad --lang zh-Hans --frames 2 --screenshot " + shot);
     ASSERT_EQ(run.exitCode, 0) << run.output;
-    Png png;
-    ASSERT_TRUE(readPNG(shot, &png));
+    Screenshot png;
+    ASSERT_TRUE(testsupport::readScreenshot(shot, &png));
     EXPECT_EQ(png.width, 1536);
     EXPECT_EQ(png.height, 2048);
     std::remove(shot.c_str());
@@ -100,7 +60,7 @@ TEST(ClientProcess, BadCommandLinesAreRejectedWithAMessage)
                  {"--bogus", "unknown option '--bogus'"},
                  {"--headless --frames 1 --device toaster", "unknown device 'toaster'"}};
     for (const auto& c : cases) {
-        const Outcome run = runClient(kHeadlessEnv, c.args);
+        const ClientRun run = runClient("", c.args);
         EXPECT_EQ(run.exitCode, 2) << c.args << "\n" << run.output;
         EXPECT_NE(run.output.find(c.message), std::string::npos) << c.args << "\n" << run.output;
     }
@@ -109,14 +69,14 @@ TEST(ClientProcess, BadCommandLinesAreRejectedWithAMessage)
 TEST(ClientProcess, MissingGLES2IsAClearErrorNotACrash)
 {
     // Mesa without its drivers can make no context at all.
-    const Outcome run = runClient(std::string(kHeadlessEnv) + " LIBGL_DRIVERS_PATH=/nonexistent", "--headless --frames 2");
+    const ClientRun run = runClient("LIBGL_DRIVERS_PATH=/nonexistent", "--headless --frames 2");
     EXPECT_EQ(run.exitCode, 1) << run.output;
     EXPECT_NE(run.output.find("OpenGL ES 2.0 is required"), std::string::npos) << run.output;
 }
 
 TEST(ClientProcess, UnwritableScreenshotFails)
 {
-    const Outcome run = runClient(kHeadlessEnv, "--headless --frames 1 --screenshot /nonexistent/dir/shot.png");
+    const ClientRun run = runClient("", "--headless --frames 1 --screenshot /nonexistent/dir/shot.png");
     EXPECT_EQ(run.exitCode, 1) << run.output;
     EXPECT_NE(run.output.find("cannot write screenshot"), std::string::npos) << run.output;
 }

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -24,6 +23,7 @@
 #include "host/DeviceInfo.h"
 #include "host/GLSurface.h"
 #include "scripting/lua/CCLuaEngine.h"
+#include "tests/support/ClientProcess.h"
 #include "tests/support/TestSupport.h"
 
 using namespace engine;
@@ -169,28 +169,14 @@ TEST_F(AppLaunchTest, BackgroundTellsTheScriptsAndTheEndRemovesTheScriptEngine)
 
 // ---- the client as a process ----
 
-struct ClientRun
-{
-    int exitCode = -1;
-    std::string output;
-};
+using testsupport::ClientRun;
 
+// Runs the client for 5 frames on `bundle` with `userRoot` as its user folder; scripts find
+// `marker` in LAUNCH_MARKER.
 ClientRun runClient(const std::string& userRoot, const std::string& bundle, const std::string& marker)
 {
-    const std::string command = "env SDL_VIDEODRIVER=offscreen LIBGL_ALWAYS_SOFTWARE=1 ENGINE_USER_ROOT='" + userRoot +
-                                "' LAUNCH_MARKER='" + marker +
-                                "' '" CLIENT_PATH "' --headless --frames 5 --resources '" + bundle + "' 2>&1";
-    ClientRun run;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe)
-        return run;
-    char buffer[4096];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof(buffer), pipe)) > 0)
-        run.output.append(buffer, n);
-    const int status = pclose(pipe);
-    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
+    return testsupport::runClient(CLIENT_PATH, "ENGINE_USER_ROOT='" + userRoot + "' LAUNCH_MARKER='" + marker + "'",
+                                  "--headless --frames 5 --resources '" + bundle + "'");
 }
 
 const char kWriteMarker[] = "local function mark(text) local f = io.open(os.getenv('LAUNCH_MARKER'), 'w') "

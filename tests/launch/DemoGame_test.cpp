@@ -6,9 +6,7 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
-#include <png.h>
 #include <sys/socket.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -16,50 +14,32 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/ClientProcess.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
 
-struct Picture
-{
-    int width = 0, height = 0;
-    std::vector<uint8_t> rgba; // top row first
-    const uint8_t* at(int x, int y) const { return &rgba[(static_cast<size_t>(y) * width + x) * 4]; }
-};
+using testsupport::Screenshot;
 
-bool readPicture(const std::string& path, Picture* picture);
-
-struct ClientRun
+// A run of the client and the user folder it had.
+struct ClientRun : testsupport::ClientRun
 {
-    std::string dir;    // the user folder of the run
-    std::string output; // stdout and stderr
-    int status = -1;
+    std::string dir;
 };
 
 // Runs the client headless for 120 frames with `dir` as its user folder, `env` as extra
 // environment assignments, and a screenshot at <dir>/screenshot.png.
 ClientRun runClient(const std::string& dir, const std::string& env = "")
 {
-    ClientRun run;
-    run.dir = dir;
-    const std::string command = "env SDL_VIDEODRIVER=offscreen LIBGL_ALWAYS_SOFTWARE=1 ENGINE_USER_ROOT='" + dir +
-                                "' " + env + " '" CLIENT_PATH "' --headless --frames 120 --screenshot '" + dir +
-                                "/screenshot.png' 2>&1";
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe)
-        return run;
-    char buffer[4096];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof(buffer), pipe)) > 0)
-        run.output.append(buffer, n);
-    run.status = pclose(pipe);
-    return run;
+    return {testsupport::runClient(CLIENT_PATH, "ENGINE_USER_ROOT='" + dir + "' " + env,
+                                   "--headless --frames 120 --screenshot '" + dir + "/screenshot.png'"),
+            dir};
 }
 
 // A clean run: exit status 0, no script error, and every part of the demo present.
 void expectCleanRun(const ClientRun& run)
 {
-    EXPECT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 0) << run.output;
+    EXPECT_EQ(run.exitCode, 0) << run.output;
     EXPECT_EQ(run.output.find("LUA ERROR"), std::string::npos) << run.output;
     EXPECT_EQ(run.output.find("shown without"), std::string::npos) << run.output;
 }
@@ -70,21 +50,21 @@ TEST(DemoGame, HeadlessRunShowsTheTitleScene)
     expectCleanRun(run);
     EXPECT_NE(run.output.find("demo: Server 127.0.0.1:47000: connecting..."), std::string::npos) << run.output;
 
-    Picture picture;
-    ASSERT_TRUE(readPicture(run.dir + "/screenshot.png", &picture));
+    Screenshot picture;
+    ASSERT_TRUE(testsupport::readScreenshot(run.dir + "/screenshot.png", &picture));
     ASSERT_EQ(picture.width, 640);
     ASSERT_EQ(picture.height, 1136);
 
     // The gradient: no black corners, darker blue at the top than at the bottom.
     for (const auto& xy : {std::make_pair(2, 2), std::make_pair(637, 2), std::make_pair(2, 1133)}) {
-        const uint8_t* p = picture.at(xy.first, xy.second);
+        const std::vector<uint8_t> p = picture.pixel(xy.first, xy.second);
         EXPECT_GT(p[0] + p[1] + p[2], 40) << xy.first << "," << xy.second;
     }
-    EXPECT_GT(picture.at(2, 1133)[0], picture.at(2, 2)[0]);
+    EXPECT_GT(picture.pixel(2, 1133)[0], picture.pixel(2, 2)[0]);
 
     // The sprites from the sheet, in a row across the middle: the star's and the coin's gold.
     for (const auto& xy : {std::make_pair(256, 568), std::make_pair(512, 594)}) {
-        const uint8_t* p = picture.at(xy.first, xy.second);
+        const std::vector<uint8_t> p = picture.pixel(xy.first, xy.second);
         EXPECT_TRUE(p[0] > 200 && p[1] > 120 && p[2] < 100) << "sprite at " << xy.first << "," << xy.second;
     }
 
@@ -93,7 +73,7 @@ TEST(DemoGame, HeadlessRunShowsTheTitleScene)
         int count = 0;
         for (int y = top; y < bottom; ++y) {
             for (int x = 0; x < picture.width; ++x) {
-                const uint8_t* p = picture.at(x, y);
+                const std::vector<uint8_t> p = picture.pixel(x, y);
                 count += p[0] > 200 && p[1] > 170 && p[2] < 150;
             }
         }
@@ -151,10 +131,10 @@ TEST(DemoGame, MenuItemsRunActionsAndSwitchScenes)
     EXPECT_NE(run.output.find("check: scene switched true"), std::string::npos) << run.output;
 
     // The About scene fills the screen with its flat colour.
-    Picture picture;
-    ASSERT_TRUE(readPicture(dir + "/screenshot.png", &picture));
+    Screenshot picture;
+    ASSERT_TRUE(testsupport::readScreenshot(dir + "/screenshot.png", &picture));
     for (const auto& xy : {std::make_pair(2, 2), std::make_pair(637, 1133)}) {
-        const uint8_t* p = picture.at(xy.first, xy.second);
+        const std::vector<uint8_t> p = picture.pixel(xy.first, xy.second);
         EXPECT_EQ(p[0] * 65536 + p[1] * 256 + p[2], 24 * 65536 + 40 * 256 + 48) << xy.first << "," << xy.second;
     }
 }
@@ -207,19 +187,6 @@ TEST(DemoGame, StatusLineShowsTheConnectionToTheConfiguredServer)
         expectCleanRun(run);
         EXPECT_NE(run.output.find("demo: Server " + address + ": " + c.state), std::string::npos) << run.output;
     }
-}
-
-bool readPicture(const std::string& path, Picture* picture)
-{
-    png_image image = {};
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, path.c_str()))
-        return false;
-    image.format = PNG_FORMAT_RGBA;
-    picture->rgba.resize(PNG_IMAGE_SIZE(image));
-    picture->width = static_cast<int>(image.width);
-    picture->height = static_cast<int>(image.height);
-    return png_image_finish_read(&image, nullptr, picture->rgba.data(), 0, nullptr) != 0;
 }
 
 } // namespace

@@ -1,0 +1,30 @@
+// The built client run as a process by the tests: headless (offscreen video, software GL),
+// its output and exit code captured, and the PNG screenshots it writes read back.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace testsupport {
+
+struct ClientRun {
+    int exitCode = -1;   // -1 when the client did not exit normally
+    std::string output;  // stdout and stderr together
+};
+
+// Runs the client at `clientPath` headless with `env` as extra environment assignments and
+// `args` as its arguments. Both are read by the shell: callers quote what needs quoting.
+ClientRun runClient(const std::string& clientPath, const std::string& env, const std::string& args);
+
+struct Screenshot {
+    int width = 0, height = 0;
+    std::vector<uint8_t> rgba;  // top row first
+    // RGBA of one pixel, (0, 0) at the top left.
+    std::vector<uint8_t> pixel(int x, int y) const;
+};
+
+// Reads a PNG file as RGBA; false when it cannot be read.
+bool readScreenshot(const std::string& path, Screenshot* shot);
+
+}  // namespace testsupport
