@@ -3,32 +3,21 @@
 
 #include <fstream>
 
-#include "engine/base/CCAutoreleasePool.h"
 #include "engine/render/CCLabelAtlas.h"
 #include "engine/render/CCTexture2D.h"
 #include "engine/render/CCTextureAtlas.h"
 #include "engine/render/CCTextureCache.h"
 #include "engine/runtime/CCDirector.h"
-#include "tests/render/RenderTestSupport.h"
+#include "tests/labels/LabelFixture.h"
 #include "tests/support/TestSupport.h"
 
 using namespace engine;
 
 namespace {
 
-class LabelAtlasTest : public ::testing::Test
+class LabelAtlasTest : public labeltest::ScaledLabelTest
 {
   protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(rendertest::ensureGLContext());
-        CCDirector::sharedDirector()->setContentScaleFactor(1.0f);
-    }
-    void TearDown() override
-    {
-        CCDirector::sharedDirector()->setContentScaleFactor(1.0f);
-        CCAutoreleasePoolStack::sharedPoolStack()->pop();
-    }
 
     // An empty texture of the given pixel size, autoreleased; premultiplied or not.
     CCTexture2D* texture(unsigned int w, unsigned int h)

@@ -4,30 +4,19 @@
 
 #include <memory>
 
-#include "engine/base/CCAutoreleasePool.h"
 #include "engine/base/CCString.h"
 #include "engine/render/CCLabelTTF.h"
 #include "engine/render/CCTexture2D.h"
 #include "engine/runtime/CCDirector.h"
-#include "tests/render/RenderTestSupport.h"
+#include "tests/labels/LabelFixture.h"
 
 using namespace engine;
 
 namespace {
 
-class LabelTTFTest : public ::testing::Test
+class LabelTTFTest : public labeltest::ScaledLabelTest
 {
   protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(rendertest::ensureGLContext());
-        CCDirector::sharedDirector()->setContentScaleFactor(1.0f);
-    }
-    void TearDown() override
-    {
-        CCDirector::sharedDirector()->setContentScaleFactor(1.0f);
-        CCAutoreleasePoolStack::sharedPoolStack()->pop();
-    }
 };
 
 } // namespace

@@ -9,13 +9,12 @@
 #include "engine/base/CCArray.h"
 #include "engine/base/CCAutoreleasePool.h"
 #include "engine/base/CCInteger.h"
-#include "engine/platform/ios/CCEGLView.h"
 #include "engine/render/CCLabelTTF.h"
 #include "engine/render/CCMenu.h"
 #include "engine/render/CCMenuItem.h"
 #include "engine/runtime/CCDirector.h"
 #include "engine/runtime/CCTouch.h"
-#include "host/GLSurface.h"
+#include "tests/labels/WindowView.h"
 
 using namespace engine;
 
@@ -68,16 +67,7 @@ class Listener : public CCObject
 class MenuTest : public ::testing::Test
 {
   protected:
-    static void SetUpTestSuite()
-    {
-        std::string error;
-        surface_ = host::GLSurface::create(480, 320, &error).release();
-        ASSERT_NE(surface_, nullptr) << error;
-        CCEGLView* view = CCEGLView::sharedOpenGLView();
-        view->setSurface(surface_);
-        view->setFrameSize(480, 320);
-        CCDirector::sharedDirector()->attachGLView(view);
-    }
+    static void SetUpTestSuite() { ASSERT_NE(labeltest::attachWindowView(), nullptr); }
     void SetUp() override { calls().clear(); }
     void TearDown() override { CCAutoreleasePoolStack::sharedPoolStack()->pop(); }
 
@@ -90,11 +80,7 @@ class MenuTest : public ::testing::Test
         return touch;
     }
     static void step(float dt) { CCDirector::sharedDirector()->getActionManager()->update(dt); }
-
-    static host::GLSurface* surface_;
 };
-
-host::GLSurface* MenuTest::surface_ = nullptr;
 
 // Two 100 x 40 items side by side: A centred at window (190, 160), B at (290, 160).
 CCMenu* twoItemMenu(RecordingItem** a, RecordingItem** b)

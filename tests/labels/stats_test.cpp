@@ -6,11 +6,11 @@
 
 #include "engine/base/CCAutoreleasePool.h"
 #include "engine/base/ccFPSImages.h"
-#include "engine/platform/ios/CCEGLView.h"
 #include "engine/render/CCImage.h"
 #include "engine/render/CCTextureCache.h"
 #include "engine/runtime/CCDirector.h"
 #include "host/GLSurface.h"
+#include "tests/labels/WindowView.h"
 #include "tests/support/TestSupport.h"
 
 using namespace engine;
@@ -20,20 +20,7 @@ namespace {
 class StatsTest : public ::testing::Test
 {
   protected:
-    static void SetUpTestSuite()
-    {
-        if (CCDirector::sharedDirector()->getOpenGLView()) {
-            surface_ = CCEGLView::sharedOpenGLView()->getSurface();
-            return;
-        }
-        std::string error;
-        surface_ = host::GLSurface::create(480, 320, &error).release();
-        ASSERT_NE(surface_, nullptr) << error;
-        CCEGLView* view = CCEGLView::sharedOpenGLView();
-        view->setSurface(surface_);
-        view->setFrameSize(480, 320);
-        CCDirector::sharedDirector()->attachGLView(view);
-    }
+    static void SetUpTestSuite() { surface_ = labeltest::attachWindowView(); }
     void TearDown() override { CCDirector::sharedDirector()->setDisplayStats(false); }
 
     static host::GLSurface* surface_;
