@@ -1,6 +1,7 @@
 // Bound Lua calls per second: `node:setPosition(x, y)` from a Lua loop through the generated
-// wrapper, with the JIT compiler on and off (the phone build ran the interpreter only); the
-// point form, which builds a collected record per call, for comparison.
+// wrapper, on a node and on a sprite (whose method is found up the class chain), with the
+// JIT compiler on and off (the phone build ran the interpreter only); and the point form,
+// which builds a collected record per call, for comparison.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -16,14 +17,23 @@ constexpr int kCallsPerRun = 10000;
 const char kScript[] = R"(
 local node = CCNode:create()
 node:retain()
+local sprite = CCSprite:create()
+sprite:retain()
+local moved = node
 function moveByNumbers(count)
+    moved = node
     for i = 1, count do node:setPosition(i, -i) end
 end
+function moveSprite(count)
+    moved = sprite
+    for i = 1, count do sprite:setPosition(i, -i) end
+end
 function moveByPoint(count)
+    moved = node
     for i = 1, count do node:setPosition(ccp(i, -i)) end
 end
 function check(count)
-    local x, y = node:getPosition()
+    local x, y = moved:getPosition()
     return x == count and y == -count
 end
 )";
@@ -89,6 +99,14 @@ void BM_SetPositionNumbersInterpreter(benchmark::State& state)
 {
     run(state, "moveByNumbers", false);
 }
+void BM_SpriteSetPositionJit(benchmark::State& state)
+{
+    run(state, "moveSprite", true);
+}
+void BM_SpriteSetPositionInterpreter(benchmark::State& state)
+{
+    run(state, "moveSprite", false);
+}
 void BM_SetPositionPointJit(benchmark::State& state)
 {
     run(state, "moveByPoint", true);
@@ -102,6 +120,8 @@ void BM_SetPositionPointInterpreter(benchmark::State& state)
 
 BENCHMARK(BM_SetPositionNumbersJit);
 BENCHMARK(BM_SetPositionNumbersInterpreter);
+BENCHMARK(BM_SpriteSetPositionJit);
+BENCHMARK(BM_SpriteSetPositionInterpreter);
 BENCHMARK(BM_SetPositionPointJit);
 BENCHMARK(BM_SetPositionPointInterpreter);
 
