@@ -151,8 +151,12 @@ void CCAnimate::setAnimation(CCAnimation* animation)
 {
     if (animation == m_pAnimation)
         return;
-    if (animation)
-        animation->retain();
+    // Every step reads the animation: without one the action would crash when it runs.
+    if (!animation) {
+        CCLogMessage("Animate: no animation to play");
+        return;
+    }
+    animation->retain();
     if (m_pAnimation)
         m_pAnimation->release();
     m_pAnimation = animation;

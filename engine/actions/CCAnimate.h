@@ -30,6 +30,7 @@ class CCAnimate : public CCActionInterval
     CCAnimate* reverse() override;
 
     virtual CCAnimation* getAnimation();
+    // A null animation is refused (logged); the current one stays.
     virtual void setAnimation(CCAnimation* animation);
 
     // Where in a loop (0..1) each frame begins.

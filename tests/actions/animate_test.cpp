@@ -167,3 +167,15 @@ TEST_F(AnimateTest, CopyPlaysTheSameFramesAndBadInputIsRefused)
     // No time at all: every frame starts at once.
     EXPECT_EQ(CCAnimate::create(animation({1, 1}, 0, 1))->getSplitTimes(), (std::vector<float>{0, 0}));
 }
+
+TEST_F(AnimateTest, NullAnimationIsRefusedAndTheActionKeepsPlaying)
+{
+    CCAnimation* anim = animation({1, 1}, 0.5f, 1);
+    CCAnimate* animate = CCAnimate::create(anim);
+    animate->setAnimation(nullptr);
+    EXPECT_EQ(animate->getAnimation(), anim);
+    FrameSprite* sprite = FrameSprite::create();
+    run(animate, sprite);
+    frames({0, 1});
+    EXPECT_EQ(sprite->shown, (std::vector<CCSpriteFrame*>{sprites_[0], sprites_[1]}));
+}
