@@ -55,6 +55,8 @@ TEST_F(Set, CopyHoldsItsOwnReferences)
     EXPECT_EQ(3u, object->retainCount());
     copy->release();
     EXPECT_EQ(2u, object->retainCount());
+    drain();
+    EXPECT_TRUE(destroyed);
 }
 
 TEST_F(Set, DestroyingTheSetReleasesItsObjects)
