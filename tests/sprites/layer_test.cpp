@@ -164,13 +164,15 @@ TEST_F(LayerTest, AllAtOnceRegistersAStandardDelegateAtPriorityZero)
     layer->setTouchPriority(5); // ignored by standard registration
     layer->setTouchEnabled(true);
     layer->onEnter();
-    ProbeDelegate plain(&log);
-    dispatcher->registerStandardDelegate(&plain, 3);
+    // The dispatcher's handler retains its delegate until the pool drains: a heap object.
+    ProbeDelegate* plain = new ProbeDelegate(&log);
+    plain->autorelease();
+    dispatcher->registerStandardDelegate(plain, 3);
 
     touchBegins();
     EXPECT_EQ(log, (std::vector<std::string>{"layer:all", "plain:all"}));
     layer->onExit();
-    dispatcher->unregisterDelegate(&plain);
+    dispatcher->unregisterDelegate(plain);
 }
 
 TEST_F(LayerTest, OneByOneRegistersATargetedSwallowingDelegateAtItsPriority)
