@@ -72,6 +72,13 @@ std::vector<uint8_t> mutate(const std::vector<uint8_t>& seed, uint32_t& rng)
     return out;
 }
 
+// libFuzzer never passes a null pointer, not even for an empty input; neither does the replay.
+void runInput(const std::vector<uint8_t>& input)
+{
+    static const uint8_t empty = 0;
+    LLVMFuzzerTestOneInput(input.empty() ? &empty : input.data(), input.size());
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -85,12 +92,10 @@ int main(int argc, char** argv)
     uint32_t rng = 12345;
     size_t runs = 0;
     for (const auto& seed : seeds) {
-        LLVMFuzzerTestOneInput(seed.data(), seed.size());
+        runInput(seed);
         ++runs;
-        for (int i = 0; i < 200; ++i, ++runs) {
-            auto m = mutate(seed, rng);
-            LLVMFuzzerTestOneInput(m.data(), m.size());
-        }
+        for (int i = 0; i < 200; ++i, ++runs)
+            runInput(mutate(seed, rng));
     }
     std::printf("replayed %zu inputs from %zu seeds\n", runs, seeds.size());
     return 0;
