@@ -125,8 +125,9 @@ _Outputstream* ZelIO::creatOutputstream2(_byteArray* array)
 
 bool ZelIO::checkmemory(_Outputstream* stream, int need)
 {
-    if (!stream || need < 0)
+    if (!stream)
         return false;
+    // A need of zero or less asks for nothing and leaves the stream as it is.
     const int64_t wanted = static_cast<int64_t>(stream->position) + need;
     if (wanted <= stream->capacity)
         return true;

@@ -38,8 +38,9 @@ public:
     // A new stream holding a copy of the array's bytes, positioned after them; the array is
     // freed. Null when array is null.
     static _Outputstream* creatOutputstream2(_byteArray* array);
-    // Makes room for need more bytes, growing to position + need + 200 when short.
-    // False (nothing changed) when the size would overflow or memory runs out.
+    // Makes room for need more bytes, growing to position + need + 200 when short; a need
+    // of zero or less changes nothing. False (nothing changed) when the size would overflow
+    // or memory runs out.
     static bool checkmemory(_Outputstream* stream, int need);
     // The writers store the low 8, 16 or 32 bits of value; false when nothing was stored.
     static bool writebyte(_Outputstream* stream, int value);

@@ -116,7 +116,24 @@ TEST(ZelIOOutput, RefusesAStringItsLengthPrefixCannotDescribe)
     EXPECT_FALSE(ZelIO::writeString(out.get(), tooLong.c_str()));
     EXPECT_EQ(out->position, 65537);
     EXPECT_FALSE(ZelIO::writeString(out.get(), nullptr));
-    EXPECT_FALSE(ZelIO::checkmemory(out.get(), -1));
+}
+
+TEST(ZelIOOutput, CheckmemoryGrowsOnlyWhenTheNeedDoesNotFit)
+{
+    OutputPtr out(ZelIO::creatOutputstream1());
+    ASSERT_TRUE(ZelIO::writeint(out.get(), 1));
+    struct Case {
+        int need;
+        int32_t capacity;
+    };
+    // A negative need asks for nothing: the stream stays as it is and nothing fails.
+    const Case cases[] = {{-5, 100}, {0, 100}, {96, 100}, {97, 301}};
+    for (const Case& c : cases) {
+        EXPECT_TRUE(ZelIO::checkmemory(out.get(), c.need)) << c.need;
+        EXPECT_EQ(out->capacity, c.capacity) << c.need;
+        EXPECT_EQ(out->position, 4) << c.need;
+    }
+    EXPECT_FALSE(ZelIO::checkmemory(nullptr, 1));
 }
 
 TEST(ZelIOOutput, ArrayBecomesAStreamPositionedAfterItsBytes)
