@@ -73,7 +73,7 @@ bool ZelFileUtils::createDirectory(const std::string& path)
 
 std::string ZelFileUtils::filesRealPaht(const std::string& name)
 {
-    if (name.empty() || pathExists(name))
+    if (pathExists(name))
         return name;
     const std::string updated = getSDPath() + name;
     if (pathExists(updated))

@@ -63,7 +63,8 @@ TEST(UpdateFolder, PreparedOnceUnderTheWritablePathThenUsedForLookups)
     writeFile(outside);
     writeFile(expected + outside.substr(1)); // never consulted: the absolute path exists
     EXPECT_EQ(ZelFileUtils::filesRealPaht(outside), outside);
-    EXPECT_EQ(ZelFileUtils::filesRealPaht(""), "");
+    // An empty name exists nowhere by itself; the update folder itself is its copy there.
+    EXPECT_EQ(ZelFileUtils::filesRealPaht(""), expected);
     unsetenv("ENGINE_USER_ROOT");
 }
 
