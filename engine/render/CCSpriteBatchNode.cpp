@@ -40,10 +40,24 @@ unsigned int grownCapacity(unsigned int capacity)
     return (capacity + 1) * 4 / 3;
 }
 
+bool refusedAsNotSprites(CCNode* node)
+{
+    if (CCSpriteBatchNode::isSpriteTree(node))
+        return false;
+    CCLogMessage("SpriteBatchNode: children must be sprites");
+    return true;
+}
+
 } // namespace
 
 CCSpriteBatchNode::~CCSpriteBatchNode()
 {
+    // Sprites kept alive elsewhere must not point at this batch or its atlas any more.
+    CCObject* object = nullptr;
+    CCARRAY_FOREACH(m_pobDescendants, object)
+    {
+        static_cast<CCSprite*>(object)->setBatchNode(nullptr);
+    }
     if (m_pobTextureAtlas)
         m_pobTextureAtlas->release();
     if (m_pobDescendants)
@@ -164,15 +178,25 @@ void CCSpriteBatchNode::addChild(CCNode* child, int z)
         addChild(child, z, child->getTag());
 }
 
+bool CCSpriteBatchNode::isSpriteTree(CCNode* node)
+{
+    if (!dynamic_cast<CCSprite*>(node))
+        return false;
+    CCObject* object = nullptr;
+    CCARRAY_FOREACH(node->getChildren(), object)
+    {
+        if (!isSpriteTree(static_cast<CCNode*>(object)))
+            return false;
+    }
+    return true;
+}
+
 void CCSpriteBatchNode::addChild(CCNode* child, int z, int tag)
 {
-    auto* sprite = dynamic_cast<CCSprite*>(child);
-    if (!sprite) {
-        CCLogMessage("SpriteBatchNode: children must be sprites");
+    if (refusedAsNotSprites(child))
         return;
-    }
     CCNodeRGBA::addChild(child, z, tag);
-    appendChild(sprite);
+    appendChild(static_cast<CCSprite*>(child));
 }
 
 bool CCSpriteBatchNode::ensureRoomForQuad()
@@ -192,6 +216,8 @@ void CCSpriteBatchNode::increaseAtlasCapacity()
 
 void CCSpriteBatchNode::appendChild(CCSprite* sprite)
 {
+    if (refusedAsNotSprites(sprite))
+        return;
     m_bReorderChildDirty = true;
     sprite->setBatchNode(this);
     sprite->setDirty(true);
@@ -208,6 +234,8 @@ void CCSpriteBatchNode::appendChild(CCSprite* sprite)
 
 void CCSpriteBatchNode::insertChild(CCSprite* sprite, unsigned int index)
 {
+    if (refusedAsNotSprites(sprite))
+        return;
     sprite->setBatchNode(this);
     sprite->setAtlasIndex(index);
     sprite->setDirty(true);

@@ -51,6 +51,8 @@ class CCSpriteBatchNode : public CCNodeRGBA, public CCTextureProtocol
     void reorderChild(CCNode* child, int z) override;
     void sortAllChildren() override;
 
+    // True when the node and everything below it are sprites, the only nodes a batch draws.
+    static bool isSpriteTree(CCNode* node);
     // Adds the sprite (and its children) at the end of the atlas; the next visit sorts it in.
     void appendChild(CCSprite* sprite);
     // Inserts the sprite (and its children) at a computed atlas position.

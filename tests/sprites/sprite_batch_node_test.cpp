@@ -219,6 +219,43 @@ TEST_F(BatchNodeTest, RejectsChildrenThatAreNotSprites)
     EXPECT_EQ(batch->getChildrenCount(), 0u);
     EXPECT_EQ(batch->getTextureAtlas()->getTotalQuads(), 0u);
     EXPECT_EQ(CCSpriteBatchNode::create("no/such/sheet.png"), nullptr);
+
+    // A sprite carrying a plain node below it cannot join a batch, directly or under a
+    // batched sprite: the batch would treat that node as a sprite.
+    CCSprite* carrier = marked(1);
+    carrier->addChild(CCNode::create());
+    batch->addChild(carrier);
+    EXPECT_EQ(batch->getChildrenCount(), 0u);
+    EXPECT_EQ(carrier->getBatchNode(), nullptr);
+
+    CCSprite* batched = marked(2);
+    batch->addChild(batched);
+    batched->addChild(carrier);
+    EXPECT_EQ(batched->getChildrenCount(), 0u);
+    EXPECT_EQ(carrier->getBatchNode(), nullptr);
+    batch->appendChild(carrier);
+    EXPECT_EQ(batch->getDescendants()->count(), 1u);
+    EXPECT_EQ(batch->getTextureAtlas()->getTotalQuads(), 1u);
+}
+
+TEST_F(BatchNodeTest, SpritesOutlivingTheirBatchAreUnbatched)
+{
+    auto* doomed = new CCSpriteBatchNode();
+    ASSERT_TRUE(doomed->initWithTextureCapacity(batch->getTexture(), 0));
+    CCSprite* kept = marked(1);
+    CCSprite* keptChild = marked(2);
+    kept->retain();
+    doomed->addChild(kept);
+    kept->addChild(keptChild);
+    doomed->release();
+
+    for (CCSprite* s : {kept, keptChild}) {
+        EXPECT_EQ(s->getBatchNode(), nullptr);
+        EXPECT_EQ(s->getTextureAtlas(), nullptr);
+        EXPECT_EQ(s->getAtlasIndex(), kCCSpriteIndexNotInitialized);
+    }
+    kept->setColor(ccc3(255, 0, 0)); // would write into the freed atlas
+    kept->release();
 }
 
 } // namespace
