@@ -619,7 +619,8 @@ void CCSprite::reorderChild(CCNode* child, int z)
 
 void CCSprite::removeChild(CCNode* child, bool cleanup)
 {
-    if (m_pobBatchNode) {
+    // Only a child of this sprite leaves the atlas: another sprite's child stays batched.
+    if (m_pobBatchNode && child && child->getParent() == this) {
         if (auto* sprite = dynamic_cast<CCSprite*>(child))
             m_pobBatchNode->removeSpriteFromAtlas(sprite);
     }

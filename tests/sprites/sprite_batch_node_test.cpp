@@ -145,6 +145,24 @@ TEST_F(BatchNodeTest, RemovalKeepsIndicesDense)
     EXPECT_EQ(third->getBatchNode(), nullptr);
 }
 
+TEST_F(BatchNodeTest, RemovingSomeoneElsesChildLeavesTheBatchAlone)
+{
+    CCSprite* parent = marked(1);
+    CCSprite* other = marked(2);
+    CCSprite* child = marked(3);
+    batch->addChild(parent);
+    batch->addChild(other);
+    parent->addChild(child);
+    atlasOrder();
+
+    other->removeChild(child, true);
+    EXPECT_EQ(child->getParent(), parent);
+    EXPECT_EQ(child->getBatchNode(), batch);
+    EXPECT_EQ(batch->getDescendants()->count(), 3u);
+    EXPECT_EQ(atlasOrder(), "132");
+    expectIndicesMatchPositions();
+}
+
 TEST_F(BatchNodeTest, BatchedQuadsAreInBatchSpaceAndHiddenSpritesCollapse)
 {
     CCSprite* parent = marked(4);
