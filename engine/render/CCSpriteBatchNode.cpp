@@ -4,6 +4,7 @@
 
 #include <GLES2/gl2.h>
 
+#include <algorithm>
 #include <utility>
 
 #include "engine/base/CCArray.h"
@@ -35,9 +36,23 @@ template <typename Fn> void forEachSpriteChild(CCNode* node, Fn fn)
     }
 }
 
+// The next capacity, kept within what 16-bit indices address so that the last step still
+// succeeds instead of asking for more than an atlas can hold.
 unsigned int grownCapacity(unsigned int capacity)
 {
-    return (capacity + 1) * 4 / 3;
+    return std::min((capacity + 1) * 4 / 3, CCTextureAtlas::kMaxCapacity);
+}
+
+// Quads a sprite takes with all the sprites below it.
+unsigned int quadsOfTree(CCNode* node)
+{
+    unsigned int quads = 1;
+    CCObject* object = nullptr;
+    CCARRAY_FOREACH(node->getChildren(), object)
+    {
+        quads += quadsOfTree(static_cast<CCNode*>(object));
+    }
+    return quads;
 }
 
 bool refusedAsNotSprites(CCNode* node)
@@ -195,6 +210,10 @@ void CCSpriteBatchNode::addChild(CCNode* child, int z, int tag)
 {
     if (refusedAsNotSprites(child))
         return;
+    if (m_pobTextureAtlas->getTotalQuads() + quadsOfTree(child) > CCTextureAtlas::kMaxCapacity) {
+        CCLogMessage("SpriteBatchNode: a batch holds at most %u sprites", CCTextureAtlas::kMaxCapacity);
+        return;
+    }
     CCNodeRGBA::addChild(child, z, tag);
     appendChild(static_cast<CCSprite*>(child));
 }

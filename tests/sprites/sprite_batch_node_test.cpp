@@ -89,6 +89,25 @@ TEST_F(BatchNodeTest, DefaultCapacityAndGrowth)
     EXPECT_EQ(batch->getTextureAtlas()->getTotalQuads(), 30u);
 }
 
+TEST_F(BatchNodeTest, GrowsUpToTheAtlasLimitAndRefusesSpritesBeyondIt)
+{
+    // 13478 grows to 16384 (the 16-bit index limit), not to the 17972 an atlas refuses.
+    CCSpriteBatchNode* big = CCSpriteBatchNode::createWithTexture(batch->getTexture(), 13478);
+    const unsigned int limit = CCTextureAtlas::kMaxCapacity;
+    for (unsigned int i = 0; i <= 13478; ++i)
+        big->addChild(CCSprite::createWithTexture(big->getTexture()));
+    EXPECT_EQ(big->getTextureAtlas()->getCapacity(), limit);
+    while (big->getChildrenCount() < limit)
+        big->addChild(CCSprite::createWithTexture(big->getTexture()));
+
+    CCSprite* extra = CCSprite::createWithTexture(big->getTexture());
+    big->addChild(extra);
+    EXPECT_EQ(extra->getParent(), nullptr);
+    EXPECT_EQ(extra->getBatchNode(), nullptr);
+    EXPECT_EQ(big->getChildrenCount(), limit);
+    EXPECT_EQ(big->getTextureAtlas()->getTotalQuads(), limit);
+}
+
 TEST_F(BatchNodeTest, NegativeZComesFirstAfterTheNextVisit)
 {
     CCSprite* a = marked(1);
