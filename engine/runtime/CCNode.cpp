@@ -35,16 +35,20 @@ CCScriptEngineProtocol* scriptEngine()
 }
 
 // Walks the children from the first, stopping at a null entry. Reads the storage afresh at
-// every step, so a callee that adds or removes children cannot leave it walking freed slots.
+// every step, so a callee that adds or removes children cannot leave it walking freed slots;
+// when the callee took a child out at or before the current slot, the child that slid into
+// that slot is the next one, so no sibling is passed over.
 template <typename Fn> void forEachChild(CCArray* children, Fn fn)
 {
     if (!children)
         return;
-    for (unsigned int i = 0; i < children->data->count; ++i) {
+    for (unsigned int i = 0; i < children->data->count;) {
         CCNode* child = static_cast<CCNode*>(children->data->slots[i]);
         if (!child)
             break;
         fn(child);
+        if (i < children->data->count && children->data->slots[i] == child)
+            ++i;
     }
 }
 
@@ -472,9 +476,12 @@ CCNode* CCNode::getChildByTag(int tag)
     return nullptr;
 }
 
-// Tells a leaving child what it must know before its parent link goes.
+// Tells a leaving child what it must know before its parent link goes. A handler run on the
+// way may ask to remove the same child again; that request is ignored (the removal under
+// way finishes the job), so the exit and cleanup events are not sent over and over.
 void CCNode::exitChild(CCNode* child, bool cleanup)
 {
+    child->m_bLeavingParent = true;
     if (m_bRunning) {
         child->onExitTransitionDidStart();
         child->onExit();
@@ -482,11 +489,12 @@ void CCNode::exitChild(CCNode* child, bool cleanup)
     if (cleanup)
         child->cleanup();
     child->setParent(nullptr);
+    child->m_bLeavingParent = false;
 }
 
 void CCNode::removeChild(CCNode* child, bool cleanup)
 {
-    if (!m_pChildren || !child || !m_pChildren->containsObject(child))
+    if (!m_pChildren || !child || child->m_bLeavingParent || !m_pChildren->containsObject(child))
         return;
     exitChild(child, cleanup);
     m_pChildren->removeObject(child);

@@ -236,6 +236,7 @@ class CCNode : public CCObject
     int m_nUpdateScriptHandler = 0;
     int m_nScriptKind = 0;
     CCComponentContainer* m_pComponentContainer = nullptr;
+    bool m_bLeavingParent = false; // set while the parent sends this node its exit events
 };
 
 } // namespace engine

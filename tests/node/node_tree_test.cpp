@@ -48,6 +48,24 @@ class NodeTreeTest : public NodeTest
 {
 };
 
+// Records like the fake engine, then does what a script may do from a node's own handler:
+// on one event it removes the node from its parent.
+class SelfRemovingEngine : public nodetest::FakeScriptEngine
+{
+  public:
+    explicit SelfRemovingEngine(int removeOn) : m_removeOn(removeOn) {}
+    int sendNodeEvent(CCNode* node, int event) override
+    {
+        FakeScriptEngine::sendNodeEvent(node, event);
+        if (node->getScriptHandler() != 0 && event == m_removeOn)
+            node->removeFromParentAndCleanup(true);
+        return 0;
+    }
+
+  private:
+    int m_removeOn;
+};
+
 TEST_F(NodeTreeTest, VisitDrawsNegativeZThenParentThenRestInArrivalOrder)
 {
     std::vector<std::string> log;
@@ -190,6 +208,69 @@ TEST_F(NodeTreeTest, ChildAddedToRunningNodeEntersAtOnce)
     EXPECT_EQ(eventsOf(engine_->nodeEvents, child), std::vector<int>{kCCNodeOnEnter});
     parent->removeChild(child, false); // no cleanup asked
     EXPECT_EQ(eventsOf(engine_->nodeEvents, child), (std::vector<int>{kCCNodeOnEnter, kCCNodeOnExit}));
+}
+
+TEST_F(NodeTreeTest, HandlerRemovingItsNodeWhileItLeavesGetsEachEventOnce)
+{
+    struct Case
+    {
+        const char* name;
+        int removeOn;
+        bool removeAll;
+    };
+    const Case cases[] = {
+        {"exit, removeChild", kCCNodeOnExit, false},
+        {"cleanup, removeChild", kCCNodeOnCleanup, false},
+        {"exit, removeAllChildren", kCCNodeOnExit, true},
+        {"cleanup, removeAllChildren", kCCNodeOnCleanup, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine_ = new SelfRemovingEngine(c.removeOn);
+        CCScriptEngineHolder::sharedInstance()->setEngine(engine_);
+        CCNode* parent = CCNode::create();
+        CCNode* child = CCNode::create();
+        child->retain();
+        const unsigned int heldOutside = child->retainCount();
+        child->registerScriptHandler(7);
+        parent->addChild(child);
+        parent->addChild(CCNode::create());
+        parent->onEnter();
+
+        if (c.removeAll)
+            parent->removeAllChildrenWithCleanup(true);
+        else
+            parent->removeChild(child, true);
+
+        EXPECT_EQ(eventsOf(engine_->nodeEvents, child),
+                  (std::vector<int>{kCCNodeOnEnter, kCCNodeOnExit, kCCNodeOnCleanup}));
+        EXPECT_EQ(child->getParent(), nullptr);
+        EXPECT_EQ(child->retainCount(), heldOutside); // the parent gave its reference back once
+        EXPECT_EQ(parent->getChildrenCount(), c.removeAll ? 0u : 1u);
+        child->release();
+    }
+}
+
+TEST_F(NodeTreeTest, ChildRemovingItselfOnEnterLeavesNoSiblingUnentered)
+{
+    engine_ = new SelfRemovingEngine(kCCNodeOnEnter);
+    CCScriptEngineHolder::sharedInstance()->setEngine(engine_);
+    CCNode* parent = CCNode::create();
+    CCNode* leaving = CCNode::create();
+    CCNode* second = CCNode::create();
+    CCNode* third = CCNode::create();
+    leaving->registerScriptHandler(7);
+    for (CCNode* child : {leaving, second, third})
+        parent->addChild(child);
+
+    parent->onEnter();
+
+    EXPECT_TRUE(second->isRunning());
+    EXPECT_TRUE(third->isRunning());
+    EXPECT_EQ(parent->getChildrenCount(), 2u);
+    parent->onExit();
+    EXPECT_FALSE(second->isRunning());
+    EXPECT_FALSE(third->isRunning());
 }
 
 TEST_F(NodeTreeTest, NodeBuiltWithoutEngineSendsNoEvents)
