@@ -4,7 +4,6 @@
 
 #include <GLES2/gl2.h>
 
-#include <cstddef>
 #include <cstring>
 
 #include "engine/base/CCArray.h"
@@ -70,6 +69,7 @@ void setVertices(ccV3F_C4B_T2F_Quad& quad, float x1, float y1, float x2, float y
 
 CCSprite::~CCSprite()
 {
+    releaseQuadSlot();
     if (m_pobTexture)
         m_pobTexture->release();
 }
@@ -423,6 +423,7 @@ void CCSprite::setBatchNode(CCSpriteBatchNode* batchNode)
 {
     m_pobBatchNode = batchNode;
     if (batchNode) {
+        releaseQuadSlot();
         m_transformToBatch = CCAffineTransformIdentity;
         m_pobTextureAtlas = batchNode->getTextureAtlas();
         return;
@@ -658,27 +659,34 @@ void CCSprite::sortAllChildren()
 
 // ---- drawing ----
 
+void CCSprite::releaseQuadSlot()
+{
+    if (m_uQuadSlot == CCSpriteQuadBuffer::kNoSlot)
+        return;
+    CCSpriteQuadBuffer::shared().releaseSlot(m_uQuadSlot);
+    m_uQuadSlot = CCSpriteQuadBuffer::kNoSlot;
+}
+
+// The quad comes from the sprite's slot of the shared buffer rather than from client memory:
+// the driver then neither copies nor allocates per draw, and the slot is uploaded only when
+// the quad changed since the sprite last drew.
 void CCSprite::draw()
 {
     CCGLProgram* program = getShaderProgram();
     if (!program || !m_pobTexture)
         return;
+    CCSpriteQuadBuffer& buffer = CCSpriteQuadBuffer::shared();
+    if (m_uQuadSlot == CCSpriteQuadBuffer::kNoSlot) {
+        m_uQuadSlot = buffer.acquireSlot();
+        if (m_uQuadSlot == CCSpriteQuadBuffer::kNoSlot)
+            return;
+    }
     ccCachedEnableServerState(static_cast<int>(m_eGLServerState));
     program->activate();
     program->applyBuiltinUniforms();
     ccCachedBlendFunc(m_sBlendFunc.src, m_sBlendFunc.dst);
     ccCachedBindTexture(m_pobTexture->getName());
-    ccCachedEnableVertexAttribs(kCCVertexAttribFlag_PosColorTex);
-
-    const auto* base = reinterpret_cast<const char*>(&m_sQuad);
-    const GLsizei stride = sizeof(ccV3F_C4B_T2F);
-    glVertexAttribPointer(kCCVertexAttrib_Position, 3, GL_FLOAT, GL_FALSE, stride,
-                          base + offsetof(ccV3F_C4B_T2F, vertices));
-    glVertexAttribPointer(kCCVertexAttrib_TexCoords, 2, GL_FLOAT, GL_FALSE, stride,
-                          base + offsetof(ccV3F_C4B_T2F, texCoords));
-    glVertexAttribPointer(kCCVertexAttrib_Color, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
-                          base + offsetof(ccV3F_C4B_T2F, colors));
-    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+    buffer.drawQuad(m_uQuadSlot, m_sQuad);
     CC_INCREMENT_GL_DRAWS(1);
 }
 

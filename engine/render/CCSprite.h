@@ -1,11 +1,13 @@
 // CCSprite: a node that shows a rectangle of a texture as one coloured quad. Alone it draws
-// its quad itself; inside a CCSpriteBatchNode it keeps the quad in the batch node's space,
-// writes it into the batch's atlas and never draws on its own. Handles frames stored rotated
-// in a sheet, flipping and the offset of trimmed frames.
+// its quad itself, from its slot of the shared sprite quad buffer; inside a CCSpriteBatchNode
+// it keeps the quad in the batch node's space, writes it into the batch's atlas and never
+// draws on its own. Handles frames stored rotated in a sheet, flipping and the offset of
+// trimmed frames.
 #pragma once
 
 #include "engine/base/CCAffineTransform.h"
 #include "engine/render/CCProtocols.h"
+#include "engine/render/CCSpriteQuadBuffer.h"
 #include "engine/render/ccVertexTypes.h"
 #include "engine/runtime/CCNodeRGBA.h"
 
@@ -149,6 +151,12 @@ class CCSprite : public CCNodeRGBA, public CCTextureProtocol
     bool m_bOpacityModifyRGB = false;
     bool m_bFlipX = false;
     bool m_bFlipY = false;
+    // Slot of the shared quad buffer the sprite draws from while unbatched; taken on the
+    // first draw.
+    unsigned int m_uQuadSlot = CCSpriteQuadBuffer::kNoSlot;
+
+  private:
+    void releaseQuadSlot();
 };
 
 } // namespace engine
