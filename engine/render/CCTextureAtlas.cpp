@@ -1,7 +1,7 @@
 // CCTextureAtlas: quad storage, index pattern, GL buffers and the batched draw. With the
 // vertex-array-object extension the attribute layout lives in a VAO; without it the layout
-// is set on every draw. With the map-buffer extension dirty quads are copied through a
-// write-only mapping of an orphaned buffer; without it glBufferData copies them.
+// is set on every draw. The vertex buffer keeps the atlas's capacity; a draw after changes
+// copies the quads in use into it with one glBufferSubData.
 #include "engine/render/CCTextureAtlas.h"
 
 #include <algorithm>
@@ -192,23 +192,13 @@ void CCTextureAtlas::uploadBuffers()
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
 }
 
-// Refills the vertex buffer with the first count quads, orphaning its old storage so the
-// driver need not wait for draws still reading it.
+// Copies the first count quads into the vertex buffer. Its storage always holds the whole
+// capacity (made by createBuffers and uploadBuffers), so a frame's upload is one copy into it
+// and never new storage; the driver takes vertices at draw time, so nothing waits either.
 void CCTextureAtlas::uploadQuads(unsigned int count)
 {
-    const GLsizeiptr size = GLsizeiptr(kQuadSize * count);
-    const ccGLExtensions& extensions = ccGLGetExtensions();
     glBindBuffer(GL_ARRAY_BUFFER, m_pBuffersVBO[0]);
-    bool copied = false;
-    if (extensions.hasMapBuffer()) {
-        glBufferData(GL_ARRAY_BUFFER, size, nullptr, GL_DYNAMIC_DRAW);
-        if (void* mapped = extensions.mapBuffer(GL_ARRAY_BUFFER, GL_WRITE_ONLY_OES)) {
-            std::memcpy(mapped, m_pQuads, size_t(size));
-            copied = extensions.unmapBuffer(GL_ARRAY_BUFFER) == GL_TRUE;
-        }
-    }
-    if (!copied)
-        glBufferData(GL_ARRAY_BUFFER, size, m_pQuads, GL_DYNAMIC_DRAW);
+    glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(kQuadSize * count), m_pQuads);
     glBindBuffer(GL_ARRAY_BUFFER, 0);
     m_uUploadedQuads = count;
 }

@@ -84,7 +84,8 @@ private:
     unsigned int m_uCapacity = 0;
     CCTexture2D* m_pTexture = nullptr;
     ccV3F_C4B_T2F_Quad* m_pQuads = nullptr;
-    // Whether the context gave a vertex array object, and how many quads the vertex buffer holds.
+    // Whether the context gave a vertex array object, and how many leading quads of the vertex
+    // buffer (which always has room for the capacity) match the quads here.
     bool m_bUsesVAO = false;
     unsigned int m_uUploadedQuads = 0;
     // Holds a moved block of quads; kept so that reordering allocates only when it grows.

@@ -219,3 +219,28 @@ TEST_F(TextureAtlasTest, DrawingMoreQuadsThanLastUploadedUploadsThem)
     drawAndCheck(atlas);           // draws two
     atlas->release();
 }
+
+TEST_F(TextureAtlasTest, LaterFramesUploadChangedQuadsIntoTheSameBuffer)
+{
+    for (const bool extensions : {true, false}) {
+        SCOPED_TRACE(extensions ? "with extensions" : "without extensions");
+        ccGLReloadExtensions(extensions);
+        ccCachedEnableVertexAttribs(kCCVertexAttribFlag_None);
+        CCTextureAtlas* atlas = atlasOf({}, 4);
+        const ccV3F_C4B_T2F_Quad red = coloured(0, 0, 10, 10, {255, 0, 0, 255});
+        const ccV3F_C4B_T2F_Quad blue = coloured(20, 0, 10, 10, {0, 0, 255, 255});
+        const ccV3F_C4B_T2F_Quad green = coloured(40, 0, 10, 10, {0, 255, 0, 255});
+        const ccV3F_C4B_T2F_Quad blueFirst = coloured(0, 0, 10, 10, {0, 0, 255, 255});
+        atlas->updateQuad(&blueFirst, 0);
+        atlas->updateQuad(&green, 1);
+        atlas->updateQuad(&green, 2);
+        atlas->drawQuads();
+
+        // Fewer quads, two of them changed: the third must not be drawn from what was uploaded.
+        atlas->removeQuadAtIndex(2);
+        atlas->updateQuad(&red, 0);
+        atlas->updateQuad(&blue, 1);
+        drawAndCheck(atlas);
+        atlas->release();
+    }
+}
