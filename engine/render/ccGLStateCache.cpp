@@ -7,13 +7,17 @@
 namespace engine {
 namespace {
 
+constexpr GLuint kUnknownVertexArray = 0xFFFFFFFF;
+
 struct GLStateCache
 {
     GLint program = -1;
     GLint blendSrc = -1;
     GLint blendDst = -1;
     GLint boundTextures[kCCMaxActiveTexture];
-    GLuint vertexArray = 0;
+    // Unknown at first and after a reset (the context may still have any vertex array object
+    // bound), so that the next request of any binding, 0 included, is issued.
+    GLuint vertexArray = kUnknownVertexArray;
     bool attribEnabled[kCCVertexAttrib_MAX] = {false, false, false};
 
     GLStateCache()

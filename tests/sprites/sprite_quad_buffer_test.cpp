@@ -11,6 +11,7 @@
 #include "engine/render/CCSpriteQuadBuffer.h"
 #include "engine/render/CCTexture2D.h"
 #include "engine/render/ccGLExtensions.h"
+#include "engine/render/ccGLStateCache.h"
 #include "engine/runtime/CCDirector.h"
 #include "tests/sprites/SpriteTestSupport.h"
 
@@ -92,6 +93,23 @@ TEST_P(SpriteQuadBufferTest, ClientMemoryAndBatchDrawsInBetweenLeaveSpritesIntac
     EXPECT_PIXEL_NEAR(spritetest::pixelAt(16, 16), 0, 255, 0, 0);
     EXPECT_PIXEL_NEAR(spritetest::pixelAt(16, 48), 0, 255, 0, 0);
     EXPECT_PIXEL_NEAR(spritetest::pixelAt(48, 16), 255, 255, 255, 0);
+}
+
+TEST_P(SpriteQuadBufferTest, SpritesDrawRightAfterTheStateCacheIsReset)
+{
+    // As when a director ends and the next one starts on the same context: the cache forgets
+    // what is bound while the sprites' vertex array may still be bound in GL.
+    CCSprite* sprite = box(16, 16, 8, 8, ccc3(255, 0, 0));
+    sprite->visit();
+    ccResetGLStateCache();
+    ASSERT_TRUE(spritetest::prepareSurface());
+
+    CCLayerColor* layer = CCLayerColor::create(ccc4(0, 0, 255, 255), 16, 16);
+    layer->setPosition(CCPoint(40, 40));
+    layer->visit();
+    sprite->visit();
+    EXPECT_PIXEL_NEAR(spritetest::pixelAt(48, 48), 0, 0, 255, 0);
+    EXPECT_PIXEL_NEAR(spritetest::pixelAt(16, 16), 255, 0, 0, 0);
 }
 
 TEST_P(SpriteQuadBufferTest, GrowingTheBufferKeepsTheQuadsOfDrawnSprites)
