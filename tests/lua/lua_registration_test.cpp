@@ -83,7 +83,9 @@ TEST_F(LuaRegistrationTest, ClassesFollowTheRegistrationOrderWithTheirBasesAndCo
         const RegisteredClass& record = audit.classes[e.name];
         EXPECT_EQ(record.base, e.base);
         EXPECT_EQ(record.collector, e.collector);
-        if (e.functions >= 0) EXPECT_EQ(static_cast<int>(record.functions.size()), e.functions);
+        if (e.functions >= 0) {
+            EXPECT_EQ(static_cast<int>(record.functions.size()), e.functions);
+        }
         EXPECT_EQ(record.variables, e.variables);
         lua_getglobal(L, e.name);
         EXPECT_TRUE(lua_istable(L, -1));

@@ -196,7 +196,9 @@ protected:
             ASSERT_GE(at, 0) << "not registered";
             EXPECT_GT(at, previous) << "out of registration order";
             previous = at;
-            if (*e.base) EXPECT_LT(position(std::string("class ") + e.base), at) << "registered before its base";
+            if (*e.base) {
+                EXPECT_LT(position(std::string("class ") + e.base), at) << "registered before its base";
+            }
             const RegisteredClass& record = log->classes.at(e.name);
             EXPECT_EQ(record.base, e.base);
             EXPECT_EQ(record.collector, e.collector);

@@ -79,7 +79,9 @@ TEST_F(SceneRegistrationAudit, ClassesInOrderWithBasesCollectorsAndCounts) {
         EXPECT_EQ(static_cast<int>(record.functions.size()), e.functions);
         EXPECT_EQ(record.variables, e.variables);
         // Every base is registered before the class, so they share one userdata cache.
-        if (*e.base) EXPECT_LT(positionOf(classOrder, e.base), position);
+        if (*e.base) {
+            EXPECT_LT(positionOf(classOrder, e.base), position);
+        }
         lua_getglobal(L, e.name);
         EXPECT_TRUE(lua_istable(L, -1));
         lua_pop(L, 1);

@@ -242,8 +242,9 @@ TEST_F(SpriteFrameCacheTest, BadEntriesAreSkippedAndLogged)
             write(c.file, c.text);
         const std::string log = load(c.file);
         EXPECT_NE(log.find("Engine: "), std::string::npos) << "a line is logged";
-        if (c.good)
+        if (c.good) {
             EXPECT_NE(cache->spriteFrameByName(c.good), nullptr);
+        }
         EXPECT_EQ(cache->spriteFrameByName(c.bad), nullptr);
     }
     EXPECT_FALSE(cache->isSheetLoaded("no-texture.plist"));
