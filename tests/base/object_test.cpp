@@ -4,6 +4,7 @@
 #include "engine/base/TypeInfo.h"
 #include "engine/runtime/CCScriptSupport.h"
 #include "tests/base/BaseTestSupport.h"
+#include "tests/support/NullScriptEngine.h"
 
 using namespace engine;
 using basetest::Probe;
@@ -46,7 +47,7 @@ TEST(Object, EngineVersion)
 namespace {
 
 // Records the objects it is told to forget.
-class RecordingScriptEngine : public CCScriptEngineProtocol
+class RecordingScriptEngine : public testsupport::NullScriptEngine
 {
   public:
     explicit RecordingScriptEngine(int kind) : m_kind(kind) {}
@@ -54,23 +55,6 @@ class RecordingScriptEngine : public CCScriptEngineProtocol
 
     int getScriptKind() override { return m_kind; }
     void dropObjectBinding(CCObject* object) override { dropped.push_back(object->getUniqueId()); }
-    void releaseHandler(int) override {}
-    int copyHandler(int) override { return -1; }
-    int runString(const char*) override { return 0; }
-    int runScriptFile(const char*) override { return 0; }
-    int callGlobalFunction(const char*) override { return 0; }
-    int sendNodeEvent(CCNode*, int) override { return 0; }
-    int sendMenuItemEvent(CCMenuItem*) override { return 0; }
-    int sendNotificationEvent(CCNotificationCenter*, const char*) override { return 0; }
-    int sendCallFuncEvent(CCCallFunc*, CCNode*) override { return 0; }
-    int sendScheduleTick(int, float, CCNode*) override { return 0; }
-    int sendLayerTouchesEvent(CCLayer*, int, CCSet*) override { return 0; }
-    int sendLayerTouchEvent(CCLayer*, int, CCTouch*) override { return 0; }
-    int sendLayerKeypadEvent(CCLayer*, int) override { return 0; }
-    int sendAccelerometerEvent(CCLayer*, CCAcceleration*) override { return 0; }
-    int sendNamedEvent(int, const char*, CCObject*, const char*) override { return 0; }
-    int sendEventWithArgs(int, CCArray*) override { return 0; }
-    bool reportAssert(const char*) override { return false; }
 
   private:
     int m_kind;

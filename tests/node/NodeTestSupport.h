@@ -12,6 +12,7 @@
 #include "engine/base/CCNotificationCenter.h"
 #include "engine/runtime/CCNode.h"
 #include "engine/runtime/CCScriptSupport.h"
+#include "tests/support/NullScriptEngine.h"
 
 namespace nodetest {
 
@@ -29,7 +30,7 @@ struct Tick
     engine::CCNode* node;
 };
 
-class FakeScriptEngine : public engine::CCScriptEngineProtocol
+class FakeScriptEngine : public testsupport::NullScriptEngine
 {
   public:
     explicit FakeScriptEngine(int kind = engine::kScriptTypeLua) : m_kind(kind) {}
@@ -41,12 +42,7 @@ class FakeScriptEngine : public engine::CCScriptEngineProtocol
     std::vector<int> notificationHandlers;
 
     int getScriptKind() override { return m_kind; }
-    void dropObjectBinding(engine::CCObject*) override {}
     void releaseHandler(int handler) override { releasedHandlers.push_back(handler); }
-    int copyHandler(int) override { return -1; }
-    int runString(const char*) override { return 0; }
-    int runScriptFile(const char*) override { return 0; }
-    int callGlobalFunction(const char*) override { return 0; }
     int sendNodeEvent(engine::CCNode* node, int event) override
     {
         if (node->getScriptHandler() == 0)
@@ -54,7 +50,6 @@ class FakeScriptEngine : public engine::CCScriptEngineProtocol
         nodeEvents.push_back({node, event, node->getScriptHandler()});
         return 0;
     }
-    int sendMenuItemEvent(engine::CCMenuItem*) override { return 0; }
     int sendNotificationEvent(engine::CCNotificationCenter* center, const char* name) override
     {
         const int handler = center->getObserverHandlerByName(name);
@@ -62,19 +57,11 @@ class FakeScriptEngine : public engine::CCScriptEngineProtocol
             notificationHandlers.push_back(handler);
         return 0;
     }
-    int sendCallFuncEvent(engine::CCCallFunc*, engine::CCNode*) override { return 0; }
     int sendScheduleTick(int handler, float dt, engine::CCNode* node) override
     {
         ticks.push_back({handler, dt, node});
         return 0;
     }
-    int sendLayerTouchesEvent(engine::CCLayer*, int, engine::CCSet*) override { return 0; }
-    int sendLayerTouchEvent(engine::CCLayer*, int, engine::CCTouch*) override { return 0; }
-    int sendLayerKeypadEvent(engine::CCLayer*, int) override { return 0; }
-    int sendAccelerometerEvent(engine::CCLayer*, engine::CCAcceleration*) override { return 0; }
-    int sendNamedEvent(int, const char*, engine::CCObject*, const char*) override { return 0; }
-    int sendEventWithArgs(int, engine::CCArray*) override { return 0; }
-    bool reportAssert(const char*) override { return false; }
 
   private:
     int m_kind;

@@ -7,6 +7,7 @@
 
 #include "engine/base/CCObject.h"
 #include "engine/runtime/CCScriptSupport.h"
+#include "tests/support/NullScriptEngine.h"
 
 namespace host {
 class GLSurface;
@@ -41,31 +42,15 @@ private:
 };
 
 // Records schedule ticks (as "script:<handler>") and released handlers.
-class FakeScriptEngine : public engine::CCScriptEngineProtocol {
+class FakeScriptEngine : public testsupport::NullScriptEngine {
 public:
     ~FakeScriptEngine() override;
     static bool& destroyed();
     std::vector<int> releasedHandlers;
 
     int getScriptKind() override { return engine::kScriptTypeLua; }
-    void dropObjectBinding(engine::CCObject*) override {}
     void releaseHandler(int handler) override { releasedHandlers.push_back(handler); }
-    int copyHandler(int) override { return -1; }
-    int runString(const char*) override { return 0; }
-    int runScriptFile(const char*) override { return 0; }
-    int callGlobalFunction(const char*) override { return 0; }
-    int sendNodeEvent(engine::CCNode*, int) override { return 0; }
-    int sendMenuItemEvent(engine::CCMenuItem*) override { return 0; }
-    int sendNotificationEvent(engine::CCNotificationCenter*, const char*) override { return 0; }
-    int sendCallFuncEvent(engine::CCCallFunc*, engine::CCNode*) override { return 0; }
     int sendScheduleTick(int handler, float dt, engine::CCNode*) override;
-    int sendLayerTouchesEvent(engine::CCLayer*, int, engine::CCSet*) override { return 0; }
-    int sendLayerTouchEvent(engine::CCLayer*, int, engine::CCTouch*) override { return 0; }
-    int sendLayerKeypadEvent(engine::CCLayer*, int) override { return 0; }
-    int sendAccelerometerEvent(engine::CCLayer*, engine::CCAcceleration*) override { return 0; }
-    int sendNamedEvent(int, const char*, engine::CCObject*, const char*) override { return 0; }
-    int sendEventWithArgs(int, engine::CCArray*) override { return 0; }
-    bool reportAssert(const char*) override { return false; }
 };
 
 // A GL ES 2 surface made current for the whole test program (created on first use).

@@ -15,13 +15,14 @@
 #include "engine/runtime/CCTouch.h"
 #include "engine/runtime/CCTouchDispatcher.h"
 #include "tests/sprites/SpriteTestSupport.h"
+#include "tests/support/NullScriptEngine.h"
 
 using namespace engine;
 
 namespace {
 
 // Records what layers send to the script side; touch results come from `claim`.
-class RecordingScriptEngine : public CCScriptEngineProtocol
+class RecordingScriptEngine : public testsupport::NullScriptEngine
 {
   public:
     explicit RecordingScriptEngine(int kind) : m_kind(kind) {}
@@ -30,17 +31,6 @@ class RecordingScriptEngine : public CCScriptEngineProtocol
     int claim = 0;
 
     int getScriptKind() override { return m_kind; }
-    void dropObjectBinding(CCObject*) override {}
-    void releaseHandler(int) override {}
-    int copyHandler(int) override { return -1; }
-    int runString(const char*) override { return 0; }
-    int runScriptFile(const char*) override { return 0; }
-    int callGlobalFunction(const char*) override { return 0; }
-    int sendNodeEvent(CCNode*, int) override { return 0; }
-    int sendMenuItemEvent(CCMenuItem*) override { return 0; }
-    int sendNotificationEvent(CCNotificationCenter*, const char*) override { return 0; }
-    int sendCallFuncEvent(CCCallFunc*, CCNode*) override { return 0; }
-    int sendScheduleTick(int, float, CCNode*) override { return 0; }
     int sendLayerTouchesEvent(CCLayer*, int phase, CCSet*) override
     {
         events.push_back("touches" + std::to_string(phase));
@@ -61,9 +51,6 @@ class RecordingScriptEngine : public CCScriptEngineProtocol
         events.push_back("accel");
         return 0;
     }
-    int sendNamedEvent(int, const char*, CCObject*, const char*) override { return 0; }
-    int sendEventWithArgs(int, CCArray*) override { return 0; }
-    bool reportAssert(const char*) override { return false; }
 
   private:
     int m_kind;
