@@ -5,6 +5,7 @@
 #include <GLES2/gl2.h>
 
 #include <cstring>
+#include <typeinfo>
 
 #include "engine/base/CCArray.h"
 #include "engine/base/CCLog.h"
@@ -16,6 +17,7 @@
 #include "engine/render/CCSpriteBatchNode.h"
 #include "engine/render/CCSpriteFrame.h"
 #include "engine/render/CCSpriteFrameCache.h"
+#include "engine/render/CCSpriteRun.h"
 #include "engine/render/CCTexture2D.h"
 #include "engine/render/CCTextureAtlas.h"
 #include "engine/render/CCTextureCache.h"
@@ -670,6 +672,34 @@ void CCSprite::releaseQuadSlot()
 // The quad comes from the sprite's slot of the shared buffer rather than from client memory:
 // the driver then neither copies nor allocates per draw, and the slot is uploaded only when
 // the quad changed since the sprite last drew.
+// A plain sprite without children, camera or grid, drawn with the default shader, joins
+// its parent's run; subclasses draw in their own ways and never do.
+bool CCSprite::visitInSpriteRun()
+{
+    if (!m_bVisible)
+        return true;
+    if (typeid(*this) != typeid(CCSprite) || m_pobBatchNode || m_pCamera || m_pGrid ||
+        (m_pChildren && m_pChildren->count() > 0))
+        return false;
+    CCGLProgram* program = getShaderProgram();
+    if (program && m_pobTexture) {
+        CCSpriteRun& run = CCSpriteRun::shared();
+        if (!run.accepts(program))
+            return false;
+        // What visit() would multiply onto the matrix stack for this sprite.
+        kmMat4 local;
+        ccAffineToGLMatrix(nodeToParentTransform(), local.mat);
+        local.mat[14] = m_fVertexZ;
+        kmMat4 parentToEye;
+        kmGLGetMatrix(KM_GL_MODELVIEW, &parentToEye);
+        kmMat4 toEye;
+        kmMat4Multiply(&toEye, &parentToEye, &local);
+        run.add(program, m_pobTexture->getName(), m_sBlendFunc, m_sQuad, toEye);
+    }
+    m_uOrderOfArrival = 0;
+    return true;
+}
+
 void CCSprite::draw()
 {
     CCGLProgram* program = getShaderProgram();

@@ -1,5 +1,6 @@
 // CCSprite: a node that shows a rectangle of a texture as one coloured quad. Alone it draws
-// its quad itself, from its slot of the shared sprite quad buffer; inside a CCSpriteBatchNode
+// its quad itself, from its slot of the shared sprite quad buffer, or joins its siblings in
+// one draw when its parent visits it as part of a sprite run; inside a CCSpriteBatchNode
 // it keeps the quad in the batch node's space, writes it into the batch's atlas and never
 // draws on its own. Handles frames stored rotated in a sheet, flipping and the offset of
 // trimmed frames.
@@ -127,6 +128,8 @@ class CCSprite : public CCNodeRGBA, public CCTextureProtocol
     bool isReorderChildDirty() const { return m_bReorderChildDirty; }
 
   protected:
+    bool visitInSpriteRun() override;
+
     void applyColorToQuad();
     // Marks a batched sprite and its sprite children dirty after a transform change.
     void markTransformChanged();

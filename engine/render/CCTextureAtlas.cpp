@@ -14,6 +14,7 @@
 #include "engine/render/CCTexture2D.h"
 #include "engine/render/CCTextureCache.h"
 #include "engine/render/ccGLExtensions.h"
+#include "engine/render/ccQuadIndices.h"
 #include "engine/render/ccGLStateCache.h"
 #include "engine/runtime/CCDirector.h"
 
@@ -21,7 +22,7 @@ namespace engine {
 namespace {
 
 constexpr size_t kQuadSize = sizeof(ccV3F_C4B_T2F_Quad);
-constexpr size_t kIndicesPerQuad = 6;
+constexpr size_t kIndicesPerQuad = kCCIndicesPerQuad;
 constexpr size_t kVertexSize = sizeof(ccV3F_C4B_T2F);
 
 // Grows or shrinks a C array of elements, zero-filling what is added. Null on failure (the
@@ -130,16 +131,7 @@ ccV3F_C4B_T2F_Quad* CCTextureAtlas::getQuads()
 
 void CCTextureAtlas::fillIndices()
 {
-    for (unsigned int i = 0; i < m_uCapacity; ++i) {
-        const GLushort first = static_cast<GLushort>(i * 4);
-        GLushort* indices = m_pIndices + i * kIndicesPerQuad;
-        indices[0] = first;
-        indices[1] = first + 1;
-        indices[2] = first + 2;
-        indices[3] = first + 3;
-        indices[4] = first + 2;
-        indices[5] = first + 1;
-    }
+    ccFillQuadIndices(m_pIndices, m_uCapacity);
 }
 
 void CCTextureAtlas::setVertexLayout()

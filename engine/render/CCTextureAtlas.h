@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/base/CCObject.h"
+#include "engine/render/ccQuadIndices.h"
 #include "engine/render/ccVertexTypes.h"
 
 namespace engine {
@@ -21,7 +22,7 @@ class CCTextureAtlas : public CCObject
 {
 public:
     // 16-bit indices address 65536 vertices: 16384 quads of 4.
-    static constexpr unsigned int kMaxCapacity = 16384;
+    static constexpr unsigned int kMaxCapacity = kCCMaxQuadsPerDraw;
 
     CCTextureAtlas();
     ~CCTextureAtlas() override;

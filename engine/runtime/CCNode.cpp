@@ -7,6 +7,7 @@
 #include "engine/base/CCArray.h"
 #include "engine/base/CCString.h"
 #include "engine/render/CCGLProgram.h"
+#include "engine/render/CCSpriteRun.h"
 #include "engine/runtime/CCCamera.h"
 #include "engine/runtime/CCComponentContainer.h"
 #include "engine/runtime/CCDirector.h"
@@ -657,22 +658,33 @@ void CCNode::visit()
         // The storage is read afresh each step: a child's visit may add or remove siblings.
         const ccObjectList* list = m_pChildren->data;
         unsigned int i = 0;
+        CCSpriteRun& run = CCSpriteRun::shared();
         for (; i < list->count && list->slots[i]; ++i) {
             CCNode* child = static_cast<CCNode*>(list->slots[i]);
             if (child->m_nZOrder >= 0)
                 break;
-            child->visit();
+            visitChild(child, run);
         }
+        run.flush();
         draw();
         for (; i < list->count; ++i) {
             if (list->slots[i])
-                static_cast<CCNode*>(list->slots[i])->visit();
+                visitChild(static_cast<CCNode*>(list->slots[i]), run);
         }
+        run.flush();
     } else {
         draw();
     }
     m_uOrderOfArrival = 0;
     kmGLPopMatrix();
+}
+
+void CCNode::visitChild(CCNode* child, CCSpriteRun& run)
+{
+    if (child->visitInSpriteRun())
+        return;
+    run.flush();
+    child->visit();
 }
 
 void CCNode::updateTransform()

@@ -23,6 +23,7 @@ class CCGLProgram;
 class CCGridBase;
 class CCString;
 class CCTouch;
+class CCSpriteRun;
 
 enum { kCCNodeTagInvalid = -1 };
 
@@ -133,6 +134,9 @@ class CCNode : public CCObject
 
     virtual void draw();
     virtual void visit();
+    // Visits the node as one quad of its parent's run of sprites (see CCSpriteRun) when it
+    // can be drawn that way; false when the parent must flush the run and visit it itself.
+    virtual bool visitInSpriteRun() { return false; }
 
     virtual void setActionManager(CCActionManager* manager);
     virtual CCActionManager* getActionManager();
@@ -193,6 +197,7 @@ class CCNode : public CCObject
     CCPoint convertTouchToNodeSpaceAR(CCTouch* touch);
 
   protected:
+    static void visitChild(CCNode* child, CCSpriteRun& run);
     void markTransformDirty();
     void updateAnchorPointInPoints();
     void sendScriptNodeEvent(int event);

@@ -7,10 +7,20 @@
 
 #include "engine/base/CCAutoreleasePool.h"
 #include "engine/render/CCImage.h"
+#include "engine/render/CCSprite.h"
 #include "host/GLSurface.h"
 #include "tests/support/GLTestSurface.h"
 
 namespace spritetest {
+
+engine::CCSprite* solidSprite(float x, float y, float w, float h, const engine::ccColor3B& colour)
+{
+    engine::CCSprite* sprite = engine::CCSprite::create();
+    sprite->setTextureRect(engine::CCRect(0, 0, w, h));
+    sprite->setColor(colour);
+    sprite->setPosition(engine::CCPoint(x, y));
+    return sprite;
+}
 
 bool prepareSurface()
 {

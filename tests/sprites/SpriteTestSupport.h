@@ -9,6 +9,11 @@
 #include <string>
 #include <vector>
 
+namespace engine {
+class CCSprite;
+struct ccColor3B;
+} // namespace engine
+
 namespace spritetest {
 
 constexpr int kSurfaceSize = 64;
@@ -16,6 +21,9 @@ constexpr int kSurfaceSize = 64;
 // The shared 64 x 64 surface made current, cleared to opaque black, with a projection that maps
 // one unit to one pixel, (0, 0) at the bottom left. False (and a test failure) without GL ES.
 bool prepareSurface();
+
+// An autoreleased solid sprite of w x h units centred on (x, y), on the shared white texture.
+engine::CCSprite* solidSprite(float x, float y, float w, float h, const engine::ccColor3B& colour);
 
 // RGBA of one pixel, (0, 0) at the bottom left.
 std::vector<uint8_t> pixelAt(int x, int y);

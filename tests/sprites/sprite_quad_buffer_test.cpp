@@ -19,15 +19,7 @@ using namespace engine;
 
 namespace {
 
-// A solid sprite of w x h pixels centred on (x, y).
-CCSprite* box(float x, float y, float w, float h, const ccColor3B& colour)
-{
-    CCSprite* sprite = CCSprite::create();
-    sprite->setTextureRect(CCRect(0, 0, w, h));
-    sprite->setColor(colour);
-    sprite->setPosition(CCPoint(x, y));
-    return sprite;
-}
+using spritetest::solidSprite;
 
 class SpriteQuadBufferTest : public spritetest::PoolTest, public ::testing::WithParamInterface<bool>
 {
@@ -46,8 +38,8 @@ class SpriteQuadBufferTest : public spritetest::PoolTest, public ::testing::With
 
 TEST_P(SpriteQuadBufferTest, QuadChangedAfterTheFirstDrawIsDrawnAnew)
 {
-    CCSprite* sprite = box(16, 32, 8, 8, ccc3(255, 0, 0));
-    CCSprite* other = box(48, 32, 8, 8, ccc3(0, 0, 255));
+    CCSprite* sprite = solidSprite(16, 32, 8, 8, ccc3(255, 0, 0));
+    CCSprite* other = solidSprite(48, 32, 8, 8, ccc3(0, 0, 255));
     sprite->visit();
     other->visit();
     EXPECT_PIXEL_NEAR(spritetest::pixelAt(16, 32), 255, 0, 0, 0);
@@ -69,7 +61,7 @@ TEST_P(SpriteQuadBufferTest, QuadChangedAfterTheFirstDrawIsDrawnAnew)
 
 TEST_P(SpriteQuadBufferTest, ClientMemoryAndBatchDrawsInBetweenLeaveSpritesIntact)
 {
-    CCSprite* sprite = box(16, 16, 8, 8, ccc3(255, 0, 0));
+    CCSprite* sprite = solidSprite(16, 16, 8, 8, ccc3(255, 0, 0));
     sprite->visit();
 
     // A colour layer draws from client memory, a batch node from its atlas buffers.
@@ -99,7 +91,7 @@ TEST_P(SpriteQuadBufferTest, SpritesDrawRightAfterTheStateCacheIsReset)
 {
     // As when a director ends and the next one starts on the same context: the cache forgets
     // what is bound while the sprites' vertex array may still be bound in GL.
-    CCSprite* sprite = box(16, 16, 8, 8, ccc3(255, 0, 0));
+    CCSprite* sprite = solidSprite(16, 16, 8, 8, ccc3(255, 0, 0));
     sprite->visit();
     ccResetGLStateCache();
     ASSERT_TRUE(spritetest::prepareSurface());
@@ -115,14 +107,14 @@ TEST_P(SpriteQuadBufferTest, SpritesDrawRightAfterTheStateCacheIsReset)
 TEST_P(SpriteQuadBufferTest, GrowingTheBufferKeepsTheQuadsOfDrawnSprites)
 {
     CCSpriteQuadBuffer& buffer = CCSpriteQuadBuffer::shared();
-    CCSprite* first = box(16, 16, 8, 8, ccc3(255, 0, 0));
+    CCSprite* first = solidSprite(16, 16, 8, 8, ccc3(255, 0, 0));
     first->visit();
     const unsigned int capacity = buffer.capacity();
     ASSERT_GT(capacity, 0u);
 
     // Enough more sprites, drawn off the surface, to make the buffer grow.
     for (unsigned int i = buffer.slotsInUse(); i <= capacity; ++i)
-        box(-100, -100, 4, 4, ccc3(0, 0, 255))->visit();
+        solidSprite(-100, -100, 4, 4, ccc3(0, 0, 255))->visit();
     EXPECT_GT(buffer.capacity(), capacity);
 
     ASSERT_TRUE(spritetest::prepareSurface());

@@ -1,0 +1,128 @@
+// CCSpriteRun: the queue of eye-space quads and its one draw, from a small ring of vertex
+// buffers (client-memory vertices would make the driver allocate a staging copy of every
+// run) and one static index buffer.
+#include "engine/render/CCSpriteRun.h"
+
+#include <cstddef>
+#include <vector>
+
+#include "engine/render/CCGLProgram.h"
+#include "engine/render/CCShaderCache.h"
+#include "engine/render/ccGLStateCache.h"
+#include "engine/render/ccQuadIndices.h"
+#include "engine/runtime/CCDirector.h"
+
+namespace engine {
+namespace {
+
+constexpr GLsizei kVertexSize = sizeof(ccV3F_C4B_T2F);
+
+void toEyeSpace(ccVertex3F& vertex, const kmScalar* m)
+{
+    const float x = vertex.x, y = vertex.y, z = vertex.z;
+    vertex.x = m[0] * x + m[4] * y + m[8] * z + m[12];
+    vertex.y = m[1] * x + m[5] * y + m[9] * z + m[13];
+    vertex.z = m[2] * x + m[6] * y + m[10] * z + m[14];
+}
+
+} // namespace
+
+CCSpriteRun& CCSpriteRun::shared()
+{
+    // Never destroyed: nodes may be visited during static destruction of a test harness.
+    static CCSpriteRun* run = new CCSpriteRun();
+    return *run;
+}
+
+bool CCSpriteRun::accepts(CCGLProgram* program) const
+{
+    if (program == m_pProgram && program)
+        return true;
+    return program && program == CCShaderCache::sharedShaderCache()->programForKey(kCCShader_PositionTextureColor);
+}
+
+void CCSpriteRun::add(CCGLProgram* program, GLuint texture, const ccBlendFunc& blend, const ccV3F_C4B_T2F_Quad& quad,
+                      const kmMat4& toEye)
+{
+    const bool sameState = program == m_pProgram && texture == m_uTexture && blend.src == m_sBlend.src &&
+                           blend.dst == m_sBlend.dst;
+    if (!sameState || m_vQuads.size() == kCCMaxQuadsPerDraw) {
+        flush();
+        m_pProgram = program;
+        m_uTexture = texture;
+        m_sBlend = blend;
+    }
+    m_vQuads.push_back(quad);
+    ccV3F_C4B_T2F_Quad& queued = m_vQuads.back();
+    toEyeSpace(queued.tl.vertices, toEye.mat);
+    toEyeSpace(queued.bl.vertices, toEye.mat);
+    toEyeSpace(queued.tr.vertices, toEye.mat);
+    toEyeSpace(queued.br.vertices, toEye.mat);
+}
+
+void CCSpriteRun::flush()
+{
+    if (m_vQuads.empty())
+        return;
+    draw();
+    m_vQuads.clear(); // keeps the storage: later frames queue without allocating
+}
+
+void CCSpriteRun::draw()
+{
+    // The quads are in eye space already: the program gets the projection alone.
+    kmGLPushMatrix();
+    kmGLLoadIdentity();
+    m_pProgram->activate();
+    m_pProgram->applyBuiltinUniforms();
+    kmGLPopMatrix();
+    ccCachedBlendFunc(m_sBlend.src, m_sBlend.dst);
+    ccCachedBindTexture(m_uTexture);
+
+    ccCachedEnableVertexAttribs(kCCVertexAttribFlag_PosColorTex);
+    uploadQuads();
+    glVertexAttribPointer(kCCVertexAttrib_Position, 3, GL_FLOAT, GL_FALSE, kVertexSize,
+                          reinterpret_cast<const void*>(offsetof(ccV3F_C4B_T2F, vertices)));
+    glVertexAttribPointer(kCCVertexAttrib_Color, 4, GL_UNSIGNED_BYTE, GL_TRUE, kVertexSize,
+                          reinterpret_cast<const void*>(offsetof(ccV3F_C4B_T2F, colors)));
+    glVertexAttribPointer(kCCVertexAttrib_TexCoords, 2, GL_FLOAT, GL_FALSE, kVertexSize,
+                          reinterpret_cast<const void*>(offsetof(ccV3F_C4B_T2F, texCoords)));
+    bindIndices();
+    glDrawElements(GL_TRIANGLES, GLsizei(kCCIndicesPerQuad * m_vQuads.size()), GL_UNSIGNED_SHORT, nullptr);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    CC_INCREMENT_GL_DRAWS(1);
+}
+
+// Leaves the next buffer of the ring bound with the queued quads in it; its storage only
+// grows, so steady frames replace contents without reallocating.
+void CCSpriteRun::uploadQuads()
+{
+    VertexBuffer& buffer = m_aVertexBuffers[m_uNextBuffer];
+    m_uNextBuffer = (m_uNextBuffer + 1) % kRingSize;
+    if (!buffer.name)
+        glGenBuffers(1, &buffer.name);
+    glBindBuffer(GL_ARRAY_BUFFER, buffer.name);
+    const size_t bytes = m_vQuads.size() * sizeof(ccV3F_C4B_T2F_Quad);
+    if (bytes > buffer.capacity) {
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(bytes), nullptr, GL_DYNAMIC_DRAW);
+        buffer.capacity = bytes;
+    }
+    glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(bytes), m_vQuads.data());
+}
+
+void CCSpriteRun::bindIndices()
+{
+    if (m_uIndexBuffer) {
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_uIndexBuffer);
+        return;
+    }
+    std::vector<GLushort> indices(size_t(kCCMaxQuadsPerDraw) * kCCIndicesPerQuad);
+    ccFillQuadIndices(indices.data(), kCCMaxQuadsPerDraw);
+    glGenBuffers(1, &m_uIndexBuffer);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_uIndexBuffer);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices.size() * sizeof(GLushort)), indices.data(),
+                 GL_STATIC_DRAW);
+}
+
+} // namespace engine

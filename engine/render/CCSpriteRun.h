@@ -1,0 +1,64 @@
+// CCSpriteRun: consecutive sibling sprites that share texture, blending and the default
+// sprite shader drawn as one GL draw. A parent visiting its children hands each plain sprite
+// here instead of letting it draw itself; the sprite's quad is moved into eye space on the
+// CPU (so the sprites need no matrix of their own) and queued. The parent flushes the run
+// before anything else draws: before a child that cannot join, before its own draw and when
+// its children are done, so the order of what reaches the screen is unchanged.
+#pragma once
+
+#include <GLES2/gl2.h>
+
+#include <array>
+#include <vector>
+
+#include "engine/base/ccTypes.h"
+#include "engine/render/ccVertexTypes.h"
+#include "host/MatrixKit.h"
+
+namespace engine {
+
+class CCGLProgram;
+
+class CCSpriteRun
+{
+  public:
+    static CCSpriteRun& shared();
+
+    // Whether quads drawn with this program may join a run: only the default sprite shader,
+    // whose one matrix uniform is the model-view-projection.
+    bool accepts(CCGLProgram* program) const;
+
+    // Queues quad (in the sprite's own space) moved into eye space by toEye; flushes first
+    // when the texture, blending or program differ from the queued quads' or the run is full.
+    void add(CCGLProgram* program, GLuint texture, const ccBlendFunc& blend, const ccV3F_C4B_T2F_Quad& quad,
+             const kmMat4& toEye);
+
+    // Draws the queued quads, if any, with one draw call.
+    void flush();
+
+    unsigned int queuedQuads() const { return static_cast<unsigned int>(m_vQuads.size()); }
+
+  private:
+    // A vertex buffer of the ring and the bytes its storage holds.
+    struct VertexBuffer {
+        GLuint name = 0;
+        size_t capacity = 0;
+    };
+    // Runs take the buffers in turn, so a run rarely writes into a buffer that a draw
+    // earlier in the same frame still has to read (the driver would wait for it).
+    static constexpr size_t kRingSize = 8;
+
+    void draw();
+    void uploadQuads();
+    void bindIndices();
+
+    std::vector<ccV3F_C4B_T2F_Quad> m_vQuads;
+    std::array<VertexBuffer, kRingSize> m_aVertexBuffers{};
+    size_t m_uNextBuffer = 0;
+    CCGLProgram* m_pProgram = nullptr;
+    GLuint m_uTexture = 0;
+    ccBlendFunc m_sBlend{};
+    GLuint m_uIndexBuffer = 0;
+};
+
+} // namespace engine

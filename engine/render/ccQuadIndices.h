@@ -1,0 +1,27 @@
+// Index pattern shared by every quad list drawn as GL_TRIANGLES: quad i (vertices tl, bl, tr,
+// br at 4i..4i+3) becomes the triangles (tl, bl, tr) and (br, tr, bl).
+#pragma once
+
+#include <GLES2/gl2.h>
+
+namespace engine {
+
+// Quads addressable with 16-bit indices.
+constexpr unsigned int kCCMaxQuadsPerDraw = 16384;
+constexpr unsigned int kCCIndicesPerQuad = 6;
+
+// Writes the indices of quads 0..count-1; count is at most kCCMaxQuadsPerDraw.
+inline void ccFillQuadIndices(GLushort* indices, unsigned int count)
+{
+    for (unsigned int i = 0; i < count; ++i, indices += kCCIndicesPerQuad) {
+        const GLushort first = static_cast<GLushort>(i * 4);
+        indices[0] = first;
+        indices[1] = static_cast<GLushort>(first + 1);
+        indices[2] = static_cast<GLushort>(first + 2);
+        indices[3] = static_cast<GLushort>(first + 3);
+        indices[4] = static_cast<GLushort>(first + 2);
+        indices[5] = static_cast<GLushort>(first + 1);
+    }
+}
+
+} // namespace engine
