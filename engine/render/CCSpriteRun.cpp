@@ -36,9 +36,10 @@ CCSpriteRun& CCSpriteRun::shared()
 
 bool CCSpriteRun::accepts(CCGLProgram* program) const
 {
-    if (program == m_pProgram && program)
-        return true;
-    return program && program == CCShaderCache::sharedShaderCache()->programForKey(kCCShader_PositionTextureColor);
+    if (!program)
+        return false;
+    return program == m_pProgram ||
+           program == CCShaderCache::sharedShaderCache()->programForKey(kCCShader_PositionTextureColor);
 }
 
 void CCSpriteRun::add(CCGLProgram* program, GLuint texture, const ccBlendFunc& blend, const ccV3F_C4B_T2F_Quad& quad,
@@ -66,6 +67,8 @@ void CCSpriteRun::flush()
         return;
     draw();
     m_vQuads.clear(); // keeps the storage: later frames queue without allocating
+    // The next run vets its program afresh: this one may be gone by then.
+    m_pProgram = nullptr;
 }
 
 void CCSpriteRun::draw()
