@@ -601,6 +601,8 @@ void CCSprite::addChild(CCNode* child, int z, int tag)
             CCLogMessage("Sprite: a batched sprite takes only sprites as children");
             return;
         }
+        if (!m_pobBatchNode->hasRoomForTree(child))
+            return;
         m_pobBatchNode->appendChild(sprite);
         if (!m_bReorderChildDirty)
             markReorderUpward();

@@ -208,14 +208,18 @@ bool CCSpriteBatchNode::isSpriteTree(CCNode* node)
 
 void CCSpriteBatchNode::addChild(CCNode* child, int z, int tag)
 {
-    if (refusedAsNotSprites(child))
+    if (refusedAsNotSprites(child) || !hasRoomForTree(child))
         return;
-    if (m_pobTextureAtlas->getTotalQuads() + quadsOfTree(child) > CCTextureAtlas::kMaxCapacity) {
-        CCLogMessage("SpriteBatchNode: a batch holds at most %u sprites", CCTextureAtlas::kMaxCapacity);
-        return;
-    }
     CCNodeRGBA::addChild(child, z, tag);
     appendChild(static_cast<CCSprite*>(child));
+}
+
+bool CCSpriteBatchNode::hasRoomForTree(CCNode* tree)
+{
+    if (m_pobTextureAtlas->getTotalQuads() + quadsOfTree(tree) <= CCTextureAtlas::kMaxCapacity)
+        return true;
+    CCLogMessage("SpriteBatchNode: a batch holds at most %u sprites", CCTextureAtlas::kMaxCapacity);
+    return false;
 }
 
 bool CCSpriteBatchNode::ensureRoomForQuad()

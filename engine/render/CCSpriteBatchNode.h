@@ -53,6 +53,8 @@ class CCSpriteBatchNode : public CCNodeRGBA, public CCTextureProtocol
 
     // True when the node and everything below it are sprites, the only nodes a batch draws.
     static bool isSpriteTree(CCNode* node);
+    // True when the atlas can still take the tree's sprites; logs the limit when it cannot.
+    bool hasRoomForTree(CCNode* tree);
     // Adds the sprite (and its children) at the end of the atlas; the next visit sorts it in.
     void appendChild(CCSprite* sprite);
     // Inserts the sprite (and its children) at a computed atlas position.

@@ -100,10 +100,15 @@ TEST_F(BatchNodeTest, GrowsUpToTheAtlasLimitAndRefusesSpritesBeyondIt)
     while (big->getChildrenCount() < limit)
         big->addChild(CCSprite::createWithTexture(big->getTexture()));
 
+    // Neither the batch nor one of its sprites takes another sprite.
     CCSprite* extra = CCSprite::createWithTexture(big->getTexture());
-    big->addChild(extra);
-    EXPECT_EQ(extra->getParent(), nullptr);
-    EXPECT_EQ(extra->getBatchNode(), nullptr);
+    CCSprite* batched = static_cast<CCSprite*>(big->getChildren()->lastObject());
+    for (CCNode* parent : {static_cast<CCNode*>(big), static_cast<CCNode*>(batched)}) {
+        parent->addChild(extra);
+        EXPECT_EQ(extra->getParent(), nullptr);
+        EXPECT_EQ(extra->getBatchNode(), nullptr);
+    }
+    EXPECT_EQ(batched->getChildrenCount(), 0u);
     EXPECT_EQ(big->getChildrenCount(), limit);
     EXPECT_EQ(big->getTextureAtlas()->getTotalQuads(), limit);
 }
