@@ -3,10 +3,111 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
 #include <exception>
 
 namespace engine {
 namespace script {
+
+namespace {
+
+// The positive class-check answers of one state, direct-mapped by (metatable, type). A yes
+// stays a yes: tolua only ever adds type names and inheritance entries, and a metatable that
+// answered yes is held by the registry for the state's life, so its address is not reused
+// while the cache lives.
+struct TypeCheckCache {
+    static constexpr unsigned kSlotBits = 6;
+    struct Slot {
+        const void* metatable;
+        const char* type;  // where the asked name was; `name` keeps its text
+        char name[48];     // longer names are not kept
+    };
+    bool closed;  // finalised: the state is closing
+    Slot slots[1u << kSlotBits];
+};
+
+// Registry key of a state's cache; only its address matters.
+const char kTypeCheckCacheKey = 0;
+
+// The cache of the state used last, found without a registry look-up. A state is known by
+// its registry, which all its threads share; finalising the cache forgets it, so a later
+// state at the same address never finds it. Scripts run on the main thread only.
+const void* lastRegistry = nullptr;
+TypeCheckCache* lastCache = nullptr;
+
+int finaliseTypeCheckCache(lua_State* L) {
+    auto* cache = static_cast<TypeCheckCache*>(lua_touserdata(L, 1));
+    cache->closed = true;
+    if (cache == lastCache) {
+        lastCache = nullptr;
+        lastRegistry = nullptr;
+    }
+    return 0;
+}
+
+TypeCheckCache* newTypeCheckCache(lua_State* L) {
+    auto* cache = static_cast<TypeCheckCache*>(lua_newuserdata(L, sizeof(TypeCheckCache)));
+    std::memset(cache, 0, sizeof *cache);
+    lua_newtable(L);
+    lua_pushcfunction(L, finaliseTypeCheckCache);
+    lua_setfield(L, -2, "__gc");
+    lua_setmetatable(L, -2);
+    lua_pushlightuserdata(L, const_cast<char*>(&kTypeCheckCacheKey));
+    lua_insert(L, -2);
+    lua_rawset(L, LUA_REGISTRYINDEX);
+    return cache;
+}
+
+// Null once the state is closing (finalisers may still check classes): nothing is kept then.
+TypeCheckCache* typeCheckCache(lua_State* L) {
+    const void* registry = lua_topointer(L, LUA_REGISTRYINDEX);
+    if (registry == lastRegistry) return lastCache;
+    lua_pushlightuserdata(L, const_cast<char*>(&kTypeCheckCacheKey));
+    lua_rawget(L, LUA_REGISTRYINDEX);
+    auto* cache = static_cast<TypeCheckCache*>(lua_touserdata(L, -1));
+    lua_pop(L, 1);
+    if (cache == nullptr) cache = newTypeCheckCache(L);
+    if (cache->closed) return nullptr;
+    lastRegistry = registry;
+    lastCache = cache;
+    return cache;
+}
+
+TypeCheckCache::Slot& slotFor(TypeCheckCache& cache, const void* metatable, const char* type) {
+    const uint64_t key = reinterpret_cast<uintptr_t>(metatable) ^ (reinterpret_cast<uintptr_t>(type) * 31u);
+    return cache.slots[(key * 0x9E3779B97F4A7C15ull) >> (64 - TypeCheckCache::kSlotBits)];
+}
+
+// tolua's check, without the two values it leaves on the stack when a userdata's metatable
+// is none of its types (a later "no more arguments" check of the same call would see them).
+int askTolua(lua_State* L, int index, const char* type, int def, tolua_Error* err) {
+    const int top = lua_gettop(L);
+    const int answer = tolua_isusertype(L, index, type, def, err);
+    lua_settop(L, top);
+    return answer;
+}
+
+}  // namespace
+
+int isUsertype(lua_State* L, int index, const char* type, int def, tolua_Error* err) {
+    // tolua's check misreads a relative index once it has pushed its own look-ups.
+    if (index < 0 && index > LUA_REGISTRYINDEX) index += lua_gettop(L) + 1;
+    if (lua_type(L, index) != LUA_TUSERDATA || !lua_getmetatable(L, index)) return askTolua(L, index, type, def, err);
+    const void* metatable = lua_topointer(L, -1);
+    lua_pop(L, 1);
+    TypeCheckCache* cache = typeCheckCache(L);
+    if (cache == nullptr) return askTolua(L, index, type, def, err);
+    TypeCheckCache::Slot& slot = slotFor(*cache, metatable, type);
+    if (slot.metatable == metatable && slot.type == type && std::strcmp(slot.name, type) == 0) return 1;
+    if (!askTolua(L, index, type, def, err)) return 0;
+    const size_t length = std::strlen(type);
+    if (length < sizeof slot.name) {
+        slot.metatable = metatable;
+        slot.type = type;
+        std::memcpy(slot.name, type, length + 1);
+    }
+    return 1;
+}
 
 int32_t toInt32(double value) {
     if (std::isnan(value)) return 0;

@@ -1,6 +1,6 @@
-// What the generated wrappers (and hand-written ones) share: the saturating number
-// conversions, typed pushes of engine objects and views, destruction of collected values,
-// the guard that turns failures into Lua errors at one place, and the registrar that
+// What the generated wrappers (and hand-written ones) share: the class check, the saturating
+// number conversions, typed pushes of engine objects and views, destruction of collected
+// values, the guard that turns failures into Lua errors at one place, and the registrar that
 // installs (and can record) every registration.
 #pragma once
 
@@ -18,6 +18,13 @@ typedef int LUA_FUNCTION;
 
 namespace engine {
 namespace script {
+
+// tolua_isusertype's answer (and, on a no, its error record), remembering every yes per
+// (metatable, type) in a small per-state cache: a class check of a warm pair costs a
+// metatable fetch and a probe instead of tolua's registry and inheritance look-ups. Values
+// that are not full userdata with a metatable always go to tolua. Unlike tolua's check it
+// takes relative indexes and never leaves values behind on the stack.
+int isUsertype(lua_State* L, int index, const char* type, int def, tolua_Error* err);
 
 // Narrows a Lua number the way every wrapper does: floats round to nearest; signed integers
 // and enumerations truncate toward zero and saturate at the 32-bit limits; unsigned

@@ -9,7 +9,10 @@ changes what it cannot be told to change:
   * collectors and `delete` release reference-counted objects instead of deleting them;
   * every registered function runs behind one guard that turns failures into Lua errors
     only after the wrapper's C++ objects are gone, and never lets a C++ exception into Lua;
-  * registrations go through the engine's registrar, which can record their order.
+  * registrations go through the engine's registrar, which can record their order;
+  * class checks go through the engine's checker, which remembers positive answers;
+  * a method whose first form takes only numbers is tried with that form first (see
+    numbers_first).
 
 usage: postprocess.py RAW_INPUT OUTPUT
 """
@@ -59,6 +62,88 @@ def lua_functions(code):
     return re.sub(r'\s*tolua_usertype\(tolua_S,"LUA_FUNCTION"\);', "", code)
 
 
+WRAPPER = re.compile(r"/\* method: (\w+) of class  (\w+) \*/\n#ifndef TOLUA_DISABLE_(\w+?)(\d\d)\n"
+                     r"static int \w+\(lua_State\* tolua_S\)\n\{\n.*?\n\}\n#endif //#ifndef TOLUA_DISABLE\n", re.S)
+
+
+def checks(wrapper):
+    match = re.search(r"\n if \(\n(.*?)\n \)\n  goto tolua_lerror;", wrapper, re.S)
+    return [line.strip().rstrip("|").strip() for line in match.group(1).split("\n")] if match else []
+
+
+def numeric_positions(first):
+    """Argument positions of a form that takes a receiver and numbers only, else None."""
+    found = checks(first)
+    if not found or not re.fullmatch(r'!tolua_isusertype\(tolua_S,1,"[^"]+",0,&tolua_err\)', found[0]):
+        return None
+    positions = set()
+    for check in found[1:]:
+        number = re.fullmatch(r"!tolua_isnumber\(tolua_S,(\d+),0,&tolua_err\)", check)
+        if number:
+            positions.add(number.group(1))
+        elif not re.fullmatch(r"!tolua_isnoobj\(tolua_S,\d+,&tolua_err\)", check):
+            return None
+    return positions or None
+
+
+def needs_object_at(form, positions):
+    """True when the form needs a non-nil object at one of the positions: no number passes it."""
+    for check in checks(form):
+        held = re.fullmatch(r'\(tolua_isvaluenil\(tolua_S,(\d+),&tolua_err\) \|\| '
+                            r'!tolua_isusertype\(tolua_S,\1,"[^"]+",0,&tolua_err\)\)', check)
+        if held and held.group(1) in positions:
+            return True
+    return False
+
+
+def numbers_first(code):
+    """Tries the numbers form of an overloaded method before its object forms.
+
+    The generator tries the last declared form first and falls back to the one declared
+    before, the first declared form reporting the mismatch. When that first form takes only
+    numbers (node:setPosition(x, y) against setPosition(point)), the common call paid for the
+    object forms' checks first. Such a form gets a twin that heads the chain: same checks and
+    body, but on a mismatch it hands over to the last form, and the chain ends at the first
+    form as before, so every call runs the same form and mismatches keep their messages. Only
+    done when no argument list can pass both the numbers form and another one.
+    """
+    sets = {}
+    for match in WRAPPER.finditer(code):
+        sets.setdefault(match.group(3), []).append(match)
+    for stem, forms in sets.items():
+        if len(forms) < 2 or [f.group(4) for f in forms] != ["%02d" % i for i in range(len(forms))]:
+            continue
+        positions = numeric_positions(forms[0].group(0))
+        if positions is None or not all(needs_object_at(f.group(0), positions) for f in forms[1:]):
+            continue
+        name, cls = forms[0].group(1, 2)
+        first, last = stem + "00", stem + forms[-1].group(4)
+        twin = forms[0].group(0).replace(first, first + "_first")
+        twin = replace_once(twin, "/* method: %s of class  %s */" % (name, cls),
+                            "/* method: %s of class  %s, numbers form tried first */" % (name, cls))
+        # The twin's checks choose the form: they stay whatever the tolua release setting.
+        twin = replace_once(twin, "\n#ifndef TOLUA_RELEASE\n tolua_Error", "\n tolua_Error")
+        twin = replace_once(twin, " else\n#endif\n {", " else\n {")
+        raised = re.search(r"#ifndef TOLUA_RELEASE\n tolua_lerror:\n tolua_error\(.*?\n return 0;\n#endif\n", twin, re.S)
+        if not raised:
+            sys.exit("postprocess: unexpected wrapper shape for %s" % first)
+        twin = replace_once(twin, raised.group(0), "tolua_lerror:\n return %s(tolua_S);\n" % last)
+        registration = "tolua_function(tolua_S,\"%s\",%s);" % (name, last)
+        code = replace_once(code, forms[-1].group(0), forms[-1].group(0) + "\n" + twin)
+        code = replace_once(code, registration, registration.replace(last, first + "_first"))
+    return code
+
+
+def replace_once(text, old, new):
+    if text.count(old) != 1:
+        sys.exit("postprocess: expected one %r" % old[:80])
+    return text.replace(old, new)
+
+
+def class_checks(code):
+    return re.sub(r"\btolua_isusertype\(tolua_S,", NS + "isUsertype(tolua_S,", code)
+
+
 def guard(fn):
     fn = fn.strip()
     return fn if fn in ("NULL", "0", "nullptr") else "%sguarded<%s>" % (NS, fn)
@@ -88,10 +173,12 @@ def main():
     code = re.sub(r"\*\* Generated automatically by (tolua\S*) on .*", r"** Generated automatically by \1.", code)
     code = code.replace('#include "tolua++.h"',
                         '#include "tolua++.h"\n#include "scripting/lua/LuaBindingSupport.h"', 1)
+    code = numbers_first(code)
     code = narrow_numbers(code)
     code = typed_pushes(code)
     code = views(code)
     code = lua_functions(code)
+    code = class_checks(code)
     code = code.replace("Mtolua_delete(self);", NS + "destroyValue(self);")
     code = re.sub(r"\btolua_error\(tolua_S,", NS + "raiseError(tolua_S,", code)
     code = registrations(code)

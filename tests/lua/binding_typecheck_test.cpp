@@ -1,0 +1,240 @@
+// The wrappers' class checker against tolua's own answers (values, asked types, defaults,
+// states closed and opened again) and the setPosition overloads, whose numbers form is
+// tried first while every call still runs the same form and mismatches keep their messages.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <tuple>
+
+#include "tests/support/GLTestSurface.h"
+#include "tests/support/LuaTestSupport.h"
+
+using luatest::eval;
+using luatest::run;
+
+namespace {
+
+using Checker = int (*)(lua_State*, int, const char*, int, tolua_Error*);
+
+// What a check returned and left in the error record (untouched fields stay -1 / "-").
+struct Answer {
+    int result;
+    int index;
+    int array;
+    std::string type;
+    bool operator==(const Answer& other) const {
+        return std::tie(result, index, array, type) == std::tie(other.result, other.index, other.array, other.type);
+    }
+};
+
+std::ostream& operator<<(std::ostream& out, const Answer& a) {
+    return out << "{" << a.result << ", #" << a.index << ", array " << a.array << ", '" << a.type << "'}";
+}
+
+// Pushes what `expression` gives ("<none>": nothing, the index is past the top; "<light>": a
+// light userdata), checks it with `checker` and restores the stack.
+Answer check(lua_State* L, Checker checker, const std::string& expression, const char* type, int def) {
+    const int top = lua_gettop(L);
+    static int lightTarget = 0;
+    if (expression == "<light>") {
+        lua_pushlightuserdata(L, &lightTarget);
+    } else if (expression != "<none>") {
+        const std::string code = "return " + expression;
+        if (luaL_loadstring(L, code.c_str()) != 0 || lua_pcall(L, 0, 1, 0) != 0) {
+            ADD_FAILURE() << expression << ": " << lua_tostring(L, -1);
+            lua_settop(L, top);
+            return {};
+        }
+    }
+    const int height = lua_gettop(L);
+    tolua_Error err{-1, -1, "-"};
+    Answer answer{checker(L, top + 1, type, def, &err), err.index, err.array, err.type ? err.type : "(null)"};
+    // tolua's own check leaves values behind for a userdata of a foreign metatable; ours never.
+    if (checker == engine::script::isUsertype) {
+        EXPECT_EQ(lua_gettop(L), height) << expression << " as " << type;
+    }
+    lua_settop(L, top);
+    return answer;
+}
+
+TEST(BindingTypeCheckTest, AnswersLikeToluaColdAndWarm) {
+    ASSERT_NE(testsupport::glSurface(16, 16), nullptr);  // sprites load their shaders
+    luatest::FreshStack fresh;
+    lua_State* L = fresh.L();
+    ASSERT_EQ(run(L, "node = CCNode:create(); sprite = CCSprite:create(); layer = CCLayer:create();"
+                     "instance = {['.c_instance'] = sprite}"),
+              "");
+    const char* values[] = {"node", "sprite", "layer", "ccp(1, 2)", "CCSize(3, 4)", "nil", "<none>", "5",
+                            "'5'", "true", "{}", "instance", "print", "newproxy(true)", "newproxy(false)",
+                            "<light>"};
+    const char* types[] = {"CCNode", "const CCNode", "CCObject", "CCSprite", "const CCSprite",
+                           "CCLayer", "CCPoint", "const CCPoint", "NoSuchType"};
+    // The first pass fills the cache, the second answers from it where it can.
+    for (int pass = 0; pass < 2; ++pass) {
+        for (const char* value : values) {
+            for (const char* type : types) {
+                for (int def : {0, 1}) {
+                    EXPECT_EQ(check(L, engine::script::isUsertype, value, type, def),
+                              check(L, tolua_isusertype, value, type, def))
+                        << value << " as " << type << " def " << def << " pass " << pass;
+                }
+            }
+        }
+    }
+    // The table above compares; these pin what the comparison is about.
+    EXPECT_EQ(check(L, engine::script::isUsertype, "sprite", "CCNode", 0).result, 1);
+    EXPECT_EQ(check(L, engine::script::isUsertype, "sprite", "const CCNode", 0).result, 1);
+    EXPECT_EQ(check(L, engine::script::isUsertype, "node", "CCSprite", 0),
+              (Answer{0, lua_gettop(L) + 1, 0, "CCSprite"}));
+    EXPECT_EQ(check(L, tolua_isusertype, "newproxy(true)", "CCNode", 0).result, 0);
+
+    // A relative index means the value it names.
+    lua_getglobal(L, "sprite");
+    tolua_Error err{};
+    EXPECT_EQ(engine::script::isUsertype(L, -1, "CCNode", 0, &err), 1);
+    EXPECT_EQ(engine::script::isUsertype(L, -1, "CCLayer", 0, &err), 0);
+    EXPECT_EQ(err.index, lua_gettop(L));
+    lua_pop(L, 1);
+}
+
+// One bare state with one registered type and a userdata of it; closed by the destructor.
+class BareState {
+public:
+    explicit BareState(const char* type) : L(luaL_newstate()) {
+        tolua_open(L);
+        tolua_usertype(L, type);
+        tolua_pushusertype(L, &target, type);
+        lua_setglobal(L, "value");
+        lua_getglobal(L, "value");
+        lua_getmetatable(L, -1);
+        metatable = lua_topointer(L, -1);
+        lua_pop(L, 2);
+    }
+    ~BareState() { lua_close(L); }
+    BareState(const BareState&) = delete;
+    BareState& operator=(const BareState&) = delete;
+
+    lua_State* const L;
+    const void* metatable = nullptr;
+
+private:
+    int target = 0;
+};
+
+const char kAlpha[] = "Alpha";
+const char kOmega[] = "Omega";
+
+// Each round registers the other type in a new state, usually at the addresses the closed
+// one had: a remembered "Alpha" of an old metatable must not answer for an "Omega".
+TEST(BindingTypeCheckTest, ClosedStatesLeaveNothingBehind) {
+    int reused = 0;
+    const void* previous = nullptr;
+    for (int round = 0; round < 6; ++round) {
+        BareState state(round % 2 ? kOmega : kAlpha);
+        reused += state.metatable == previous;
+        previous = state.metatable;
+        for (const char* type : {kAlpha, kOmega}) {
+            for (int twice = 0; twice < 2; ++twice) {
+                EXPECT_EQ(check(state.L, engine::script::isUsertype, "value", type, 0),
+                          check(state.L, tolua_isusertype, "value", type, 0))
+                    << "round " << round << " asked " << type;
+            }
+        }
+    }
+    // Not required for correctness, but without reuse the rounds above prove little.
+    RecordProperty("metatable_addresses_reused", reused);
+}
+
+TEST(BindingTypeCheckTest, StatesUsedInTurnKeepTheirOwnAnswers) {
+    BareState alpha(kAlpha), omega(kOmega);
+    for (int turn = 0; turn < 4; ++turn) {
+        for (BareState* state : {&alpha, &omega}) {
+            for (const char* type : {kAlpha, kOmega}) {
+                EXPECT_EQ(check(state->L, engine::script::isUsertype, "value", type, 0),
+                          check(state->L, tolua_isusertype, "value", type, 0))
+                    << "turn " << turn << " asked " << type;
+            }
+        }
+    }
+    // Coroutines share their state's answers.
+    lua_State* thread = lua_newthread(alpha.L);
+    EXPECT_EQ(check(thread, engine::script::isUsertype, "value", kAlpha, 0).result, 1);
+    EXPECT_EQ(check(thread, engine::script::isUsertype, "value", kOmega, 0).result, 0);
+    lua_pop(alpha.L, 1);
+}
+
+TEST(BindingTypeCheckTest, WarmChecksAllocateNothing) {
+    ASSERT_NE(testsupport::glSurface(16, 16), nullptr);
+    luatest::FreshStack fresh;
+    lua_State* L = fresh.L();
+    ASSERT_EQ(run(L, "sprite = CCSprite:create()"), "");
+    lua_getglobal(L, "sprite");
+    tolua_Error err;
+    ASSERT_TRUE(engine::script::isUsertype(L, -1, "CCNode", 0, &err));
+    lua_gc(L, LUA_GCSTOP, 0);
+    const int before = lua_gc(L, LUA_GCCOUNT, 0) * 1024 + lua_gc(L, LUA_GCCOUNTB, 0);
+    int answered = 0;
+    for (int i = 0; i < 1000; ++i) answered += engine::script::isUsertype(L, -1, "CCNode", 0, &err);
+    const int after = lua_gc(L, LUA_GCCOUNT, 0) * 1024 + lua_gc(L, LUA_GCCOUNTB, 0);
+    lua_gc(L, LUA_GCRESTART, 0);
+    lua_pop(L, 1);
+    EXPECT_EQ(answered, 1000);
+    EXPECT_EQ(after, before);
+}
+
+TEST(BindingTypeCheckTest, SetPositionRunsTheMatchingForm) {
+    ASSERT_NE(testsupport::glSurface(16, 16), nullptr);  // sprites load their shaders
+    luatest::FreshStack fresh;
+    lua_State* L = fresh.L();
+    ASSERT_EQ(run(L, "node = CCNode:create(); sprite = CCSprite:create()"), "");
+    const struct {
+        const char* call;
+        const char* position;
+    } cases[] = {
+        {":setPosition(3, 4)", "3,4"},
+        {":setPosition(ccp(5, 6))", "5,6"},
+        {":setPosition('7', '8')", "7,8"},
+        {":setPosition(-1.5, 1e3)", "-1.5,1000"},
+    };
+    for (const char* object : {"node", "sprite"}) {
+        for (const auto& c : cases) {
+            const std::string call = std::string(object) + c.call;
+            ASSERT_EQ(run(L, call), "") << call;
+            EXPECT_EQ(eval(L, std::string("table.concat({") + object + ":getPosition()}, ',')"), c.position) << call;
+        }
+    }
+}
+
+TEST(BindingTypeCheckTest, SetPositionMismatchesReportTheNumbersForm) {
+    ASSERT_NE(testsupport::glSurface(16, 16), nullptr);  // sprites load their shaders
+    luatest::FreshStack fresh;
+    lua_State* L = fresh.L();
+    ASSERT_EQ(run(L, "node = CCNode:create(); sprite = CCSprite:create()"), "");
+    const std::string head = "error in function 'setPosition'.\n     argument ";
+    const struct {
+        const char* arguments;
+        std::string error;
+    } cases[] = {
+        {"OBJ, 'a'", head + "#2 is 'string'; 'number' expected.\n"},
+        {"OBJ, 1", head + "#3 is '[no object]'; 'number' expected.\n"},
+        {"OBJ, 1, 2, 3", head + "#4 is 'number'; '[no object]' expected.\n"},
+        {"OBJ, ccp(1, 2), 3", head + "#2 is 'CCPoint'; 'number' expected.\n"},
+        {"OBJ, nil", head + "#2 is 'nil'; 'number' expected.\n"},
+        {"OBJ, {}", head + "#2 is 'table'; 'number' expected.\n"},
+        {"OBJ", head + "#2 is '[no object]'; 'number' expected.\n"},
+        {"ccp(1, 2), 1, 2", head + "#1 is 'CCPoint'; 'CCNode' expected.\n"},
+        {"ccp(1, 2), ccp(1, 2)", head + "#1 is 'CCPoint'; 'CCNode' expected.\n"},
+        {"nil, 1, 2", "invalid 'self' in function 'setPosition'"},
+        {"nil, ccp(1, 2)", "invalid 'self' in function 'setPosition'"},
+    };
+    for (const char* object : {"node", "sprite"}) {
+        for (const auto& c : cases) {
+            std::string arguments = c.arguments;
+            if (arguments.rfind("OBJ", 0) == 0) arguments.replace(0, 3, object);
+            EXPECT_EQ(luatest::errorOf(L, std::string(object) + ".setPosition, " + arguments), c.error)
+                << object << ": " << arguments;
+        }
+    }
+}
+
+}  // namespace
