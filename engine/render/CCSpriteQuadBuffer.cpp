@@ -10,12 +10,12 @@
 #include "engine/base/CCLog.h"
 #include "engine/render/ccGLExtensions.h"
 #include "engine/render/ccGLStateCache.h"
+#include "engine/render/ccQuadLayout.h"
 
 namespace engine {
 namespace {
 
 constexpr size_t kQuadSize = sizeof(ccV3F_C4B_T2F_Quad);
-constexpr size_t kVertexSize = sizeof(ccV3F_C4B_T2F);
 constexpr size_t kInitialSlots = 256;
 
 } // namespace
@@ -72,15 +72,6 @@ bool CCSpriteQuadBuffer::grow()
     return true;
 }
 
-void CCSpriteQuadBuffer::setVertexLayout()
-{
-    glVertexAttribPointer(kCCVertexAttrib_Position, 3, GL_FLOAT, GL_FALSE, kVertexSize,
-                          reinterpret_cast<const void*>(offsetof(ccV3F_C4B_T2F, vertices)));
-    glVertexAttribPointer(kCCVertexAttrib_TexCoords, 2, GL_FLOAT, GL_FALSE, kVertexSize,
-                          reinterpret_cast<const void*>(offsetof(ccV3F_C4B_T2F, texCoords)));
-    glVertexAttribPointer(kCCVertexAttrib_Color, 4, GL_UNSIGNED_BYTE, GL_TRUE, kVertexSize,
-                          reinterpret_cast<const void*>(offsetof(ccV3F_C4B_T2F, colors)));
-}
 
 void CCSpriteQuadBuffer::createVertexArray()
 {
@@ -90,7 +81,7 @@ void CCSpriteQuadBuffer::createVertexArray()
     glEnableVertexAttribArray(kCCVertexAttrib_Position);
     glEnableVertexAttribArray(kCCVertexAttrib_Color);
     glEnableVertexAttribArray(kCCVertexAttrib_TexCoords);
-    setVertexLayout();
+    ccSetQuadVertexLayout();
     glBindBuffer(GL_ARRAY_BUFFER, 0);
 }
 
@@ -121,7 +112,7 @@ void CCSpriteQuadBuffer::drawQuad(unsigned int slot, const ccV3F_C4B_T2F_Quad& q
     glBindBuffer(GL_ARRAY_BUFFER, m_uBuffer);
     if (changed)
         glBufferSubData(GL_ARRAY_BUFFER, offset, GLsizeiptr(kQuadSize), &quad);
-    setVertexLayout();
+    ccSetQuadVertexLayout();
     glDrawArrays(GL_TRIANGLE_STRIP, GLint(slot * 4), 4);
     glBindBuffer(GL_ARRAY_BUFFER, 0);
 }

@@ -37,7 +37,6 @@ class CCSpriteQuadBuffer
   private:
     bool grow();
     void createVertexArray();
-    void setVertexLayout();
     void deleteObjects();
 
     // What the GL buffer holds, slot by slot: the comparison that decides an upload, and the

@@ -9,13 +9,11 @@
 #include "engine/render/CCGLProgram.h"
 #include "engine/render/CCShaderCache.h"
 #include "engine/render/ccGLStateCache.h"
-#include "engine/render/ccQuadIndices.h"
+#include "engine/render/ccQuadLayout.h"
 #include "engine/runtime/CCDirector.h"
 
 namespace engine {
 namespace {
-
-constexpr GLsizei kVertexSize = sizeof(ccV3F_C4B_T2F);
 
 void toEyeSpace(ccVertex3F& vertex, const kmScalar* m)
 {
@@ -84,12 +82,7 @@ void CCSpriteRun::draw()
 
     ccCachedEnableVertexAttribs(kCCVertexAttribFlag_PosColorTex);
     uploadQuads();
-    glVertexAttribPointer(kCCVertexAttrib_Position, 3, GL_FLOAT, GL_FALSE, kVertexSize,
-                          reinterpret_cast<const void*>(offsetof(ccV3F_C4B_T2F, vertices)));
-    glVertexAttribPointer(kCCVertexAttrib_Color, 4, GL_UNSIGNED_BYTE, GL_TRUE, kVertexSize,
-                          reinterpret_cast<const void*>(offsetof(ccV3F_C4B_T2F, colors)));
-    glVertexAttribPointer(kCCVertexAttrib_TexCoords, 2, GL_FLOAT, GL_FALSE, kVertexSize,
-                          reinterpret_cast<const void*>(offsetof(ccV3F_C4B_T2F, texCoords)));
+    ccSetQuadVertexLayout();
     bindIndices();
     glDrawElements(GL_TRIANGLES, GLsizei(kCCIndicesPerQuad * m_vQuads.size()), GL_UNSIGNED_SHORT, nullptr);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);

@@ -14,7 +14,7 @@
 #include "engine/render/CCTexture2D.h"
 #include "engine/render/CCTextureCache.h"
 #include "engine/render/ccGLExtensions.h"
-#include "engine/render/ccQuadIndices.h"
+#include "engine/render/ccQuadLayout.h"
 #include "engine/render/ccGLStateCache.h"
 #include "engine/runtime/CCDirector.h"
 
@@ -23,7 +23,6 @@ namespace {
 
 constexpr size_t kQuadSize = sizeof(ccV3F_C4B_T2F_Quad);
 constexpr size_t kIndicesPerQuad = kCCIndicesPerQuad;
-constexpr size_t kVertexSize = sizeof(ccV3F_C4B_T2F);
 
 // Grows or shrinks a C array of elements, zero-filling what is added. Null on failure (the
 // old array is then still valid).
@@ -134,15 +133,6 @@ void CCTextureAtlas::fillIndices()
     ccFillQuadIndices(m_pIndices, m_uCapacity);
 }
 
-void CCTextureAtlas::setVertexLayout()
-{
-    glVertexAttribPointer(kCCVertexAttrib_Position, 3, GL_FLOAT, GL_FALSE, kVertexSize,
-                          reinterpret_cast<const void*>(offsetof(ccV3F_C4B_T2F, vertices)));
-    glVertexAttribPointer(kCCVertexAttrib_Color, 4, GL_UNSIGNED_BYTE, GL_TRUE, kVertexSize,
-                          reinterpret_cast<const void*>(offsetof(ccV3F_C4B_T2F, colors)));
-    glVertexAttribPointer(kCCVertexAttrib_TexCoords, 2, GL_FLOAT, GL_FALSE, kVertexSize,
-                          reinterpret_cast<const void*>(offsetof(ccV3F_C4B_T2F, texCoords)));
-}
 
 void CCTextureAtlas::createBuffers()
 {
@@ -160,7 +150,7 @@ void CCTextureAtlas::createBuffers()
         glEnableVertexAttribArray(kCCVertexAttrib_Position);
         glEnableVertexAttribArray(kCCVertexAttrib_Color);
         glEnableVertexAttribArray(kCCVertexAttrib_TexCoords);
-        setVertexLayout();
+        ccSetQuadVertexLayout();
     }
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_pBuffersVBO[1]);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(sizeof(GLushort) * kIndicesPerQuad * m_uCapacity), m_pIndices,
@@ -334,7 +324,7 @@ void CCTextureAtlas::drawNumberOfQuads(unsigned int count, unsigned int start)
     } else {
         ccCachedEnableVertexAttribs(kCCVertexAttribFlag_PosColorTex);
         glBindBuffer(GL_ARRAY_BUFFER, m_pBuffersVBO[0]);
-        setVertexLayout();
+        ccSetQuadVertexLayout();
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_pBuffersVBO[1]);
         glDrawElements(GL_TRIANGLES, GLsizei(kIndicesPerQuad * count), GL_UNSIGNED_SHORT, firstIndex);
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);

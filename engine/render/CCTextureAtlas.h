@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "engine/base/CCObject.h"
-#include "engine/render/ccQuadIndices.h"
+#include "engine/render/ccQuadLayout.h"
 #include "engine/render/ccVertexTypes.h"
 
 namespace engine {
@@ -74,7 +74,6 @@ private:
     void createBuffers();
     void uploadBuffers();
     void uploadQuads(unsigned int count);
-    void setVertexLayout();
     void freeArrays();
 
     GLushort* m_pIndices = nullptr;

@@ -8,7 +8,7 @@
 #include "engine/render/CCSprite.h"
 #include "engine/render/CCSpriteRun.h"
 #include "engine/render/CCTexture2D.h"
-#include "engine/render/ccQuadIndices.h"
+#include "engine/render/ccQuadLayout.h"
 #include "engine/runtime/CCDirector.h"
 #include "tests/sprites/SpriteTestSupport.h"
 

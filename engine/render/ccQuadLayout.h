@@ -1,5 +1,6 @@
-// Index pattern shared by every quad list drawn as GL_TRIANGLES: quad i (vertices tl, bl, tr,
-// br at 4i..4i+3) becomes the triangles (tl, bl, tr) and (br, tr, bl).
+// What every list of coloured, textured quads drawn from a vertex buffer shares: the vertex
+// layout of the bound buffer and the index pattern of GL_TRIANGLES, quad i (vertices tl, bl,
+// tr, br at 4i..4i+3) becoming the triangles (tl, bl, tr) and (br, tr, bl).
 #pragma once
 
 #include <GLES2/gl2.h>
@@ -9,6 +10,10 @@ namespace engine {
 // Quads addressable with 16-bit indices.
 constexpr unsigned int kCCMaxQuadsPerDraw = 16384;
 constexpr unsigned int kCCIndicesPerQuad = 6;
+
+// Points the position, colour and texture-coordinate attributes into the bound
+// GL_ARRAY_BUFFER of ccV3F_C4B_T2F vertices.
+void ccSetQuadVertexLayout();
 
 // Writes the indices of quads 0..count-1; count is at most kCCMaxQuadsPerDraw.
 inline void ccFillQuadIndices(GLushort* indices, unsigned int count)
