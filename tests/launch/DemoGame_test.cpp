@@ -10,39 +10,19 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <fstream>
 #include <string>
 #include <vector>
 
-#include "tests/support/ClientProcess.h"
+#include "tests/launch/DemoClient.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
 
 using testsupport::Screenshot;
 
-// A run of the client and the user folder it had.
-struct ClientRun : testsupport::ClientRun
-{
-    std::string dir;
-};
-
-// Runs the client headless for 120 frames with `dir` as its user folder, `env` as extra
-// environment assignments, and a screenshot at <dir>/screenshot.png.
-ClientRun runClient(const std::string& dir, const std::string& env = "")
-{
-    return {testsupport::runClient(CLIENT_PATH, "ENGINE_USER_ROOT='" + dir + "' " + env,
-                                   "--headless --frames 120 --screenshot '" + dir + "/screenshot.png'"),
-            dir};
-}
-
-// A clean run: exit status 0, no script error, and every part of the demo present.
-void expectCleanRun(const ClientRun& run)
-{
-    EXPECT_EQ(run.exitCode, 0) << run.output;
-    EXPECT_EQ(run.output.find("LUA ERROR"), std::string::npos) << run.output;
-    EXPECT_EQ(run.output.find("shown without"), std::string::npos) << run.output;
-}
+using demotest::ClientRun;
+using demotest::expectCleanRun;
+using demotest::runClient;
 
 TEST(DemoGame, HeadlessRunShowsTheTitleScene)
 {
@@ -51,7 +31,7 @@ TEST(DemoGame, HeadlessRunShowsTheTitleScene)
     EXPECT_NE(run.output.find("demo: Server 127.0.0.1:47000: connecting..."), std::string::npos) << run.output;
 
     Screenshot picture;
-    ASSERT_TRUE(testsupport::readScreenshot(run.dir + "/screenshot.png", &picture));
+    ASSERT_TRUE(testsupport::readScreenshot(run.screenshotPath(), &picture));
     ASSERT_EQ(picture.width, 640);
     ASSERT_EQ(picture.height, 1136);
 
@@ -114,12 +94,7 @@ end, 0.4, false)
 
 TEST(DemoGame, MenuItemsRunActionsAndSwitchScenes)
 {
-    const std::string dir = testsupport::makeTempDir("demo-menu");
-    const std::string scripts = dir + "/Documents/QRB/1.2.0/lua";
-    ASSERT_EQ(std::system(("mkdir -p '" + scripts + "'").c_str()), 0);
-    std::ofstream(scripts + "/main.lua") << kMenuPlayer;
-
-    const ClientRun run = runClient(dir);
+    const ClientRun run = demotest::runScript("demo-menu", kMenuPlayer);
     expectCleanRun(run);
     int rotation = 0, height = 0;
     const size_t at = run.output.find("check: rotation");
@@ -132,7 +107,7 @@ TEST(DemoGame, MenuItemsRunActionsAndSwitchScenes)
 
     // The About scene fills the screen with its flat colour.
     Screenshot picture;
-    ASSERT_TRUE(testsupport::readScreenshot(dir + "/screenshot.png", &picture));
+    ASSERT_TRUE(testsupport::readScreenshot(run.screenshotPath(), &picture));
     for (const auto& xy : {std::make_pair(2, 2), std::make_pair(637, 1133)}) {
         const std::vector<uint8_t> p = picture.pixel(xy.first, xy.second);
         EXPECT_EQ(p[0] * 65536 + p[1] * 256 + p[2], 24 * 65536 + 40 * 256 + 48) << xy.first << "," << xy.second;

@@ -8,7 +8,7 @@ local title = {}
 
 -- Tags of the nodes other code looks up: the menu and its items, and the sheet sprites
 -- (firstSprite, firstSprite + 1, ...).
-title.TAG = { menu = 100, spin = 1, hop = 2, about = 3, firstSprite = 11 }
+title.TAG = { menu = 100, spin = 1, hop = 2, about = 3, more = 4, firstSprite = 11 }
 
 local SPRITE_FRAMES = { "ship.png", "star.png", "gem.png", "coin.png" }
 
@@ -90,6 +90,7 @@ local function addMenu(scene, w, h, sprites)
         support.menuItem("Spin", font, size, TAG.spin, function() spin(sprites) end),
         support.menuItem("Hop", font, size, TAG.hop, function() hop(sprites) end),
         support.menuItem("About", font, size, TAG.about, function() require("lua.demo.about_scene").show() end),
+        support.menuItem("More", font, size, TAG.more, function() require("lua.demo.showcase").show() end),
     }
     scene:addChild(support.menu(items, w / 2, h * 0.28, TAG.menu))
 end

@@ -1,0 +1,45 @@
+// Runs the demo game for its tests; see DemoClient.h.
+#include "tests/launch/DemoClient.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+
+#include "tests/support/TestSupport.h"
+
+namespace demotest {
+
+ClientRun runClient(const std::string& dir, const std::string& env, int frames)
+{
+    ClientRun run;
+    static_cast<testsupport::ClientRun&>(run) =
+        testsupport::runClient(CLIENT_PATH, "ENGINE_USER_ROOT='" + dir + "' " + env,
+                               "--headless --frames " + std::to_string(frames) + " --screenshot '" + dir +
+                                   "/screenshot.png'");
+    run.dir = dir;
+    return run;
+}
+
+ClientRun runScript(const std::string& tag, const std::string& script, int frames)
+{
+    const std::string dir = testsupport::makeTempDir(tag);
+    const std::string scripts = dir + "/Documents/QRB/1.2.0/lua";
+    EXPECT_EQ(std::system(("mkdir -p '" + scripts + "'").c_str()), 0);
+    std::ofstream(scripts + "/main.lua") << script;
+    return runClient(dir, "", frames);
+}
+
+std::string showEntryScript(const std::string& module)
+{
+    return "require(\"" + module + "\").show()\n";
+}
+
+void expectCleanRun(const ClientRun& run)
+{
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_EQ(run.output.find("LUA ERROR"), std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find("shown without"), std::string::npos) << run.output;
+}
+
+} // namespace demotest

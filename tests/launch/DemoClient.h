@@ -1,0 +1,33 @@
+// The shipped demo game run headless by the client, for the demo's tests: a user folder of
+// its own, an optional script that replaces the demo's main.lua from the update folder, and
+// the screenshot of the last frame.
+#pragma once
+
+#include <string>
+
+#include "tests/support/ClientProcess.h"
+
+namespace demotest {
+
+// A run of the client and the user folder it had.
+struct ClientRun : testsupport::ClientRun
+{
+    std::string dir;
+    std::string screenshotPath() const { return dir + "/screenshot.png"; }
+};
+
+// Runs the client headless for `frames` frames with `dir` as its user folder and `env` as
+// extra environment assignments, writing <dir>/screenshot.png.
+ClientRun runClient(const std::string& dir, const std::string& env = "", int frames = 120);
+
+// Runs the client with `script` as the update folder's lua/main.lua, which the client loads
+// before the shipped one.
+ClientRun runScript(const std::string& tag, const std::string& script, int frames = 120);
+
+// A script for runScript that shows the showcase entry whose module is `module`.
+std::string showEntryScript(const std::string& module);
+
+// A clean run: exit status 0 and no script error.
+void expectCleanRun(const ClientRun& run);
+
+} // namespace demotest
