@@ -21,6 +21,7 @@
 #include "engine/base/CCPointExtension.h"
 #include "engine/base/ccFPSImages.h"
 #include "engine/render/CCAnimationCache.h"
+#include "engine/render/CCDrawingPrimitives.h"
 #include "engine/render/CCImage.h"
 #include "engine/render/CCLabelAtlas.h"
 #include "engine/render/CCLabelBMFont.h"
@@ -490,8 +491,7 @@ void CCDirector::tearDown() {
     releaseStatsLabels();
 
     CCLabelBMFont::purgeCachedData();
-    // Still to be purged here, before the texture cache, once it exists: the drawing
-    // primitives' program.
+    ccDrawReleaseShader();
     CCAnimationCache::purgeSharedAnimationCache();
     CCSpriteFrameCache::purgeSharedSpriteFrameCache();
     CCTextureCache::purgeSharedTextureCache();
