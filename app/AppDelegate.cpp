@@ -11,9 +11,12 @@
 #include "engine/render/CCTexture2D.h"
 #include "engine/runtime/CCDirector.h"
 #include "engine/runtime/CCScriptSupport.h"
+#include "host/AccountKitStandIn.h"
 #include "game/DeviceHelpers.h"
 #include "game/LuaGameModule.h"
+#include "game/morvik_sdk.h"
 #include "game/PageText.h"
+#include "game/WeChat.h"
 #include "game/ZelFileUtils.h"
 #include "scripting/lua/CCLuaEngine.h"
 
@@ -83,6 +86,15 @@ void putUpdateFolderFirst(const std::string& updateFolder)
     files->replaceSearchPaths(paths);
 }
 
+// The classes scripts reach by name: the game's own, and the account kits' stand-in for as
+// long as no kit has registered itself.
+void registerPlatformClasses()
+{
+    host::AccountKitStandIn::install();
+    morvik_sdk::registerClass();
+    WeChat::registerClass();
+}
+
 } // namespace
 
 AppDelegate::AppDelegate() = default;
@@ -111,6 +123,7 @@ bool AppDelegate::onLaunchFinished()
     CCLuaEngine* engine = CCLuaEngine::sharedLuaEngine();
     CCScriptEngineHolder::sharedInstance()->setEngine(engine);
     registerGameLuaModule(engine->luaStack()->luaState());
+    registerPlatformClasses();
 
     const std::string updateFolder = ZelFileUtils::getSDPath();
     putUpdateFolderFirst(updateFolder);

@@ -10,6 +10,7 @@
 #include "engine/platform/ios/CCFileUtils.h"
 #include "scripting/lua/LuaBindingSupport.h"
 #include "scripting/lua/LuaEngineRegistration.h"
+#include "scripting/lua/LuaObjcBridge.h"
 #include "scripting/lua/ScriptFileLoader.h"
 #include "scripting/lua/tolua_fix.h"
 
@@ -51,6 +52,7 @@ bool CCLuaStack::init() {
     luaL_openlibs(m_state);
     registerEngineLuaModule(m_state);
     toluafix_open_maps(m_state);
+    openLuaObjcBridgeModule(m_state);
     luaL_register(m_state, "_G", kGlobalOverrides);
     lua_pop(m_state, 1);
     insertPackageLoader(scriptFileLoader);

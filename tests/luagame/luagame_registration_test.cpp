@@ -111,6 +111,22 @@ TEST_F(LuaGameRegistrationTest, ClassesFunctionsAndVariablesInRegistrationOrder)
           "setVAlignmen", "setColor", "setFontName", "setFontSize", "getRanderNode"},
          {},
          "CCNode"},
+        {"PushManager", {"sendLocalNotification", "cancelLocalNotification", "cancelAllLocalNotifications"}, {}},
+        {"LuaOC",
+         {"LuaOCCallFunction_returnString", "LuaOCCallFunction_returnBool", "LuaOCCallFunction_returnInt",
+          "LuaOCCallFunction_returnNull", "LuaOCCallFunctionNoParameter_returnString",
+          "LuaOCCallFunctionNoParameter_returnBool", "LuaOCCallFunctionNoParameter_returnInt",
+          "LuaOCCallFunctionNoParameter_returnNull", "RegisterListener"},
+         {}},
+        {"LuaParameter",
+         {"createString", "createInt", "createBool", "getType", "getIntValue", "getStringValue", "getBoolValue"},
+         {},
+         "CCObject"},
+        {"LuaJava",
+         {"CallStaticBooleanMethod_NoParameter", "CallStaticIntMethod_NoParameter",
+          "CallStaticStringMethod_NoParameter", "CallStaticVoidMethod_NoParameter", "CallStaticBooleanMethod",
+          "CallStaticIntMethod", "CallStaticStringMethod", "CallStaticVoidMethod", "RegisterListener"},
+         {}},
     };
     Names order;
     size_t functions = 0;
@@ -129,7 +145,7 @@ TEST_F(LuaGameRegistrationTest, ClassesFunctionsAndVariablesInRegistrationOrder)
         if (entry.compare(0, 6, "class ") == 0)
             classOrder.push_back(entry);
     EXPECT_EQ(classOrder, order);
-    EXPECT_EQ(functions, 51u);
+    EXPECT_EQ(functions, 79u);
     EXPECT_EQ(countGlobals("function"), 4u);
 }
 
@@ -158,10 +174,14 @@ TEST_F(LuaGameRegistrationTest, GlobalFunctionsAndConstantsSitAtTheirPlaces)
     };
     auto at = std::search(globals.begin(), globals.end(), around.begin(), around.end());
     EXPECT_NE(at, globals.end()) << "sequence around the network classes not found";
+    // The bridges close the module: the typed parameter's codes, then its class and LuaJava.
+    const Names tail = {"class LuaOC", "constant Null_value", "constant Int_Value", "constant String_Value",
+                        "constant Bool_value", "class LuaParameter", "class LuaJava"};
+    EXPECT_TRUE(std::equal(tail.rbegin(), tail.rend(), globals.rbegin())) << "the module's last entries";
 
     EXPECT_EQ(countGlobals("constant"), 92u);
     EXPECT_EQ(globals.front(), "constant kCCVerticalTextAlignmentTop");
-    EXPECT_EQ(globals.back(), "constant Bool_value");
+    EXPECT_EQ(globals.back(), "class LuaJava");
     // The alignment group is registered twice; every other name once.
     std::map<std::string, int> seen;
     for (const std::string& entry : globals)

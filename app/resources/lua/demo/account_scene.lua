@@ -1,0 +1,74 @@
+-- The account and sharing scene: logs in and out through the game's account-kit class and
+-- shares through its WeChat class, both called by name through LuaOC; the state line shows
+-- the user the kit reported, green when logged in.
+local support = require("lua.demo.support")
+local config = require("lua.demo.config")
+
+local account = {}
+
+account.TAG = { menu = 200, login = 1, logout = 2, share = 3, state = 300 }
+
+local SDK = "morvik_sdk"
+
+local function sdk(method)
+    return LuaOC:LuaOCCallFunctionNoParameter_returnString(SDK, method)
+end
+
+local function call(className, method)
+    LuaOC:LuaOCCallFunctionNoParameter_returnNull(className, method)
+end
+
+-- Shows who is logged in; returns the function that refreshes the line.
+local function addStateLine(scene, w, h)
+    local line = CCLabelTTF:create("", config.fontName, 40)
+    line:setPosition(ccp(w / 2, h * 0.62))
+    line:setTag(account.TAG.state)
+    scene:addChild(line)
+    return function()
+        local uid = sdk("sdk_getUID")
+        if uid == "" then
+            line:setString("Not logged in")
+            line:setColor(ccc3(160, 160, 170))
+        else
+            line:setString("Logged in as " .. uid)
+            line:setColor(ccc3(90, 230, 120))
+        end
+        support.log("demo: account " .. (uid == "" and "none" or uid))
+    end
+end
+
+function account.create()
+    local w, h = support.winSize()
+    local scene = CCScene:create()
+    scene:addChild(CCLayerColor:create(ccc4(22, 34, 40, 255)))
+    local heading = CCLabelTTF:create("Account", config.fontName, 56)
+    heading:setPosition(ccp(w / 2, h * 0.85))
+    scene:addChild(heading)
+
+    local refresh = addStateLine(scene, w, h)
+    call(SDK, "sdk_init")
+    LuaOC:RegisterListener(SDK, "addLogOutListener:", refresh)
+    refresh()
+
+    local font, TAG = config.fontName, account.TAG
+    local items = {
+        support.menuItem("Log in", font, 40, TAG.login, function()
+            call(SDK, "sdk_login")
+            refresh()
+        end),
+        support.menuItem("Log out", font, 40, TAG.logout, function() call(SDK, "sdk_logout") end),
+        support.menuItem("Share", font, 40, TAG.share, function()
+            call("WeChat", "init_wechat")
+            call("WeChat", "share_wechat_image")
+        end),
+    }
+    scene:addChild(support.menu(items, w / 2, h * 0.4, TAG.menu))
+    scene:addChild(require("lua.demo.showcase").backMenu(w, h))
+    return scene
+end
+
+function account.show()
+    support.present(account.create())
+end
+
+return account
