@@ -4,6 +4,7 @@
 #include <cstdarg>
 #include <cstdlib>
 
+#include "engine/base/CCContainerCopy.h"
 #include "engine/base/CCDataVisitor.h"
 #include "engine/base/CCLog.h"
 #include "engine/platform/ios/CCFileUtils.h"
@@ -259,6 +260,9 @@ void CCArray::reduceMemoryFootprint()
 
 CCObject* CCArray::copyInto(CCCopyZone*)
 {
+    CCContainerCopy scope(this);
+    if (scope.cyclic())
+        return nullptr;
     CCArray* array = new CCArray();
     array->initWithReservedCapacity(data->count);
     CCObject* object = nullptr;
@@ -266,6 +270,12 @@ CCObject* CCArray::copyInto(CCCopyZone*)
     {
         // An element that cannot be copied is shared instead of dropped.
         CCObject* copied = object->copy();
+        if (scope.cyclic()) {
+            if (copied)
+                copied->release();
+            array->release();
+            return nullptr;
+        }
         if (copied) {
             array->addObject(copied);
             copied->release();

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "engine/base/CCArray.h"
+#include "engine/base/CCContainerCopy.h"
 #include "engine/base/CCDataVisitor.h"
 #include "engine/base/CCInteger.h"
 #include "engine/base/CCLog.h"
@@ -241,11 +242,20 @@ CCArray* CCDictionary::allKeysForObject(CCObject* object) const
 
 CCObject* CCDictionary::copyInto(CCCopyZone*)
 {
+    CCContainerCopy scope(this);
+    if (scope.cyclic())
+        return nullptr;
     CCDictionary* dict = new CCDictionary();
     CCDICT_FOREACH(this, entry)
     {
         // A value that cannot be copied is shared instead of dropped.
         CCObject* copied = entry->m_pObject->copy();
+        if (scope.cyclic()) {
+            if (copied)
+                copied->release();
+            dict->release();
+            return nullptr;
+        }
         CCObject* value = copied ? copied : entry->m_pObject;
         if (entry->m_pKey[0] != '\0') {
             dict->setObject(value, std::string(entry->m_pKey));

@@ -1,6 +1,8 @@
 // CCAtlasNode: tile grid, colour rules and the uniform-tinted atlas draw.
 #include "engine/render/CCAtlasNode.h"
 
+#include "engine/base/CCLog.h"
+
 #include "engine/render/CCGLProgram.h"
 #include "engine/render/CCShaderCache.h"
 #include "engine/render/CCTexture2D.h"
@@ -134,8 +136,11 @@ void CCAtlasNode::setOpacityModifyRGB(bool modify)
 
 void CCAtlasNode::setTextureAtlas(CCTextureAtlas* atlas)
 {
-    if (atlas)
-        atlas->retain();
+    if (!atlas) {
+        CCLogMessage("AtlasNode: setTextureAtlas needs an atlas; the node keeps its own");
+        return;
+    }
+    atlas->retain();
     if (m_pTextureAtlas)
         m_pTextureAtlas->release();
     m_pTextureAtlas = atlas;

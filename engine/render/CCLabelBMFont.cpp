@@ -303,7 +303,13 @@ void CCLabelBMFont::buildGlyphSprites()
             sprite = new CCSprite();
             sprite->initFromTextureRect(getTexture(), rect);
             addChild(sprite, i, i);
+            const bool adopted = sprite->getParent() == this;
             sprite->release();
+            if (!adopted) {
+                // The batch refused it (it is full) and the release above freed it.
+                CCLogMessage("LabelBMFont: more glyphs than a label holds; the rest of the text is not shown");
+                break;
+            }
             sprite->setOpacityModifyRGB(m_bIsOpacityModifyRGB);
             sprite->updateDisplayedColor(_displayedColor);
             sprite->updateDisplayedOpacity(_displayedOpacity);

@@ -474,6 +474,11 @@ void CCLayerMultiplex::switchToAndReleaseMe(unsigned int n)
 {
     if (!canSwitchTo(n))
         return;
+    if (n == m_nEnabledLayer) {
+        // Releasing the shown layer would leave nothing to switch to.
+        CCLogMessage("LayerMultiplex: layer %u is the one shown; switch to another to release it", n);
+        return;
+    }
     if (auto* shown = static_cast<CCNode*>(m_pLayers->objectAtIndex(m_nEnabledLayer))) {
         removeChild(shown, true);
         // The slot stays as a hole so that the other layers keep their indices.

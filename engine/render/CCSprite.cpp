@@ -593,7 +593,7 @@ void CCSprite::addChild(CCNode* child, int z)
 
 void CCSprite::addChild(CCNode* child, int z, int tag)
 {
-    if (!child)
+    if (!canAdoptChild(child))
         return;
     if (m_pobBatchNode) {
         auto* sprite = dynamic_cast<CCSprite*>(child);

@@ -170,6 +170,10 @@ void CCSpriteBatchNode::updateBlendFromTexture()
 
 void CCSpriteBatchNode::setTextureAtlas(CCTextureAtlas* atlas)
 {
+    if (!atlas) {
+        CCLogMessage("SpriteBatchNode: setTextureAtlas needs an atlas; the batch keeps its own");
+        return;
+    }
     if (atlas == m_pobTextureAtlas)
         return;
     if (atlas)
@@ -208,7 +212,7 @@ bool CCSpriteBatchNode::isSpriteTree(CCNode* node)
 
 void CCSpriteBatchNode::addChild(CCNode* child, int z, int tag)
 {
-    if (refusedAsNotSprites(child) || !hasRoomForTree(child))
+    if (!canAdoptChild(child) || refusedAsNotSprites(child) || !hasRoomForTree(child))
         return;
     CCNodeRGBA::addChild(child, z, tag);
     appendChild(static_cast<CCSprite*>(child));
@@ -327,14 +331,43 @@ void CCSpriteBatchNode::reorderChild(CCNode* child, int z)
 
 // ---- atlas indices ----
 
+bool CCSpriteBatchNode::isInTree(CCNode* node)
+{
+    for (CCNode* parent = node ? node->getParent() : nullptr; parent; parent = parent->getParent()) {
+        if (parent == this)
+            return true;
+    }
+    return false;
+}
+
+namespace {
+bool refusedAsForeign(bool inTree, const char* helper)
+{
+    if (!inTree)
+        CCLogMessage("SpriteBatchNode: %s takes a sprite of this batch", helper);
+    return !inTree;
+}
+
+// The sprite's first or last child, when that is a sprite (a batch's tree holds only sprites).
+CCSprite* endChild(CCSprite* sprite, bool last)
+{
+    CCArray* children = sprite->getChildren();
+    if (!children || children->count() == 0)
+        return nullptr;
+    return dynamic_cast<CCSprite*>(last ? children->lastObject() : children->objectAtIndex(0));
+}
+}  // namespace
+
 unsigned int CCSpriteBatchNode::rebuildIndexInOrder(CCSprite* sprite, unsigned int index)
 {
+    if (sprite && refusedAsForeign(isInTree(sprite), "rebuildIndexInOrder"))
+        return index;
     CCNode* node = sprite ? static_cast<CCNode*>(sprite) : this;
     forEachSpriteChild(node, [&](CCSprite* child) {
         if (child->getZOrder() < 0)
             index = rebuildIndexInOrder(child, index);
     });
-    if (sprite && static_cast<CCNode*>(sprite) != this) {
+    if (sprite) {
         sprite->setAtlasIndex(index);
         ++index;
     }
@@ -347,24 +380,32 @@ unsigned int CCSpriteBatchNode::rebuildIndexInOrder(CCSprite* sprite, unsigned i
 
 unsigned int CCSpriteBatchNode::highestAtlasIndexInChild(CCSprite* sprite)
 {
-    while (sprite->getChildrenCount() > 0)
-        sprite = static_cast<CCSprite*>(sprite->getChildren()->lastObject());
+    if (refusedAsForeign(isInTree(sprite), "highestAtlasIndexInChild"))
+        return 0;
+    while (CCSprite* last = endChild(sprite, true))
+        sprite = last;
     return sprite->getAtlasIndex();
 }
 
 unsigned int CCSpriteBatchNode::lowestAtlasIndexInChild(CCSprite* sprite)
 {
-    while (sprite->getChildrenCount() > 0)
-        sprite = static_cast<CCSprite*>(sprite->getChildren()->objectAtIndex(0));
+    if (refusedAsForeign(isInTree(sprite), "lowestAtlasIndexInChild"))
+        return 0;
+    while (CCSprite* first = endChild(sprite, false))
+        sprite = first;
     return sprite->getAtlasIndex();
 }
 
 unsigned int CCSpriteBatchNode::atlasIndexForChild(CCSprite* sprite, int z)
 {
+    if (refusedAsForeign(isInTree(sprite), "atlasIndexForChild"))
+        return 0;
     CCNode* parent = sprite->getParent();
     CCArray* siblings = parent->getChildren();
     const unsigned int i = siblings->indexOfObject(sprite);
-    CCSprite* previous = i >= 1 && i != static_cast<unsigned int>(-1) ? spriteAt(siblings, i - 1) : nullptr;
+    CCSprite* previous = nullptr;
+    if (i >= 1 && i != static_cast<unsigned int>(-1))
+        previous = dynamic_cast<CCSprite*>(siblings->objectAtIndex(i - 1));
 
     if (parent == this)
         return previous ? highestAtlasIndexInChild(previous) + 1 : 0;

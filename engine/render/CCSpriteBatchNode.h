@@ -53,6 +53,8 @@ class CCSpriteBatchNode : public CCNodeRGBA, public CCTextureProtocol
 
     // True when the node and everything below it are sprites, the only nodes a batch draws.
     static bool isSpriteTree(CCNode* node);
+    // True when the node's parents lead up to this batch.
+    bool isInTree(CCNode* node);
     // True when the atlas can still take the tree's sprites; logs the limit when it cannot.
     bool hasRoomForTree(CCNode* tree);
     // Adds the sprite (and its children) at the end of the atlas; the next visit sorts it in.
@@ -62,6 +64,8 @@ class CCSpriteBatchNode : public CCNodeRGBA, public CCTextureProtocol
     void removeSpriteFromAtlas(CCSprite* sprite);
     void reorderBatch(bool reorder) { m_bReorderChildDirty = reorder; }
     void increaseAtlasCapacity();
+    // The index helpers take a sprite of this batch's tree; any other sprite (unparented,
+    // elsewhere) is refused with a log line: the index is given back unchanged, or 0.
     unsigned int rebuildIndexInOrder(CCSprite* sprite, unsigned int index);
     unsigned int highestAtlasIndexInChild(CCSprite* sprite);
     unsigned int lowestAtlasIndexInChild(CCSprite* sprite);

@@ -5,6 +5,7 @@
 
 #include "engine/actions/CCActionManager.h"
 #include "engine/base/CCArray.h"
+#include "engine/base/CCLog.h"
 #include "engine/base/CCString.h"
 #include "engine/render/CCGLProgram.h"
 #include "engine/render/CCSpriteRun.h"
@@ -439,15 +440,38 @@ void CCNode::setExtraTransform(const CCAffineTransform& transform)
 
 void CCNode::addChild(CCNode* child)
 {
-    addChild(child, child->m_nZOrder, child->m_nTag);
+    if (canAdoptChild(child))
+        addChild(child, child->m_nZOrder, child->m_nTag);
 }
 void CCNode::addChild(CCNode* child, int z)
 {
-    addChild(child, z, child->m_nTag);
+    if (canAdoptChild(child))
+        addChild(child, z, child->m_nTag);
+}
+
+bool CCNode::canAdoptChild(const CCNode* child) const
+{
+    if (!child) {
+        CCLogMessage("Node: addChild needs a child");
+        return false;
+    }
+    if (child->m_pParent) {
+        CCLogMessage("Node: the child already has a parent; remove it from there first");
+        return false;
+    }
+    for (const CCNode* node = this; node; node = node->m_pParent) {
+        if (node == child) {
+            CCLogMessage("Node: a node cannot be a child of itself or of its own descendant");
+            return false;
+        }
+    }
+    return true;
 }
 
 void CCNode::addChild(CCNode* child, int z, int tag)
 {
+    if (!canAdoptChild(child))
+        return;
     if (!m_pChildren) {
         // Owned outright (not pooled), so a destroyed node lets go of its children at once.
         m_pChildren = new CCArray();

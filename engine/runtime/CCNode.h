@@ -94,6 +94,9 @@ class CCNode : public CCObject
     virtual void addChild(CCNode* child);
     virtual void addChild(CCNode* child, int z);
     virtual void addChild(CCNode* child, int z, int tag);
+    // False, with a log line, for a child this node cannot take: none, one that has a parent
+    // already, or this node itself or one of its ancestors (the tree would become a loop).
+    bool canAdoptChild(const CCNode* child) const;
     virtual CCArray* getChildren();
     virtual void setParent(CCNode* parent);
     virtual CCNode* getParent();

@@ -1,6 +1,7 @@
 // Shared wrapper machinery (see LuaBindingSupport.h).
 #include "scripting/lua/LuaBindingSupport.h"
 
+#include "scripting/lua/LuaClassEvents.h"
 #include "scripting/lua/LuaClassIndex.h"
 
 #include <cstdarg>
@@ -244,6 +245,7 @@ void regUsertype(lua_State* L, const char* type) {
 void regClass(lua_State* L, const char* lname, const char* type, const char* base, lua_CFunction collector) {
     tolua_cclass(L, lname, type, base, collector);
     installClassIndex(L, type);
+    guardClassEvents(L, type);
     logRegistration(L, "class %s %s %d", lname, *base ? base : "-", collector ? 1 : 0);
 }
 

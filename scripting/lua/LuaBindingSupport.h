@@ -10,6 +10,7 @@
 #include <type_traits>
 
 #include "engine/base/CCObject.h"
+#include "scripting/lua/LuaObjectOwnership.h"
 #include "scripting/lua/tolua_fix.h"
 #include "tolua++.h"
 

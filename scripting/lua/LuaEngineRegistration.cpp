@@ -3,6 +3,7 @@
 #include "scripting/lua/LuaEngineRegistration.h"
 
 #include "scripting/lua/LuaBindingSupport.h"
+#include "scripting/lua/LuaToluaFunctions.h"
 
 // Generated from scripting/lua/bindings/engine.pkg.
 int tolua_Engine_open(lua_State* tolua_S);
@@ -62,50 +63,6 @@ const char* const kEngineTypeNames[] = {
     "tCCParticle",
 };
 
-// tolua.isnull(value): true when the value is no userdata or holds a null pointer (an object
-// the engine destroyed after Lua saw it).
-int toluaIsNull(lua_State* L) {
-    bool isNull = true;
-    if (lua_type(L, 1) == LUA_TUSERDATA) {
-        void** block = static_cast<void**>(lua_touserdata(L, 1));
-        isNull = block == nullptr || *block == nullptr;
-    }
-    lua_pushboolean(L, isNull);
-    return 1;
-}
-
-// tolua.takeownership(value) only for values whose class has a collector: tolua++ would
-// otherwise hand the pointer to free(), which no engine object or record may meet.
-int toluaTakeOwnership(lua_State* L) {
-    bool collectable = false;
-    if (lua_type(L, 1) == LUA_TUSERDATA && lua_getmetatable(L, 1)) {
-        lua_pushstring(L, ".collector");
-        lua_rawget(L, -2);
-        collectable = lua_isfunction(L, -1);
-        lua_pop(L, 2);
-    }
-    if (!collectable) {
-        lua_pushboolean(L, 0);
-        return 1;
-    }
-    lua_pushvalue(L, lua_upvalueindex(1));
-    lua_insert(L, 1);
-    lua_call(L, lua_gettop(L) - 1, 1);
-    return 1;
-}
-
-void addToluaExtras(lua_State* L) {
-    lua_getglobal(L, "tolua");
-    if (lua_istable(L, -1)) {
-        lua_pushcfunction(L, toluaIsNull);
-        lua_setfield(L, -2, "isnull");
-        lua_getfield(L, -1, "takeownership");
-        lua_pushcclosure(L, toluaTakeOwnership, 1);
-        lua_setfield(L, -2, "takeownership");
-    }
-    lua_pop(L, 1);
-}
-
 }  // namespace
 
 int engineTypeNameCount() { return static_cast<int>(sizeof kEngineTypeNames / sizeof kEngineTypeNames[0]); }
@@ -113,7 +70,7 @@ int engineTypeNameCount() { return static_cast<int>(sizeof kEngineTypeNames / si
 int registerEngineLuaModule(lua_State* L) {
     tolua_open(L);
     for (const char* type : kEngineTypeNames) script::regUsertype(L, type);
-    addToluaExtras(L);
+    script::installToluaFunctions(L);
     tolua_Engine_open(L);
     return 1;
 }

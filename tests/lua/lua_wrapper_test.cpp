@@ -142,8 +142,12 @@ TEST_F(LuaWrapperTest, ObjectOperations) {
     EXPECT_EQ(eval(L, "node:isEqual(nil)"), "false");
     EXPECT_EQ(eval(L, "node:isEqual(node)"), "true");
     EXPECT_EQ(eval(L, "node:copy()"), "nil");
-    EXPECT_EQ(eval(L, "node:autorelease() == node"), "true");
-    ASSERT_EQ(run(L, "node:release()"), "");
+    EXPECT_EQ(eval(L, "node:autorelease() == node"), "true") << "gives the script's retain back";
+    // A reference the script does not hold is not its to give back.
+    EXPECT_EQ(errorOf("node.release, node"), "release: the script holds no reference to this object (retain it first)");
+    EXPECT_EQ(errorOf("node.autorelease, node"),
+              "autorelease: the script holds no reference to this object (retain it first)");
+    EXPECT_EQ(eval(L, "node:retainCount()"), "2") << "the pool's and the retain's, now pooled";
     EXPECT_EQ(errorOf("node.isEqual, node, 5"),
               "error in function 'isEqual'.\n     argument #2 is 'number'; 'const CCObject' expected.\n");
 }

@@ -140,6 +140,17 @@ def replace_once(text, old, new):
     return text.replace(old, new)
 
 
+def ownership(code):
+    """Collectors destroy what Lua owns; `delete` and `new` go through the script's ledger."""
+    code = re.sub(r"(static int tolua_collect_\w+ \(lua_State\* tolua_S\)\n\{\n[^\n]*\n)\tMtolua_delete\(self\);",
+                  r"\1\t" + NS + "destroyValue(self);", code)
+    code = code.replace("Mtolua_delete(self);", NS + "deleteFromScript(tolua_S,self);")
+    # `new` without `_local`: the pushed result has no collector registered after it.
+    return re.sub(r'(\w+\* tolua_ret = \(\w+\*\)\s*Mtolua_new\(.*?\);\n(\s*)' + re.escape(NS) +
+                  r'pushResult\(tolua_S,tolua_ret,"[^"]+"\);\n)(?!\s*tolua_register_gc)',
+                  lambda m: m.group(1) + m.group(2) + NS + "adoptNew(tolua_S,tolua_ret);\n", code)
+
+
 def class_checks(code):
     return re.sub(r"\btolua_isusertype\(tolua_S,", NS + "isUsertype(tolua_S,", code)
 
@@ -179,7 +190,7 @@ def main():
     code = views(code)
     code = lua_functions(code)
     code = class_checks(code)
-    code = code.replace("Mtolua_delete(self);", NS + "destroyValue(self);")
+    code = ownership(code)
     code = re.sub(r"\btolua_error\(tolua_S,", NS + "raiseError(tolua_S,", code)
     code = registrations(code)
     leftovers = re.findall(r"\([^()]*\)\s*tolua_tonumber\(", code)

@@ -1,0 +1,306 @@
+// The binding fuzzer's host. It launches the game's own application object headless, on a
+// bundle whose main script is the fuzz driver (fuzz/bindings/lua/main.lua), so the driver
+// sees exactly what the client registers for Lua. Then it runs frames, giving the driver one
+// step of calls before each. The driver names every call before making it; when the process
+// dies (a signal, a sanitizer report) or stops making progress, the host prints the seed and
+// that call. Everything the calls write goes to a temporary folder (working directory and
+// user folders).
+//
+//   fuzz_bindings [--seconds N] [--calls N] [--seed N] [--hang SECONDS] [--trap] [--trace]
+//
+// --seconds bounds the run's time (default 60), --calls the number of calls (default: no
+// bound); the same seed makes the same calls. --trap registers BindingFuzzTrap, a class
+// whose one function crashes when given a destroyed engine object: a run with it must end
+// in a crash report, which proves the fuzzer reaches bound code. --trace prints every call.
+#include <signal.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <thread>
+
+#include "app/AppDelegate.h"
+#include "engine/platform/ios/CCDirectorCaller.h"
+#include "engine/platform/ios/CCEGLView.h"
+#include "engine/platform/ios/CCFileUtils.h"
+#include "host/Device.h"
+#include "host/GLSurface.h"
+#include "host/RunLoop.h"
+#include "host/Video.h"
+#include "scripting/lua/CCLuaEngine.h"
+#include "scripting/lua/LuaBindingSupport.h"
+
+// Present only in sanitizer builds: the sanitizers call it before they end the process.
+extern "C" void __sanitizer_set_death_callback(void (*callback)(void)) __attribute__((weak));
+
+namespace {
+
+struct Options {
+    double seconds = 60;
+    long calls = 0;
+    unsigned long seed = 1;
+    int hangSeconds = 60;
+    bool trap = false;
+    bool trace = false;
+};
+
+// What the crash report needs, kept where a signal handler can read it.
+unsigned long g_seed = 0;
+std::atomic<long> g_callIndex{0};
+char g_call[4096] = "(before the first call)";
+std::atomic<bool> g_reported{false};
+std::atomic<bool> g_inFrame{false};  // the crash came in the frame drawn after the call
+
+void writeText(const char* text) {
+    for (size_t left = std::strlen(text); left > 0;) {
+        const ssize_t written = ::write(STDERR_FILENO, text, left);
+        if (written <= 0) return;
+        text += written;
+        left -= static_cast<size_t>(written);
+    }
+}
+
+void writeNumber(unsigned long value) {
+    char digits[24];
+    int at = sizeof digits - 1;
+    digits[at] = '\0';
+    do {
+        digits[--at] = static_cast<char>('0' + value % 10);
+        value /= 10;
+    } while (value != 0 && at > 0);
+    writeText(digits + at);
+}
+
+// Async-signal-safe: only write(2) and fixed buffers.
+void report(const char* what) {
+    if (g_reported.exchange(true)) return;
+    writeText("\nbinding fuzzer: ");
+    writeText(what);
+    writeText(" (seed ");
+    writeNumber(g_seed);
+    writeText(g_inFrame ? ", in the frame after call #" : ", call #");
+    writeNumber(static_cast<unsigned long>(g_callIndex.load()));
+    writeText("): ");
+    writeText(g_call);
+    writeText("\nbinding fuzzer: replay with fuzz_bindings --seed ");
+    writeNumber(g_seed);
+    writeText(" --calls ");
+    writeNumber(static_cast<unsigned long>(g_callIndex.load()));
+    writeText("\n");
+}
+
+void reportSanitizerDeath() { report("crash (sanitizer report above)"); }
+
+void onFatalSignal(int signal) {
+    report(signal == SIGABRT ? "crash (abort)" : "crash (fatal signal)");
+    ::signal(signal, SIG_DFL);
+    ::raise(signal);
+}
+
+void installCrashReports() {
+    if (__sanitizer_set_death_callback) {
+        // The sanitizers report memory faults themselves; abort is left to us.
+        __sanitizer_set_death_callback(reportSanitizerDeath);
+        ::signal(SIGABRT, onFatalSignal);
+        return;
+    }
+    // A stack of its own, so that a stack overflow can still be reported.
+    static char alternate[1 << 16];
+    stack_t stack{};
+    stack.ss_sp = alternate;
+    stack.ss_size = sizeof alternate;
+    ::sigaltstack(&stack, nullptr);
+    struct sigaction action {};
+    action.sa_handler = onFatalSignal;
+    action.sa_flags = SA_ONSTACK;
+    for (int signal : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) ::sigaction(signal, &action, nullptr);
+}
+
+// Ends the process when no call is made for `seconds`: a call (or the frame after it) hangs.
+void startHangWatch(int seconds) {
+    std::thread([seconds] {
+        long last = -1;
+        int still = 0;
+        for (;;) {
+            std::this_thread::sleep_for(std::chrono::seconds(1));
+            const long now = g_callIndex.load();
+            still = now == last ? still + 1 : 0;
+            last = now;
+            if (still >= seconds) {
+                report("hang (no progress; the call or the frame after it)");
+                std::_Exit(3);
+            }
+        }
+    }).detach();
+}
+
+// BINDING_FUZZ.note(index, text): the call the driver is about to make.
+int note(lua_State* L) {
+    size_t length = 0;
+    const char* text = lua_tolstring(L, 2, &length);
+    if (length >= sizeof g_call) length = sizeof g_call - 1;
+    std::memcpy(g_call, text ? text : "", length);
+    g_call[length] = '\0';
+    g_callIndex.store(static_cast<long>(lua_tonumber(L, 1)));
+    return 0;
+}
+
+// BindingFuzzTrap.poke(value): dereferences the engine object a destroyed userdata held.
+int trapPoke(lua_State* L) {
+    void** block = static_cast<void**>(lua_touserdata(L, 1));
+    if (block != nullptr && lua_getmetatable(L, 1) && *block == nullptr) {
+        volatile int* object = static_cast<volatile int*>(*block);
+        lua_pushnumber(L, object[4]);
+        return 1;
+    }
+    return 0;
+}
+
+void registerTrap(lua_State* L) {
+    using namespace engine::script;
+    tolua_module(L, nullptr, 0);
+    regBeginModule(L, nullptr);
+    regUsertype(L, "BindingFuzzTrap");
+    regClass(L, "BindingFuzzTrap", "BindingFuzzTrap", "", nullptr);
+    regBeginModule(L, "BindingFuzzTrap");
+    regFunction(L, "poke", trapPoke);
+    regEndModule(L);
+    regEndModule(L);
+}
+
+// The driver's settings and the note function, as the global BINDING_FUZZ (the driver
+// takes it out of the global table first). Returns its registry reference.
+int publishSettings(lua_State* L, const Options& options) {
+    lua_newtable(L);
+    lua_pushnumber(L, static_cast<lua_Number>(options.seed));
+    lua_setfield(L, -2, "seed");
+    lua_pushnumber(L, static_cast<lua_Number>(options.calls));
+    lua_setfield(L, -2, "calls");
+    lua_pushstring(L, FUZZ_APP_RESOURCES);
+    lua_setfield(L, -2, "resources");
+    lua_pushboolean(L, options.trace);
+    lua_setfield(L, -2, "trace");
+    lua_pushcfunction(L, note);
+    lua_setfield(L, -2, "note");
+    lua_pushvalue(L, -1);
+    lua_setglobal(L, "BINDING_FUZZ");
+    return luaL_ref(L, LUA_REGISTRYINDEX);
+}
+
+bool g_driverFailed = false;
+
+// Runs the driver's step; false when it is done or failed (g_driverFailed).
+bool runStep(lua_State* L, int settings) {
+    lua_rawgeti(L, LUA_REGISTRYINDEX, settings);
+    lua_getfield(L, -1, "step");
+    lua_remove(L, -2);
+    if (!lua_isfunction(L, -1)) {
+        lua_pop(L, 1);
+        std::fprintf(stderr, "binding fuzzer: the driver did not start (see the log above)\n");
+        g_driverFailed = true;
+        return false;
+    }
+    if (lua_pcall(L, 0, 1, 0) != 0) {
+        std::fprintf(stderr, "binding fuzzer: driver error: %s\n", lua_tostring(L, -1));
+        lua_pop(L, 1);
+        g_driverFailed = true;
+        return false;
+    }
+    const bool more = lua_toboolean(L, -1);
+    lua_pop(L, 1);
+    return more;
+}
+
+bool parseOptions(int argc, char** argv, Options* options) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
+        if (arg == "--trap" || arg == "--trace") {
+            (arg == "--trap" ? options->trap : options->trace) = true;
+            continue;
+        }
+        if (value == nullptr) return false;
+        ++i;
+        if (arg == "--seconds") options->seconds = std::atof(value);
+        else if (arg == "--calls") options->calls = std::atol(value);
+        else if (arg == "--seed") options->seed = std::strtoul(value, nullptr, 10);
+        else if (arg == "--hang") options->hangSeconds = std::atoi(value);
+        else return false;
+    }
+    return options->seconds > 0 && options->hangSeconds > 0;
+}
+
+// A fresh folder for whatever the calls write; it becomes the working directory.
+std::string enterScratchFolder() {
+    char folder[] = "/tmp/fuzz_bindings.XXXXXX";
+    if (!::mkdtemp(folder) || ::chdir(folder) != 0) return "";
+    ::setenv("ENGINE_USER_ROOT", folder, 1);
+    return folder;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    Options options;
+    if (!parseOptions(argc, argv, &options)) {
+        std::fprintf(stderr, "usage: fuzz_bindings [--seconds N] [--calls N] [--seed N] [--hang SECONDS] [--trap] [--trace]\n");
+        return 2;
+    }
+    const std::string scratch = enterScratchFolder();
+    if (scratch.empty()) {
+        std::perror("fuzz_bindings: scratch folder");
+        return 1;
+    }
+    g_seed = options.seed;
+    std::fprintf(stderr, "binding fuzzer: seed %lu, %.0f s%s\n", options.seed, options.seconds,
+                 options.trap ? ", trap registered" : "");
+
+    AppDelegate application;
+    engine::CCFileUtils::setBundleRoot(FUZZ_DRIVER_BUNDLE);
+    host::Device::select("iphone");
+    host::chooseVideoDriver(true);
+    host::RunLoop& loop = host::RunLoop::main();
+    loop.setPacing(host::RunLoop::Pacing::Deterministic);
+    const host::DeviceProfile& device = host::Device::current();
+    std::string error;
+    std::unique_ptr<host::GLSurface> surface = host::GLSurface::create(device.pixelWidth(), device.pixelHeight(), &error);
+    if (!surface) {
+        std::fprintf(stderr, "fuzz_bindings: no GL surface: %s\n", error.c_str());
+        return 1;
+    }
+    engine::CCEGLView::sharedOpenGLView()->setSurface(surface.get());
+    loop.setSurfaceSize(surface->width(), surface->height());
+
+    lua_State* L = engine::CCLuaEngine::sharedLuaEngine()->luaStack()->luaState();
+    if (options.trap) registerTrap(L);
+    const int settings = publishSettings(L, options);
+    installCrashReports();
+    startHangWatch(options.hangSeconds);
+
+    const auto start = std::chrono::steady_clock::now();
+    const auto deadline = start + std::chrono::duration<double>(options.seconds);
+    engine::CCApplication::sharedApplication()->run();  // runs the driver's main script
+    while (std::chrono::steady_clock::now() < deadline && runStep(L, settings)) {
+        g_inFrame = true;
+        const bool running = loop.runOnce();
+        g_inFrame = false;
+        if (!running) break;
+    }
+    const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (g_driverFailed) return 1;
+    std::strcpy(g_call, "(the shutdown after the last call)");
+    engine::CCDirectorCaller::destroy();
+    engine::CCEGLView::sharedOpenGLView()->setSurface(nullptr);
+    surface.reset();
+    std::error_code ignored;
+    std::filesystem::remove_all(scratch, ignored);
+    std::fprintf(stderr, "binding fuzzer: no crash: seed %lu, %ld calls in %.1f s\n", options.seed, g_callIndex.load(),
+                 elapsed);
+    return 0;
+}

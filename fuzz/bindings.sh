@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# Builds the binding fuzzer with clang under AddressSanitizer and UndefinedBehaviorSanitizer
+# (only the fuzzer and what it links, in build-fuzz-bindings/) and runs it.
+#   fuzz/bindings.sh [SECONDS] [SEED]      defaults: 60 seconds, a seed from the clock
+# On a crash it prints the seed and the call, and exits non-zero; replay a crash with
+# `build-fuzz-bindings/fuzz/fuzz_bindings --seed SEED --calls N` (the same seed makes the
+# same calls). BUILD_DIR and JOBS (default 2) can be overridden.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+seconds=${1:-60}
+seed=${2:-$(date +%s)}
+BUILD_DIR=${BUILD_DIR:-build-fuzz-bindings}
+JOBS=${JOBS:-2}
+./scripts/deps.sh
+flags="-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer"
+if [ ! -f "$BUILD_DIR/build.ninja" ]; then
+  CC=clang CXX=clang++ cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags" \
+    -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" >/dev/null
+fi
+ninja -C "$BUILD_DIR" -j"$JOBS" fuzz_bindings
+# Leaks are not what this looks for; huge allocations fail as they would without ASan.
+export ASAN_OPTIONS="detect_leaks=0:allocator_may_return_null=1:verify_asan_link_order=0${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1${UBSAN_OPTIONS:+:$UBSAN_OPTIONS}"
+export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy LIBGL_ALWAYS_SOFTWARE=1
+# The engine's own log lines go to a file; the fuzzer's lines and any report are shown.
+log="$BUILD_DIR/fuzz_bindings.log"
+status=0
+"$BUILD_DIR/fuzz/fuzz_bindings" --seconds "$seconds" --seed "$seed" >"$log" 2>&1 || status=$?
+grep -v '^Engine: ' "$log" || true
+[ "$status" = 0 ] || echo "fuzz/bindings.sh: failed with status $status; the whole log is $log" >&2
+exit "$status"

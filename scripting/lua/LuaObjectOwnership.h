@@ -1,0 +1,69 @@
+// What a script may give back. An engine object lives by its reference count, and a script
+// that released (or autoreleased, or deleted) a reference it never held freed an object the
+// engine still used. So the references a script takes -- retain, new, copy, an ownership
+// handed back by tolua.releaseownership -- are counted per object, and release,
+// autorelease, delete and tolua.takeownership each give one back or are refused with a Lua
+// error. A record (point, colour, ...) can be deleted only while Lua owns it, i.e. while the
+// collector would delete it; the userdata is emptied so no later use reaches freed memory.
+#pragma once
+
+#include <type_traits>
+
+#include "engine/base/CCObject.h"
+#include "tolua++.h"
+
+namespace engine {
+class CCArray;
+namespace script {
+
+// One more reference held by scripts.
+void addScriptReference(lua_State* L, CCObject* object);
+// Gives one back; false (nothing changed) when scripts hold none.
+bool dropScriptReference(lua_State* L, CCObject* object);
+// A script's release of `object` for `operation`, raising a Lua error when it holds none.
+void releaseFromScript(lua_State* L, CCObject* object, const char* operation);
+// Takes the record at stack index 1 from the collector and empties its userdata; false when
+// Lua does not own it.
+bool takeCollectedRecord(lua_State* L, const void* record);
+[[noreturn]] void refuseRecordDelete();
+
+// `delete` called by a script.
+template <class T>
+void deleteFromScript(lua_State* L, T* value) {
+    using Plain = std::remove_cv_t<T>;
+    if constexpr (std::is_base_of_v<CCObject, Plain>) {
+        releaseFromScript(L, const_cast<Plain*>(value), "delete");
+    } else {
+        if (!takeCollectedRecord(L, value)) refuseRecordDelete();
+        delete value;
+    }
+}
+
+// The result of `new`, just pushed: the script owns an engine object's reference; a record
+// goes to the collector.
+template <class T>
+void adoptNew(lua_State* L, T* value) {
+    if constexpr (std::is_base_of_v<CCObject, std::remove_cv_t<T>>) {
+        addScriptReference(L, value);
+    } else {
+        tolua_register_gc(L, lua_gettop(L));
+    }
+}
+
+}  // namespace script
+
+namespace luabind {
+// CCObject's reference counting as scripts see it (see above).
+void retain(CCObject* self, lua_State* L);
+void release(CCObject* self, lua_State* L);
+CCObject* autorelease(CCObject* self, lua_State* L);
+// A copy is a new reference, held by the script.
+CCObject* copy(CCObject* self, lua_State* L);
+// An array's removals without release hand the array's reference to the script.
+void removeLastObject(CCArray* self, lua_State* L, bool release);
+void removeObject(CCArray* self, lua_State* L, CCObject* object, bool release);
+void removeObjectAtIndex(CCArray* self, lua_State* L, unsigned int index, bool release);
+void replaceObjectAtIndex(CCArray* self, lua_State* L, unsigned int index, CCObject* object, bool release);
+}  // namespace luabind
+
+}  // namespace engine
