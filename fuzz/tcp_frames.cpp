@@ -79,7 +79,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // The parser on its own, for inputs that are one frame body.
     if (kivmsg* direct = TcpManager::parseMessage(data, static_cast<uint32_t>(size))) {
         readEverything(direct);
-        delete direct;
+        kivmsg::destroy(direct);
     }
 
     client.errorType = 0;
