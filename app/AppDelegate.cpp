@@ -18,6 +18,7 @@
 #include "game/PageText.h"
 #include "game/WeChat.h"
 #include "game/ZelFileUtils.h"
+#include "host/RunLoop.h"
 #include "scripting/lua/CCLuaEngine.h"
 
 using namespace engine;
@@ -43,37 +44,41 @@ int reportMainScriptError(lua_State* L)
     return 1;
 }
 
-// Runs the compiled main chunk (upvalue 1) under the reporting message handler.
+// Runs the compiled main chunk (upvalue 1) under the reporting message handler; returns
+// whether it ran without error.
 int runMainChunk(lua_State* L)
 {
     lua_pushcfunction(L, reportMainScriptError);
     lua_pushvalue(L, lua_upvalueindex(1));
-    if (lua_pcall(L, 0, 0, -2) != 0)
+    const bool ran = lua_pcall(L, 0, 0, -2) == 0;
+    if (!ran)
         lua_pop(L, 1);
     lua_pop(L, 1);
-    return 0;
+    lua_pushboolean(L, ran);
+    return 1;
 }
 
 // Runs the main script through the engine's stack (so engine assertions inside it end the
 // script cleanly). Unlike a plain script run, every failure is reported: a missing file and
-// compile errors in the log, run-time errors through the traceback.
-void runMainScript(CCLuaStack* stack, const std::string& path)
+// compile errors in the log, run-time errors through the traceback. False when the script
+// did not run to its end.
+bool runMainScript(CCLuaStack* stack, const std::string& path)
 {
     unsigned long size = 0;
     std::unique_ptr<unsigned char[]> data(CCFileUtils::sharedFileUtils()->readFileData(path.c_str(), "rb", &size));
     if (!data) {
         CCLogMessage("cannot read the main script %s", path.c_str());
-        return;
+        return false;
     }
     lua_State* L = stack->luaState();
     const std::string chunkName = "@" + path;
     if (luaL_loadbuffer(L, reinterpret_cast<const char*>(data.get()), size, chunkName.c_str()) != 0) {
         CCLogMessage("[LUA ERROR] %s", lua_tostring(L, -1));
         lua_pop(L, 1);
-        return;
+        return false;
     }
     lua_pushcclosure(L, runMainChunk, 1);
-    stack->callFunction(0);
+    return stack->callFunction(0) != 0;
 }
 
 // The update folder goes in front of the resource search; modules are found there first
@@ -129,7 +134,10 @@ bool AppDelegate::onLaunchFinished()
     putUpdateFolderFirst(updateFolder);
     const std::string mainScript = CCFileUtils::sharedFileUtils()->fullPathForFilename(kMainScript);
     engine->addScriptSearchPath(updateFolder.c_str());
-    runMainScript(engine->luaStack(), mainScript);
+    // The game still runs, but the process reports the failure when it ends, so scripted
+    // checks of a game folder can rely on the exit status.
+    if (!runMainScript(engine->luaStack(), mainScript))
+        host::RunLoop::main().setExitStatus(1);
 
     setKeepScreenOn();
     return true;

@@ -1,11 +1,16 @@
 #!/usr/bin/env bash
-# Builds the fuzz targets with clang and libFuzzer and runs each for a while.
+# Builds the fuzz targets with clang and libFuzzer and runs each for a while. The whole tree
+# is built with coverage instrumentation (and AddressSanitizer + UBSan), so the fuzzer is
+# guided by the engine code it exercises, not only by the harness files.
 # Usage: fuzz/run.sh [seconds per target]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 secs=${1:-60}
-CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DENGINE_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-ninja -C build-fuzz $(ninja -C build-fuzz -t targets all | grep -o '^fuzz_[a-z0-9_]*' | sort -u)
+flags="-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer"
+cmake -S . -B build-fuzz -G Ninja -DENGINE_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+  -DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags" >/dev/null
+ninja -C build-fuzz -j"${JOBS:-3}" $(ninja -C build-fuzz -t targets all | grep -o '^fuzz_[a-z0-9_]*' | sort -u)
 for exe in build-fuzz/fuzz/fuzz_*; do
   name=$(basename "$exe"); name=${name#fuzz_}
   mkdir -p "build-fuzz/corpus/$name"

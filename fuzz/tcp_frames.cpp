@@ -1,6 +1,8 @@
 // Fuzzes the TCP client's receive side: the input is what a game server sends on a real
 // loopback connection, read by the client's receive thread until the server hangs up.
-// Every record that comes out is opened and read through an input stream.
+// Every record that comes out is opened and read through an input stream. The server
+// resets each connection once the client has everything, so no run leaves a socket in
+// TIME_WAIT behind and long runs never exhaust the local ports.
 #include "game/TcpManager.h"
 #include "game/ZelIO.h"
 
@@ -8,8 +10,10 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
+#include <linux/sockios.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <thread>
 #include <unistd.h>
@@ -79,7 +83,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // The parser on its own, for inputs that are one frame body.
     if (kivmsg* direct = TcpManager::parseMessage(data, static_cast<uint32_t>(size))) {
         readEverything(direct);
-        delete direct;
+        kivmsg::destroy(direct);
     }
 
     client.errorType = 0;
@@ -100,6 +104,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         sent += static_cast<size_t>(n);
         drainReceived(client);
     }
+    // Everything sent has reached the client's socket; then reset rather than close, so
+    // neither end keeps the connection in TIME_WAIT (the client reads what arrived first).
+    waitOrAbort([&] {
+        int unacknowledged = 0;
+        drainReceived(client);
+        return ::ioctl(server, SIOCOUTQ, &unacknowledged) != 0 || unacknowledged == 0 ||
+               client.getConnectState() != ConnectState_ok;
+    });
+    const linger reset{1, 0};
+    ::setsockopt(server, SOL_SOCKET, SO_LINGER, &reset, sizeof(reset));
     ::close(server);
     waitOrAbort([&] {
         drainReceived(client);

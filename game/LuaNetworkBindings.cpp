@@ -196,10 +196,12 @@ void freeFirstMsg(TcpManager* self, lua_State* L)
     self->freeFirstMsg();
 }
 
-void Connect(TcpManager* self, lua_State*, const char* host, int port)
+void Connect(TcpManager* self, lua_State* L, const char* host, int port)
 {
     if (!host)
         raiseText("nil host in function 'Connect'");
+    if (self->getConnectState() != ConnectState_Connecting)
+        ScriptHandles::releaseAll(L, HandleKind::Message);  // the client frees what is left queued
     self->Connect(host, port);
 }
 

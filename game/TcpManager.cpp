@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <netinet/in.h>
@@ -99,7 +100,15 @@ struct TcpManager::Socket {
 
 TcpManager* TcpManager::GetInstance()
 {
-    static TcpManager* instance = new TcpManager();  // never destroyed: its threads run to the end
+    // Never destroyed: its threads run to the end. At exit the connection closes, so a
+    // connect thread still running gives up and can be joined.
+    static TcpManager* instance = [] {
+        std::atexit([] {
+            instance->closeConnect();
+            instance->joinConnectThread();
+        });
+        return new TcpManager();
+    }();
     return instance;
 }
 
@@ -160,6 +169,7 @@ void TcpManager::Connect(const char* hostText, int portNumber)
     if (connectState.load() == ConnectState_Connecting)
         return;
     joinConnectThread();
+    clearReceiveQueue();  // what the last connection left belongs to no one from here on
     host = hostText ? hostText : "";
     port = portNumber;
     SocketRef target;
@@ -200,10 +210,37 @@ int TcpManager::closeConnect()
     return closeLocked(false);
 }
 
-int TcpManager::closeLocked(bool keepHandedOut)
+void TcpManager::setSendQueueLimits(size_t records, size_t bytes)
 {
-    // The state changes last: a script that sees state 0 finds both queues already empty.
-    clearQueues(keepHandedOut);
+    std::lock_guard<std::mutex> lock(sendMutex);
+    sendQueue.maxRecords = records;
+    sendQueue.maxBytes = bytes;
+}
+
+void TcpManager::setReceiveQueueLimits(size_t records, size_t bytes)
+{
+    {
+        std::lock_guard<std::mutex> lock(receiveMutex);
+        receiveQueue.maxRecords = records;
+        receiveQueue.maxBytes = bytes;
+        receiveFull = receiveQueueFull();
+    }
+    wakeReceiver();
+}
+
+void TcpManager::receiveQueueSize(size_t* records, size_t* bytes)
+{
+    std::lock_guard<std::mutex> lock(receiveMutex);
+    *records = receiveQueue.records.size();
+    *bytes = receiveQueue.bytes;
+}
+
+int TcpManager::closeLocked(bool keepReceived)
+{
+    // The state changes last: a script that sees state 0 finds the queues already emptied.
+    if (!keepReceived)
+        clearReceiveQueue();
+    clearSendQueue();
     int result = 0;
     if (socket) {
         SocketRef closing = std::move(socket);
@@ -229,27 +266,59 @@ void TcpManager::failConnection(const SocketRef& failed, const char* logLine)
     closeLocked(true);
 }
 
-void TcpManager::clearQueues(bool keepHandedOut)
+bool TcpManager::Queue::fits(size_t footprint) const
+{
+    return records.size() < maxRecords && bytes + footprint <= maxBytes;
+}
+
+void TcpManager::Queue::push(kivmsg* msg)
+{
+    records.push_back(msg);
+    bytes += kivmsg::footprint(msg);
+}
+
+kivmsg* TcpManager::Queue::pop()
+{
+    if (records.empty())
+        return nullptr;
+    kivmsg* msg = records.front();
+    records.pop_front();
+    bytes -= kivmsg::footprint(msg);
+    return msg;
+}
+
+void TcpManager::Queue::clear()
+{
+    for (kivmsg* msg : records)
+        kivmsg::destroy(msg);
+    records.clear();
+    bytes = 0;
+}
+
+bool TcpManager::receiveQueueFull() const
+{
+    return receiveQueue.records.size() >= receiveQueue.maxRecords || receiveQueue.bytes >= receiveQueue.maxBytes;
+}
+
+void TcpManager::wakeReceiver()
+{
+    { std::lock_guard<std::mutex> lock(stateMutex); }
+    stateWake.notify_all();
+}
+
+void TcpManager::clearReceiveQueue()
 {
     {
         std::lock_guard<std::mutex> lock(receiveMutex);
-        for (kivmsg* msg : receiveQueue) {
-            if (keepHandedOut && msg == handedOut)
-                handedOutOrphaned = true;
-            else
-                delete msg;
-        }
         receiveQueue.clear();
-        if (!keepHandedOut) {
-            if (handedOutOrphaned)
-                delete handedOut;
-            handedOut = nullptr;
-            handedOutOrphaned = false;
-        }
+        receiveFull = false;
     }
+    wakeReceiver();
+}
+
+void TcpManager::clearSendQueue()
+{
     std::lock_guard<std::mutex> lock(sendMutex);
-    for (kivmsg* msg : sendQueue)
-        delete msg;
     sendQueue.clear();
 }
 
@@ -284,15 +353,20 @@ int TcpManager::addMsg(int type, int command, const unsigned char* bytes, int le
         engine::CCLogMessage("TcpManager: a message body of %d bytes does not fit a frame", length);
         return -1;
     }
-    auto* msg = new kivmsg{};
+    kivmsg* msg = kivmsg::create(length);
     msg->m_type = low16(type);
     msg->m_cmd = low16(command);
-    msg->m_length = length;
     if (length > 0)
         std::memcpy(msg->m_body, bytes, static_cast<size_t>(length));
     {
         std::lock_guard<std::mutex> lock(sendMutex);
-        sendQueue.push_back(msg);
+        if (!sendQueue.fits(kivmsg::footprint(msg))) {
+            kivmsg::destroy(msg);
+            engine::CCLogMessage("TcpManager: the send queue is full (%zu messages, %zu bytes); message %d/%d refused",
+                                 sendQueue.records.size(), sendQueue.bytes, type, command);
+            return -1;
+        }
+        sendQueue.push(msg);
     }
     sendWake.notify_all();
     return 0;
@@ -318,7 +392,7 @@ void TcpManager::sendLoop()
         {
             std::unique_lock<std::mutex> lock(sendMutex);
             sendWake.wait(lock, [&] {
-                return stopping || (connectState.load() == ConnectState_ok && !sendQueue.empty());
+                return stopping || (connectState.load() == ConnectState_ok && !sendQueue.records.empty());
             });
             if (stopping)
                 return;
@@ -343,11 +417,10 @@ void TcpManager::sendStep()
     kivmsg* msg = nullptr;
     {
         std::lock_guard<std::mutex> lock(sendMutex);
-        if (sendQueue.empty())
-            return;
-        msg = sendQueue.front();
-        sendQueue.pop_front();
+        msg = sendQueue.pop();
     }
+    if (!msg)
+        return;
     const auto length = static_cast<size_t>(msg->m_length);
     sendFrame[0] = 'T';
     sendFrame[1] = 'Q';
@@ -355,7 +428,7 @@ void TcpManager::sendStep()
     putBig(sendFrame + 6, static_cast<uint16_t>(msg->m_type), 2);
     putBig(sendFrame + 8, static_cast<uint16_t>(msg->m_cmd), 2);
     std::memcpy(sendFrame + kFrameHeader, msg->m_body, length);
-    delete msg;
+    kivmsg::destroy(msg);
     if (!sendAll(target->fd, sendFrame, kFrameHeader + length))
         failConnection(target, nullptr);
 }
@@ -365,7 +438,8 @@ void TcpManager::receiveLoop()
     for (;;) {
         {
             std::unique_lock<std::mutex> lock(stateMutex);
-            stateWake.wait(lock, [&] { return stopping || connectState.load() == ConnectState_ok; });
+            // While the receive queue is full the socket is left unread.
+            stateWake.wait(lock, [&] { return stopping || (connectState.load() == ConnectState_ok && !receiveFull); });
             if (stopping)
                 return;
         }
@@ -384,7 +458,7 @@ void TcpManager::recrun()
 void TcpManager::receiveStep()
 {
     const SocketRef source = connectedSocket();
-    if (!source)
+    if (!source || receiveFull)
         return;
     unsigned char word[4];
     if (!readExactly(source, word, sizeof(word))) {
@@ -418,11 +492,12 @@ void TcpManager::receiveStep()
     // A record read just as the connection was closed belongs to no connection any more.
     std::lock_guard<std::mutex> socketLock(socketMutex);
     if (socket != source) {
-        delete msg;
+        kivmsg::destroy(msg);
         return;
     }
     std::lock_guard<std::mutex> lock(receiveMutex);
-    receiveQueue.push_back(msg);
+    receiveQueue.push(msg);
+    receiveFull = receiveQueueFull();
 }
 
 bool TcpManager::readExactly(const SocketRef& source, unsigned char* into, size_t count)
@@ -460,13 +535,13 @@ kivmsg* TcpManager::parseMessage(const unsigned char* frame, uint32_t length)
     const int command = ZelIO::readshort(&view);
     const int compressed = ZelIO::readshort(&view);
     const int bodyLength = ZelIO::readint(&view);
-    if (bodyLength < 0 || static_cast<uint32_t>(bodyLength) != length - kReceiveHeader)
+    // Bytes after the body are padding; a body running past the frame is malformed.
+    if (bodyLength < 0 || static_cast<uint32_t>(bodyLength) > length - kReceiveHeader)
         return nullptr;
-    auto* msg = new kivmsg{};
+    kivmsg* msg = kivmsg::create(bodyLength);
     msg->m_type = static_cast<int16_t>(type);
     msg->m_cmd = static_cast<int16_t>(command);
     msg->m_compressed = static_cast<int16_t>(compressed);
-    msg->m_length = bodyLength;
     std::memcpy(msg->m_body, frame + kReceiveHeader, static_cast<size_t>(bodyLength));
     return msg;
 }
@@ -474,23 +549,18 @@ kivmsg* TcpManager::parseMessage(const unsigned char* frame, uint32_t length)
 kivmsg* TcpManager::getFirstMsg()
 {
     std::lock_guard<std::mutex> lock(receiveMutex);
-    // Asking again means the script is done with a record the connection took with it.
-    if (handedOutOrphaned)
-        delete handedOut;
-    handedOutOrphaned = false;
-    handedOut = receiveQueue.empty() ? nullptr : receiveQueue.front();
-    return handedOut;
+    return receiveQueue.records.empty() ? nullptr : receiveQueue.records.front();
 }
 
 void TcpManager::freeFirstMsg()
 {
-    std::lock_guard<std::mutex> lock(receiveMutex);
-    if (handedOutOrphaned) {
-        delete handedOut;  // the record the script was given, no longer queued
-    } else if (!receiveQueue.empty()) {
-        delete receiveQueue.front();
-        receiveQueue.pop_front();
+    bool roomAgain = false;
+    {
+        std::lock_guard<std::mutex> lock(receiveMutex);
+        kivmsg::destroy(receiveQueue.pop());
+        roomAgain = receiveFull && !receiveQueueFull();
+        receiveFull = receiveQueueFull();
     }
-    handedOut = nullptr;
-    handedOutOrphaned = false;
+    if (roomAgain)
+        wakeReceiver();  // reading the socket resumes
 }

@@ -1,7 +1,9 @@
 // TcpManager: the game's one connection to its game server. Messages are queued on the
 // main thread and framed onto the socket by a send thread; a receive thread reads
 // length-prefixed frames into kivmsg records that scripts take with getFirstMsg and
-// release with freeFirstMsg.
+// release with freeFirstMsg. Records are sized by their payload and both queues are
+// bounded: a full send queue refuses messages, and while the receive queue is full the
+// socket is not read (the peer is held back by TCP's flow control, nothing is dropped).
 #pragma once
 
 #include "game/kivmsg.h"
@@ -34,6 +36,9 @@ public:
     // Frames longer than a record can hold but at most this long are read and discarded
     // so the stream stays in step; longer ones close the connection.
     static constexpr uint32_t kMaxDrainedFrame = 1u << 20;
+    // Default bounds of each queue: records, and bytes of records.
+    static constexpr size_t kDefaultQueueRecords = 4096;
+    static constexpr size_t kDefaultQueueBytes = 4u << 20;
 
     // The process-wide client, constructed (threads started) on the first call; it lives
     // until the process ends.
@@ -55,14 +60,22 @@ public:
     // Opens the socket (a previous one is closed first). 0, or -1 when none could be opened.
     int CreatConnect(int family = 2, int type = 1, int protocol = 0);
     // Connects the socket in the background to a dotted-decimal IPv4 host; ignored while
-    // connecting.
+    // connecting. Received records left from an earlier connection are freed first.
     void Connect(const char* host, int port);
     // State 0; every queued record of both queues is freed; the socket is shut down and
     // closed. Returns the close's result, 0 when there was no socket to close.
     int closeConnect();
 
+    // Bounds of the queues (records, bytes of records). The send queue refuses messages
+    // beyond them; the receive queue stops reading the socket when it reaches either.
+    void setSendQueueLimits(size_t records, size_t bytes);
+    void setReceiveQueueLimits(size_t records, size_t bytes);
+    // Records now in the receive queue, and the bytes they take.
+    void receiveQueueSize(size_t* records, size_t* bytes);
+
     // Queues a message; the body is the first length bytes of bytes. -1 (nothing queued)
-    // when length is negative or more than a record's body holds.
+    // when length is negative or more than a record's body holds, or when the send queue
+    // is full.
     int addMsg(int type, int command, const unsigned char* bytes, int length);
     int sendMessage(int type, int command);
     // Queues the stream's written bytes and frees the stream, whether or not it fits.
@@ -73,19 +86,20 @@ public:
     void sendrun();
     void recrun();
 
-    // The oldest received record, left queued, or null. When the connection fails while a
-    // script holds it, the record leaves the queue but stays valid until the script's next
-    // getFirstMsg or freeFirstMsg.
+    // The oldest received record, left queued, or null. Records received before the
+    // connection failed (a kick message, say) stay queued until the scripts free them, the
+    // next Connect or closeConnect.
     kivmsg* getFirstMsg();
-    // Frees the record getFirstMsg handed out (removing it from the queue), or else the
-    // oldest received record; nothing when there is none.
+    // Frees the oldest received record; nothing when there is none.
     void freeFirstMsg();
 
     int getConnectState() const { return connectState.load(); }
     bool isContented() const { return connectState.load() == ConnectState_ok; }
 
     // Parses one received frame body of length bytes (type, command, compressed flag, body
-    // length, body) into a new record; null when the frame is malformed.
+    // length, body) into a new record (free it with kivmsg::destroy); bytes after the body
+    // are padding and skipped. Null when the frame is malformed: shorter than its header,
+    // or a body length that is negative or runs past the frame.
     static kivmsg* parseMessage(const unsigned char* frame, uint32_t length);
 
     // Scripts read and reset it; the client only ever raises it.
@@ -101,12 +115,14 @@ private:
     bool isCurrent(const SocketRef& socket);
     void setState(int state);
     // Closes the connection because a step on this socket failed, unless the socket has
-    // been replaced or closed meanwhile.
+    // been replaced or closed meanwhile. Received records stay for the scripts.
     void failConnection(const SocketRef& socket, const char* logLine);
-    // closeConnect's work, with socketMutex held; keepHandedOut spares the record a script
-    // may be reading.
-    int closeLocked(bool keepHandedOut);
-    void clearQueues(bool keepHandedOut);
+    // closeConnect's work, with socketMutex held.
+    int closeLocked(bool keepReceived);
+    void clearSendQueue();
+    void clearReceiveQueue();
+    bool receiveQueueFull() const;
+    void wakeReceiver();
     void runConnect(SocketRef socket, std::string host, int port);
     void joinConnectThread();
     void sendLoop();
@@ -117,12 +133,21 @@ private:
     bool drain(const SocketRef& socket, uint32_t count);
     void stopThreads();
 
-    std::deque<kivmsg*> sendQueue;
-    std::deque<kivmsg*> receiveQueue;
-    // The record getFirstMsg handed out; when the connection fails while a script reads it,
-    // it leaves the queue (orphaned) and is freed by the script's next queue call.
-    kivmsg* handedOut = nullptr;
-    bool handedOutOrphaned = false;
+    // A queue of records with its running totals, for its bounds.
+    struct Queue {
+        std::deque<kivmsg*> records;
+        size_t bytes = 0;
+        size_t maxRecords = kDefaultQueueRecords;
+        size_t maxBytes = kDefaultQueueBytes;
+        bool fits(size_t footprint) const;
+        void push(kivmsg* msg);
+        kivmsg* pop();
+        void clear();
+    };
+    Queue sendQueue;
+    Queue receiveQueue;
+    // Whether the receive queue is at a bound; read by the receive thread without the lock.
+    std::atomic<bool> receiveFull{false};
 
     SocketRef socket;
     std::mutex socketMutex;  // socket; every change of connectState happens under it
@@ -137,7 +162,7 @@ private:
     std::string host;
     int port = 0;
 
-    std::mutex receiveMutex;  // receiveQueue, handedOut
+    std::mutex receiveMutex;  // receiveQueue
     std::mutex sendMutex;     // sendQueue
     std::condition_variable sendWake;
     std::mutex stateMutex;

@@ -157,13 +157,13 @@ kmMat4* kmMat4Transpose(kmMat4* out, const kmMat4* m)
     return kmMat4Assign(out, &r);
 }
 
-kmMat4* kmMat4Inverse(kmMat4* out, const kmMat4* m)
+bool invertMatrix4(const double in[16], double out[16])
 {
-    // Gauss-Jordan elimination with partial pivoting, in double precision.
+    // Gauss-Jordan elimination with partial pivoting on [m | I]; rows of `a` are matrix rows.
     double a[4][8];
     for (int row = 0; row < 4; ++row) {
         for (int col = 0; col < 4; ++col) {
-            a[row][col] = at(m, row, col);
+            a[row][col] = in[col * 4 + row];
             a[row][col + 4] = (row == col) ? 1.0 : 0.0;
         }
     }
@@ -174,7 +174,7 @@ kmMat4* kmMat4Inverse(kmMat4* out, const kmMat4* m)
                 pivot = row;
         }
         if (std::fabs(a[pivot][col]) < 1e-12)
-            return nullptr;
+            return false;
         if (pivot != col) {
             for (int k = 0; k < 8; ++k)
                 std::swap(a[pivot][k], a[col][k]);
@@ -192,8 +192,20 @@ kmMat4* kmMat4Inverse(kmMat4* out, const kmMat4* m)
     }
     for (int row = 0; row < 4; ++row) {
         for (int col = 0; col < 4; ++col)
-            at(out, row, col) = static_cast<kmScalar>(a[row][col + 4]);
+            out[col * 4 + row] = a[row][col + 4];
     }
+    return true;
+}
+
+kmMat4* kmMat4Inverse(kmMat4* out, const kmMat4* m)
+{
+    double in[16], inverse[16];
+    for (int i = 0; i < 16; ++i)
+        in[i] = m->mat[i];
+    if (!invertMatrix4(in, inverse))
+        return nullptr;
+    for (int i = 0; i < 16; ++i)
+        out->mat[i] = static_cast<kmScalar>(inverse[i]);
     return out;
 }
 

@@ -58,6 +58,8 @@ kmMat4* kmMat4Multiply(kmMat4* out, const kmMat4* a, const kmMat4* b);
 kmMat4* kmMat4Transpose(kmMat4* out, const kmMat4* m);
 // Null (and `out` untouched) when m is singular.
 kmMat4* kmMat4Inverse(kmMat4* out, const kmMat4* m);
+// The inverse of a column-major 4x4 matrix in double precision; false when it is singular.
+bool invertMatrix4(const double in[16], double out[16]);
 kmMat4* kmMat4Translation(kmMat4* out, kmScalar x, kmScalar y, kmScalar z);
 kmMat4* kmMat4Scaling(kmMat4* out, kmScalar x, kmScalar y, kmScalar z);
 // Counter-clockwise about the axis (right-handed), angle in radians; the axis is normalised.

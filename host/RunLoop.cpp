@@ -73,7 +73,7 @@ int RunLoop::run()
 {
     while (runOnce()) {
     }
-    return 0;
+    return exitStatus_;
 }
 
 bool RunLoop::runOnce()

@@ -53,8 +53,11 @@ public:
     void setFrameLimit(int frames, std::function<void()> beforeLastFrame = {});
     int framesRun() const { return framesRun_; }
 
-    // Runs until quit; returns 0.
+    // Runs until quit; returns the exit status (0 unless something set one).
     int run();
+    // The status the process ends with, set by a part of the program that failed (the
+    // loop keeps running).
+    void setExitStatus(int status) { exitStatus_ = status; }
     // One turn: events, then the display links that are due. False once the loop has quit.
     bool runOnce();
     // Asks the loop to end after the current turn.
@@ -97,6 +100,7 @@ private:
     int framesRun_ = 0;
     bool quitRequested_ = false;
     bool finished_ = false;
+    int exitStatus_ = 0;
     bool active_ = true;
     bool minimised_ = false;
     bool mouseDown_ = false;

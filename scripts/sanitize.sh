@@ -1,24 +1,46 @@
 #!/usr/bin/env bash
-# Builds the whole tree with AddressSanitizer + UndefinedBehaviorSanitizer in a Debug
-# configuration and runs the test suite under it. Not part of CI; run it by hand.
-#   scripts/sanitize.sh                 configure, build everything, run all tests
+# Builds the whole tree with clang in a Debug configuration under a sanitizer and runs the
+# test suite under it. Not part of CI; run it by hand.
+#   scripts/sanitize.sh                 AddressSanitizer + UBSan: configure, build, run all tests
+#   scripts/sanitize.sh --thread        ThreadSanitizer instead
 #   scripts/sanitize.sh -R Sprite       extra arguments go to ctest
-# BUILD_DIR (default build-asan) and JOBS (default 3) can be overridden.
+# BUILD_DIR (default build-asan, or build-tsan with --thread) and JOBS (default 3) can be
+# overridden. Clang, because gcc's UBSan reports calls through member-function pointers
+# that are sound and does not check loads of enumeration values.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
-BUILD_DIR=${BUILD_DIR:-build-asan}
+mode=address
+if [ "${1:-}" = "--thread" ]; then
+  mode=thread
+  shift
+fi
 JOBS=${JOBS:-3}
-flags="-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined"
+configure() {
+  cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+    -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+    -DCMAKE_C_FLAGS="$1" -DCMAKE_CXX_FLAGS="$1" -DCMAKE_EXE_LINKER_FLAGS="$2"
+}
 
+if [ "$mode" = thread ]; then
+  BUILD_DIR=${BUILD_DIR:-build-tsan}
+  configure "-fsanitize=thread -fno-omit-frame-pointer" "-fsanitize=thread"
+  ninja -C "$BUILD_DIR" -j"$JOBS"
+  # The GL driver's and the window library's own threads are theirs; the suppression file
+  # names only those libraries, never ours.
+  export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$root/scripts/tsan.supp${TSAN_OPTIONS:+:$TSAN_OPTIONS}"
+  ctest --test-dir "$BUILD_DIR" --output-on-failure -j"$JOBS" "$@"
+  exit
+fi
+
+BUILD_DIR=${BUILD_DIR:-build-asan}
+flags="-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined"
 # Lua states get a heap LeakSanitizer can see (see sanitize_lua_roots.c).
 mkdir -p "$BUILD_DIR"
 # Named after its source's hash, so an edited source changes the link flags and relinks.
 roots="$root/$BUILD_DIR/sanitize_lua_roots-$(sha1sum scripts/sanitize_lua_roots.c | cut -c1-12).o"
-[ -f "$roots" ] || cc -c -g -O1 scripts/sanitize_lua_roots.c -o "$roots"
-cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
-  -DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags" \
-  -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined -Wl,--wrap=luaL_newstate $roots"
+[ -f "$roots" ] || clang -c -g -O1 scripts/sanitize_lua_roots.c -o "$roots"
+configure "$flags" "-fsanitize=address,undefined -Wl,--wrap=luaL_newstate $roots"
 ninja -C "$BUILD_DIR" -j"$JOBS"
 
 # SDL unloads the GL driver when video shuts down; what the driver keeps in its globals

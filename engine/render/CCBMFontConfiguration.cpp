@@ -10,6 +10,7 @@
 #include "engine/base/CCLog.h"
 #include "engine/base/CCString.h"
 #include "engine/platform/ios/CCFileUtils.h"
+#include "engine/render/CCSpriteFrameCache.h"
 
 namespace engine {
 
@@ -125,7 +126,7 @@ std::set<unsigned int>* CCBMFontConfiguration::parseFntFile(const char* fntFile)
     const std::string fullPath = CCFileUtils::sharedFileUtils()->fullPathForFilename(fntFile);
     CCString* contents = CCString::createWithContentsOfFile(fullPath.c_str());
     if (!contents) {
-        CCLogMessage("Bitmap font: cannot read the description file");
+        CCLogMessage("Bitmap font: cannot read the description file '%s'", fntFile);
         return nullptr;
     }
     return parseFntContents(std::string(contents->getCString(), contents->length()), fntFile);
@@ -195,6 +196,11 @@ void CCBMFontConfiguration::parsePageLine(const std::string& line, const char* f
     if (close == std::string::npos || !fntFile)
         return;
     const std::string image = line.substr(open + 1, close - open - 1);
+    // The page image lives beside the description: a name climbing out of its folder is refused.
+    if (!ccIsContainedResourceName(image.c_str())) {
+        CCLogMessage("Bitmap font: '%s' names a page image outside its folder ('%s'); ignored", fntFile, image.c_str());
+        return;
+    }
     m_sAtlasName = CCFileUtils::sharedFileUtils()->fullPathFromRelativeFile(image.c_str(), fntFile);
 }
 

@@ -10,6 +10,7 @@
 
 #include <webp/decode.h>
 
+#include "engine/base/CCLog.h"
 #include "engine/platform/ios/CCAtomicFile.h"
 #include "engine/render/ccImageCodecs.h"
 #include "engine/render/ccResourceFiles.h"
@@ -75,10 +76,14 @@ bool CCImage::initWithImageFileThreadSafe(const char* path, EImageFormat format)
 {
     unsigned long size = 0;
     unsigned char* bytes = ccReadResourceFile(path, &size);
-    if (!bytes)
+    if (!bytes) {
+        CCLogMessage("Image: cannot read '%s'", path ? path : "");
         return false;
+    }
     const bool ok = size <= 0x7FFFFFFF && initWithImageData(bytes, static_cast<int>(size), format, 0, 0, 8);
     delete[] bytes;
+    if (!ok)
+        CCLogMessage("Image: cannot decode '%s'", path);
     return ok;
 }
 

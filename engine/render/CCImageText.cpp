@@ -2,9 +2,11 @@
 // stroke and shadow, placing the text block and rendering it through the host rasteriser.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/base/CCLog.h"
 #include "engine/render/CCImage.h"
@@ -20,6 +22,61 @@ constexpr float kUnbounded = 2147483648.0f;
 constexpr int kDefaultFontSize = 12;
 // Largest bitmap side made for text; far beyond any texture the GPU could take.
 constexpr int kMaxTextBitmapSide = 8192;
+// No character that takes room is narrower than this share of the font size (hair spaces
+// are about a tenth), so estimates built on it never refuse text that would fit.
+constexpr double kMinAdvancePerFontSize = 1.0 / 12.0;
+
+// True for code points that may take no room: controls, combining marks, zero-width and
+// format characters, variation selectors.
+bool mayTakeNoRoom(uint32_t cp)
+{
+    return cp < 0x20 || (cp >= 0x300 && cp <= 0x36F) || (cp >= 0x1AB0 && cp <= 0x1AFF) ||
+           (cp >= 0x1DC0 && cp <= 0x1DFF) || (cp >= 0x200B && cp <= 0x200F) || (cp >= 0x2028 && cp <= 0x202E) ||
+           (cp >= 0x2060 && cp <= 0x206F) || (cp >= 0x20D0 && cp <= 0x20FF) || (cp >= 0xFE00 && cp <= 0xFE0F) ||
+           (cp >= 0xFE20 && cp <= 0xFE2F) || cp == 0xFEFF || (cp >= 0xE0000 && cp <= 0xE01EF);
+}
+
+// Characters of each paragraph that surely take room. Malformed UTF-8 counts a byte as
+// one character, as the rasteriser draws it as a replacement glyph.
+std::vector<size_t> roomTakingCharacters(const std::string& text)
+{
+    std::vector<size_t> counts(1, 0);
+    for (size_t i = 0; i < text.size();) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        if (lead == '\n') {
+            counts.push_back(0);
+            ++i;
+            continue;
+        }
+        const int extra = lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC0 ? 1 : 0;
+        uint32_t cp = extra == 0 ? lead : lead & (0x3F >> extra);
+        int k = 1;
+        for (; k <= extra && i + k < text.size() && (static_cast<unsigned char>(text[i + k]) & 0xC0) == 0x80; ++k)
+            cp = (cp << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
+        counts.back() += k == extra + 1 && !mayTakeNoRoom(cp);
+        i += static_cast<size_t>(k);
+    }
+    return counts;
+}
+
+// Whether the text's bitmap is larger than any we make, judged from lower bounds of its
+// width and height before anything is laid out (laying out a huge text takes seconds).
+bool certainlyTooLarge(const std::string& text, int fontSize, int lineHeight, int width, int height)
+{
+    const double minAdvance = fontSize * kMinAdvancePerFontSize;
+    const double linesThatFit = height > 0 ? std::max(1.0, std::floor(double(height) / lineHeight)) : 0.0;
+    double widest = 0.0, lines = 0.0;
+    for (size_t characters : roomTakingCharacters(text)) {
+        const double paragraphWidth = double(characters) * minAdvance;
+        double paragraphLines = 1.0;
+        if (width > 0)
+            paragraphLines = std::max(1.0, std::ceil(paragraphWidth / width));
+        else
+            widest = std::max(widest, paragraphWidth);
+        lines += height > 0 ? std::min(paragraphLines, linesThatFit) : paragraphLines;
+    }
+    return widest > kMaxTextBitmapSide || lines * lineHeight > kMaxTextBitmapSide;
+}
 
 // 'fonts/Marker.ttf' asks for the family 'Marker'.
 std::string familyFromFontName(const char* fontName)
@@ -103,6 +160,10 @@ bool CCImage::initWithStyledString(const char* text, int width, int height, ETex
         return false;
 
     const std::string content(text);
+    if (certainlyTooLarge(content, fontSize > 0 ? fontSize : kDefaultFontSize, font->lineHeight(), width, height)) {
+        CCLogMessage("Image: text bitmap too large");
+        return false;
+    }
     const host::TextSize textSize = measureTextLines(*font, content, width > 0 ? float(width) : kUnbounded,
                                                      height > 0 ? float(height) : kUnbounded);
     const int startV = verticalStart(align, height, textSize.height);

@@ -107,7 +107,7 @@ bool CCLabelBMFont::initWithFntFile(const char* text, const char* fntFile, float
     if (fntFile && *fntFile) {
         CCBMFontConfiguration* configuration = fntConfigurationForFile(fntFile);
         if (!configuration) {
-            CCLogMessage("Bitmap-font label: the font description cannot be loaded");
+            CCLogMessage("Bitmap-font label: the font description '%s' cannot be loaded", fntFile);
             return false;
         }
         configuration->retain();

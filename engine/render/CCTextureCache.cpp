@@ -7,6 +7,7 @@
 
 #include "engine/base/CCArray.h"
 #include "engine/base/CCDictionary.h"
+#include "engine/base/CCLog.h"
 #include "engine/base/CCString.h"
 #include "engine/render/CCImage.h"
 #include "engine/render/CCTexture2D.h"
@@ -73,8 +74,10 @@ CCTexture2D* CCTextureCache::cachedTexture(const std::string& key) const
 CCTexture2D* CCTextureCache::addImage(const char* fileName)
 {
     const std::string key = ccFullPathForResource(fileName);
-    if (key.empty())
+    if (key.empty()) {
+        CCLogMessage("TextureCache: no image name given");
         return nullptr;
+    }
     if (CCTexture2D* texture = cachedTexture(key))
         return texture;
 
@@ -92,6 +95,7 @@ CCTexture2D* CCTextureCache::addImage(const char* fileName)
             m_pTextures->setObject(texture, key);
             texture->release();
         } else {
+            CCLogMessage("TextureCache: cannot make a texture of '%s'", key.c_str());
             texture->release();
             texture = nullptr;
         }
@@ -120,6 +124,7 @@ CCTexture2D* CCTextureCache::addCompressedImage(const char* fileName, bool (CCTe
     CCTexture2D* texture = new CCTexture2D();
     const std::string fullPath = ccFullPathForResource(fileName);
     if (!(texture->*init)(fullPath.c_str())) {
+        CCLogMessage("TextureCache: cannot load the compressed texture '%s'", fullPath.c_str());
         texture->release();
         return nullptr;
     }

@@ -36,6 +36,7 @@
 #include "engine/runtime/CCKeypadDispatcher.h"
 #include "engine/runtime/CCScheduler.h"
 #include "engine/runtime/CCTouchDispatcher.h"
+#include "engine/runtime/ClipTransform.h"
 #include "host/MatrixKit.h"
 
 namespace engine {
@@ -633,19 +634,18 @@ CCPoint CCDirector::convertToGL(const CCPoint& uiPoint) {
         CCLogMessage("Director: convertToGL needs a GL view");
         return uiPoint;
     }
-    kmMat4 projection, modelView, transform, inverse;
-    kmGLGetMatrix(host::KM_GL_PROJECTION, &projection);
-    kmGLGetMatrix(host::KM_GL_MODELVIEW, &modelView);
-    kmMat4Multiply(&transform, &projection, &modelView);
-    kmMat4Inverse(&inverse, &transform);
-
+    const ClipTransform transform = ClipTransform::current();
+    ClipTransform inverse;
+    if (!transform.invert(&inverse)) {
+        CCLogMessage("Director: convertToGL under a singular projection");
+        return uiPoint;
+    }
     // The depth of the GL plane z = 0 in clip space.
-    const float zClip = transform.mat[14] / transform.mat[15];
+    const double zClip = transform.m[14] / transform.m[15];
     const CCSize size = m_pobOpenGLView->getDesignResolutionSize();
-    kmVec3 clip, gl;
-    kmVec3Fill(&clip, 2.0f * uiPoint.x / size.width - 1.0f, 1.0f - 2.0f * uiPoint.y / size.height, zClip);
-    kmVec3TransformCoord(&gl, &clip, &inverse);
-    return CCPoint(gl.x, gl.y);
+    double gl[3];
+    inverse.apply(2.0 * uiPoint.x / size.width - 1.0, 1.0 - 2.0 * uiPoint.y / size.height, zClip, gl);
+    return CCPoint(static_cast<float>(gl[0]), static_cast<float>(gl[1]));
 }
 
 CCPoint CCDirector::convertToUI(const CCPoint& glPoint) {
@@ -653,16 +653,11 @@ CCPoint CCDirector::convertToUI(const CCPoint& glPoint) {
         CCLogMessage("Director: convertToUI needs a GL view");
         return glPoint;
     }
-    kmMat4 projection, modelView, transform;
-    kmGLGetMatrix(host::KM_GL_PROJECTION, &projection);
-    kmGLGetMatrix(host::KM_GL_MODELVIEW, &modelView);
-    kmMat4Multiply(&transform, &projection, &modelView);
-
-    kmVec3 point, clip;
-    kmVec3Fill(&point, glPoint.x, glPoint.y, 0.0f);
-    kmVec3TransformCoord(&clip, &point, &transform);
+    double clip[3];
+    ClipTransform::current().apply(glPoint.x, glPoint.y, 0.0, clip);
     const CCSize size = m_pobOpenGLView->getDesignResolutionSize();
-    return CCPoint(size.width * (clip.x * 0.5f + 0.5f), size.height * (0.5f - clip.y * 0.5f));
+    return CCPoint(static_cast<float>(size.width * (clip[0] * 0.5 + 0.5)),
+                   static_cast<float>(size.height * (0.5 - clip[1] * 0.5)));
 }
 
 void CCDirector::purgeCachedData() {

@@ -160,9 +160,10 @@ void CCTextFieldTTF::setString(const char* text)
         CCLabelTTF::setString(m_inputText.c_str());
         return;
     }
+    // One bullet per byte of the text, not per character.
     std::string masked;
-    masked.reserve(m_nCharCount * (sizeof(kBullet) - 1));
-    for (int i = 0; i < m_nCharCount; ++i)
+    masked.reserve(m_inputText.size() * (sizeof(kBullet) - 1));
+    for (size_t i = 0; i < m_inputText.size(); ++i)
         masked += kBullet;
     CCLabelTTF::setString(masked.c_str());
 }

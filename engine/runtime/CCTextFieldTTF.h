@@ -55,7 +55,7 @@ class CCTextFieldTTF : public CCLabelTTF, public CCIMEDelegate
     // Null gives an empty placeholder.
     virtual void setPlaceHolder(const char* text);
     virtual const char* getPlaceHolder() { return m_placeHolder.c_str(); }
-    // Masks the shown text with one bullet per character.
+    // Masks the shown text with one bullet per byte of it.
     virtual void setSecureTextEntry(bool value);
     virtual bool isSecureTextEntry() { return m_bSecureTextEntry; }
 

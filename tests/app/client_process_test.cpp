@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -22,8 +24,10 @@ ClientRun runClient(const std::string& env, const std::string& args)
 
 TEST(ClientProcess, HeadlessRunExitsCleanlyWithTheClearColourOnScreen)
 {
-    // An empty bundle: no main script, so nothing but the clear colour is drawn.
+    // A main script that shows nothing, so nothing but the clear colour is drawn.
     const std::string bundle = testsupport::makeTempDir("bundle");
+    ASSERT_EQ(std::system(("mkdir -p '" + bundle + "/lua'").c_str()), 0);
+    std::ofstream(bundle + "/lua/main.lua") << "-- no scene\n";
     const std::string shot = testsupport::makeTempDir("client") + "/shot.png";
     const ClientRun run = runClient("", "--headless --frames 5 --resources " + bundle + " --screenshot " + shot);
     ASSERT_EQ(run.exitCode, 0) << run.output;

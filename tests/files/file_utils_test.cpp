@@ -206,6 +206,7 @@ TEST_F(FilesTest, LookupsFromAnotherThreadSeeConsistentAnswers)
     const std::string inB = bundlePath("B/x.png");
     std::atomic<bool> stop{false};
     std::atomic<int> wrong{0};
+    fu->replaceSearchPaths(Strings{"A"});  // before the loader's first lookup
     std::thread loader([&] {
         while (!stop) {
             std::string found = fu->fullPathForFilename("x.png");

@@ -3,6 +3,11 @@
 #include "tests/files/FilesTestSupport.h"
 
 #include <dirent.h>
+#include <sys/inotify.h>
+#include <unistd.h>
+
+#include "engine/platform/ios/AppController.h"
+#include "engine/platform/ios/CCApplication.h"
 
 using namespace engine;
 using filestest::FilesTest;
@@ -22,7 +27,82 @@ void writeLegacy(const std::string& body)
                          "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<userDefaultRoot>" + body + "</userDefaultRoot>");
 }
 
+// Counts the files renamed onto the settings file (each write of the store is one: it
+// writes a temporary file and renames it over the old one).
+class SettingsWrites {
+public:
+    SettingsWrites() : fd_(::inotify_init1(IN_NONBLOCK))
+    {
+        const std::string path = CCUserDefault::getSettingsFilePath();
+        EXPECT_GE(::inotify_add_watch(fd_, path.substr(0, path.rfind('/')).c_str(), IN_MOVED_TO), 0);
+    }
+    ~SettingsWrites() { ::close(fd_); }
+
+    // Writes since the last call.
+    int count()
+    {
+        int writes = 0;
+        alignas(inotify_event) char buffer[16 * 1024];
+        for (ssize_t n; (n = ::read(fd_, buffer, sizeof(buffer))) > 0;) {
+            for (char* at = buffer; at < buffer + n;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(at);
+                writes += event->len > 0 && std::string(event->name) == "settings.plist";
+                at += sizeof(inotify_event) + event->len;
+            }
+        }
+        return writes;
+    }
+
+private:
+    int fd_;
+};
+
+class QuietApp : public CCApplication {
+public:
+    bool onLaunchFinished() override { return true; }
+    void onEnterBackground() override {}
+    void onEnterForeground() override {}
+};
+
 }  // namespace
+
+TEST_F(FilesTest, SavingEveryFrameWritesNothingUntilFlushThenOnce)
+{
+    CCUserDefault* store = CCUserDefault::sharedUserDefault();
+    SettingsWrites writes;
+    for (int frame = 1; frame <= 1000; ++frame) {
+        store->setIntegerForKey("frame", frame);
+        store->setStringForKey("name", "player");
+    }
+    EXPECT_EQ(writes.count(), 0);
+    EXPECT_FALSE(filestest::exists(CCUserDefault::getSettingsFilePath()));
+
+    store->flush();
+    EXPECT_EQ(writes.count(), 1);
+    store->flush();  // nothing changed since
+    EXPECT_EQ(writes.count(), 0);
+    EXPECT_EQ(restart()->getIntegerForKey("frame"), 1000);
+    EXPECT_EQ(writes.count(), 0);
+}
+
+TEST_F(FilesTest, UnsavedChangesAreWrittenOnEnteringTheBackgroundAndAtTheEnd)
+{
+    QuietApp app;
+    AppController controller;
+    SettingsWrites writes;
+    CCUserDefault::sharedUserDefault()->setIntegerForKey("coins", 5);
+    controller.didEnterBackground();
+    EXPECT_EQ(writes.count(), 1);
+
+    CCUserDefault::sharedUserDefault()->setIntegerForKey("coins", 6);
+    controller.willTerminate();
+    EXPECT_EQ(writes.count(), 1);
+
+    CCUserDefault::sharedUserDefault()->setIntegerForKey("coins", 7);
+    CCUserDefault::purgeSharedUserDefault();  // the director's end
+    EXPECT_EQ(writes.count(), 1);
+    EXPECT_EQ(CCUserDefault::sharedUserDefault()->getIntegerForKey("coins"), 7);
+}
 
 TEST_F(FilesTest, SettingsSurviveARestart)
 {
@@ -47,6 +127,7 @@ TEST_F(FilesTest, SettingsSurviveARestart)
 TEST_F(FilesTest, SettingsFileIsPrivateAndLeavesNoTemporaryFiles)
 {
     CCUserDefault::sharedUserDefault()->setIntegerForKey("k", 1);
+    CCUserDefault::sharedUserDefault()->flush();
     std::string path = CCUserDefault::getSettingsFilePath();
     struct stat info {};
     ASSERT_EQ(::stat(path.c_str(), &info), 0);

@@ -184,6 +184,8 @@ TEST_F(TcpManagerTest, ZeroLengthWordIsLoseConnect)
     EXPECT_NE(log.find("Engine: Lose Connect!!!\n"), std::string::npos) << log;
     EXPECT_EQ(log.find("Connect ERROR"), std::string::npos) << log;
     EXPECT_EQ(client.errorType.load(), 2);
+    ASSERT_NE(client.getFirstMsg(), nullptr);  // received before the end: still the scripts'
+    client.freeFirstMsg();
     EXPECT_EQ(client.getFirstMsg(), nullptr);
 }
 
@@ -213,7 +215,6 @@ TEST_F(TcpManagerTest, MalformedFramesCloseTheConnection)
     };
     const Case cases[] = {
         {"shorter than the header", lengthWord(5) + Bytes{0, 1, 0, 1, 0}},
-        {"body length too small", lengthWord(13) + Bytes{0, 1, 0, 1, 0, 0, 0, 0, 0, 2, 9, 9, 9}},
         {"body length too large", lengthWord(11) + Bytes{0, 1, 0, 1, 0, 0, 0, 0, 0, 2, 9}},
         {"negative body length", lengthWord(12) + Bytes{0, 1, 0, 1, 0, 0, 0xFF, 0xFF, 0xFF, 0xFE, 9, 9}},
         {"too long to skip", lengthWord(0xFFFFFFFFu) + Bytes(64, 0)},
@@ -238,33 +239,129 @@ TEST_F(TcpManagerTest, MalformedFramesCloseTheConnection)
     }
 }
 
-TEST_F(TcpManagerTest, HandedOutRecordOutlivesALostConnection)
+TEST_F(TcpManagerTest, BodyShorterThanItsFrameSkipsThePadding)
 {
     connect();
-    for (bool freeIt : {true, false}) {
-        client.errorType = 0;
-        server.send(GameServerPeer::frame(6, 7, {1, 2, 3}));
-        ASSERT_TRUE(waitForMessage());
-        kivmsg* held = client.getFirstMsg();
-        server.send(GameServerPeer::frame(8, 8, {}));
-        server.send(lengthWord(0));
-        ASSERT_TRUE(waitForState(ConnectState_null));
+    server.send(lengthWord(16) + Bytes{0, 4, 0, 5, 0, 0, 0, 0, 0, 2, 7, 8, 0xEE, 0xEE, 0xEE, 0xEE});
+    server.send(GameServerPeer::frame(6, 6, {1}));  // read where it starts, after the padding
+    ASSERT_TRUE(waitUntil([&] { return client.getFirstMsg() && client.getFirstMsg()->m_type == 4; }));
+    kivmsg* padded = client.getFirstMsg();
+    EXPECT_EQ(padded->m_cmd, 5);
+    ASSERT_EQ(padded->m_length, 2);
+    EXPECT_EQ(padded->m_body[0], 7);
+    EXPECT_EQ(padded->m_body[1], 8);
+    client.freeFirstMsg();
+    ASSERT_TRUE(waitForMessage());
+    EXPECT_EQ(client.getFirstMsg()->m_type, 6);
+    EXPECT_EQ(client.getConnectState(), ConnectState_ok);
+}
 
-        // The connection took the queue with it, but the script may finish reading.
-        EXPECT_EQ(held->m_type, 6);
-        _Inputstream* in = ZelIO::creatInputstream(held);
+TEST_F(TcpManagerTest, FramesReceivedBeforeThePeerClosesStayUntilTakenOrTheNextConnect)
+{
+    for (bool abortive : {false, true}) {
+        SCOPED_TRACE(abortive ? "reset" : "orderly close");
+        client.errorType = 0;
+        connect();
+        // A kick message and the close at once, as a server ends a session.
+        server.send(GameServerPeer::frame(6, 7, {1, 2, 3}) + GameServerPeer::frame(8, 8, {}));
+        if (abortive)
+            ASSERT_TRUE(waitUntil([&] { return client.getFirstMsg() && client.getFirstMsg()->m_type == 6; }));
+        server.closeClient(abortive);
+        ASSERT_TRUE(waitForState(ConnectState_null));
+        EXPECT_EQ(client.errorType.load(), 2);
+
+        kivmsg* kick = client.getFirstMsg();
+        ASSERT_NE(kick, nullptr);
+        EXPECT_EQ(kick->m_type, 6);
+        _Inputstream* in = ZelIO::creatInputstream(kick);
         EXPECT_EQ(ZelIO::readbyte(in), 1);
         ZelIO::freeIntputstream(in);
-        if (freeIt)
-            client.freeFirstMsg();  // frees the held record
-        EXPECT_EQ(client.getFirstMsg(), nullptr);  // (8, 8) went with the connection
         client.freeFirstMsg();
+        if (!abortive) {
+            ASSERT_NE(client.getFirstMsg(), nullptr);
+            EXPECT_EQ(client.getFirstMsg()->m_type, 8);
+        }
+        // The next connection starts with an empty queue.
+        client.errorType = 0;
         connect();
+        EXPECT_EQ(client.getFirstMsg(), nullptr);
     }
-    // Records of the new connection are not disturbed by the old one's leftovers.
     server.send(GameServerPeer::frame(9, 9, {}));
     ASSERT_TRUE(waitForMessage());
     EXPECT_EQ(client.getFirstMsg()->m_type, 9);
+}
+
+TEST_F(TcpManagerTest, FullReceiveQueueStopsReadingAndLosesNothing)
+{
+    struct Case {
+        const char* name;
+        size_t maxRecords, maxBytes;
+        int bodySize;
+        size_t mostRecords;  // the queue may pass a byte bound by the frame that reached it
+    };
+    const Case cases[] = {
+        {"record bound", 4, 1u << 20, 50, 4},
+        {"byte bound", 1000, 2048, 1000, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        client.setReceiveQueueLimits(c.maxRecords, c.maxBytes);
+        client.errorType = 0;
+        connect();
+        constexpr int kFrames = 40;
+        Bytes burst;
+        for (int i = 0; i < kFrames; ++i)
+            burst = burst + GameServerPeer::frame(static_cast<int16_t>(i), 1, Bytes(c.bodySize, uint8_t(i)));
+        server.send(burst);
+        server.closeClient();  // the close waits behind the unread frames
+
+        size_t records = 0, bytes = 0;
+        int received = 0;
+        const bool all = waitUntil([&] {
+            client.receiveQueueSize(&records, &bytes);
+            EXPECT_LE(records, c.mostRecords);
+            EXPECT_EQ(bytes, records * (12 + c.bodySize));  // each record sized by its payload
+            if (kivmsg* msg = client.getFirstMsg()) {
+                EXPECT_EQ(msg->m_type, received);
+                EXPECT_EQ(msg->m_body[c.bodySize - 1], uint8_t(received));
+                client.freeFirstMsg();
+                ++received;
+            }
+            return received == kFrames;
+        });
+        EXPECT_TRUE(all) << received;
+        EXPECT_TRUE(waitForState(ConnectState_null));
+    }
+}
+
+TEST_F(TcpManagerTest, FullSendQueueRefusesMessages)
+{
+    client.setSendQueueLimits(2, 1u << 20);
+    EXPECT_EQ(client.sendMessage(1, 1), 0);
+    EXPECT_EQ(client.addMsg(2, 2, reinterpret_cast<const unsigned char*>("ab"), 2), 0);
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(client.sendMessage(3, 3), -1);
+    _Outputstream* stream = ZelIO::creatOutputstream1();
+    ZelIO::writebyte(stream, 7);
+    EXPECT_EQ(client.sendMessage(4, 4, stream), -1);  // the stream is freed all the same
+    EXPECT_NE(testing::internal::GetCapturedStdout().find("the send queue is full"), std::string::npos);
+
+    // A byte bound: 12 bytes of record and the body each.
+    client.closeConnect();
+    client.setSendQueueLimits(100, 12 + 30 + 12 + 30);
+    const Bytes body(30, 1);
+    EXPECT_EQ(client.addMsg(5, 5, body.data(), 30), 0);
+    EXPECT_EQ(client.addMsg(6, 6, body.data(), 30), 0);
+    EXPECT_EQ(client.addMsg(7, 7, body.data(), 1), -1);
+    EXPECT_EQ(client.sendMessage(8, 8), -1);
+
+    // What was queued goes out once connected, and makes room again.
+    connect();
+    const Bytes wire = server.read(2 * 40);
+    ASSERT_EQ(wire.size(), 80u);
+    EXPECT_EQ(wire[7], 5);
+    EXPECT_EQ(wire[40 + 7], 6);
+    EXPECT_TRUE(waitUntil([&] { return client.sendMessage(9, 9) == 0; }));
 }
 
 TEST_F(TcpManagerTest, ScriptCloseFreesEverything)

@@ -287,7 +287,7 @@ class TextField : public SurfaceView
     CCTextFieldTTF* field = nullptr;
 };
 
-TEST_F(TextField, SecureEntryMasksWholeCharactersAndReturnDetaches)
+TEST_F(TextField, SecureEntryMasksEveryByteAndReturnDetaches)
 {
     field->setSecureTextEntry(true);
     ASSERT_TRUE(field->attachWithIME());
@@ -296,7 +296,7 @@ TEST_F(TextField, SecureEntryMasksWholeCharactersAndReturnDetaches)
     text(SDL_TEXTINPUT, "\xC3\xA9"); // é
     EXPECT_STREQ(field->getString(), "n\xC3\xA9");
     EXPECT_EQ(field->getCharCount(), 2);
-    EXPECT_EQ(shown(), "\xE2\x80\xA2\xE2\x80\xA2");
+    EXPECT_EQ(shown(), "\xE2\x80\xA2\xE2\x80\xA2\xE2\x80\xA2"); // one bullet per byte of "né"
 
     key(SDLK_BACKSPACE);
     EXPECT_STREQ(field->getString(), "n");

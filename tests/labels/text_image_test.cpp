@@ -220,3 +220,34 @@ TEST(TextImage, UnknownFamilyFallsBackToTheSystemFont)
     ASSERT_TRUE(img->initWithString("Text", 0, 0, CCImage::kAlignCenter, "No Such Family 123", kSize));
     EXPECT_GT(inkPixels(img.image), 0);
 }
+
+TEST(TextImage, TextTooLargeForABitmapFailsBeforeItIsLaidOut)
+{
+    const std::string letters(1000000, 'a');
+    std::string words;
+    for (int i = 0; i < 200000; ++i)
+        words += "word ";
+    const struct {
+        const char* name;
+        const std::string& text;
+        int width, height;
+    } cases[] = {
+        {"one line", letters, 0, 0},
+        {"wrapped", letters, 600, 0},
+        {"wrapped words", words, 600, 0},
+        {"wrapped into a tall box", words, 600, 9000},
+    };
+    for (const auto& c : cases) {
+        ImageRef img;
+        testing::internal::CaptureStdout();
+        EXPECT_FALSE(img->initWithString(c.text.c_str(), c.width, c.height, CCImage::kAlignTopLeft, kFont, kSize))
+            << c.name;
+        const std::string log = testing::internal::GetCapturedStdout();
+        EXPECT_NE(log.find("text bitmap too large"), std::string::npos) << c.name << ": " << log;
+    }
+    // Narrow letters just within the largest side are still drawn.
+    ImageRef fits;
+    const std::string narrow(1300, 'i');
+    ASSERT_LT(measured(narrow).width, 8192);
+    EXPECT_TRUE(fits->initWithString(narrow.c_str(), 0, 0, CCImage::kAlignTopLeft, kFont, kSize));
+}

@@ -1,7 +1,7 @@
 // The game's launch: design resolution and rich-text scale per screen, the update folder in
 // front of the resource and script search, and the main script (the update folder's copy
-// first; failures reported, the client kept running). Each launch runs in a process of its
-// own: the launch prepares process-wide state once.
+// first; failures reported, the client kept running, then exiting with status 1). Each
+// launch runs in a process of its own: the launch prepares process-wide state once.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -201,7 +201,7 @@ TEST(ClientLaunch, MainScriptOfTheUpdateFolderRunsInsteadOfTheBundledOne)
     EXPECT_EQ(second.output.find("create file OK"), std::string::npos) << "the folder exists from the first run";
 }
 
-TEST(ClientLaunch, FailingMainScriptIsReportedAndTheClientKeepsRunning)
+TEST(ClientLaunch, FailingMainScriptIsReportedAndTheRunEndsWithStatus1)
 {
     const struct
     {
@@ -215,11 +215,12 @@ TEST(ClientLaunch, FailingMainScriptIsReportedAndTheClientKeepsRunning)
         {"error('boom')\n", "", "[LUA ERROR]"},
         {"this is not lua\n", "", "[LUA ERROR]"},
     };
+    // The client still runs its frames (a window stays up), and then reports the failure.
     for (const auto& c : cases) {
         const std::string root = testsupport::makeTempDir("root");
         const std::string marker = root + "/marker";
         const ClientRun run = runClient(root, bundleWithMain(std::string(kWriteMarker) + c.script), marker);
-        EXPECT_EQ(run.exitCode, 0) << c.script << run.output;
+        EXPECT_EQ(run.exitCode, 1) << c.script << run.output;
         const std::string marked = readFile(marker);
         if (*c.marked) {
             EXPECT_NE(marked.find(c.marked), std::string::npos) << c.script << marked;
@@ -232,11 +233,20 @@ TEST(ClientLaunch, FailingMainScriptIsReportedAndTheClientKeepsRunning)
     }
 }
 
+TEST(ClientLaunch, MissingMainScriptIsLoggedAndTheRunEndsWithStatus1)
+{
+    const std::string root = testsupport::makeTempDir("root");
+    const std::string bundle = testsupport::makeTempDir("bundle");
+    const ClientRun run = runClient(root, bundle, "");
+    EXPECT_EQ(run.exitCode, 1) << run.output;
+    EXPECT_NE(run.output.find("cannot read the main script"), std::string::npos) << run.output;
+}
+
 TEST(ClientLaunch, RunTimeErrorWithoutTracebackIsLoggedWithItsStack)
 {
     const std::string root = testsupport::makeTempDir("root");
     const ClientRun run = runClient(root, bundleWithMain("local function inner() error('boom') end\ninner()\n"), "");
-    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_EQ(run.exitCode, 1) << run.output;
     EXPECT_NE(run.output.find("main.lua:1: boom"), std::string::npos) << run.output;
     EXPECT_NE(run.output.find("stack traceback"), std::string::npos) << run.output;
 }

@@ -189,6 +189,45 @@ TEST_F(LuaGameNetworkTest, LostConnectionIsReadFromStateAndErrorType)
     EXPECT_EQ(errorOf("return held.m_cmd"), "invalid 'self' in accessing variable 'm_cmd'");
 }
 
+TEST_F(LuaGameNetworkTest, FrameSentJustBeforeThePeerClosesIsStillRead)
+{
+    connect();
+    server.send(GameServerPeer::frame(7, 1, {0, 4, 'b', 'a', 'n', 'd'}));
+    server.closeClient();
+    ASSERT_TRUE(waitUntil([&] { return eval(L, "tcp:getConnectState()") == "0"; }));
+    ASSERT_EQ(run(L, R"(
+        local msg = tcp:getFirstMsg()
+        local s = ZelIO:creatInputstream(msg)
+        reason = msg.m_type .. ' ' .. ZelIO:readString(s)
+        ZelIO:freeIntputstream(s)
+        held = msg
+    )"),
+              "");
+    EXPECT_EQ(eval(L, "reason"), "7 band");
+    EXPECT_EQ(eval(L, "tcp.errorType"), "2");
+
+    // Connecting again frees what is left, and the script's handle refers to nothing.
+    connect();
+    EXPECT_EQ(eval(L, "tolua.isnull(held)"), "true");
+    EXPECT_EQ(eval(L, "tcp:getFirstMsg()"), "nil");
+}
+
+TEST_F(LuaGameNetworkTest, MessagesPastTheSendQueueBoundAreRefused)
+{
+    TcpManager::GetInstance()->setSendQueueLimits(2, TcpManager::kDefaultQueueBytes);
+    ASSERT_EQ(run(L, R"(
+        tcp = TcpManager:GetInstance()
+        results = {tcp:addMsg(1, 1, "a", 1), tcp:sendMessage(2, 2), tcp:addMsg(3, 3, "c", 1), tcp:sendMessage(4, 4)}
+        local s = ZelIO:creatOutputstream1()
+        results[5] = tcp:sendMessage(5, 5, s)
+        consumed = tolua.isnull(s)
+    )"),
+              "");
+    TcpManager::GetInstance()->setSendQueueLimits(TcpManager::kDefaultQueueRecords, TcpManager::kDefaultQueueBytes);
+    EXPECT_EQ(eval(L, "table.concat(results, ',')"), "0,0,-1,-1,-1");
+    EXPECT_EQ(eval(L, "consumed"), "true");
+}
+
 TEST_F(LuaGameNetworkTest, RecordsEndWithFreeFirstMsgAndCloseConnect)
 {
     connect();

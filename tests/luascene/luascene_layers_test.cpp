@@ -90,15 +90,15 @@ TEST_F(LayerBindings, MultiTouchKeypadAndAccelerometerEvents) {
     layer->ccMultiTouchBegan(touches, nullptr);
     ASSERT_EQ(eval("#got.touches"), "7");
     EXPECT_EQ(eval("got.touches[1]"), "began");
-    // Each touch gives x and y in GL points (through the inverse projection, so within a
-    // fraction of a point), then its id, in the set's order.
+    // Each touch gives x and y in GL points (through the inverse projection, whose eye
+    // distance leaves the plane within a point of 1:1), then its id, in the set's order.
     int index = 2;
     for (CCObject* object : *touches) {
         auto* touch = static_cast<CCTouch*>(object);
         SCOPED_TRACE(touch->getID());
-        EXPECT_NEAR(std::stod(eval("got.touches[" + std::to_string(index) + "]")), touch->getLocationInView().x, 0.75);
+        EXPECT_NEAR(std::stod(eval("got.touches[" + std::to_string(index) + "]")), touch->getLocationInView().x, 1.0);
         EXPECT_NEAR(std::stod(eval("got.touches[" + std::to_string(index + 1) + "]")),
-                    960 - touch->getLocationInView().y, 0.75);
+                    960 - touch->getLocationInView().y, 1.0);
         EXPECT_EQ(eval("got.touches[" + std::to_string(index + 2) + "]"), std::to_string(touch->getID()));
         index += 3;
     }

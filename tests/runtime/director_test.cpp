@@ -197,6 +197,32 @@ TEST_F(DirectorTest, ConvertsBetweenViewAndGLPointsInBothProjections) {
     director_->setProjection(kCCDirectorProjection3D);
 }
 
+TEST_F(DirectorTest, RoundTripsOfEdgePointsOnATallScreenStayWithinAHundredthOfAPoint) {
+    CCEGLView* view = CCEGLView::sharedOpenGLView();
+    view->setSurface(runtimetest::glSurface());
+    director_->attachGLView(view);
+    const CCSize before = view->getDesignResolutionSize();
+    view->setDesignResolutionSize(640, 1136, kResolutionExactFit);
+
+    for (ccDirectorProjection projection : {kCCDirectorProjection2D, kCCDirectorProjection3D}) {
+        director_->setProjection(projection);
+        // Corners and points along every edge, where the perspective's error is largest.
+        for (float t = 0; t <= 1.0f; t += 0.125f) {
+            for (CCPoint ui : {CCPoint(640 * t, 0), CCPoint(640 * t, 1136), CCPoint(0, 1136 * t), CCPoint(640, 1136 * t)}) {
+                SCOPED_TRACE(testing::Message() << "projection " << projection << " point " << ui.x << "," << ui.y);
+                const CCPoint back = director_->convertToUI(director_->convertToGL(ui));
+                EXPECT_NEAR(back.x, ui.x, 0.01f);
+                EXPECT_NEAR(back.y, ui.y, 0.01f);
+                const CCPoint there = director_->convertToGL(director_->convertToUI(ui));
+                EXPECT_NEAR(there.x, ui.x, 0.01f);
+                EXPECT_NEAR(there.y, ui.y, 0.01f);
+            }
+        }
+    }
+    view->setDesignResolutionSize(before.width, before.height, kResolutionExactFit);
+    director_->setProjection(kCCDirectorProjection3D);
+}
+
 TEST_F(DirectorTest, CustomProjectionLeavesTheMatricesAlone) {
     director_->setProjection(kCCDirectorProjection2D);
     kmMat4 before, after;

@@ -7,6 +7,7 @@
 #include "engine/platform/ios/CCDirectorCaller.h"
 #include "engine/platform/ios/CCEGLView.h"
 #include "engine/platform/ios/CCFileUtils.h"
+#include "engine/platform/ios/CCUserDefault.h"
 #include "engine/runtime/CCDirector.h"
 #include "host/Device.h"
 #include "host/GLSurface.h"
@@ -63,10 +64,9 @@ int AppController::run(const LaunchOptions& options)
         loop.requestQuit();
 
     CCApplication::sharedApplication()->run();
-    loop.run();
+    int status = loop.run();
     CCDirectorCaller::destroy();
 
-    int status = 0;
     if (wantScreenshot && !m_surface->savePNG(options.screenshot)) {
         std::fprintf(stderr, "client: cannot write screenshot '%s'\n", options.screenshot.c_str());
         status = 1;
@@ -90,6 +90,7 @@ void AppController::didBecomeActive()
 void AppController::didEnterBackground()
 {
     CCApplication::sharedApplication()->onEnterBackground();
+    CCUserDefault::flushShared();  // the system may end a process in the background unasked
 }
 
 void AppController::willEnterForeground()
@@ -104,7 +105,7 @@ void AppController::didReceiveMemoryWarning()
 
 void AppController::willTerminate()
 {
-    // Nothing to do: the process ends after the loop.
+    CCUserDefault::flushShared();
 }
 
 }  // namespace engine

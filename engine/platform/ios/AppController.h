@@ -29,8 +29,8 @@ public:
     ~AppController() override;
 
     // Launches the application and runs the main loop until quit. Returns the process's
-    // exit code: 0 on a clean quit, 1 when the surface or the screenshot fails, 2 for a bad
-    // option value.
+    // exit code: 0 on a clean quit, 1 when the surface or the screenshot fails or the
+    // application reported a failure on the run loop, 2 for a bad option value.
     int run(const LaunchOptions& options);
 
     void willResignActive() override;

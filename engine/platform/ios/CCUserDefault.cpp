@@ -1,5 +1,6 @@
 // Settings store over an atomically written property-list file, with the one-key-at-a-time
-// migration of the legacy "UserDefault.xml".
+// migration of the legacy "UserDefault.xml". Values live in memory; the file is rewritten
+// only when changes are flushed, so a script may save every frame.
 #include "engine/platform/ios/CCUserDefault.h"
 
 #include "engine/base/CCLog.h"
@@ -108,7 +109,10 @@ CCUserDefault::CCUserDefault() : m_values(PlistValue::makeDictionary()), m_path(
         CCLogMessage("CCUserDefault: settings file %s is unreadable, starting empty", m_path.c_str());
 }
 
-CCUserDefault::~CCUserDefault() = default;
+CCUserDefault::~CCUserDefault()
+{
+    flush();
+}
 
 void CCUserDefault::initLegacyFilePath()
 {
@@ -191,22 +195,37 @@ void CCUserDefault::store(const char* key, PlistValue value)
     if (!key)
         return;
     std::string legacyText;
-    takeLegacyValue(key, legacyText);  // a newer value replaces the legacy one
+    // A newer value replaces the legacy one, which is gone from its file from here on.
+    const bool replacedLegacy = takeLegacyValue(key, legacyText);
     for (auto& entry : m_values.dictionary) {
         if (entry.first == key) {
             entry.second = std::move(value);
-            flush();
+            m_changed = true;
+            if (replacedLegacy)
+                flush();
             return;
         }
     }
     m_values.dictionary.emplace_back(key, std::move(value));
-    flush();
+    m_changed = true;
+    if (replacedLegacy)
+        flush();
 }
 
 void CCUserDefault::flush()
 {
-    if (!CCPropertyList::writeFile(m_path, m_values, kPrivateFileMode))
+    if (!m_changed)
+        return;
+    if (CCPropertyList::writeFile(m_path, m_values, kPrivateFileMode))
+        m_changed = false;
+    else
         CCLogMessage("CCUserDefault: cannot write settings file %s", m_path.c_str());
+}
+
+void CCUserDefault::flushShared()
+{
+    if (s_sharedUserDefault)
+        s_sharedUserDefault->flush();
 }
 
 bool CCUserDefault::getBoolForKey(const char* pKey, bool defaultValue)
@@ -215,6 +234,7 @@ bool CCUserDefault::getBoolForKey(const char* pKey, bool defaultValue)
     if (takeLegacyValue(pKey, legacy)) {
         bool value = legacy == "true";
         setBoolForKey(pKey, value);
+        flush();  // the value has left the legacy file
         return value;
     }
     const PlistValue* stored = storedValue(pKey);
@@ -229,6 +249,7 @@ int CCUserDefault::getIntegerForKey(const char* pKey, int defaultValue)
     if (takeLegacyValue(pKey, legacy)) {
         int value = std::atoi(legacy.c_str());
         setIntegerForKey(pKey, value);
+        flush();  // the value has left the legacy file
         return value;
     }
     const PlistValue* stored = storedValue(pKey);
@@ -243,6 +264,7 @@ float CCUserDefault::getFloatForKey(const char* pKey, float defaultValue)
     if (takeLegacyValue(pKey, legacy)) {
         float value = float(std::atof(legacy.c_str()));
         setFloatForKey(pKey, value);
+        flush();  // the value has left the legacy file
         return value;
     }
     const PlistValue* stored = storedValue(pKey);
@@ -257,6 +279,7 @@ double CCUserDefault::getDoubleForKey(const char* pKey, double defaultValue)
     if (takeLegacyValue(pKey, legacy)) {
         double value = std::atof(legacy.c_str());
         setDoubleForKey(pKey, value);
+        flush();  // the value has left the legacy file
         return value;
     }
     const PlistValue* stored = storedValue(pKey);
@@ -270,6 +293,7 @@ std::string CCUserDefault::getStringForKey(const char* pKey, const std::string& 
     std::string legacy;
     if (takeLegacyValue(pKey, legacy)) {
         setStringForKey(pKey, legacy);
+        flush();  // the value has left the legacy file
         return legacy;
     }
     const PlistValue* stored = storedValue(pKey);

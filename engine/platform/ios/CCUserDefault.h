@@ -33,8 +33,12 @@ public:
     void setDoubleForKey(const char* pKey, double value);
     void setStringForKey(const char* pKey, const std::string& value);
 
-    // Writes the store out now (changes are also written as they are made).
+    // Writes the changes made since the last write out now, atomically (temporary file and
+    // rename); nothing when there are none. Also done on entering the background, at exit
+    // and when the store is purged.
     void flush();
+    // flush of the shared store when there is one.
+    static void flushShared();
 
     static CCUserDefault* sharedUserDefault();
     static void purgeSharedUserDefault();
@@ -58,6 +62,7 @@ private:
 
     PlistValue m_values;  // a dictionary, one entry per key
     std::string m_path;
+    bool m_changed = false;  // m_values differs from the file
 };
 
 }  // namespace engine
