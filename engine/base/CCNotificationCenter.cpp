@@ -95,6 +95,8 @@ CCNotificationCenter::~CCNotificationCenter()
 {
     auto& centers = liveCenters();
     centers.erase(std::remove(centers.begin(), centers.end(), this), centers.end());
+    if (s_sharedCenter == this) // released by someone else than purgeNotificationCenter
+        s_sharedCenter = nullptr;
     m_pObservers->release();
 }
 

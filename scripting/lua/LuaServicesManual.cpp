@@ -1,4 +1,4 @@
-// The image bindings' free functions (see LuaServicesManual.h).
+// The settings and image bindings' free functions (see LuaServicesManual.h).
 #include "scripting/lua/LuaServicesManual.h"
 
 #include <cstring>
@@ -9,6 +9,12 @@
 namespace engine {
 namespace script {
 namespace outside {
+
+void purgeUserDefault(lua_State* L) {
+    CCUserDefault* store = CCUserDefault::sharedUserDefault();
+    CCUserDefault::purgeSharedUserDefault();
+    toluafix_disarm_plain(L, store, "CCUserDefault");
+}
 
 bool initWithImageData(CCImage* self, lua_State* L, int data, int length, int format, int width, int height,
                        int bitsPerComponent) {

@@ -33,13 +33,9 @@ class GameNodeBindings : public luascene::SceneTest
         luascene::SceneTest::TearDown();
     }
 
-    // Whether pcall(call) fails with the argument-mismatch message of the bound name.
     ::testing::AssertionResult raises(const std::string& call, const std::string& name)
     {
-        const std::string error = errorOf(call);
-        if (error.rfind("error in function '" + name + "'.\n", 0) == 0)
-            return ::testing::AssertionSuccess();
-        return ::testing::AssertionFailure() << call << " gave: " << error;
+        return luatest::raisesMismatch(L, call, name);
     }
 };
 
@@ -132,6 +128,19 @@ TEST_F(GameNodeBindings, PointListAndShaderHelper)
     EXPECT_EQ(eval("GFShaderManager:addShaderProgram('../tint')"), "nil");
     EXPECT_EQ(eval("GFShaderManager:addShaderProgram('broken')"), "nil");
     EXPECT_TRUE(raises("GFShaderManager.addShaderProgram, GFShaderManager, {}", "addShaderProgram"));
+}
+
+// nil where an object, a text or a number is needed: refused or ignored, never a crash.
+TEST_F(GameNodeBindings, NilArgumentsNeverCrash)
+{
+    ASSERT_EQ(run("label = CCLabelTTFStroke:create(); digits = ZelNumLabel:create(nil, 10); list = CCPointList:create()"),
+              "");
+    for (const char* call : {"label:setFontName(nil)", "label:setString(nil)", "digits:addNum(1)", "digits:draw()",
+                             "GFShaderManager:addShaderProgram(nil)", "label:visit()"})
+        EXPECT_EQ(eval("pcall(function() return " + std::string(call) + " end)"), "true") << call;
+    for (const char* call : {"CCLabelTTFStroke.getString(nil)", "ZelNumLabel.reset(nil)", "CCPointList.getSize(nil)",
+                             "CCPointList.getArray(nil)", "ZelNumLabel.draw(nil)", "label:setStrokeColor(nil)"})
+        EXPECT_EQ(eval(call).rfind("ERROR: ", 0), 0u) << call;
 }
 
 } // namespace

@@ -72,13 +72,9 @@ TEST(ServicesRegistrationAudit, ClassesFollowTheDirectorInOrder)
 class ServicesBindings : public luascene::SceneTest
 {
   protected:
-    // Whether pcall(call) fails with the argument-mismatch message of the bound name.
     ::testing::AssertionResult raises(const std::string& call, const std::string& name)
     {
-        const std::string error = errorOf(call);
-        if (error.rfind("error in function '" + name + "'.\n", 0) == 0)
-            return ::testing::AssertionSuccess();
-        return ::testing::AssertionFailure() << call << " gave: " << error;
+        return luatest::raisesMismatch(L, call, name);
     }
 };
 
@@ -108,7 +104,10 @@ TEST_F(ServicesBindings, SettingsAnswerDefaultsNarrowValuesAndKeepThem)
     EXPECT_NE(eval("CCUserDefault:getXMLFilePath()"), "nil");
 
     // A new store reads what the old one wrote out.
-    ASSERT_EQ(run("CCUserDefault:purgeSharedUserDefault(); store = CCUserDefault:sharedUserDefault()"), "");
+    ASSERT_EQ(run("old = store; CCUserDefault:purgeSharedUserDefault(); store = CCUserDefault:sharedUserDefault()"),
+              "");
+    EXPECT_NE(errorOf("old.getIntegerForKey, old, 'level'").find("invalid 'self'"), std::string::npos)
+        << "the ended store's userdata no longer reaches it";
     const Case kept[] = {
         {"store:getIntegerForKey('level')", "3"},   {"store:getBoolForKey('sound')", "true"},
         {"store:getFloatForKey('volume')", "0.25"}, {"store:getDoubleForKey('score')", "1234567.125"},
@@ -152,6 +151,10 @@ TEST_F(ServicesBindings, ScriptObserversGetTheirOwnHandlers)
                   "; center:postNotification('x'); own:postNotification('x'); own:delete()"),
               "");
     EXPECT_EQ(eval("hits"), "1");
+
+    // Deleting the shared centre from a script leaves no dangling shared centre behind.
+    ASSERT_EQ(run("center:delete(); again = CCNotificationCenter:sharedNotificationCenter()"), "");
+    EXPECT_EQ(eval("again:getObserverHandlerByName('n')"), "-1");
 }
 
 TEST_F(ServicesBindings, ObserversOfDestroyedTargetsAreNeverCalled)
@@ -205,6 +208,25 @@ TEST_F(ServicesBindings, ImagesCheckTheirBytes)
     EXPECT_EQ(eval("CCImage.kFmtPng .. CCImage.kAlignCenter .. tostring(kFmtPng)"), "151nil");
     EXPECT_TRUE(raises("image.initWithImageFile, image, {}", "initWithImageFile"));
     ASSERT_EQ(run("image:delete(); zeros:delete()"), "");
+}
+
+// nil where an object, a text or a key is needed: refused or ignored, never a crash.
+TEST_F(ServicesBindings, NilArgumentsNeverCrash)
+{
+    ASSERT_EQ(run("image = CCImage:new_local(); store = CCUserDefault:sharedUserDefault()"
+                  "; center = CCNotificationCenter:sharedNotificationCenter()"),
+              "");
+    const char* const calls[] = {
+        "image:initWithImageFile(nil)", "image:initWithImageFileThreadSafe(nil)", "image:initWithString(nil)",
+        "image:saveToFile(nil)", "image:getData()", "store:getIntegerForKey(nil)", "store:setStringForKey(nil, nil)",
+        "store:getStringForKey(nil)", "center:registerScriptObserver(nil, function() end, nil)",
+        "center:postNotification(nil)", "center:postNotification(nil, nil)", "center:removeAllObservers(nil)",
+        "center:unregisterScriptObserver(nil, nil)", "center:getObserverHandlerByName(nil)",
+    };
+    for (const char* call : calls)
+        EXPECT_EQ(eval("pcall(function() return " + std::string(call) + " end)"), "true") << call;
+    for (const char* call : {"CCImage.getDataLen(nil)", "CCUserDefault.flush(nil)", "CCNotificationCenter.postNotification(nil, 'n')"})
+        EXPECT_EQ(eval(call).rfind("ERROR: ", 0), 0u) << call;
 }
 
 } // namespace
