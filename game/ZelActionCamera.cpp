@@ -66,7 +66,9 @@ void ZelActionCamera::sphericalRadius(float* radius, float* zenith, float* azimu
         r = kTiny;
     *zenith = std::acos(z / r);
     *azimuth = x < 0.0f ? kPi - std::asin(y / s) : std::asin(y / s);
-    *radius = r / CCCamera::getZEye();
+    // The step uses the radius as a plain distance, so the distance is taken as it is (over
+    // the tiny z eye it would throw the eye millions of units away).
+    *radius = r;
 }
 
 void ZelActionCamera::startWithTarget(CCNode* target)

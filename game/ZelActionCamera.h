@@ -19,7 +19,7 @@ class ZelActionCamera : public engine::CCActionCamera
     void update(float t) override;
 
   private:
-    // The camera eye's distance over the camera's z eye, zenith and azimuth (radians).
+    // The camera eye's distance from the centre, zenith and azimuth (radians).
     void sphericalRadius(float* radius, float* zenith, float* azimuth) const;
 
     float m_fRadius = 0.0f;

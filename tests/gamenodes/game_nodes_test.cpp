@@ -308,10 +308,11 @@ TEST_F(GameNodesTest, OrbitCameraCirclesInThePlaneOfTheCentre)
     EXPECT_NEAR(z, -50.0f, 1e-4);
     EXPECT_NEAR(x, 0.0f, 1e-4);
 
-    // NaN angles are read from the camera at start; the reverse is a time-reversed wrapper.
+    // A NaN radius and angles are read from the camera at start: the eye stays where it is.
+    // The reverse is a time-reversed wrapper.
     auto* third = CCNode::create();
     third->getCamera()->setEyeXYZ(0, 10, 0);
-    ZelActionCamera* found = ZelActionCamera::create(1, 10, 0, NAN, 0, NAN, 0);
+    ZelActionCamera* found = ZelActionCamera::create(1, NAN, 0, NAN, 0, NAN, 0);
     found->startWithTarget(third);
     found->update(0.5f);
     third->getCamera()->getEyeXYZ(&x, &y, &z);
