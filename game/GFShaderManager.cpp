@@ -7,6 +7,7 @@
 #include "engine/base/CCLog.h"
 #include "engine/render/CCGLProgram.h"
 #include "engine/render/ccGLStateCache.h"
+#include "engine/render/ccResourceFiles.h"
 
 using namespace engine;
 
@@ -38,12 +39,28 @@ bool isResourceName(const std::string& name)
     return true;
 }
 
+// The whole text of a resource file; false when it cannot be read.
+bool readSource(const std::string& file, std::string* text)
+{
+    unsigned long size = 0;
+    unsigned char* bytes = ccReadResourceFile(ccFullPathForResource(file.c_str()).c_str(), &size);
+    if (!bytes) {
+        CCLogMessage("GFShaderManager: cannot read shader file '%s'", file.c_str());
+        return false;
+    }
+    text->assign(reinterpret_cast<const char*>(bytes), size);
+    delete[] bytes;
+    return true;
+}
+
 CCGLProgram* buildProgram(const std::string& name)
 {
+    // Both files first: no GL objects for a program that cannot be built.
+    std::string vertex, fragment;
+    if (!readSource(name + ".vsh", &vertex) || !readSource(name + ".fsh", &fragment))
+        return nullptr;
     auto* program = new CCGLProgram();
-    const std::string vertex = name + ".vsh";
-    const std::string fragment = name + ".fsh";
-    bool built = program->initWithShaderFiles(vertex.c_str(), fragment.c_str());
+    bool built = program->initWithShaderSources(vertex.c_str(), fragment.c_str());
     if (built) {
         program->bindAttributeLocation(kCCAttributeNamePosition, kCCVertexAttrib_Position);
         program->bindAttributeLocation(kCCAttributeNameColor, kCCVertexAttrib_Color);
