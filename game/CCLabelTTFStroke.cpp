@@ -7,7 +7,7 @@ using namespace engine;
 
 CCLabelTTFStroke::CCLabelTTFStroke()
 {
-    CCNodeRGBA::init();
+    CCNodeRGBA::init(); // first: it resets the colour and turns cascading off
     CCNodeRGBA::setColor(ccColor3B{255, 255, 255});
     setCascadeOpacityEnabled(true);
     setCascadeColorEnabled(true);

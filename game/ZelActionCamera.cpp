@@ -26,8 +26,8 @@ ZelActionCamera* ZelActionCamera::create(float duration, float radius, float del
     return action;
 }
 
-bool ZelActionCamera::initWithDuration(float duration, float radius, float deltaRadius, float angleZ,
-                                       float deltaAngleZ, float angleX, float deltaAngleX)
+bool ZelActionCamera::initWithDuration(float duration, float radius, float deltaRadius, float angleZ, float deltaAngleZ,
+                                       float angleX, float deltaAngleX)
 {
     initDuration(duration);
     m_fRadius = radius;

@@ -25,6 +25,6 @@ bool initWithImageData(CCImage* self, lua_State* L, int data, int length, int fo
 // when the image holds no pixels. Valid until the next call.
 const char* getData(CCImage* self);
 
-}  // namespace outside
-}  // namespace script
-}  // namespace engine
+} // namespace outside
+} // namespace script
+} // namespace engine

@@ -74,7 +74,8 @@ TEST_F(GameNodeBindings, StrokedLabel)
 TEST_F(GameNodeBindings, NumberLabelAndActions)
 {
     const std::string strip = gamenodes::digitStrip();
-    ASSERT_EQ(run("digits = ZelNumLabel:create('" + strip + "', 10); digits:addNum(3); digits:addNum(7.9)"
+    ASSERT_EQ(run("digits = ZelNumLabel:create('" + strip +
+                  "', 10); digits:addNum(3); digits:addNum(7.9)"
                   "; digits:setBlendFunc(ccBlendFunc:new_local())"),
               "");
     EXPECT_EQ(eval("digits:getContentSize().width .. 'x' .. digits:getContentSize().height"), "20x20");
@@ -133,8 +134,9 @@ TEST_F(GameNodeBindings, PointListAndShaderHelper)
 // nil where an object, a text or a number is needed: refused or ignored, never a crash.
 TEST_F(GameNodeBindings, NilArgumentsNeverCrash)
 {
-    ASSERT_EQ(run("label = CCLabelTTFStroke:create(); digits = ZelNumLabel:create(nil, 10); list = CCPointList:create()"),
-              "");
+    ASSERT_EQ(
+        run("label = CCLabelTTFStroke:create(); digits = ZelNumLabel:create(nil, 10); list = CCPointList:create()"),
+        "");
     for (const char* call : {"label:setFontName(nil)", "label:setString(nil)", "digits:addNum(1)", "digits:draw()",
                              "GFShaderManager:addShaderProgram(nil)", "label:visit()"})
         EXPECT_EQ(eval("pcall(function() return " + std::string(call) + " end)"), "true") << call;

@@ -50,8 +50,7 @@ std::string digitStrip()
         }
     path = testsupport::makeTempDir("gamenodes") + "/digits.png";
     CCImage* image = new CCImage();
-    EXPECT_TRUE(image->initWithImageData(rgba.data(), static_cast<int>(rgba.size()), CCImage::kFmtRawData, 100, 20,
-                                         8));
+    EXPECT_TRUE(image->initWithImageData(rgba.data(), static_cast<int>(rgba.size()), CCImage::kFmtRawData, 100, 20, 8));
     EXPECT_TRUE(image->saveToFile(path.c_str(), false));
     image->release();
     return path;
@@ -75,4 +74,4 @@ std::string shaderFolder()
     return dir;
 }
 
-}  // namespace gamenodes
+} // namespace gamenodes

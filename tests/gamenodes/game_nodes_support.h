@@ -24,4 +24,4 @@ std::vector<uint8_t> digitColour(int cell);
 // "broken.vsh"/"broken.fsh" (a fragment shader that does not compile).
 std::string shaderFolder();
 
-}  // namespace gamenodes
+} // namespace gamenodes

@@ -45,23 +45,21 @@ TEST(ServicesRegistrationAudit, ClassesFollowTheDirectorInOrder)
     EXPECT_TRUE(image.collector);
     EXPECT_EQ(image.functions,
               (Names{"new", "new_local", ".call", "delete", "initWithImageFile", "initWithImageFileThreadSafe",
-                     "initWithImageData", "initWithString", "getData", "getDataLen", "hasAlpha",
-                     "isPremultipliedAlpha", "saveToFile", "getWidth", "getHeight", "getBitsPerComponent"}));
-    EXPECT_EQ(image.constants,
-              (Names{"kFmtJpg", "kFmtPng", "kFmtTiff", "kFmtWebp", "kFmtRawData", "kFmtUnKnown", "kAlignCenter",
-                     "kAlignTop", "kAlignTopRight", "kAlignRight", "kAlignBottomRight", "kAlignBottom",
-                     "kAlignBottomLeft", "kAlignLeft", "kAlignTopLeft"}));
+                     "initWithImageData", "initWithString", "getData", "getDataLen", "hasAlpha", "isPremultipliedAlpha",
+                     "saveToFile", "getWidth", "getHeight", "getBitsPerComponent"}));
+    EXPECT_EQ(image.constants, (Names{"kFmtJpg", "kFmtPng", "kFmtTiff", "kFmtWebp", "kFmtRawData", "kFmtUnKnown",
+                                      "kAlignCenter", "kAlignTop", "kAlignTopRight", "kAlignRight", "kAlignBottomRight",
+                                      "kAlignBottom", "kAlignBottomLeft", "kAlignLeft", "kAlignTopLeft"}));
 
     const int touch = luatest::positionOf(order, "CCTouch");
     ASSERT_GT(touch, director);
     EXPECT_EQ(Names(order.begin() + touch, order.begin() + touch + 3), (Names{"CCTouch", "CCEvent", "CCSet"}));
     EXPECT_EQ(audit.classes["CCTouch"].functions,
-              (Names{"getLocation", "getPreviousLocation", "getDelta", "getLocationInView",
-                     "getPreviousLocationInView", "setTouchInfo", "getID"}));
+              (Names{"getLocation", "getPreviousLocation", "getDelta", "getLocationInView", "getPreviousLocationInView",
+                     "setTouchInfo", "getID"}));
     EXPECT_EQ(audit.classes["CCEvent"].functions, Names{});
     EXPECT_EQ(audit.classes["CCSet"].functions,
-              (Names{"copy", "count", "addObject", "removeObject", "removeAllObjects", "containsObject",
-                     "anyObject"}));
+              (Names{"copy", "count", "addObject", "removeObject", "removeAllObjects", "containsObject", "anyObject"}));
     for (const char* name : {"CCTouch", "CCEvent", "CCSet"}) {
         EXPECT_EQ(audit.classes[name].base, "CCObject") << name;
         EXPECT_FALSE(audit.classes[name].collector) << name;
@@ -88,8 +86,8 @@ TEST_F(ServicesBindings, SettingsAnswerDefaultsNarrowValuesAndKeepThem)
         const char* expected;
     };
     const Case missing[] = {
-        {"store:getIntegerForKey('never-set')", "0"},      {"store:getBoolForKey('never-set')", "false"},
-        {"store:getFloatForKey('never-set')", "0"},        {"store:getDoubleForKey('never-set')", "0"},
+        {"store:getIntegerForKey('never-set')", "0"},         {"store:getBoolForKey('never-set')", "false"},
+        {"store:getFloatForKey('never-set')", "0"},           {"store:getDoubleForKey('never-set')", "0"},
         {"store:getStringForKey('never-set') == ''", "true"},
     };
     for (const Case& c : missing)
@@ -137,8 +135,7 @@ TEST_F(ServicesBindings, ScriptObserversGetTheirOwnHandlers)
     EXPECT_NE(wrongObject.find("#3"), std::string::npos) << "the one-argument form reports the extra argument";
     EXPECT_NE(errorOf("center.registerScriptObserver, center, a, nil, 'x'").find("'value' expected"),
               std::string::npos);
-    EXPECT_NE(errorOf("center.registerScriptObserver, center, a, 'f', 'x'").find("[not function]"),
-              std::string::npos);
+    EXPECT_NE(errorOf("center.registerScriptObserver, center, a, 'f', 'x'").find("[not function]"), std::string::npos);
 
     ASSERT_EQ(run("center:unregisterScriptObserver(a, 'n'); calls = {}; center:postNotification('n')"), "");
     EXPECT_EQ(eval("table.concat(calls, ' ')"), "b:n");
@@ -217,15 +214,25 @@ TEST_F(ServicesBindings, NilArgumentsNeverCrash)
                   "; center = CCNotificationCenter:sharedNotificationCenter()"),
               "");
     const char* const calls[] = {
-        "image:initWithImageFile(nil)", "image:initWithImageFileThreadSafe(nil)", "image:initWithString(nil)",
-        "image:saveToFile(nil)", "image:getData()", "store:getIntegerForKey(nil)", "store:setStringForKey(nil, nil)",
-        "store:getStringForKey(nil)", "center:registerScriptObserver(nil, function() end, nil)",
-        "center:postNotification(nil)", "center:postNotification(nil, nil)", "center:removeAllObservers(nil)",
-        "center:unregisterScriptObserver(nil, nil)", "center:getObserverHandlerByName(nil)",
+        "image:initWithImageFile(nil)",
+        "image:initWithImageFileThreadSafe(nil)",
+        "image:initWithString(nil)",
+        "image:saveToFile(nil)",
+        "image:getData()",
+        "store:getIntegerForKey(nil)",
+        "store:setStringForKey(nil, nil)",
+        "store:getStringForKey(nil)",
+        "center:registerScriptObserver(nil, function() end, nil)",
+        "center:postNotification(nil)",
+        "center:postNotification(nil, nil)",
+        "center:removeAllObservers(nil)",
+        "center:unregisterScriptObserver(nil, nil)",
+        "center:getObserverHandlerByName(nil)",
     };
     for (const char* call : calls)
         EXPECT_EQ(eval("pcall(function() return " + std::string(call) + " end)"), "true") << call;
-    for (const char* call : {"CCImage.getDataLen(nil)", "CCUserDefault.flush(nil)", "CCNotificationCenter.postNotification(nil, 'n')"})
+    for (const char* call :
+         {"CCImage.getDataLen(nil)", "CCUserDefault.flush(nil)", "CCNotificationCenter.postNotification(nil, 'n')"})
         EXPECT_EQ(eval(call).rfind("ERROR: ", 0), 0u) << call;
 }
 
