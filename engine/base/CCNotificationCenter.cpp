@@ -1,7 +1,9 @@
 // The notification centre and its observers.
 #include "engine/base/CCNotificationCenter.h"
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "engine/base/CCArray.h"
 #include "engine/runtime/CCScriptSupport.h"
@@ -11,6 +13,13 @@ namespace engine {
 namespace {
 
 CCNotificationCenter* s_sharedCenter = nullptr;
+
+// Every centre alive, so that a destroyed target can leave all of them.
+std::vector<CCNotificationCenter*>& liveCenters()
+{
+    static std::vector<CCNotificationCenter*> centers;
+    return centers;
+}
 
 char* copyText(const char* text)
 {
@@ -79,11 +88,33 @@ void CCNotificationObserver::deliver(CCObject* object)
 CCNotificationCenter::CCNotificationCenter() : m_pObservers(CCArray::createWithCapacity(3))
 {
     m_pObservers->retain();
+    liveCenters().push_back(this);
 }
 
 CCNotificationCenter::~CCNotificationCenter()
 {
+    auto& centers = liveCenters();
+    centers.erase(std::remove(centers.begin(), centers.end(), this), centers.end());
+    if (s_sharedCenter == this) // released by someone else than purgeNotificationCenter
+        s_sharedCenter = nullptr;
     m_pObservers->release();
+}
+
+void CCNotificationCenter::forgetTarget(CCObject* target)
+{
+    if (!target)
+        return;
+    // Removing observers never destroys a centre: the list stays as it is.
+    for (CCNotificationCenter* center : liveCenters()) {
+        CCObject* object = nullptr;
+        CCARRAY_FOREACH(center->m_pObservers, object)
+        {
+            auto* observer = static_cast<CCNotificationObserver*>(object);
+            if (observer->getTarget() == target)
+                observer->detach();
+        }
+        center->removeAllObservers(target);
+    }
 }
 
 CCNotificationCenter* CCNotificationCenter::sharedNotificationCenter()
@@ -170,6 +201,9 @@ void CCNotificationCenter::postNotification(const char* name, CCObject* object)
     {
         CCNotificationObserver* observer = static_cast<CCNotificationObserver*>(element);
         if (!sameName(observer->getName(), name))
+            continue;
+        // Its target was destroyed by an earlier receiver of this post.
+        if (observer->isDetached())
             continue;
         if (observer->getObject() != object && observer->getObject() && object)
             continue;

@@ -30,12 +30,17 @@ class CCNotificationObserver : public CCObject
     // Calls the callback on the target with the object (the observer's own when null).
     void deliver(CCObject* object);
 
+    // Its target is being destroyed: a post under way skips it from now on.
+    void detach() { m_bDetached = true; }
+    bool isDetached() const { return m_bDetached; }
+
   private:
     CCObject* m_pTarget;
     SEL_CallFuncO m_pfnSelector;
     char* m_pName;
     CCObject* m_pObject;
     int m_nHandler = 0;
+    bool m_bDetached = false;
 };
 
 class CCNotificationCenter : public CCObject
@@ -55,6 +60,8 @@ class CCNotificationCenter : public CCObject
     void unregisterScriptObserver(CCObject* target, const char* name);
     // Removes every observer of the target; returns how many there were.
     int removeAllObservers(CCObject* target);
+    // Removes every observer of a target that is being destroyed, from every centre alive.
+    static void forgetTarget(CCObject* target);
 
     // Delivers to every observer of the name whose object is this one, or null, or when the
     // posted object is null.

@@ -76,7 +76,11 @@ CCLuaEngine::~CCLuaEngine() {
     if (s_engine == this) s_engine = nullptr;
 }
 
-void CCLuaEngine::dropObjectBinding(CCObject* object) { m_stack->dropObjectBinding(object); }
+void CCLuaEngine::dropObjectBinding(CCObject* object) {
+    // Scripts register observers on objects they hold; none may outlive its target.
+    CCNotificationCenter::forgetTarget(object);
+    m_stack->dropObjectBinding(object);
+}
 
 void CCLuaEngine::releaseHandler(int handler) { m_stack->releaseHandler(handler); }
 

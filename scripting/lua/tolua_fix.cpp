@@ -271,6 +271,11 @@ int toluafix_drop_object(lua_State* L, int scriptId) {
     return result;
 }
 
+int toluafix_disarm_plain(lua_State* L, void* ptr, const char* type) {
+    pushBoxOfType(L, type);
+    return disarmInBox(L, ptr, 0, type);
+}
+
 int toluafix_store_function(lua_State* L, int index, int) {
     if (index < 0 && index > LUA_REGISTRYINDEX) index = lua_gettop(L) + index + 1;
     if (lua_type(L, index) != LUA_TFUNCTION) return 0;

@@ -19,6 +19,10 @@ int toluafix_push_object(lua_State* L, int uniqueId, int* scriptId, void* ptr, c
 // address recorded; -3 no userdata for the address. Leaves the Lua stack as it found it.
 int toluafix_drop_object(lua_State* L, int scriptId);
 
+// Makes the userdata Lua holds for a plainly pushed `ptr` of `type` refer to null (its
+// object is gone). 0 done; -3 none cached; -1 unreadable userdata. Leaves the stack.
+int toluafix_disarm_plain(lua_State* L, void* ptr, const char* type);
+
 // Stores the function at the absolute index `index` under a new handler id and returns the
 // id; 0 (and nothing stored) when the value there is not a function.
 int toluafix_store_function(lua_State* L, int index, int unused);

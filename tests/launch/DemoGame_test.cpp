@@ -1,5 +1,5 @@
 // The shipped demo game run headless by the client: a clean exit after 120 frames and a
-// screenshot that shows the gradient, the sheet sprites and the title; the menu played by a
+// screenshot that shows the gradient, the sheet sprites and the outlined title; the menu played by a
 // script in the update folder (actions run, the scene switches); the server status line's
 // states against a listening and a closed loopback port.
 #include <gtest/gtest.h>
@@ -61,6 +61,14 @@ TEST(DemoGame, HeadlessRunShowsTheTitleScene)
     };
     EXPECT_GT(yellowIn(150, 260), 400) << "title glyphs";
     EXPECT_LT(yellowIn(0, 120), 20) << "nothing yellow above the title";
+    // The stroked title's dark brown outline (the sky has more blue than red).
+    int outline = 0;
+    for (int y = 150; y < 260; ++y)
+        for (int x = 0; x < picture.width; ++x) {
+            const std::vector<uint8_t> p = picture.pixel(x, y);
+            outline += p[0] > 60 && p[0] < 130 && p[2] < 40;
+        }
+    EXPECT_GT(outline, 200) << "title outline";
 }
 
 // Taps Spin and Hop at once, reads a sprite's rotation and height 0.4 s later, then taps

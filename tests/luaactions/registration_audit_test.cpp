@@ -95,6 +95,7 @@ const std::vector<Expected>& actionClasses() {
         {"CCPlace", "CCActionInstant", false, {"create"}},
         {"CCCallFunc", "CCActionInstant", false, {"create"}},
         {"CCCallFuncN", "CCCallFunc", false, {"create"}},
+        {"CCActionCamera", "CCActionInterval", false, {"startWithTarget", "reverse"}},
         eased("CCActionEase", "CCActionInterval"),
         eased("CCEaseRateAction", "CCActionEase"),
         eased("CCEaseIn", "CCEaseRateAction"),

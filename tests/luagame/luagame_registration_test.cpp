@@ -73,6 +73,16 @@ TEST_F(LuaGameRegistrationTest, ClassesFunctionsAndVariablesInRegistrationOrder)
         const char* base = "";
     };
     const Expected expected[] = {
+        {"ZelActionCamera", {"create"}, {}, "CCActionCamera"},
+        {"ZelVertexZBy", {"create"}, {}, "CCActionInterval"},
+        {"ZelVertexZTo", {"create"}, {}, "CCActionInterval"},
+        {"CCLabelTTFStroke",
+         {"create", "initWithString", "setColor", "setString", "setStrokeColor", "setStrokeSize", "setFontName",
+          "setFontSize", "setDimensions", "setHorizontalAlignment", "setFlipX", "setFlipY", "setVerticalAlignment",
+          "getFontSize", "getString", "isFlipX", "isFlipY", "getColor", "getFontName"},
+         {},
+         "CCNode"},
+        {"CCPointList", {"create", "addPoint", "getArray", "getSize"}, {}},
         {"TcpManager",
          {"GetInstance", "Release", "init", "Clean", "getFirstMsg", "freeFirstMsg", "CreatConnect", "Connect",
           "closeConnect", "sendrun", "recrun", "createthread", "addMsg", "sendMessage", "sendMessage", "isContented",
@@ -106,11 +116,13 @@ TEST_F(LuaGameRegistrationTest, ClassesFunctionsAndVariablesInRegistrationOrder)
           "skip",
           "freeIntputstream"},
          {}},
+        {"GFShaderManager", {"addShaderProgram", "getDepthStencilFormat"}, {}},
         {"PageText",
          {"create", "parse", "parseToSprites", "setWidth", "setStrokeSize", "setStrokeColor", "setHAlignment",
           "setVAlignmen", "setColor", "setFontName", "setFontSize", "getRanderNode"},
          {},
          "CCNode"},
+        {"ZelNumLabel", {"create", "addNum", "reset", "draw", "setBlendFunc"}, {}, "CCNodeRGBA"},
         {"PushManager", {"sendLocalNotification", "cancelLocalNotification", "cancelAllLocalNotifications"}, {}},
         {"LuaOC",
          {"LuaOCCallFunction_returnString", "LuaOCCallFunction_returnBool", "LuaOCCallFunction_returnInt",
@@ -145,7 +157,7 @@ TEST_F(LuaGameRegistrationTest, ClassesFunctionsAndVariablesInRegistrationOrder)
         if (entry.compare(0, 6, "class ") == 0)
             classOrder.push_back(entry);
     EXPECT_EQ(classOrder, order);
-    EXPECT_EQ(functions, 79u);
+    EXPECT_EQ(functions, 112u);
     EXPECT_EQ(countGlobals("function"), 4u);
 }
 
@@ -169,6 +181,7 @@ TEST_F(LuaGameRegistrationTest, GlobalFunctionsAndConstantsSitAtTheirPlaces)
         "function Bit_MoveSmall",
         "function Bit_And",
         "function Bit_Or",
+        "class GFShaderManager",
         "class PageText",
         "constant ASSETSMANAGER_MESSAGE_UPDATE_SUCCEED",
     };
@@ -179,8 +192,19 @@ TEST_F(LuaGameRegistrationTest, GlobalFunctionsAndConstantsSitAtTheirPlaces)
                         "constant Bool_value", "class LuaParameter", "class LuaJava"};
     EXPECT_TRUE(std::equal(tail.rbegin(), tail.rend(), globals.rbegin())) << "the module's last entries";
 
+    // The game's nodes and actions at their places between the constant groups.
+    const std::vector<Names> nodes = {
+        {"class ZelActionCamera", "class ZelVertexZBy", "class ZelVertexZTo", "constant kCCVerticalTextAlignmentTop"},
+        {"constant kCCTextAlignmentRight", "class CCLabelTTFStroke", "constant BRIGHT_NONE"},
+        {"constant LOOP_COMPLETE", "class CCPointList", "constant ConnectState_null"},
+        {"constant kUncompress", "class ZelNumLabel", "class PushManager"},
+    };
+    for (const Names& sequence : nodes)
+        EXPECT_NE(std::search(globals.begin(), globals.end(), sequence.begin(), sequence.end()), globals.end())
+            << sequence[1] << " not at its place";
+
     EXPECT_EQ(countGlobals("constant"), 92u);
-    EXPECT_EQ(globals.front(), "constant kCCVerticalTextAlignmentTop");
+    EXPECT_EQ(globals.front(), "class ZelActionCamera");
     EXPECT_EQ(globals.back(), "class LuaJava");
     // The alignment group is registered twice; every other name once.
     std::map<std::string, int> seen;

@@ -41,6 +41,12 @@ std::string eval(lua_State* L, const std::string& expression) {
 
 std::string errorOf(lua_State* L, const std::string& call) { return eval(L, "select(2, pcall(" + call + "))"); }
 
+::testing::AssertionResult raisesMismatch(lua_State* L, const std::string& call, const std::string& name) {
+    const std::string error = errorOf(L, call);
+    if (error.rfind("error in function '" + name + "'.\n", 0) == 0) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << call << " gave: " << error;
+}
+
 void* globalPointer(lua_State* L, const char* name) {
     lua_getglobal(L, name);
     void* pointer = tolua_tousertype(L, -1, nullptr);

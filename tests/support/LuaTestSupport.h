@@ -35,6 +35,8 @@ std::string withoutChunkPosition(const std::string& error);
 std::string eval(lua_State* L, const std::string& expression);
 // The error text of pcall(f, args...), given as a Lua expression list "f, a, b".
 std::string errorOf(lua_State* L, const std::string& call);
+// Whether pcall(call) fails with a wrapper's argument-mismatch message for the bound `name`.
+::testing::AssertionResult raisesMismatch(lua_State* L, const std::string& call, const std::string& name);
 
 // The pointer held by the userdata global `name` (null for nil or a cleared userdata).
 void* globalPointer(lua_State* L, const char* name);

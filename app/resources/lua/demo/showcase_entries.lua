@@ -2,4 +2,5 @@
 -- show() presents its scene. Each scene offers a way back through showcase.backMenu.
 return {
     { "Account & sharing", "lua.demo.account_scene" },
+    { "Game labels", "lua.demo.game_labels" },
 }

@@ -1,5 +1,6 @@
--- The title scene: gradient sky, sprites from the sheet, the Chinese title rendered by the
--- platform, a rich-text line, a bitmap-font score, a menu and the server status line.
+-- The title scene: gradient sky, sprites from the sheet, the Chinese title in the game's
+-- stroked label, a rich-text line, a score (a bitmap-font word and number-label digits), a
+-- menu and the server status line.
 local support = require("lua.demo.support")
 local config = require("lua.demo.config")
 local serverStatus = require("lua.demo.server_status")
@@ -33,8 +34,13 @@ local function addSprites(scene, w, h)
 end
 
 local function addTitle(scene, w, h)
-    local name = CCLabelTTF:create("星际远征", config.fontName, 80)
+    local name = CCLabelTTFStroke:create()
+    name:setFontName(config.fontName)
+    name:setFontSize(80)
     name:setColor(ccc3(255, 228, 110))
+    name:setStrokeColor(ccc3(90, 40, 10))
+    name:setStrokeSize(2)
+    name:setString("星际远征")
     name:setPosition(ccp(w / 2, h * 0.82))
     scene:addChild(name)
     local subtitle = CCLabelTTF:create("Star Expedition", config.fontName, 32)
@@ -55,16 +61,30 @@ local function addRichText(scene, w, h)
     scene:addChild(lines)
 end
 
--- A bitmap-font score that counts up while the scene is shown; returns its stop function.
+-- A score that counts up while the scene is shown: a bitmap-font word and the points in a
+-- number label, twice the digit strip's size. Returns its stop function.
 local function addScore(scene, w, h)
-    local score = CCLabelBMFont:create("SCORE 0", "fonts/pixel.fnt")
-    score:setPosition(ccp(math.floor(w / 2), math.floor(h * 0.4)))
-    scene:addChild(score)
+    local y = math.floor(h * 0.4)
+    local word = CCLabelBMFont:create("SCORE", "fonts/pixel.fnt")
+    word:setAnchorPoint(ccp(1, 0.5))
+    word:setPosition(ccp(math.floor(w / 2) - 8, y))
+    scene:addChild(word)
+    local digits = ZelNumLabel:create("images/digits.png", 10)
+    digits:setScale(2)
+    digits:setPosition(ccp(math.floor(w / 2) + 8, y - 20))
+    scene:addChild(digits)
     local points = 0
+    local function show()
+        digits:reset()
+        for digit in tostring(points):gmatch("%d") do
+            digits:addNum(tonumber(digit))
+        end
+    end
+    show()
     local scheduler = CCDirector:sharedDirector():getScheduler()
     local entry = scheduler:scheduleScriptFunc(function()
         points = points + 10
-        score:setString("SCORE " .. points)
+        show()
     end, 0.5, false)
     return function()
         scheduler:unscheduleScriptEntry(entry)
