@@ -1,0 +1,48 @@
+// Helpers of the particle tests: systems whose pool a test can set up by hand, and a
+// recorder of the positions the simulation hands to the drawing back end.
+#pragma once
+
+#include <vector>
+
+#include "engine/render/CCParticleSystemQuad.h"
+
+namespace particletest {
+
+// A quad system whose particles a test can place and age directly.
+class OpenQuadSystem : public engine::CCParticleSystemQuad
+{
+  public:
+    static OpenQuadSystem* create(unsigned int total)
+    {
+        auto* system = new OpenQuadSystem();
+        system->initWithTotalParticles(total);
+        system->autorelease();
+        return system;
+    }
+    engine::tCCParticle& particle(unsigned int index) { return m_pParticles[index]; }
+};
+
+// A bare system that records where each live particle is drawn in a step.
+class RecordingSystem : public engine::CCParticleSystem
+{
+  public:
+    static RecordingSystem* create(unsigned int total)
+    {
+        auto* system = new RecordingSystem();
+        system->initWithTotalParticles(total);
+        system->autorelease();
+        return system;
+    }
+    void updateQuadWithParticle(engine::tCCParticle* particle, const engine::CCPoint& position) override
+    {
+        drawn.push_back(position);
+    }
+    void postStep() override { ++steps; }
+    engine::tCCParticle& particle(unsigned int index) { return m_pParticles[index]; }
+    float emissionCounter() const { return m_fEmitCounter; }
+
+    std::vector<engine::CCPoint> drawn;
+    int steps = 0;
+};
+
+} // namespace particletest
