@@ -60,7 +60,7 @@ std::string folderOf(const std::string& name)
 // The texture's name as stored in the file, moved into the description's folder.
 std::string textureNameInDirectory(const std::string& stored, const char* textureDirectory)
 {
-    if (!textureDirectory)
+    if (!textureDirectory || stored.empty())
         return stored;
     const std::string directory(textureDirectory);
     const size_t slash = stored.rfind('/');
