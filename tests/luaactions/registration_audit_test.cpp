@@ -1,7 +1,8 @@
 // Registration audit of the scheduler, action, easing, action-manager, motion-streak,
 // animation, label, camera and menu classes: read back from the registrar's log, each class
-// comes after its registered base and in the engine's order, with its collector (or none), its functions in registration order
-// (overloads and constructors counted one by one), its variables and its constants.
+// comes after its registered base and in the engine's order, with its collector (or none),
+// its functions in registration order (overloads and constructors counted one by one), its
+// variables and its constants.
 #include <gtest/gtest.h>
 
 #include <map>
