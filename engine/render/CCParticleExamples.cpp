@@ -111,14 +111,7 @@ bool applyPreset(CCParticleSystemQuad* system, const Preset& preset)
 
 template <typename T> T* createPreset()
 {
-    auto* system = new T();
-    if (!system->init()) {
-        system->unscheduleUpdate();
-        system->release();
-        return nullptr;
-    }
-    system->autorelease();
-    return system;
+    return ccAutoreleasedOrNull(new T(), [](T* system) { return system->init(); });
 }
 
 } // namespace

@@ -54,14 +54,8 @@ CCParticleSystem::~CCParticleSystem()
 
 CCParticleSystem* CCParticleSystem::create(const char* plistFile)
 {
-    auto* system = new CCParticleSystem();
-    if (!system->initWithFile(plistFile)) {
-        system->unscheduleUpdate();
-        system->release();
-        return nullptr;
-    }
-    system->autorelease();
-    return system;
+    return ccAutoreleasedOrNull(new CCParticleSystem(),
+                                [plistFile](CCParticleSystem* system) { return system->initWithFile(plistFile); });
 }
 
 bool CCParticleSystem::init()

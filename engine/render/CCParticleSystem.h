@@ -69,6 +69,19 @@ struct tCCParticle
 // A uniform random value in [-1, 1) from the process-wide C generator.
 float ccParticleRandomMinus1To1();
 
+// The factories' last step: `system` autoreleased when `init(system)` succeeds; otherwise it
+// leaves the scheduler it joined while initialising, is disposed of, and null is returned.
+template <typename T, typename Init> T* ccAutoreleasedOrNull(T* system, Init init)
+{
+    if (!init(system)) {
+        system->unscheduleUpdate();
+        system->release();
+        return nullptr;
+    }
+    system->autorelease();
+    return system;
+}
+
 class CCParticleSystem : public CCNode, public CCTextureProtocol
 {
   public:

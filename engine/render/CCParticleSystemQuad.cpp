@@ -47,26 +47,14 @@ CCParticleSystemQuad::~CCParticleSystemQuad()
 
 CCParticleSystemQuad* CCParticleSystemQuad::create()
 {
-    auto* system = new CCParticleSystemQuad();
-    if (!system->init()) {
-        system->unscheduleUpdate();
-        system->release();
-        return nullptr;
-    }
-    system->autorelease();
-    return system;
+    return ccAutoreleasedOrNull(new CCParticleSystemQuad(),
+                                [](CCParticleSystemQuad* system) { return system->init(); });
 }
 
 CCParticleSystemQuad* CCParticleSystemQuad::create(const char* plistFile)
 {
-    auto* system = new CCParticleSystemQuad();
-    if (!system->initWithFile(plistFile)) {
-        system->unscheduleUpdate();
-        system->release();
-        return nullptr;
-    }
-    system->autorelease();
-    return system;
+    return ccAutoreleasedOrNull(new CCParticleSystemQuad(),
+                                [plistFile](CCParticleSystemQuad* system) { return system->initWithFile(plistFile); });
 }
 
 bool CCParticleSystemQuad::initWithTotalParticles(unsigned int numberOfParticles)

@@ -6,6 +6,7 @@
 #include "engine/render/CCTexture2D.h"
 #include "engine/render/CCTextureCache.h"
 #include "engine/runtime/CCDirector.h"
+#include "tests/particles/ParticleTestSupport.h"
 #include "tests/sprites/SpriteTestSupport.h"
 #include "tests/support/TestSupport.h"
 
@@ -19,9 +20,7 @@ class MotionStreakTest : public spritetest::PoolTest
     void SetUp() override
     {
         ASSERT_TRUE(spritetest::prepareSurface());
-        const std::string path = testsupport::makeTempDir("streak") + "/white.png";
-        spritetest::writePng(path, 4, 4, std::vector<uint8_t>(64, 255));
-        white = CCTextureCache::sharedTextureCache()->addImage(path.c_str());
+        white = particletest::whiteTexture("streak");
         ASSERT_NE(white, nullptr);
     }
 

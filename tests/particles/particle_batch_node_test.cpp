@@ -23,9 +23,7 @@ class ParticleBatchNodeTest : public spritetest::PoolTest
     void SetUp() override
     {
         ASSERT_TRUE(spritetest::prepareSurface());
-        const std::string path = testsupport::makeTempDir("particle-batch") + "/white.png";
-        spritetest::writePng(path, 4, 4, std::vector<uint8_t>(64, 255));
-        white = CCTextureCache::sharedTextureCache()->addImage(path.c_str());
+        white = particletest::whiteTexture("particle-batch");
         ASSERT_NE(white, nullptr);
         batch = CCParticleBatchNode::createWithTexture(white, 10);
         ASSERT_NE(batch, nullptr);

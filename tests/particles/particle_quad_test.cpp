@@ -21,9 +21,7 @@ class ParticleQuadTest : public spritetest::PoolTest
     void SetUp() override
     {
         ASSERT_TRUE(spritetest::prepareSurface());
-        const std::string path = testsupport::makeTempDir("particle-quads") + "/white.png";
-        spritetest::writePng(path, 4, 4, std::vector<uint8_t>(64, 255));
-        white = CCTextureCache::sharedTextureCache()->addImage(path.c_str());
+        white = particletest::whiteTexture("particle-quads");
         ASSERT_NE(white, nullptr);
     }
 
