@@ -47,7 +47,8 @@ std::string env(const char* name, const char* fallback)
 std::vector<int> counts()
 {
     std::vector<int> list;
-    std::stringstream text(env("PARTICLE_COUNTS", "1000,2000,3000,5000,7500,10000,15000,20000,30000,50000,75000,100000"));
+    std::stringstream text(
+        env("PARTICLE_COUNTS", "1000,2000,3000,5000,7500,10000,15000,20000,30000,50000,75000,100000"));
     for (std::string item; std::getline(text, item, ',');)
         list.push_back(std::stoi(item));
     return list;

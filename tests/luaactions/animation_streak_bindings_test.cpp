@@ -94,9 +94,10 @@ TEST_F(AnimationStreakBindingTest, MotionStreakMembers) {
 }
 
 TEST_F(AnimationStreakBindingTest, AnimationFactoriesAndMembers) {
-    mustRun("texture = CCTextureCache:sharedTextureCache():addImage(png);"
-            "frames = CCArray:create(); frames:addObject(CCSpriteFrame:createWithTexture(texture, CCRectMake(0, 0, 2, 2)));"
-            "plain = CCAnimation:createWithSpriteFrames(frames); timed = CCAnimation:createWithSpriteFrames(frames, 0.5)");
+    mustRun("texture = CCTextureCache:sharedTextureCache():addImage(png); frames = CCArray:create();"
+            "frames:addObject(CCSpriteFrame:createWithTexture(texture, CCRectMake(0, 0, 2, 2)));"
+            "plain = CCAnimation:createWithSpriteFrames(frames);"
+            "timed = CCAnimation:createWithSpriteFrames(frames, 0.5)");
     EXPECT_EQ(eval("plain:getDelayPerUnit() .. ' ' .. timed:getDuration()"), "0 0.5");
     EXPECT_EQ(eval("CCAnimation:create():getFrames():count()"), "0");
     EXPECT_EQ(run("CCAnimation:create(frames, 0.1)"),

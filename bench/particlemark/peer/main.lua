@@ -20,7 +20,8 @@ local function env(name, default)
 end
 
 local counts = {}
-for item in env("PARTICLE_COUNTS", "1000,2000,3000,5000,7500,10000,15000,20000,30000,50000,75000,100000"):gmatch("[^,%s]+") do
+local countList = env("PARTICLE_COUNTS", "1000,2000,3000,5000,7500,10000,15000,20000,30000,50000,75000,100000")
+for item in countList:gmatch("[^,%s]+") do
     counts[#counts + 1] = assert(tonumber(item), "bad count " .. item)
 end
 local warmup = tonumber(env("PARTICLE_WARMUP", "20"))
