@@ -5,9 +5,11 @@
 #include <vector>
 
 #include "engine/actions/CCActionManager.h"
+#include "engine/actions/CCAnimate.h"
 #include "engine/base/CCSet.h"
 #include "engine/render/CCAnimation.h"
 #include "engine/render/CCMotionStreak.h"
+#include "engine/render/CCSprite.h"
 #include "engine/runtime/CCDirector.h"
 #include "host/GLSurface.h"
 #include "tests/luaactions/LuaBindingTestSupport.h"
@@ -112,6 +114,27 @@ TEST_F(AnimationStreakBindingTest, AnimationFactoriesAndMembers) {
               "CCAnimation 1 2");
     mustRun("copied:release(); copied = nil");
     EXPECT_EQ(run("anim:setFrames(nil); anim:addSpriteFrame(nil); anim:addSpriteFrameWithFileName(nil)"), "");
+}
+
+TEST_F(AnimationStreakBindingTest, ArraysOfTheWrongObjectsAreLeftOutNotCrashedOn) {
+    mustRun("texture = CCTextureCache:sharedTextureCache():addImage(png); junk = CCArray:create();"
+            "junk:addObject(CCNode:create()); junk:addObject(CCAnimationFrame:new());"
+            "fromSprites = CCAnimation:createWithSpriteFrames(junk, 0.1);"
+            "fromFrames = CCAnimation:create(junk, 0.1, 1)");
+    EXPECT_EQ(eval("fromSprites:getFrames():count() .. ' ' .. fromFrames:getFrames():count()"), "0 1");
+    // Frames put in afterwards, and a frame without a sprite frame, are passed over when played.
+    mustRun("fromFrames:getFrames():addObject(CCNode:create());"
+            "sprite = CCSprite:createWithTexture(texture); animate = CCAnimate:create(fromFrames);"
+            "backwards = animate:reverse()");
+    for (const char* name : {"animate", "backwards"}) {
+        auto* action = global<engine::CCAnimate>(name);
+        ASSERT_NE(action, nullptr) << name;
+        action->startWithTarget(global<engine::CCSprite>("sprite"));
+        action->update(0.5f);
+        action->update(1.f);
+    }
+    mustRun("CCAnimationCache:sharedAnimationCache():addAnimation(fromFrames, 'junk');"
+            "sprite:setDisplayFrameWithAnimationName('junk', 1); sprite:setDisplayFrameWithAnimationName('junk', 0)");
 }
 
 TEST_F(AnimationStreakBindingTest, AnimationFramesAreBuiltByScripts) {
