@@ -9,9 +9,14 @@
 #   bench/run.sh                 # one round
 #   ROUNDS=3 bench/run.sh        # three rounds, engine order swapped every round, averaged
 #
+# Then the particle mark: live particles of one 16 x 16 texture in gravity mode, our engine
+# (bench/particles.cpp) against the peer's ParticleSystem emitting the same way
+# (bench/particlemark/peer), with the largest count kept under 25 ms and the ratio.
+#
 # Other settings: BUILD_DIR (default build-bench), RESULTS (raw lines, default
-# $BUILD_DIR/bunnymark.txt), and the BUNNY_* variables of bunnies.lua (BUNNY_STOP_MS
-# defaults to 60 here, so counts far past the budget are not measured).
+# $BUILD_DIR/bunnymark.txt), PARTICLE_RESULTS (default $BUILD_DIR/particlemark.txt), the
+# BUNNY_* variables of bunnies.lua (BUNNY_STOP_MS defaults to 60 here, so counts far past the
+# budget are not measured) and the PARTICLE_* variables of bench/particles.cpp (likewise).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -26,7 +31,7 @@ if ! command -v love >/dev/null; then
   DEBIAN_FRONTEND=noninteractive apt-get install -y -qq love
 fi
 cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_BENCHMARKS=ON >/dev/null
-ninja -C "$BUILD_DIR" -j4 client >/dev/null
+ninja -C "$BUILD_DIR" -j4 client bench_particles >/dev/null
 
 run_ours() {
   BUNNY_ENGINE=ours timeout 1800 "$BUILD_DIR/app/client" --resources bench/bunnymark --headless 2>&1 |
@@ -94,3 +99,46 @@ awk -v budget="$BUDGET_MS" '
     print "plain: our sprites under a layer vs the peer drawing each sprite; batch: our batch node"
     print "vs the peer SpriteBatch rebuilt every frame. Goal: batch ratio >= 1.5, plain ratio >= 1."
   }' "$RESULTS"
+
+# The particle mark, alternating the engines' order every round like the bunnymark.
+PARTICLE_RESULTS=${PARTICLE_RESULTS:-$BUILD_DIR/particlemark.txt}
+export PARTICLE_STOP_MS=${PARTICLE_STOP_MS:-60}
+particles_ours() {
+  SDL_VIDEODRIVER=offscreen timeout 1800 "$BUILD_DIR/bench/bench_particles" 2>&1 |
+    grep '^particlemark ' || echo "ours failed: particlemark" >&2
+}
+particles_peer() {
+  SDL_VIDEODRIVER=offscreen timeout 1800 love bench/particlemark/peer 2>&1 |
+    grep '^particlemark ' || echo "peer failed: particlemark" >&2
+}
+: >"$PARTICLE_RESULTS"
+for round in $(seq "$ROUNDS"); do
+  if ((round % 2)); then
+    particles_ours | tee -a "$PARTICLE_RESULTS"
+    particles_peer | tee -a "$PARTICLE_RESULTS"
+  else
+    particles_peer | tee -a "$PARTICLE_RESULTS"
+    particles_ours | tee -a "$PARTICLE_RESULTS"
+  fi
+done
+awk -v budget="$BUDGET_MS" '
+  {
+    for (i = 2; i <= NF; ++i) { split($i, kv, "="); f[kv[1]] = kv[2] }
+    e = f["engine"]; sum[e, f["n"]] += f["mean_ms"]; cnt[e, f["n"]]++
+    if (!((e, f["n"]) in seen)) { seen[e, f["n"]] = 1; counts[e] = counts[e] " " f["n"] }
+  }
+  # The count at the budget, interpolated between the measured counts around it.
+  function atBudget(e,   list, k, i, ms, prevN, prevMs) {
+    k = split(counts[e], list, " "); prevN = 0
+    for (i = 1; i <= k; ++i) {
+      ms = sum[e, list[i]] / cnt[e, list[i]]
+      if (ms > budget) return prevN ? prevN + (list[i] - prevN) * (budget - prevMs) / (ms - prevMs) : list[i] * budget / ms
+      prevN = list[i]; prevMs = ms
+    }
+    return prevN
+  }
+  END {
+    if (!("ours" in counts) || !("peer" in counts)) exit
+    no = atBudget("ours"); np = atBudget("peer")
+    printf "\nparticles at %d ms (40 fps): ours %d, peer %d, ratio %.2f (goal >= 1.5)\n", budget, no, np, np ? no / np : 0
+  }' "$PARTICLE_RESULTS"

@@ -55,11 +55,11 @@ bool CCAnimate::initWithAnimation(CCAnimation* animation)
     const float unit = timed ? oneLoop / totalUnits : 0;
     float units = 0;
     for (unsigned int i = 0; i < count; ++i) {
-        CCAnimationFrame* frame = static_cast<CCAnimationFrame*>(frames->objectAtIndex(i));
-        if (!frame)
-            break;
+        // A script may have put other objects into the frames: they take no time and show nothing.
+        auto* frame = dynamic_cast<CCAnimationFrame*>(frames->objectAtIndex(i));
         m_splitTimes.push_back(timed ? (units * unit) / oneLoop : 0);
-        units += frame->getDelayUnits();
+        if (frame)
+            units += frame->getDelayUnits();
     }
     return true;
 }
@@ -118,10 +118,8 @@ void CCAnimate::update(float t)
     for (unsigned int i = m_nNextFrame; i < count && i < m_splitTimes.size(); ++i) {
         if (m_splitTimes[i] > t)
             break;
-        CCAnimationFrame* frame = static_cast<CCAnimationFrame*>(frames->objectAtIndex(i));
-        if (!frame)
-            break;
-        sprite->setDisplayFrame(frame->getSpriteFrame());
+        if (auto* frame = dynamic_cast<CCAnimationFrame*>(frames->objectAtIndex(i)))
+            sprite->setDisplayFrame(frame->getSpriteFrame());
         m_nNextFrame = static_cast<int>(i) + 1;
     }
 }
@@ -132,10 +130,8 @@ CCAnimate* CCAnimate::reverse()
     const unsigned int count = frames ? frames->count() : 0;
     CCArray* reversed = CCArray::createWithCapacity(count);
     for (unsigned int i = count; i > 0; --i) {
-        CCObject* frame = frames->objectAtIndex(i - 1);
-        if (!frame)
-            break;
-        reversed->addObject(frame->copy()->autorelease());
+        if (auto* frame = dynamic_cast<CCAnimationFrame*>(frames->objectAtIndex(i - 1)))
+            reversed->addObject(frame->copy()->autorelease());
     }
     CCAnimation* animation = CCAnimation::create(reversed, m_pAnimation->getDelayPerUnit(), m_pAnimation->getLoops());
     animation->setRestoreOriginalFrame(m_pAnimation->getRestoreOriginalFrame());

@@ -120,7 +120,11 @@ bool CCAnimation::initWithSpriteFrameArray(CCArray* spriteFrames, float delay)
     CCObject* object = nullptr;
     CCARRAY_FOREACH(spriteFrames, object)
     {
-        addSpriteFrame(static_cast<CCSpriteFrame*>(object));
+        // Scripts fill these arrays: anything but a sprite frame is left out.
+        if (auto* spriteFrame = dynamic_cast<CCSpriteFrame*>(object))
+            addSpriteFrame(spriteFrame);
+        else
+            CCLogMessage("Animation: an element that is not a sprite frame is left out");
     }
     return true;
 }
@@ -130,16 +134,20 @@ bool CCAnimation::initWithFrameArray(CCArray* animationFrames, float delayPerUni
     m_fDelayPerUnit = delayPerUnit;
     m_uLoops = loops;
     m_fTotalDelayUnits = 0.f;
-    // A new array holding the same frame objects (an array copy would copy the frames too).
+    // A new array holding the same frame objects (an array copy would copy the frames too);
+    // scripts fill these arrays, so anything but an animation frame is left out.
     CCArray* frames = CCArray::createWithCapacity(animationFrames ? animationFrames->count() : 0);
-    if (animationFrames)
-        frames->addObjectsFromArray(animationFrames);
-    setFrames(frames);
     CCObject* object = nullptr;
-    CCARRAY_FOREACH(m_pFrames, object)
+    CCARRAY_FOREACH(animationFrames, object)
     {
-        m_fTotalDelayUnits += static_cast<CCAnimationFrame*>(object)->getDelayUnits();
+        if (auto* frame = dynamic_cast<CCAnimationFrame*>(object)) {
+            frames->addObject(frame);
+            m_fTotalDelayUnits += frame->getDelayUnits();
+        } else {
+            CCLogMessage("Animation: an element that is not an animation frame is left out");
+        }
     }
+    setFrames(frames);
     return true;
 }
 

@@ -346,7 +346,11 @@ void CCSprite::setDisplayFrameWithAnimationName(const char* animationName, int f
         CCLogMessage("Sprite: animation '%s' has no frame %d", animationName, frameIndex);
         return;
     }
-    auto* frame = static_cast<CCAnimationFrame*>(frames->objectAtIndex(static_cast<unsigned int>(frameIndex)));
+    auto* frame = dynamic_cast<CCAnimationFrame*>(frames->objectAtIndex(static_cast<unsigned int>(frameIndex)));
+    if (!frame) {
+        CCLogMessage("Sprite: frame %d of animation '%s' is not an animation frame", frameIndex, animationName);
+        return;
+    }
     setDisplayFrame(frame->getSpriteFrame());
 }
 

@@ -1,7 +1,8 @@
-// Registration audit of the scheduler, action, easing, label, camera and menu classes: read
-// back from the registrar's log, each class comes after its registered base and in the
-// engine's order, with its collector (or none), its functions in registration order
-// (overloads and constructors counted one by one), its variables and its constants.
+// Registration audit of the scheduler, action, easing, action-manager, motion-streak,
+// animation, label, camera and menu classes: read back from the registrar's log, each class
+// comes after its registered base and in the engine's order, with its collector (or none),
+// its functions in registration order (overloads and constructors counted one by one), its
+// variables and its constants.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -180,6 +181,32 @@ const std::vector<Expected>& labelAndMenuClasses() {
     return classes;
 }
 
+const std::vector<Expected>& animationAndStreakClasses() {
+    static const std::vector<Expected> classes = {
+        {"CCActionManager", "CCObject", false,
+         {"addAction", "removeAllActions", "removeAllActionsFromTarget", "removeAction", "removeActionByTag",
+          "getActionByTag", "numberOfRunningActionsInTarget", "pauseTarget", "resumeTarget", "pauseAllRunningActions",
+          "resumeTargets"}},
+        {"CCMotionStreak", "CCNodeRGBA", false,
+         {"create", "create", "tintWithColor", "reset", "setPosition", "getTexture", "setTexture", "setBlendFunc",
+          "getBlendFunc", "setColor", "getColor", "getOpacity", "setOpacity", "setOpacityModifyRGB",
+          "isOpacityModifyRGB", "isFastMode", "setFastMode", "isStartingPositionInitialized",
+          "setStartingPositionInitialized"}},
+        {"CCAnimationFrame", "CCObject", true,
+         {"new", "new_local", ".call", "delete", "initWithSpriteFrame", "getSpriteFrame", "setSpriteFrame",
+          "getDelayUnits", "setDelayUnits", "getUserInfo", "setUserInfo"}},
+        {"CCAnimation", "CCObject", false,
+         {"create", "create", "createWithSpriteFrames", "createWithSpriteFrames", "addSpriteFrame",
+          "addSpriteFrameWithFileName", "addSpriteFrameWithTexture", "getTotalDelayUnits", "getDelayPerUnit",
+          "setDelayPerUnit", "getDuration", "copy", "getFrames", "setFrames", "getRestoreOriginalFrame",
+          "setRestoreOriginalFrame", "getLoops", "setLoops"}},
+        {"CCAnimationCache", "CCObject", false,
+         {"addAnimation", "removeAnimationByName", "animationByName", "sharedAnimationCache",
+          "purgeSharedAnimationCache", "addAnimationsWithDictionary", "addAnimationsWithFile"}},
+    };
+    return classes;
+}
+
 class RegistrationAuditTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { log = new Log(readRegistrationLog()); }
@@ -221,6 +248,12 @@ TEST_F(RegistrationAuditTest, ActionTagConstantComesJustBeforeTheActionClass) {
     int count = 0;
     for (const std::string& entry : log->sequence) count += entry == "constant kCCActionTagInvalid";
     EXPECT_EQ(count, 1);
+}
+
+TEST_F(RegistrationAuditTest, ActionManagerStreakAndAnimationClassesComeBeforeTheLabels) {
+    checkClasses(animationAndStreakClasses());
+    EXPECT_GT(position("class CCAtlasNode"), position("class CCAnimationCache"));
+    EXPECT_GT(position("class CCActionManager"), position("class CCEaseBackInOut"));
 }
 
 TEST_F(RegistrationAuditTest, AtlasNodeCameraLabelAndMenuClasses) { checkClasses(labelAndMenuClasses()); }

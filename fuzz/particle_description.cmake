@@ -1,0 +1,1 @@
+fuzz_target(particle_description SOURCE ${CMAKE_CURRENT_SOURCE_DIR}/particle_description.cpp LIBS engine)

@@ -1,0 +1,70 @@
+// Fuzz target: the particle description reader. The input is written as a description file
+// beside a small texture and loaded as a quad particle system, which then runs a few steps
+// and draws, alone and in a batch node.
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "engine/base/CCAutoreleasePool.h"
+#include "engine/render/CCParticleBatchNode.h"
+#include "engine/render/CCParticleSystemQuad.h"
+#include "engine/render/CCTextureCache.h"
+#include "host/GLSurface.h"
+
+using namespace engine;
+
+namespace {
+
+// Particle systems need a GL context for their buffers and textures.
+bool haveContext()
+{
+    static std::unique_ptr<host::GLSurface> surface;
+    static bool tried = false;
+    if (!tried) {
+        tried = true;
+        std::string error;
+        surface = host::GLSurface::create(32, 32, &error);
+        if (!surface)
+            std::fprintf(stderr, "particle fuzz: no GL context: %s\n", error.c_str());
+    }
+    return surface != nullptr;
+}
+
+void exercise(CCParticleSystemQuad* system)
+{
+    for (int step = 0; step < 3; ++step)
+        system->update(0.05f);
+    system->visit();
+    CCParticleBatchNode* batch = CCParticleBatchNode::createWithTexture(system->getTexture(), 16);
+    if (batch && system->getTotalParticles() <= 4096) {
+        batch->addChild(system);
+        system->update(0.05f);
+        batch->visit();
+        batch->removeAllChildrenWithCleanup(true);
+    }
+    system->unscheduleUpdate();
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    if (!haveContext())
+        return 0;
+    static const std::string path = "/tmp/fuzz-particles-" + std::to_string(getpid()) + ".plist";
+    FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file)
+        return 0;
+    std::fwrite(data, 1, size, file);
+    std::fclose(file);
+
+    if (CCParticleSystemQuad* system = CCParticleSystemQuad::create(path.c_str()))
+        exercise(system);
+    std::remove(path.c_str());
+    CCAutoreleasePoolStack::sharedPoolStack()->pop();
+    CCTextureCache::sharedTextureCache()->removeAllTextures();
+    return 0;
+}
