@@ -14,6 +14,11 @@
 
 namespace audiotest {
 
+namespace {
+// OpenAL mixes into its null output unless a test chose another before main.
+const bool s_nullOutput = setenv("ALSOFT_DRIVERS", "null", 0) == 0;
+} // namespace
+
 std::string writeTone(const std::string& name, const Tone& tone)
 {
     const std::string path = testsupport::makeTempDir("sound") + "/" + name;

@@ -26,7 +26,8 @@ std::string writeBytes(const std::string& name, const std::vector<unsigned char>
 // Polls `done` until it holds or `seconds` pass; whether it held.
 bool waitFor(const std::function<bool()>& done, double seconds = 10.0);
 
-// Sends the process's OpenAL output to a wave file (before the first OpenAL call);
+// Sends the process's OpenAL output to a wave file (before the first OpenAL call, in place
+// of the null output the audio tests otherwise use);
 // returns its path. The file is rewritten each time a device opens.
 std::string useWaveOutput();
 // The wave file's samples as floats, interleaved stereo.

@@ -58,7 +58,8 @@ TEST(SoundDecoding, EightBitWavBytesComeThroughUnchanged)
     std::vector<unsigned char> file = {'R', 'I', 'F', 'F', 44, 0, 0, 0, 'W', 'A', 'V', 'E', 'f', 'm', 't', ' ',
                                        16,  0,   0,   0,   1,  0, 2, 0, 0x44, 0xAC, 0, 0, 0x88, 0x58, 1, 0,
                                        2,   0,   8,   0,   'd', 'a', 't', 'a', 8, 0, 0, 0};
-    file.insert(file.end(), samples, samples + sizeof samples);
+    for (unsigned char sample : samples)
+        file.push_back(sample);
     CDDecodedSound sound;
     ASSERT_TRUE(audio::CDDecodeSoundFile(audiotest::writeBytes("bytes.wav", file), &sound));
     EXPECT_EQ(sound.format, AL_FORMAT_STEREO8);
