@@ -50,6 +50,17 @@ bool isWavExtension(const std::string& extension)
     return true;
 }
 
+using Reader = bool (*)(host::SoundFile&, const std::string&, CDDecodedSound*);
+
+bool decodeFile(const std::string& path, CDDecodedSound* sound, Reader reader)
+{
+    std::string error;
+    std::unique_ptr<host::SoundFile> file = host::SoundFile::open(path, &error);
+    if (!file)
+        return refuse(path, error.c_str());
+    return reader(*file, path, sound);
+}
+
 } // namespace
 
 bool CDDecodeSoundFile(const std::string& path, CDDecodedSound* sound)
@@ -62,11 +73,7 @@ bool CDDecodeSoundFile(const std::string& path, CDDecodedSound* sound)
 
 bool CDDecodeWithAudioFile(const std::string& path, CDDecodedSound* sound)
 {
-    std::string error;
-    std::unique_ptr<host::SoundFile> file = host::SoundFile::open(path, &error);
-    if (!file)
-        return refuse(path, error.c_str());
-    return CDDecodeWithAudioFile(*file, path, sound);
+    return decodeFile(path, sound, CDDecodeWithAudioFile);
 }
 
 bool CDDecodeWithAudioFile(host::SoundFile& file, const std::string& name, CDDecodedSound* sound)
@@ -102,11 +109,7 @@ bool CDDecodeWithAudioFile(host::SoundFile& file, const std::string& name, CDDec
 
 bool CDDecodeWithExtAudioFile(const std::string& path, CDDecodedSound* sound)
 {
-    std::string error;
-    std::unique_ptr<host::SoundFile> file = host::SoundFile::open(path, &error);
-    if (!file)
-        return refuse(path, error.c_str());
-    return CDDecodeWithExtAudioFile(*file, path, sound);
+    return decodeFile(path, sound, CDDecodeWithExtAudioFile);
 }
 
 bool CDDecodeWithExtAudioFile(host::SoundFile& file, const std::string& name, CDDecodedSound* sound)
