@@ -1,18 +1,38 @@
 // A machine without audio output: the engine does not function, every play answers
-// kCDSoundIdMuted, music stays silent, and nothing fails.
+// kCDSoundIdMuted, music stays silent, and nothing fails. Also the manager's start-up on a
+// thread of its own.
 #include <gtest/gtest.h>
 
 #include <sndfile.h>
 
+#include <atomic>
+
 #include "audio/CDAudioManager.h"
 #include "audio/CDSoundEngine.h"
 #include "audio/SimpleAudioEngine.h"
+#include "host/NotificationCenter.h"
 #include "tests/audio/AudioTestSupport.h"
 
 namespace {
 
 // Before main, ahead of any OpenAL call: a driver that does not exist opens no device.
 const bool s_noOutput = setenv("ALSOFT_DRIVERS", "no-such-output", 1) == 0;
+
+// Runs first: the manager's state outlives its end.
+TEST(NoAudioOutput, ManagerStartsOnAThreadOfItsOwnAndSaysSo)
+{
+    ASSERT_EQ(audio::CDAudioManager::sharedManagerState(), audio::kCDManagerUninitialised);
+    std::atomic<bool> initialised{false};
+    const int token =
+        host::NotificationCenter::addObserver(audio::kCDN_AudioManagerInitialised, [&] { initialised = true; });
+    audio::CDAudioManager::initAsynchronously(audio::kCDModeEffectsOnly);
+    ASSERT_TRUE(audiotest::waitFor([&] { return initialised.load(); }));
+    host::NotificationCenter::removeObserver(token);
+    EXPECT_EQ(audio::CDAudioManager::sharedManagerState(), audio::kCDManagerInitialised);
+    EXPECT_FALSE(audio::CDAudioManager::sharedManager()->willPlayBackgroundMusic()) << "effects only";
+    audio::CDAudioManager::end();
+    audio::CDAudioManager::configure(audio::kCDModeEffectsAndMusic);
+}
 
 TEST(NoAudioOutput, EverythingAnswersAndNothingSounds)
 {
