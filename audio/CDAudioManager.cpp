@@ -105,10 +105,18 @@ void CDAudioManager::setMode(int mode)
     m_mode = mode;
     bool ambient = false;
     switch (mode) {
-    case kCDModeEffectsOnly: ambient = true; break;
-    case kCDModeEffectsAndMusic: m_audioSessionCategory = host::AudioSession::kCategorySoloAmbient; break;
-    case kCDModeMediaPlayback: m_audioSessionCategory = host::AudioSession::kCategoryPlayback; break;
-    case kCDModePlayAndRecord: m_audioSessionCategory = host::AudioSession::kCategoryPlayAndRecord; break;
+    case kCDModeEffectsOnly:
+        ambient = true;
+        break;
+    case kCDModeEffectsAndMusic:
+        m_audioSessionCategory = host::AudioSession::kCategorySoloAmbient;
+        break;
+    case kCDModeMediaPlayback:
+        m_audioSessionCategory = host::AudioSession::kCategoryPlayback;
+        break;
+    case kCDModePlayAndRecord:
+        m_audioSessionCategory = host::AudioSession::kCategoryPlayAndRecord;
+        break;
     default:
         ambient = isOtherAudioPlaying();
         if (!ambient)

@@ -14,7 +14,8 @@ float CDFloatInterpolator::interpolate(float t) const
     if (t >= 1.0f)
         return end;
     switch (interpolationType) {
-    case kCDInterpolationLinear: return start + t * (end - start);
+    case kCDInterpolationLinear:
+        return start + t * (end - start);
     case kCDInterpolationSmooth: {
         const float eased = float(double(t * t) * (3.0 - 2.0 * double(t)));
         return start + eased * (end - start);
@@ -27,7 +28,8 @@ float CDFloatInterpolator::interpolate(float t) const
             return start + (std::pow(2.0f, 10.0f * (t - 1.0f)) - 0.001f) * (end - start);
         }
         return start + (end - start) * (1.0f - std::pow(2.0f, -10.0f * t));
-    default: return 0.0f;
+    default:
+        return 0.0f;
     }
 }
 

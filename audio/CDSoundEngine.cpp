@@ -19,7 +19,7 @@ float s_mixerOutputRate = 44100.0f;
 
 bool fileExists(const std::string& path)
 {
-    struct stat info {};
+    struct stat info = {};
     return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
@@ -348,11 +348,18 @@ float CDSoundEngine::bufferDurationInSeconds(int soundId)
     const BufferInfo& buffer = m_buffers[size_t(soundId)];
     float factor = 0.0f;
     switch (buffer.alFormat) {
-    case AL_FORMAT_MONO8: factor = 1.0f; break;
+    case AL_FORMAT_MONO8:
+        factor = 1.0f;
+        break;
     case AL_FORMAT_MONO16:
-    case AL_FORMAT_STEREO8: factor = 0.5f; break;
-    case AL_FORMAT_STEREO16: factor = 0.25f; break;
-    default: break;
+    case AL_FORMAT_STEREO8:
+        factor = 0.5f;
+        break;
+    case AL_FORMAT_STEREO16:
+        factor = 0.25f;
+        break;
+    default:
+        break;
     }
     return factor * float(buffer.byteSize) / float(buffer.sampleRate);
 }

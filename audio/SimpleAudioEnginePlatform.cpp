@@ -36,8 +36,7 @@ void SimpleAudioEngine::end()
 }
 
 SimpleAudioEngine::SimpleAudioEngine()
-    : m_manager(CDAudioManager::sharedManager()),
-      m_soundEngine(m_manager->soundEngine().get()),
+    : m_manager(CDAudioManager::sharedManager()), m_soundEngine(m_manager->soundEngine().get()),
       m_bufferManager(std::make_unique<CDBufferManager>(m_soundEngine))
 {
 }

@@ -88,10 +88,10 @@ struct AudioPlayer::Stream
     int channels = 0;
     ALuint source = 0;
     ALuint buffers[kBufferCount] = {};
-    std::vector<ALuint> idle;          // buffers not in the source's queue
-    std::deque<int64_t> queuedStarts;  // first file frame of each queued buffer, in queue order
-    std::vector<int16_t> samples;      // decoding scratch, one buffer's worth
-    int64_t decodeFrame = 0;           // next frame the decoder reads
+    std::vector<ALuint> idle;         // buffers not in the source's queue
+    std::deque<int64_t> queuedStarts; // first file frame of each queued buffer, in queue order
+    std::vector<int16_t> samples;     // decoding scratch, one buffer's worth
+    int64_t decodeFrame = 0;          // next frame the decoder reads
     int numberOfLoops = 0;
     int loopsLeft = 0;
     bool endOfData = false;

@@ -43,7 +43,10 @@ struct SoundFile::Memory
 
 namespace {
 
-SNDFILE* handle(void* h) { return static_cast<SNDFILE*>(h); }
+SNDFILE* handle(void* h)
+{
+    return static_cast<SNDFILE*>(h);
+}
 
 void setError(std::string* error, const std::string& text)
 {
@@ -100,12 +103,27 @@ bool SoundFile::describe(std::string* error)
     m_format.sampleRate = info.samplerate;
     m_format.channelsPerFrame = uint32_t(info.channels);
     switch (m_subtype) {
-    case SF_FORMAT_PCM_U8: m_format.bitsPerChannel = 8; break;
-    case SF_FORMAT_PCM_S8: m_format.bitsPerChannel = 8; m_format.signedSamples = true; break;
-    case SF_FORMAT_PCM_16: m_format.bitsPerChannel = 16; m_format.signedSamples = true; break;
-    case SF_FORMAT_PCM_24: m_format.bitsPerChannel = 24; m_format.signedSamples = true; break;
-    case SF_FORMAT_PCM_32: m_format.bitsPerChannel = 32; m_format.signedSamples = true; break;
-    default: break;
+    case SF_FORMAT_PCM_U8:
+        m_format.bitsPerChannel = 8;
+        break;
+    case SF_FORMAT_PCM_S8:
+        m_format.bitsPerChannel = 8;
+        m_format.signedSamples = true;
+        break;
+    case SF_FORMAT_PCM_16:
+        m_format.bitsPerChannel = 16;
+        m_format.signedSamples = true;
+        break;
+    case SF_FORMAT_PCM_24:
+        m_format.bitsPerChannel = 24;
+        m_format.signedSamples = true;
+        break;
+    case SF_FORMAT_PCM_32:
+        m_format.bitsPerChannel = 32;
+        m_format.signedSamples = true;
+        break;
+    default:
+        break;
     }
     m_format.integerPCM = m_format.bitsPerChannel != 0;
     // On this little-endian host, stored samples need swapping exactly when they are big-endian.

@@ -14,8 +14,8 @@ namespace host {
 struct SoundStreamFormat
 {
     double sampleRate = 0.0;
-    bool integerPCM = false;   // uncompressed integer samples
-    bool bigEndian = false;    // stored samples are big-endian
+    bool integerPCM = false; // uncompressed integer samples
+    bool bigEndian = false;  // stored samples are big-endian
     bool signedSamples = false;
     uint32_t channelsPerFrame = 0;
     uint32_t bitsPerChannel = 0; // 0 for compressed data

@@ -43,7 +43,8 @@ std::string writeTone(const std::string& name, const Tone& tone)
 std::string writeBytes(const std::string& name, const std::vector<unsigned char>& bytes)
 {
     const std::string path = testsupport::makeTempDir("sound") + "/" + name;
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
     return path;
 }
 

@@ -10,7 +10,7 @@ namespace audiotest {
 
 struct Tone
 {
-    int format;          // libsndfile major | subtype (| endianness)
+    int format; // libsndfile major | subtype (| endianness)
     int channels = 1;
     int rate = 44100;
     double seconds = 0.2;

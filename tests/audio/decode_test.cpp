@@ -55,9 +55,9 @@ TEST(SoundDecoding, EightBitWavBytesComeThroughUnchanged)
 {
     // A 44-byte header and four stereo frames of unsigned 8-bit samples.
     const unsigned char samples[] = {0x00, 0xFF, 0x80, 0x7F, 0x10, 0xF0, 0x81, 0x01};
-    std::vector<unsigned char> file = {'R', 'I', 'F', 'F', 44, 0, 0, 0, 'W', 'A', 'V', 'E', 'f', 'm', 't', ' ',
-                                       16,  0,   0,   0,   1,  0, 2, 0, 0x44, 0xAC, 0, 0, 0x88, 0x58, 1, 0,
-                                       2,   0,   8,   0,   'd', 'a', 't', 'a', 8, 0, 0, 0};
+    std::vector<unsigned char> file = {'R', 'I', 'F', 'F', 44, 0, 0,   0,   'W', 'A',  'V',  'E', 'f', 'm',  't',
+                                       ' ', 16,  0,   0,   0,  1, 0,   2,   0,   0x44, 0xAC, 0,   0,   0x88, 0x58,
+                                       1,   0,   2,   0,   8,  0, 'd', 'a', 't', 'a',  8,    0,   0,   0};
     for (unsigned char sample : samples)
         file.push_back(sample);
     CDDecodedSound sound;
@@ -123,7 +123,7 @@ TEST(SoundDecoding, TruncatedFilesLoadWhatIsThereAndHugeClaimsAreRefused)
 
     // A header claiming four billion frames of stereo: far over the effect cap.
     std::vector<unsigned char> huge(bytes.begin(), bytes.begin() + 44);
-    huge[22] = 2;                                  // stereo
+    huge[22] = 2;                                     // stereo
     huge[40] = huge[41] = huge[42] = huge[43] = 0xFF; // data size
     huge[4] = huge[5] = huge[6] = huge[7] = 0xFF;     // RIFF size
     huge.resize(44 + 64, 0);

@@ -25,7 +25,7 @@ constexpr int kRate = 44100;
 
 long fileSize(const std::string& path)
 {
-    struct stat info {};
+    struct stat info = {};
     return stat(path.c_str(), &info) == 0 ? long(info.st_size) : 0;
 }
 

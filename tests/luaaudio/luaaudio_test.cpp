@@ -22,13 +22,28 @@ TEST(LuaAudioRegistration, SimpleAudioEngineFollowsTheMenusWithItsMembersInOrder
     const luatest::RegisteredClass& audio = audit.classes["SimpleAudioEngine"];
     EXPECT_EQ(audio.base, "");
     EXPECT_FALSE(audio.collector);
-    EXPECT_EQ(audio.functions,
-              (luatest::Names{"sharedEngine", "preloadBackgroundMusic", "playBackgroundMusic", "stopBackgroundMusic",
-                              "pauseBackgroundMusic", "resumeBackgroundMusic", "rewindBackgroundMusic",
-                              "willPlayBackgroundMusic", "isBackgroundMusicPlaying", "getBackgroundMusicVolume",
-                              "setBackgroundMusicVolume", "getEffectsVolume", "setEffectsVolume", "playEffect",
-                              "stopEffect", "preloadEffect", "unloadEffect", "pauseEffect", "resumeEffect",
-                              "pauseAllEffects", "resumeAllEffects", "stopAllEffects"}));
+    EXPECT_EQ(audio.functions, (luatest::Names{"sharedEngine",
+                                               "preloadBackgroundMusic",
+                                               "playBackgroundMusic",
+                                               "stopBackgroundMusic",
+                                               "pauseBackgroundMusic",
+                                               "resumeBackgroundMusic",
+                                               "rewindBackgroundMusic",
+                                               "willPlayBackgroundMusic",
+                                               "isBackgroundMusicPlaying",
+                                               "getBackgroundMusicVolume",
+                                               "setBackgroundMusicVolume",
+                                               "getEffectsVolume",
+                                               "setEffectsVolume",
+                                               "playEffect",
+                                               "stopEffect",
+                                               "preloadEffect",
+                                               "unloadEffect",
+                                               "pauseEffect",
+                                               "resumeEffect",
+                                               "pauseAllEffects",
+                                               "resumeAllEffects",
+                                               "stopAllEffects"}));
     EXPECT_GT(luatest::positionOf(audit.classOrder, "SimpleAudioEngine"),
               luatest::positionOf(audit.classOrder, "CCMenuItemToggle"));
 }
@@ -76,8 +91,8 @@ TEST_F(LuaAudioTest, ScriptsPlayPauseAndStopEffectsAndMusic)
     EXPECT_EQ(run("audio:resumeBackgroundMusic() audio:rewindBackgroundMusic()"), "");
     EXPECT_EQ(eval("audio:isBackgroundMusicPlaying()"), "true");
     EXPECT_EQ(eval("audio:willPlayBackgroundMusic()"), "true");
-    for (const char* stop : {"audio:stopBackgroundMusic()", "audio:stopBackgroundMusic(false)",
-                             "audio:stopBackgroundMusic(true)"}) {
+    for (const char* stop :
+         {"audio:stopBackgroundMusic()", "audio:stopBackgroundMusic(false)", "audio:stopBackgroundMusic(true)"}) {
         EXPECT_EQ(run(std::string("audio:playBackgroundMusic(music, true) ") + stop), "");
         EXPECT_EQ(eval("audio:isBackgroundMusicPlaying()"), "false") << stop;
     }
@@ -105,7 +120,8 @@ TEST_F(LuaAudioTest, WrongArgumentsRaiseTheBindingErrors)
         {"audio:playEffect({})", "error in function 'playEffect'.\n     argument #2 is 'table'; 'string' expected.\n"},
         {"audio:playEffect(effect, 1)",
          "error in function 'playEffect'.\n     argument #3 is 'number'; 'boolean' expected.\n"},
-        {"audio:stopEffect('x')", "error in function 'stopEffect'.\n     argument #2 is 'string'; 'number' expected.\n"},
+        {"audio:stopEffect('x')",
+         "error in function 'stopEffect'.\n     argument #2 is 'string'; 'number' expected.\n"},
         {"audio:setEffectsVolume()",
          "error in function 'setEffectsVolume'.\n     argument #2 is '[no object]'; 'number' expected.\n"},
         {"audio:pauseAllEffects(1)",
