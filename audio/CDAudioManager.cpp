@@ -81,6 +81,7 @@ CDAudioManager::CDAudioManager(int mode)
         m_channels[i] = std::make_shared<CDLongAudioSource>();
     m_channels[0]->setBackgroundMusic(true);
     m_channels[0]->setDelegate(this);
+    m_channels[0]->setMusicAllowed([this] { return m_willPlayBackgroundMusic; });
     m_observerTokens[3] = host::NotificationCenter::addObserver(kCDN_BadAlContext, [this] { badAlContextHandler(); });
 }
 

@@ -120,4 +120,11 @@ void CDLongAudioSource::audioPlayerDidFinishPlaying(host::AudioPlayer* player, b
         m_delegate->cdAudioSourceDidFinishPlaying(this);
 }
 
+void CDLongAudioSource::audioPlayerEndInterruption(host::AudioPlayer* player)
+{
+    if (m_backgroundMusic && m_musicAllowed && !m_musicAllowed())
+        return;
+    player->play();
+}
+
 } // namespace audio

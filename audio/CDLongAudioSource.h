@@ -3,6 +3,7 @@
 // cannot be opened leaves the channel loaded without a player: it then stays silent.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -57,7 +58,12 @@ class CDLongAudioSource : public CDAudioInterruptProtocol, public host::AudioPla
     void setSystemPaused(bool systemPaused) { m_systemPaused = systemPaused; }
     int state() const { return m_state; }
 
+    // Whether the music may start again after an interruption (the manager's
+    // willPlayBackgroundMusic); only asked of the music source.
+    void setMusicAllowed(std::function<bool()> allowed) { m_musicAllowed = std::move(allowed); }
+
     void audioPlayerDidFinishPlaying(host::AudioPlayer* player, bool successfully) override;
+    void audioPlayerEndInterruption(host::AudioPlayer* player) override;
 
   private:
     std::unique_ptr<host::AudioPlayer> m_player;
@@ -71,6 +77,7 @@ class CDLongAudioSource : public CDAudioInterruptProtocol, public host::AudioPla
     bool m_paused = false;
     bool m_systemPaused = false;
     int m_state = kCDLongSourceUnloaded;
+    std::function<bool()> m_musicAllowed;
 };
 
 } // namespace audio

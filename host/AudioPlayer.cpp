@@ -25,6 +25,7 @@ constexpr int64_t kBufferFrames = 4096;
 constexpr auto kServicePeriod = std::chrono::milliseconds(20);
 
 ALCdevice* s_outputDevice = nullptr;
+std::vector<AudioPlayer*> s_players; // every live player, for interruptions (main thread)
 
 using SetThreadContext = ALCboolean (*)(ALCcontext*);
 using GetThreadContext = ALCcontext* (*)();
@@ -282,11 +283,13 @@ std::unique_ptr<AudioPlayer> AudioPlayer::create(const std::string& path, std::s
     };
     player->m_stream = stream;
     player->m_thread = std::thread([stream] { stream->run(); });
+    s_players.push_back(player.get());
     return player;
 }
 
 AudioPlayer::~AudioPlayer()
 {
+    s_players.erase(std::remove(s_players.begin(), s_players.end(), this), s_players.end());
     m_link.reset();
     {
         std::lock_guard<std::mutex> lock(m_stream->mutex);
@@ -308,6 +311,31 @@ AudioPlayer::~AudioPlayer()
 void AudioPlayer::setDelegate(AudioPlayerDelegate* delegate)
 {
     m_link->delegate = delegate;
+}
+
+void AudioPlayer::interruptAll()
+{
+    const std::vector<AudioPlayer*> players = s_players; // delegates may end players
+    for (AudioPlayer* player : players) {
+        if (!player->isPlaying())
+            continue;
+        player->pause();
+        player->m_interrupted = true;
+        if (AudioPlayerDelegate* delegate = player->m_link->delegate)
+            delegate->audioPlayerBeginInterruption(player);
+    }
+}
+
+void AudioPlayer::endInterruptionOfAll()
+{
+    const std::vector<AudioPlayer*> players = s_players;
+    for (AudioPlayer* player : players) {
+        if (std::find(s_players.begin(), s_players.end(), player) == s_players.end() || !player->m_interrupted)
+            continue;
+        player->m_interrupted = false;
+        if (AudioPlayerDelegate* delegate = player->m_link->delegate)
+            delegate->audioPlayerEndInterruption(player);
+    }
 }
 
 bool AudioPlayer::prepareToPlay()

@@ -23,6 +23,10 @@ class AudioPlayerDelegate
   public:
     virtual ~AudioPlayerDelegate() = default;
     virtual void audioPlayerDidFinishPlaying(AudioPlayer* player, bool successfully) = 0;
+    // The system paused the player for an interruption of the audio session; at its end the
+    // player stays paused unless the delegate plays it again.
+    virtual void audioPlayerBeginInterruption(AudioPlayer* player) {}
+    virtual void audioPlayerEndInterruption(AudioPlayer* player) {}
 };
 
 class AudioPlayer
@@ -40,6 +44,11 @@ class AudioPlayer
     AudioPlayer& operator=(const AudioPlayer&) = delete;
 
     void setDelegate(AudioPlayerDelegate* delegate);
+
+    // The audio session's interruption of every player (main thread): playing players pause
+    // and are told; at the end the paused ones are told again.
+    static void interruptAll();
+    static void endInterruptionOfAll();
 
     // Queues the first stretch of sound so that play starts at once.
     bool prepareToPlay();
@@ -67,6 +76,7 @@ class AudioPlayer
     std::shared_ptr<Stream> m_stream;
     std::shared_ptr<Link> m_link;
     std::thread m_thread;
+    bool m_interrupted = false;
 };
 
 } // namespace host

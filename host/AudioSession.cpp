@@ -1,6 +1,8 @@
 // The shared audio session.
 #include "host/AudioSession.h"
 
+#include "host/AudioPlayer.h"
+
 namespace host {
 
 AudioSession& AudioSession::shared()
@@ -29,12 +31,14 @@ void AudioSession::beginInterruption()
 {
     if (m_delegate)
         m_delegate->beginInterruption();
+    AudioPlayer::interruptAll();
 }
 
 void AudioSession::endInterruption()
 {
     if (m_delegate)
         m_delegate->endInterruption();
+    AudioPlayer::endInterruptionOfAll();
 }
 
 } // namespace host

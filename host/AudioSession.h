@@ -1,6 +1,7 @@
 // The platform's shared audio session: the category the application asks for, whether it
 // is active, whether other applications' audio is playing, the current output route, and
-// interruptions (a call, an alarm) reported to one delegate. On this host nothing else
+// interruptions (a call, an alarm) reported to one delegate and to the audio players, which
+// the interruption pauses. On this host nothing else
 // plays and nothing interrupts on its own; tests and the shell fire the hooks.
 #pragma once
 

@@ -215,6 +215,22 @@ TEST_F(AudioFacadeTest, PlayAfterAnInterruptionBringsTheContextBack)
     EXPECT_EQ(alcGetCurrentContext(), engine->openALContext());
 }
 
+TEST_F(AudioFacadeTest, InterruptionPausesTheMusicAndItsEndPlaysItAgainWhenMusicMayPlay)
+{
+    facade->playBackgroundMusic(music.c_str(), true);
+    host::AudioSession::shared().beginInterruption();
+    EXPECT_FALSE(facade->isBackgroundMusicPlaying());
+    host::AudioSession::shared().endInterruption();
+    EXPECT_TRUE(facade->isBackgroundMusicPlaying());
+
+    // Another application's audio took over meanwhile: the music stays paused.
+    host::AudioSession::shared().beginInterruption();
+    host::AudioSession::shared().setOtherAudioPlaying(true);
+    manager()->setMode(kCDModeEffectsAndMusicUnlessOtherAudio);
+    host::AudioSession::shared().endInterruption();
+    EXPECT_FALSE(facade->isBackgroundMusicPlaying());
+}
+
 TEST_F(AudioFacadeTest, PauseAndResumeBehaviourFollowsTheApplication)
 {
     facade->playBackgroundMusic(music.c_str(), true);
