@@ -31,15 +31,18 @@ const char* const kApplicationNotifications[] = {"UIApplicationWillResignActiveN
 
 CDAudioManager* CDAudioManager::sharedManager()
 {
+    CDAudioManager* manager = nullptr;
     {
         std::lock_guard<std::recursive_mutex> lock(s_classLock);
         if (s_manager)
             return s_manager;
-        s_manager = new CDAudioManager(s_configured ? s_configuredMode : kCDModeEffectsAndMusicUnlessOtherAudio);
+        manager = s_manager =
+            new CDAudioManager(s_configured ? s_configuredMode : kCDModeEffectsAndMusicUnlessOtherAudio);
         s_state = kCDManagerInitialised;
     }
+    // Posted outside the lock, so observers may use the manager.
     host::NotificationCenter::post(kCDN_AudioManagerInitialised);
-    return s_manager;
+    return manager;
 }
 
 tAudioManagerState CDAudioManager::sharedManagerState()
