@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "audio/SimpleAudioEngine.h"
 #include "engine/base/CCLog.h"
 #include "engine/platform/ios/CCEGLView.h"
 #include "engine/platform/ios/CCFileUtils.h"
@@ -107,6 +108,7 @@ AppDelegate::AppDelegate() = default;
 AppDelegate::~AppDelegate()
 {
     CCScriptEngineHolder::purgeInstance();
+    audio::SimpleAudioEngine::end();
 }
 
 bool AppDelegate::onLaunchFinished()
@@ -146,6 +148,7 @@ bool AppDelegate::onLaunchFinished()
 void AppDelegate::onEnterBackground()
 {
     CCDirector::sharedDirector()->stopAnimation();
+    audio::SimpleAudioEngine::sharedEngine()->pauseBackgroundMusic();
     if (CCLuaEngine* engine = CCLuaEngine::currentLuaEngine())
         engine->callGlobalFunction("ALL_PUSH");
 }
@@ -153,4 +156,5 @@ void AppDelegate::onEnterBackground()
 void AppDelegate::onEnterForeground()
 {
     CCDirector::sharedDirector()->startAnimation();
+    audio::SimpleAudioEngine::sharedEngine()->resumeBackgroundMusic();
 }

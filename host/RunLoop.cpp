@@ -7,6 +7,7 @@
 
 #include "host/Clock.h"
 #include "host/DisplayLink.h"
+#include "host/MainQueue.h"
 
 namespace host {
 
@@ -81,6 +82,7 @@ bool RunLoop::runOnce()
     if (finished_)
         return false;
     pumpEvents();
+    MainQueue::drain();
     if (!quitRequested_) {
         if (pacing_ == Pacing::Deterministic)
             fireAll();

@@ -13,14 +13,19 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <vector>
+
+#include <sndfile.h>
 
 #include "app/AppDelegate.h"
+#include "audio/SimpleAudioEngine.h"
 #include "engine/platform/ios/CCEGLView.h"
 #include "engine/platform/ios/CCFileUtils.h"
 #include "engine/runtime/CCDirector.h"
 #include "engine/runtime/CCScriptSupport.h"
 #include "game/PageText.h"
 #include "host/DeviceInfo.h"
+#include "host/AudioPlayer.h"
 #include "host/GLSurface.h"
 #include "scripting/lua/CCLuaEngine.h"
 #include "tests/support/ClientProcess.h"
@@ -105,12 +110,28 @@ void launchAndDescribe(int w, int h)
     std::_Exit(0);
 }
 
-// Launches with a main script that counts its "ALL_PUSH" calls, then goes to the background
-// twice and back once; prints the count.
+// One second of a looping tone, for music.
+std::string writeMusic(const std::string& dir)
+{
+    const std::string path = dir + "/music.wav";
+    SF_INFO info{};
+    info.samplerate = 22050;
+    info.channels = 1;
+    info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
+    SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
+    std::vector<short> samples(22050, 1000);
+    sf_write_short(file, samples.data(), sf_count_t(samples.size()));
+    sf_close(file);
+    return path;
+}
+
+// Launches with a main script that counts its "ALL_PUSH" calls, starts music, then goes to
+// the background twice and back once; prints the count and whether the music played.
 void cycleAndDescribe()
 {
     const std::string root = testsupport::makeTempDir("cycle");
     setenv("ENGINE_USER_ROOT", root.c_str(), 1);
+    setenv("ALSOFT_DRIVERS", "null", 1);
     CCFileUtils::setBundleRoot(bundleWithMain("pushes = 0\nfunction ALL_PUSH() pushes = pushes + 1 end\n"));
     std::string error;
     std::unique_ptr<host::GLSurface> surface = host::GLSurface::create(640, 960, &error);
@@ -120,16 +141,23 @@ void cycleAndDescribe()
     {
         AppDelegate application;
         application.onLaunchFinished();
+        audio::SimpleAudioEngine* sound = audio::SimpleAudioEngine::sharedEngine();
+        sound->playBackgroundMusic(writeMusic(root).c_str(), true);
+        const bool before = sound->isBackgroundMusicPlaying();
         application.onEnterBackground();
+        const bool background = sound->isBackgroundMusicPlaying();
         application.onEnterForeground();
+        const bool foreground = sound->isBackgroundMusicPlaying();
         application.onEnterBackground();
+        std::fprintf(stderr, "music %d, in the background %d, back %d\n", before, background, foreground);
         lua_State* L = CCLuaEngine::currentLuaEngine()->luaStack()->luaState();
         lua_getglobal(L, "pushes");
         std::fprintf(stderr, "pushes %d\n", static_cast<int>(lua_tointeger(L, -1)));
         lua_pop(L, 1);
     }
-    std::fprintf(stderr, "script engine after the application: %s\n",
-                 CCScriptEngineHolder::sharedInstance()->getScriptEngine() ? "installed" : "none");
+    std::fprintf(stderr, "script engine after the application: %s, audio output %s\n",
+                 CCScriptEngineHolder::sharedInstance()->getScriptEngine() ? "installed" : "none",
+                 host::AudioPlayer::outputDevice() ? "open" : "closed");
     std::fflush(stderr);
     std::_Exit(0);
 }
@@ -162,9 +190,11 @@ TEST_F(AppLaunchTest, UpdateFolderLeadsTheSearchAndTheMainScriptRuns)
                 "update folder first 1, last on the module path 1, main ran yes, screen kept on 1");
 }
 
-TEST_F(AppLaunchTest, BackgroundTellsTheScriptsAndTheEndRemovesTheScriptEngine)
+TEST_F(AppLaunchTest, BackgroundPausesTheMusicAndTellsTheScriptsAndTheEndPurgesTheServices)
 {
-    EXPECT_EXIT(cycleAndDescribe(), testing::ExitedWithCode(0), "pushes 2\nscript engine after the application: none");
+    EXPECT_EXIT(cycleAndDescribe(), testing::ExitedWithCode(0),
+                "music 1, in the background 0, back 1\npushes 2\nscript engine after the application: none, "
+                "audio output closed");
 }
 
 // ---- the client as a process ----

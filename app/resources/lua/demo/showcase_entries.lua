@@ -4,4 +4,5 @@ return {
     { "Account & sharing", "lua.demo.account_scene" },
     { "Game labels", "lua.demo.game_labels" },
     { "Particles", "lua.demo.particles_scene" },
+    { "Sound", "lua.demo.sound_scene" },
 }

@@ -1,0 +1,22 @@
+// The platform's default notification centre: observers of a name are called, on the
+// posting thread, each time that name is posted. Safe to use from any thread; an observer
+// may add or remove observers while it runs.
+#pragma once
+
+#include <functional>
+#include <string>
+
+namespace host {
+
+class NotificationCenter
+{
+  public:
+    using Observer = std::function<void()>;
+
+    // Returns a token for removeObserver (never 0).
+    static int addObserver(const std::string& name, Observer observer);
+    static void removeObserver(int token);
+    static void post(const std::string& name);
+};
+
+} // namespace host
