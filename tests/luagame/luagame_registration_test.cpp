@@ -73,6 +73,10 @@ TEST_F(LuaGameRegistrationTest, ClassesFunctionsAndVariablesInRegistrationOrder)
         const char* base = "";
     };
     const Expected expected[] = {
+        {"Utils",
+         {"sortAllChildrenWithYZ", "UTF8ToGBK", "GBKToUTF8", "GetConnectByAddress", "loadPlistForever",
+          "getStandardTime", "getPhoneModel", "getMacAddress", "openUrlIn", "getMD5", "get16", "sendDataByHttp"},
+         {}},
         {"TcpManager",
          {"GetInstance", "Release", "init", "Clean", "getFirstMsg", "freeFirstMsg", "CreatConnect", "Connect",
           "closeConnect", "sendrun", "recrun", "createthread", "addMsg", "sendMessage", "sendMessage", "isContented",
@@ -106,11 +110,19 @@ TEST_F(LuaGameRegistrationTest, ClassesFunctionsAndVariablesInRegistrationOrder)
           "skip",
           "freeIntputstream"},
          {}},
+        {"ZelFileUtils",
+         {"getSDPath", "filesRealPaht", "createDirectory", "saveOutputstreamToFile", "loadOutputstreamToFile",
+          "getVersionInteger"},
+         {}},
         {"PageText",
          {"create", "parse", "parseToSprites", "setWidth", "setStrokeSize", "setStrokeColor", "setHAlignment",
           "setVAlignmen", "setColor", "setFontName", "setFontSize", "getRanderNode"},
          {},
          "CCNode"},
+        {"AssetsManager",
+         {"getInstance", "init", "close", "setListener", "update", "updateVersioninfo", "DownLoadVersioninfo"},
+         {}},
+        {"config", {"getClientVersion", "getChannelCode", "getGamePlamform", "getModel", "getPModel", "getCid"}, {}},
     };
     Names order;
     size_t functions = 0;
@@ -129,15 +141,15 @@ TEST_F(LuaGameRegistrationTest, ClassesFunctionsAndVariablesInRegistrationOrder)
         if (entry.compare(0, 6, "class ") == 0)
             classOrder.push_back(entry);
     EXPECT_EQ(classOrder, order);
-    EXPECT_EQ(functions, 51u);
+    EXPECT_EQ(functions, 82u);
     EXPECT_EQ(countGlobals("function"), 4u);
 }
 
 TEST_F(LuaGameRegistrationTest, GlobalFunctionsAndConstantsSitAtTheirPlaces)
 {
     // The global sequence around the network classes: the connect states come right before
-    // TcpManager, the bit operations between ZelIO and the rich-text node, whose class comes
-    // right before the updater's constants.
+    // TcpManager, the bit operations between ZelIO and ZelFileUtils, the rich-text node's
+    // class right before the updater's constants, the updater's class right after them.
     const Names around = {
         "constant ConnectState_null",
         "constant ConnectState_Connecting",
@@ -153,14 +165,24 @@ TEST_F(LuaGameRegistrationTest, GlobalFunctionsAndConstantsSitAtTheirPlaces)
         "function Bit_MoveSmall",
         "function Bit_And",
         "function Bit_Or",
+        "class ZelFileUtils",
         "class PageText",
         "constant ASSETSMANAGER_MESSAGE_UPDATE_SUCCEED",
+        "constant ASSETSMANAGER_MESSAGE_VERSION_INFO",
+        "constant ASSETSMANAGER_MESSAGE_PROGRESS",
+        "constant ASSETSMANAGER_MESSAGE_ERROR",
+        "constant kCreateFile",
+        "constant kNetwork",
+        "constant kNoNewVersion",
+        "constant kUncompress",
+        "class AssetsManager",
     };
     auto at = std::search(globals.begin(), globals.end(), around.begin(), around.end());
     EXPECT_NE(at, globals.end()) << "sequence around the network classes not found";
 
     EXPECT_EQ(countGlobals("constant"), 92u);
-    EXPECT_EQ(globals.front(), "constant kCCVerticalTextAlignmentTop");
+    EXPECT_EQ(globals.front(), "class Utils");
+    EXPECT_EQ(globals[1], "constant kCCVerticalTextAlignmentTop");
     EXPECT_EQ(globals.back(), "constant Bool_value");
     // The alignment group is registered twice; every other name once.
     std::map<std::string, int> seen;
