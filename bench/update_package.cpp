@@ -3,8 +3,8 @@
 // downloading it from a loopback HTTP server into a file (against `curl -o`).
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 

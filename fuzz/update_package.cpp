@@ -65,8 +65,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     g_links = 0;
     nftw(sandbox.c_str(), countLinks, 16, FTW_PHYS);
     struct stat info;
-    if (entriesIn(sandbox) != 1 || g_links != 0 ||
-        lstat((folder + PackageUnpacker::kStagingName).c_str(), &info) == 0)
+    if (entriesIn(sandbox) != 1 || g_links != 0 || lstat((folder + PackageUnpacker::kStagingName).c_str(), &info) == 0)
         std::abort();
     nftw(sandbox.c_str(), removeOne, 16, FTW_DEPTH | FTW_PHYS);
     std::remove(archive.c_str());

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <thread>
 #include <utility>
 
 #include "engine/base/CCLog.h"
@@ -17,11 +18,13 @@ namespace extension {
 
 namespace {
 
-// Drops the fraction; values beyond an int saturate.
+// Drops the fraction; values beyond an int saturate, and a NaN gives 0.
 int wholeNumber(double value)
 {
-    if (!(value > std::numeric_limits<int>::min()))
-        return value < 0 ? std::numeric_limits<int>::min() : 0;
+    if (std::isnan(value))
+        return 0;
+    if (value <= std::numeric_limits<int>::min())
+        return std::numeric_limits<int>::min();
     if (value >= std::numeric_limits<int>::max())
         return std::numeric_limits<int>::max();
     return static_cast<int>(value);
@@ -82,7 +85,7 @@ void AssetsManager::Helper::deliver(const Message& message)
 {
     if (message.type == kUpdateSucceed)
         std::remove(message.packagePath.c_str());
-    const int handler = m_manager ? m_manager->scriptHandler() : 0;
+    const int handler = m_manager->scriptHandler();
     if (!handler || message.type < kUpdateSucceed || message.type > kError)
         return;
     CCLuaStack* stack = CCLuaEngine::sharedLuaEngine()->luaStack();
@@ -109,18 +112,6 @@ AssetsManager* AssetsManager::getInstance()
 {
     static AssetsManager* instance = new AssetsManager();
     return instance;
-}
-
-AssetsManager::~AssetsManager()
-{
-    if (m_worker.joinable())
-        m_worker.join();
-    if (m_helper) {
-        m_helper->detach();
-        if (CCDirector* director = CCDirector::sharedDirector())
-            director->getScheduler()->unscheduleEverythingForTarget(m_helper);
-        m_helper->release();
-    }
 }
 
 void AssetsManager::init()
@@ -161,9 +152,7 @@ bool AssetsManager::claim(const char* operation)
 
 void AssetsManager::startWorker(void (AssetsManager::*job)())
 {
-    if (m_worker.joinable())
-        m_worker.join(); // it has ended its transfer; at most its last post remains
-    m_worker = std::thread(job, this);
+    std::thread(job, this).detach();
 }
 
 void AssetsManager::updateVersioninfo(const std::string& versionFileUrl)
@@ -271,7 +260,8 @@ bool AssetsManager::downloadPackage()
     const host::HttpResult result = host::HttpClient::get(request);
     const bool written = std::fclose(file) == 0;
     if (!result.ok() || !written) {
-        CCLogMessage("AssetsManager: package: %s", result.ok() ? "cannot write the package file" : result.error.c_str());
+        CCLogMessage("AssetsManager: package: %s",
+                     result.ok() ? "cannot write the package file" : result.error.c_str());
         postError(kNetwork);
         return false;
     }

@@ -13,7 +13,6 @@
 #include <list>
 #include <mutex>
 #include <string>
-#include <thread>
 
 #include "engine/base/CCObject.h"
 #include "game/PackageUnpacker.h"
@@ -36,10 +35,10 @@ class AssetsManager
     struct Message
     {
         int type = kError;
-        std::string text;       // kVersionInfo: the version file's body
-        double downloaded = 0;  // kProgress
-        double total = 0;       // kProgress
-        int code = kNetwork;    // kError
+        std::string text;        // kVersionInfo: the version file's body
+        double downloaded = 0;   // kProgress
+        double total = 0;        // kProgress
+        int code = kNetwork;     // kError
         std::string packagePath; // kUpdateSucceed: the package file to remove
     };
 
@@ -52,8 +51,6 @@ class AssetsManager
         void post(Message message);
         // Main thread: hands the oldest report to the script handler.
         void update(float dt) override;
-        // The manager is going away: later reports are dropped.
-        void detach() { m_manager = nullptr; }
         bool hasPending();
 
       private:
@@ -64,12 +61,11 @@ class AssetsManager
         std::mutex m_mutex;
     };
 
-    // The process-wide updater; it lives until the process ends.
+    // The process-wide updater; it lives until the process ends, so its worker threads,
+    // which end by themselves, are never joined.
     static AssetsManager* getInstance();
 
-    AssetsManager() = default;
-    // Waits for a running transfer, then unregisters the helper.
-    virtual ~AssetsManager();
+    virtual ~AssetsManager() = default;
     AssetsManager(const AssetsManager&) = delete;
     AssetsManager& operator=(const AssetsManager&) = delete;
 
@@ -96,6 +92,7 @@ class AssetsManager
     void setLimits(const PackageUnpacker::Limits& limits) { m_limits = limits; }
 
   private:
+    AssetsManager() = default;
     bool claim(const char* operation);
     void startWorker(void (AssetsManager::*job)());
     void versionJob();
@@ -113,7 +110,6 @@ class AssetsManager
     std::string m_packageUrl;
     std::string m_versionFileUrl;
     Helper* m_helper = nullptr;
-    std::thread m_worker;
     int m_connectionTimeout = kConnectTimeoutSeconds;
     int m_lastPercent = 0;
     int m_scriptHandler = 0;

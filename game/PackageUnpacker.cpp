@@ -1,8 +1,8 @@
 // All-or-nothing unpacking of update packages (see PackageUnpacker.h).
 #include "game/PackageUnpacker.h"
 
-#include <fcntl.h>
 #include <dirent.h>
+#include <fcntl.h>
 #include <ftw.h>
 #include <sys/stat.h>
 #include <unistd.h>

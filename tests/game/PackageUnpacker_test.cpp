@@ -34,10 +34,7 @@ class PackageUnpackerTest : public ::testing::Test
         testsupport::writeBytes(folder + "old.txt", "previous");
     }
 
-    bool unpack(const std::vector<ZipEntry>& entries)
-    {
-        return unpackBytes(testsupport::buildZip(entries));
-    }
+    bool unpack(const std::vector<ZipEntry>& entries) { return unpackBytes(testsupport::buildZip(entries)); }
     bool unpackBytes(const std::string& bytes)
     {
         testsupport::writeBytes(sandbox + "package.zip", bytes);

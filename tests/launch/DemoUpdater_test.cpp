@@ -25,10 +25,10 @@ std::vector<int> panelColour(const demotest::ClientRun& run)
 
 std::string scriptFor(const std::string& versionUrl, const std::string& packageUrl)
 {
-    return "updater = require('lua.demo.updater')\n"
-           "updater.versionUrl = '" + versionUrl + "'\n"
-           "updater.packageUrl = '" + packageUrl + "'\n" +
-           demotest::showEntryScript("lua.demo.updater");
+    std::string script = "updater = require('lua.demo.updater')\n";
+    script += "updater.versionUrl = '" + versionUrl + "'\n";
+    script += "updater.packageUrl = '" + packageUrl + "'\n";
+    return script + demotest::showEntryScript("lua.demo.updater");
 }
 
 TEST(DemoUpdater, PanelShowsTheVersionCheck)
@@ -41,8 +41,8 @@ TEST(DemoUpdater, PanelShowsTheVersionCheck)
     package.body = testsupport::buildZip({{"demo/", ""}, {"demo/hello.txt", "hello"}});
     server.serve("/package.zip", package);
 
-    const demotest::ClientRun offered = demotest::runScript(
-        "demo-updater", scriptFor(server.url("/version.txt"), server.url("/package.zip")), 30);
+    const demotest::ClientRun offered =
+        demotest::runScript("demo-updater", scriptFor(server.url("/version.txt"), server.url("/package.zip")), 30);
     demotest::expectCleanRun(offered);
     EXPECT_NE(offered.output.find("demo: version check offered: Version 1.3.0 offered (10300 > 10200)"),
               std::string::npos)
@@ -66,8 +66,8 @@ entry = scheduler:scheduleScriptFunc(function()
     tolua.cast(menu:getChildByTag(updater.TAG.page), "CCMenuItem"):activate()
 end, 0.05, false)
 )";
-    const demotest::ClientRun run = demotest::runScript(
-        "demo-updater-page", scriptFor("http://127.0.0.1:1/version.txt", "") + tapPage, 30);
+    const demotest::ClientRun run =
+        demotest::runScript("demo-updater-page", scriptFor("http://127.0.0.1:1/version.txt", "") + tapPage, 30);
     demotest::expectCleanRun(run);
     testsupport::Screenshot picture;
     ASSERT_TRUE(testsupport::readScreenshot(run.screenshotPath(), &picture));

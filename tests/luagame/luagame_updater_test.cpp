@@ -68,13 +68,15 @@ class UpdaterTest : public luatest::EngineTest
     // Runs frames until the transfer has ended and every report is handed over.
     void drain()
     {
-        ASSERT_TRUE(testsupport::waitUntil([this] {
-            if (manager->helper()->hasPending()) {
-                manager->helper()->update(0);
-                return false;
-            }
-            return !manager->isBusy() && !manager->helper()->hasPending();
-        }, 20000));
+        ASSERT_TRUE(testsupport::waitUntil(
+            [this] {
+                if (manager->helper()->hasPending()) {
+                    manager->helper()->update(0);
+                    return false;
+                }
+                return !manager->isBusy() && !manager->helper()->hasPending();
+            },
+            20000));
     }
 
     std::string reports()
@@ -183,7 +185,8 @@ TEST_F(UpdaterTest, ProgressIsReportedOnlyWhenTheWholePercentageChanges)
             end
         end
         finalProgress = progress[#progress]
-    )"), "");
+    )"),
+              "");
     EXPECT_EQ(eval("finalProgress"), "2,10000,10000");
     EXPECT_EQ(eval("reports[#reports]"), "3,3"); // the body is no zip archive
 }
@@ -221,8 +224,11 @@ TEST_F(UpdaterTest, ListenerMayStartTheNextTransferFromTheLastReport)
     server.serve("/version", body("1.3.0"));
     server.serve("/p.zip", body(testsupport::buildZip({{"new.txt", "new"}})));
     ASSERT_EQ(run("updater:setListener(function(kind, value) reports[#reports + 1] = tostring(kind)"
-                  " if kind == 1 then updater:update('" + server.url("/p.zip") + "', '" + store + "') end end)"
-                  " updater:updateVersioninfo('" + server.url("/version") + "')"),
+                  " if kind == 1 then updater:update('" +
+                  server.url("/p.zip") + "', '" + store +
+                  "') end end)"
+                  " updater:updateVersioninfo('" +
+                  server.url("/version") + "')"),
               "");
     const std::string got = reports();
     EXPECT_EQ(got.substr(0, 2), "1 ");

@@ -109,8 +109,10 @@ TEST_F(LuaUtilsTest, VersionIntegers)
         const char* text;
         const char* expected;
     } cases[] = {
-        {"1.2.0", "10200"}, {"2.10.3", "21003"}, {"1.2", "10200"},       {"1.2.100", "10300"},
-        {"5", "50000"},     {"", "0"},           {"x.y.z", "0"},         {"1.2.3.4", "10203"},
+        {"1.2.0", "10200"},   {"2.10.3", "21003"},
+        {"1.2", "10200"},     {"1.2.100", "10300"},
+        {"5", "50000"},       {"", "0"},
+        {"x.y.z", "0"},       {"1.2.3.4", "10203"},
         {"-1.0.0", "-10000"}, {"99999999999.0.0", "2147483647"},
     };
     for (const auto& c : cases)
@@ -164,7 +166,8 @@ TEST_F(LuaUtilsTest, StreamFilePathsAreConfinedToTheWritableFolder)
     for (const std::string& path : {outside, writable + "../outside.bin", writable + "sub/up/outside.bin",
                                     std::string("outside.bin"), writable + "sub/.."}) {
         ASSERT_EQ(run(L, "out = ZelIO:creatOutputstream1() ZelIO:writebyte(out, 7)"
-                         "ZelFileUtils:saveOutputstreamToFile('" + path + "', out)"),
+                         "ZelFileUtils:saveOutputstreamToFile('" +
+                             path + "', out)"),
                   "")
             << path;
         EXPECT_EQ(eval(L, "ZelFileUtils:loadOutputstreamToFile('" + path + "')"), "nil") << path;
@@ -176,8 +179,7 @@ TEST_F(LuaUtilsTest, StreamFilePathsAreConfinedToTheWritableFolder)
 
 TEST_F(LuaUtilsTest, FileHelpersCheckTheirArguments)
 {
-    EXPECT_NE(errorOf("ZelFileUtils:saveOutputstreamToFile('" + writable + "x', nil)")
-                  .find("saveOutputstreamToFile"),
+    EXPECT_NE(errorOf("ZelFileUtils:saveOutputstreamToFile('" + writable + "x', nil)").find("saveOutputstreamToFile"),
               std::string::npos);
     EXPECT_NE(errorOf("ZelFileUtils:getVersionInteger()").find("getVersionInteger"), std::string::npos);
     EXPECT_NE(errorOf("Utils:getStandardTime('x')").find("getStandardTime"), std::string::npos);
@@ -215,8 +217,10 @@ TEST_F(LuaUtilsTest, QueuedGetsRunInOrderWithoutBlockingTheCaller)
     for (int i = 0; i < 1000; ++i)
         server.serve("/n" + std::to_string(i), quick);
     testing::internal::CaptureStdout();
-    ASSERT_EQ(run(L, "Utils:sendDataByHttp('" + server.url("/first") + "')"
-                     "for i = 0, 999 do Utils:sendDataByHttp('" + server.url("/n") + "' .. i) end"),
+    ASSERT_EQ(run(L, "Utils:sendDataByHttp('" + server.url("/first") +
+                         "')"
+                         "for i = 0, 999 do Utils:sendDataByHttp('" +
+                         server.url("/n") + "' .. i) end"),
               "");
     EXPECT_TRUE(testsupport::waitUntil([&] { return server.totalRequests() == 1; }));
     EXPECT_EQ(server.totalRequests(), 1) << "the worker waits on the held reply";

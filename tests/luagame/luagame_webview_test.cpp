@@ -4,14 +4,14 @@
 #include <gtest/gtest.h>
 
 #include "engine/base/CCArray.h"
+#include "engine/platform/ios/CCApplication.h"
 #include "engine/platform/ios/CCEGLView.h"
 #include "engine/render/CCScene.h"
 #include "engine/runtime/CCDirector.h"
 #include "game/FMLayerWebView.h"
 #include "game/IosWebView.h"
-#include "host/GLSurface.h"
-#include "engine/platform/ios/CCApplication.h"
 #include "game/LuaGameModule.h"
+#include "host/GLSurface.h"
 #include "tests/support/GLTestSurface.h"
 #include "tests/support/LuaTestSupport.h"
 

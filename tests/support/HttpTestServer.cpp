@@ -54,8 +54,8 @@ class Connection
         std::string head;
         char buffer[1024];
         while (head.find("\r\n\r\n") == std::string::npos && head.size() < 65536) {
-            const int n = m_ssl ? SSL_read(m_ssl, buffer, sizeof buffer)
-                                : static_cast<int>(recv(m_fd, buffer, sizeof buffer, 0));
+            const int n =
+                m_ssl ? SSL_read(m_ssl, buffer, sizeof buffer) : static_cast<int>(recv(m_fd, buffer, sizeof buffer, 0));
             if (n <= 0)
                 break;
             head.append(buffer, static_cast<size_t>(n));
@@ -67,8 +67,9 @@ class Connection
     {
         size_t sent = 0;
         while (sent < bytes.size()) {
-            const int n = m_ssl ? SSL_write(m_ssl, bytes.data() + sent, static_cast<int>(bytes.size() - sent))
-                                : static_cast<int>(::send(m_fd, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL));
+            const int n = m_ssl
+                              ? SSL_write(m_ssl, bytes.data() + sent, static_cast<int>(bytes.size() - sent))
+                              : static_cast<int>(::send(m_fd, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL));
             if (n <= 0)
                 return false;
             sent += static_cast<size_t>(n);

@@ -34,8 +34,8 @@ std::string buildZip(const std::vector<ZipEntry>& entries)
         info.external_fa = (entry.link ? kLinkMode : folder ? kFolderMode : kFileMode) << 16;
         const int method = entry.stored || folder ? 0 : Z_DEFLATED;
         ok = zipOpenNewFileInZip4(zip, entry.name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr, method,
-                                  Z_DEFAULT_COMPRESSION, 0, -MAX_WBITS, DEF_MEM_LEVEL, Z_DEFAULT_STRATEGY, nullptr,
-                                  0, kMadeOnUnix, 0) == ZIP_OK;
+                                  Z_DEFAULT_COMPRESSION, 0, -MAX_WBITS, DEF_MEM_LEVEL, Z_DEFAULT_STRATEGY, nullptr, 0,
+                                  kMadeOnUnix, 0) == ZIP_OK;
         if (ok && !entry.content.empty())
             ok = zipWriteInFileInZip(zip, entry.content.data(), static_cast<unsigned>(entry.content.size())) == ZIP_OK;
         ok = zipCloseFileInZip(zip) == ZIP_OK && ok;
