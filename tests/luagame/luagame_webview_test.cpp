@@ -1,12 +1,17 @@
 // The web page overlay opened by Utils:openUrlIn over a 640x1136 GL view: the views' frames,
 // the load reports the platform sends, the back button, the touches it takes from the game,
-// and what it draws.
+// and what it draws. Also the other Utils helper that needs textures: sprite sheets kept for
+// good.
 #include <gtest/gtest.h>
+
+#include <fstream>
 
 #include "engine/base/CCArray.h"
 #include "engine/platform/ios/CCApplication.h"
 #include "engine/platform/ios/CCEGLView.h"
+#include "engine/render/CCImage.h"
 #include "engine/render/CCScene.h"
+#include "engine/render/CCSpriteFrameCache.h"
 #include "engine/runtime/CCDirector.h"
 #include "game/FMLayerWebView.h"
 #include "game/IosWebView.h"
@@ -14,6 +19,7 @@
 #include "host/GLSurface.h"
 #include "tests/support/GLTestSurface.h"
 #include "tests/support/LuaTestSupport.h"
+#include "tests/support/TestSupport.h"
 
 namespace {
 
@@ -165,6 +171,35 @@ TEST_F(WebViewTest, OpenUrlInChecksItsArgument)
 {
     EXPECT_NE(run("Utils:openUrlIn()").find("openUrlIn"), std::string::npos);
     EXPECT_NE(run("Utils:openUrlIn({})").find("openUrlIn"), std::string::npos);
+}
+
+TEST_F(WebViewTest, SheetLoadedForGoodKeepsItsFramesWhenUnusedFramesGo)
+{
+    const std::string dir = testsupport::makeTempDir("sheets") + "/";
+    std::vector<uint8_t> rgba(8 * 8 * 4, 200);
+    engine::CCImage* image = new engine::CCImage();
+    ASSERT_TRUE(
+        image->initWithImageData(rgba.data(), static_cast<int>(rgba.size()), engine::CCImage::kFmtRawData, 8, 8, 8));
+    ASSERT_TRUE(image->saveToFile((dir + "sheet.png").c_str(), false));
+    image->release();
+    std::string frames;
+    for (const char* name : {"kept_a.png", "kept_b.png"})
+        frames += std::string("<key>") + name +
+                  "</key><dict><key>frame</key><string>{{0,0},{4,4}}</string><key>offset</key><string>{0,0}</string>"
+                  "<key>rotated</key><false/><key>sourceSize</key><string>{4,4}</string></dict>";
+    const std::string sheet = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><plist version=\"1.0\"><dict>"
+                              "<key>frames</key><dict>" +
+                              frames +
+                              "</dict>"
+                              "<key>metadata</key><dict><key>format</key><integer>2</integer>"
+                              "<key>textureFileName</key><string>sheet.png</string></dict></dict></plist>";
+    std::ofstream(dir + "sheet.plist") << sheet;
+    ASSERT_EQ(run("Utils:loadPlistForever('" + dir + "sheet.plist')"), "");
+    engine::CCSpriteFrameCache* cache = engine::CCSpriteFrameCache::sharedSpriteFrameCache();
+    cache->removeUnusedSpriteFrames();
+    EXPECT_NE(cache->spriteFrameByName("kept_a.png"), nullptr);
+    EXPECT_NE(cache->spriteFrameByName("kept_b.png"), nullptr);
+    EXPECT_EQ(run("Utils:loadPlistForever('" + dir + "missing.plist')"), "");
 }
 
 } // namespace
