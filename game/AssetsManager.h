@@ -88,8 +88,6 @@ class AssetsManager
     bool isBusy() const { return m_busy.load(); }
     Helper* helper() const { return m_helper; }
     int scriptHandler() const { return m_scriptHandler; }
-    // Caps on the package download and what it unpacks to.
-    void setLimits(const PackageUnpacker::Limits& limits) { m_limits = limits; }
 
   private:
     AssetsManager() = default;
@@ -114,7 +112,7 @@ class AssetsManager
     int m_lastPercent = 0;
     int m_scriptHandler = 0;
     std::atomic<bool> m_busy{false};
-    PackageUnpacker::Limits m_limits;
+    PackageUnpacker::Limits m_limits; // caps the download too
 };
 
 } // namespace extension

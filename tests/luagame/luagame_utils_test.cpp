@@ -32,6 +32,9 @@ class LuaUtilsTest : public luagame::GameModuleTest
         writable = root + "/Documents/";
         mkdir(writable.c_str(), 0755);
         GameModuleTest::SetUp();
+        // The loops below stay interpreted: the sanitizer build cannot see what compiled
+        // traces keep and would report their blocks as leaked.
+        ASSERT_EQ(run(L, "jit.off()"), "");
     }
     void TearDown() override { luatest::drainPools(); }
 
