@@ -23,6 +23,22 @@ class ZelFileUtils
     // `name` unchanged.
     static std::string filesRealPaht(const std::string& name);
 
+    // Whether `path` names a file inside the writable folder: its folder, links resolved, is
+    // the writable folder or lies below it, and its last part is a plain name.
+    static bool isInsideWritableFolder(const std::string& path);
+
+    // Writes `size` bytes over any file at `path` (inside the writable folder only); false
+    // when refused or not written.
+    static bool saveBytes(const std::string& path, const unsigned char* bytes, size_t size);
+    // At most kMaxLoadedBytes from the start of the file at `path` (inside the writable folder
+    // only); false when refused or unreadable.
+    static bool loadBytes(const std::string& path, std::string* bytes);
+    static constexpr size_t kMaxLoadedBytes = 10000;
+
+    // a.b.c as a * 10000 + b * 100 + c, each part read from its leading decimal digits (an
+    // optional sign first; none give 0); missing parts count 0. Saturates at the int range.
+    static int getVersionInteger(const std::string& version);
+
   private:
     static void prepareUpdateFolder();
     static void ensureDirectory(const std::string& path);

@@ -73,6 +73,10 @@ TEST_F(LuaGameRegistrationTest, ClassesFunctionsAndVariablesInRegistrationOrder)
         const char* base = "";
     };
     const Expected expected[] = {
+        {"Utils",
+         {"sortAllChildrenWithYZ", "UTF8ToGBK", "GBKToUTF8", "GetConnectByAddress", "loadPlistForever",
+          "getStandardTime", "getPhoneModel", "getMacAddress", "openUrlIn", "getMD5", "get16", "sendDataByHttp"},
+         {}},
         {"ZelActionCamera", {"create"}, {}, "CCActionCamera"},
         {"ZelVertexZBy", {"create"}, {}, "CCActionInterval"},
         {"ZelVertexZTo", {"create"}, {}, "CCActionInterval"},
@@ -116,14 +120,22 @@ TEST_F(LuaGameRegistrationTest, ClassesFunctionsAndVariablesInRegistrationOrder)
           "skip",
           "freeIntputstream"},
          {}},
+        {"ZelFileUtils",
+         {"getSDPath", "filesRealPaht", "createDirectory", "saveOutputstreamToFile", "loadOutputstreamToFile",
+          "getVersionInteger"},
+         {}},
         {"GFShaderManager", {"addShaderProgram", "getDepthStencilFormat"}, {}},
         {"PageText",
          {"create", "parse", "parseToSprites", "setWidth", "setStrokeSize", "setStrokeColor", "setHAlignment",
           "setVAlignmen", "setColor", "setFontName", "setFontSize", "getRanderNode"},
          {},
          "CCNode"},
+        {"AssetsManager",
+         {"getInstance", "init", "close", "setListener", "update", "updateVersioninfo", "DownLoadVersioninfo"},
+         {}},
         {"ZelNumLabel", {"create", "addNum", "reset", "draw", "setBlendFunc"}, {}, "CCNodeRGBA"},
         {"PushManager", {"sendLocalNotification", "cancelLocalNotification", "cancelAllLocalNotifications"}, {}},
+        {"config", {"getClientVersion", "getChannelCode", "getGamePlamform", "getModel", "getPModel", "getCid"}, {}},
         {"LuaOC",
          {"LuaOCCallFunction_returnString", "LuaOCCallFunction_returnBool", "LuaOCCallFunction_returnInt",
           "LuaOCCallFunction_returnNull", "LuaOCCallFunctionNoParameter_returnString",
@@ -157,15 +169,15 @@ TEST_F(LuaGameRegistrationTest, ClassesFunctionsAndVariablesInRegistrationOrder)
         if (entry.compare(0, 6, "class ") == 0)
             classOrder.push_back(entry);
     EXPECT_EQ(classOrder, order);
-    EXPECT_EQ(functions, 112u);
+    EXPECT_EQ(functions, 143u);
     EXPECT_EQ(countGlobals("function"), 4u);
 }
 
 TEST_F(LuaGameRegistrationTest, GlobalFunctionsAndConstantsSitAtTheirPlaces)
 {
     // The global sequence around the network classes: the connect states come right before
-    // TcpManager, the bit operations between ZelIO and the rich-text node, whose class comes
-    // right before the updater's constants.
+    // TcpManager, the bit operations between ZelIO and ZelFileUtils, the rich-text node's
+    // class right before the updater's constants, the updater's class right after them.
     const Names around = {
         "constant ConnectState_null",
         "constant ConnectState_Connecting",
@@ -181,9 +193,18 @@ TEST_F(LuaGameRegistrationTest, GlobalFunctionsAndConstantsSitAtTheirPlaces)
         "function Bit_MoveSmall",
         "function Bit_And",
         "function Bit_Or",
+        "class ZelFileUtils",
         "class GFShaderManager",
         "class PageText",
         "constant ASSETSMANAGER_MESSAGE_UPDATE_SUCCEED",
+        "constant ASSETSMANAGER_MESSAGE_VERSION_INFO",
+        "constant ASSETSMANAGER_MESSAGE_PROGRESS",
+        "constant ASSETSMANAGER_MESSAGE_ERROR",
+        "constant kCreateFile",
+        "constant kNetwork",
+        "constant kNoNewVersion",
+        "constant kUncompress",
+        "class AssetsManager",
     };
     auto at = std::search(globals.begin(), globals.end(), around.begin(), around.end());
     EXPECT_NE(at, globals.end()) << "sequence around the network classes not found";
@@ -197,14 +218,15 @@ TEST_F(LuaGameRegistrationTest, GlobalFunctionsAndConstantsSitAtTheirPlaces)
         {"class ZelActionCamera", "class ZelVertexZBy", "class ZelVertexZTo", "constant kCCVerticalTextAlignmentTop"},
         {"constant kCCTextAlignmentRight", "class CCLabelTTFStroke", "constant BRIGHT_NONE"},
         {"constant LOOP_COMPLETE", "class CCPointList", "constant ConnectState_null"},
-        {"constant kUncompress", "class ZelNumLabel", "class PushManager"},
+        {"class AssetsManager", "class ZelNumLabel", "class PushManager"},
     };
     for (const Names& sequence : nodes)
         EXPECT_NE(std::search(globals.begin(), globals.end(), sequence.begin(), sequence.end()), globals.end())
             << sequence[1] << " not at its place";
 
     EXPECT_EQ(countGlobals("constant"), 92u);
-    EXPECT_EQ(globals.front(), "class ZelActionCamera");
+    EXPECT_EQ(globals.front(), "class Utils");
+    EXPECT_EQ(globals[1], "class ZelActionCamera");
     EXPECT_EQ(globals.back(), "class LuaJava");
     // The alignment group is registered twice; every other name once.
     std::map<std::string, int> seen;

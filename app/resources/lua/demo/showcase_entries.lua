@@ -5,4 +5,5 @@ return {
     { "Game labels", "lua.demo.game_labels" },
     { "Particles", "lua.demo.particles_scene" },
     { "Sound", "lua.demo.sound_scene" },
+    { "Updater & HTTP", "lua.demo.updater" },
 }

@@ -1,0 +1,74 @@
+// The platform's web page overlay, as the game's web page layer drives it: a container view
+// over the GL view holding a web view and, at its bottom, a black toolbar with one done-style
+// button "返回游戏". This stand-in keeps the views as frames (in points, origin at the top
+// left, two pixels a point) for the engine to draw; it opens the page in the desktop browser
+// when a window is shown (http and https only, started without a shell) and records the pages
+// asked for. The web view's load reports come from the browser launch, or from the caller.
+// Main thread.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace host {
+
+struct ViewFrame
+{
+    int x = 0, y = 0, width = 0, height = 0;
+};
+
+// What the bridge calls back: the owning layer.
+class WebViewLayer
+{
+  public:
+    virtual ~WebViewLayer() = default;
+    virtual void webViewDidFinishLoad() = 0;
+    virtual void onBackClicked() = 0;
+};
+
+class FMUIWebViewBridge
+{
+  public:
+    static constexpr int kToolbarHeight = 50;
+    static constexpr int kCancelledLoad = -999;
+    static constexpr const char* kBackTitle = "返回游戏";
+    static constexpr const char* kAlertTitle = "Network Error";
+    static constexpr const char* kAlertMessage = "Unable to load the page. Please keep network connection.";
+
+    // Builds the views over a GL view of the given size in pixels and starts loading the URL.
+    void setLayerWebView(WebViewLayer* layer, const std::string& url, int glWidth, int glHeight);
+
+    // The web view's delegate calls.
+    void webViewDidStartLoad() {}
+    // Enables interaction with the page and tells the layer.
+    void webViewDidFinishLoad();
+    // Shows the "Network Error" alert unless the load was cancelled (kCancelledLoad).
+    void didFailLoadWithError(int code);
+    // Takes the views down and tells the layer, which may destroy this bridge: the last step.
+    void backClicked();
+
+    const std::string& url() const { return m_url; }
+    const ViewFrame& viewFrame() const { return m_view; }
+    const ViewFrame& webViewFrame() const { return m_webView; }
+    const ViewFrame& toolbarFrame() const { return m_toolbar; }
+    bool isShown() const { return m_shown; }
+    bool isUserInteractionEnabled() const { return m_interactive; }
+    int alertsShown() const { return m_alerts; }
+
+    // Every page opened in this process, oldest first.
+    static const std::vector<std::string>& requestedPages();
+
+  private:
+    WebViewLayer* m_layer = nullptr; // not owned
+    std::string m_url;
+    ViewFrame m_view, m_webView, m_toolbar;
+    bool m_shown = false;
+    bool m_interactive = false;
+    int m_alerts = 0;
+};
+
+// Starts the desktop browser on an http or https URL, without a shell; false when refused or
+// when it cannot be started.
+bool openInDesktopBrowser(const std::string& url);
+
+} // namespace host
