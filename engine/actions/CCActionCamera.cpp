@@ -97,7 +97,7 @@ void CCOrbitCamera::update(float t)
     m_pTarget->getCamera()->setEyeXYZ(i, j, k);
 }
 
-CCActionInterval* CCOrbitCamera::reverse()
+CCActionInterval* CCActionCamera::reverse()
 {
     return CCReverseTime::create(this);
 }

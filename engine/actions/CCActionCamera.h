@@ -10,6 +10,8 @@ class CCActionCamera : public CCActionInterval
 {
   public:
     void startWithTarget(CCNode* target) override;
+    // Plays the camera move backwards in time.
+    CCActionInterval* reverse() override;
 
   protected:
     float m_fCenterXOrig = 0, m_fCenterYOrig = 0, m_fCenterZOrig = 0;
@@ -29,7 +31,6 @@ class CCOrbitCamera : public CCActionCamera
     CCObject* copyInto(CCCopyZone* zone) override;
     void startWithTarget(CCNode* target) override;
     void update(float time) override;
-    CCActionInterval* reverse() override;
 
     // The eye's distance (in camera units), zenith and azimuth about the centre, in radians.
     void sphericalRadius(float* newRadius, float* zenith, float* azimuth);
