@@ -31,7 +31,8 @@ class CCOrbitCamera : public CCActionCamera
     void update(float time) override;
     CCActionInterval* reverse() override;
 
-    // The eye's distance (in camera units), zenith and azimuth about the centre, in radians.
+    // The eye's distance (in camera units), zenith and azimuth about the centre, in radians;
+    // the outputs stay as given while the action has no target.
     void sphericalRadius(float* newRadius, float* zenith, float* azimuth);
 
   protected:

@@ -38,7 +38,6 @@ class ClippingNodeTest : public specialtest::WindowTest
 
 TEST_F(ClippingNodeTest, RedOnlyInsideTheStencilOrOnlyOutsideWhenInverted)
 {
-    ASSERT_GE(CCClippingNode::stencilBits(), 0);
     CCClippingNode* clip = clippedRed(64, 64, 40);
     ASSERT_EQ(CCClippingNode::stencilBits(), 8);
     clip->visit();
