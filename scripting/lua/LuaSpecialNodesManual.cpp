@@ -7,6 +7,7 @@
 #include "engine/base/CCLog.h"
 #include "engine/base/CCPointArray.h"
 #include "engine/platform/ios/CCEGLViewProtocol.h"
+#include "engine/render/CCDrawNode.h"
 #include "engine/platform/ios/CCFileUtils.h"
 #include "engine/render/CCDrawingPrimitives.h"
 #include "engine/render/CCImage.h"
@@ -156,6 +157,11 @@ bool saveToFile(CCRenderTexture* self, const char* name) {
 bool saveToFile(CCRenderTexture* self, const char* name, tCCImageFormat format) {
     if (refuseUnconfined(name)) return false;
     return self->saveToFile(name, format);
+}
+
+void drawPolygon(CCDrawNode* self, CCPoint* verts, unsigned int count, const ccColor4F& fillColor,
+                 float borderWidth, const ccColor4F& borderColor) {
+    self->drawPolygon(verts, pointsGiven(verts, count, "drawPolygon"), fillColor, borderWidth, borderColor);
 }
 
 CCPoint getControlPointAtIndex(CCPointArray* self, unsigned int index) {

@@ -16,6 +16,7 @@
 
 namespace engine {
 
+class CCDrawNode;
 class CCEGLViewProtocol;
 class CCFileUtils;
 class CCImage;
@@ -64,6 +65,10 @@ CCImage* newCCImage(CCRenderTexture* self);
 // Both save forms write under the writable folder; a name that would leave it is refused.
 bool saveToFile(CCRenderTexture* self, const char* name);
 bool saveToFile(CCRenderTexture* self, const char* name, tCCImageFormat format);
+
+// A script names one point record: the count is clamped to it.
+void drawPolygon(CCDrawNode* self, CCPoint* verts, unsigned int count, const ccColor4F& fillColor,
+                 float borderWidth, const ccColor4F& borderColor);
 
 // A point array's points: an empty array raises a script error instead of inventing a
 // point; a list from a script is copied, never adopted (it belongs to another array).

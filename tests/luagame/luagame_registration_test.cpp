@@ -71,8 +71,21 @@ TEST_F(LuaGameRegistrationTest, ClassesFunctionsAndVariablesInRegistrationOrder)
         Names functions;
         Names variables;
         const char* base = "";
+        bool collector = false;
     };
     const Expected expected[] = {
+        {"CCDrawNode",
+         {"create", "init", "draw", "drawDot", "drawSegment", "drawPolygon", "clear", "getBlendFunc", "setBlendFunc",
+          "new", "new_local", ".call", "listenBackToForeground"},
+         {},
+         "CCNode",
+         true},
+        {"CCClippingNode",
+         {"create", "create", "init", "init", "onEnter", "onEnterTransitionDidFinish", "onExitTransitionDidStart",
+          "onExit", "visit", "getStencil", "setStencil", "getAlphaThreshold", "setAlphaThreshold", "isInverted",
+          "setInverted"},
+         {},
+         "CCNodeRGBA"},
         {"TcpManager",
          {"GetInstance", "Release", "init", "Clean", "getFirstMsg", "freeFirstMsg", "CreatConnect", "Connect",
           "closeConnect", "sendrun", "recrun", "createthread", "addMsg", "sendMessage", "sendMessage", "isContented",
@@ -119,7 +132,7 @@ TEST_F(LuaGameRegistrationTest, ClassesFunctionsAndVariablesInRegistrationOrder)
         ASSERT_EQ(classes.count(e.name), 1u) << e.name;
         const RegisteredClass& record = classes.at(e.name);
         EXPECT_EQ(record.base, e.base) << e.name;
-        EXPECT_FALSE(record.collector) << e.name;
+        EXPECT_EQ(record.collector, e.collector) << e.name;
         EXPECT_EQ(record.functions, e.functions) << e.name;
         EXPECT_EQ(record.variables, e.variables) << e.name;
         functions += record.functions.size();
@@ -129,7 +142,7 @@ TEST_F(LuaGameRegistrationTest, ClassesFunctionsAndVariablesInRegistrationOrder)
         if (entry.compare(0, 6, "class ") == 0)
             classOrder.push_back(entry);
     EXPECT_EQ(classOrder, order);
-    EXPECT_EQ(functions, 51u);
+    EXPECT_EQ(functions, 79u);
     EXPECT_EQ(countGlobals("function"), 4u);
 }
 
