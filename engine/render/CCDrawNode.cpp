@@ -36,6 +36,11 @@ ccColor4B bytes(const ccColor4F& c)
 
 CCDrawNode::~CCDrawNode()
 {
+    deleteGLObjects();
+}
+
+void CCDrawNode::deleteGLObjects()
+{
     if (m_uVbo)
         glDeleteBuffers(1, &m_uVbo);
     const ccGLExtensions& extensions = ccGLGetExtensions();
@@ -43,6 +48,8 @@ CCDrawNode::~CCDrawNode()
         ccCachedBindVertexArray(0);
         extensions.deleteVertexArrays(1, &m_uVao);
     }
+    m_uVbo = 0;
+    m_uVao = 0;
 }
 
 CCDrawNode* CCDrawNode::create()
@@ -62,8 +69,8 @@ bool CCDrawNode::init()
     setShaderProgram(CCShaderCache::sharedShaderCache()->programForKey(kCCShader_PositionLengthTexureColor));
     ensureCapacity(kInitialCapacity);
 
+    deleteGLObjects();  // a second init on the same context
     const ccGLExtensions& extensions = ccGLGetExtensions();
-    m_uVao = 0;
     if (extensions.hasVertexArrays()) {
         extensions.genVertexArrays(1, &m_uVao);
         ccCachedBindVertexArray(m_uVao);

@@ -278,14 +278,17 @@ bool CCRenderTexture::saveToFile(const char* fileName, tCCImageFormat)
 
 void CCRenderTexture::visit()
 {
-    if (!m_bVisible)
+    // A sprite that holds this node among its descendants would show it again forever.
+    if (!m_bVisible || m_bVisiting)
         return;
+    m_bVisiting = true;
     kmGLPushMatrix();
     transform();
     if (m_pSprite)
         m_pSprite->visit();
     draw();
     kmGLPopMatrix();
+    m_bVisiting = false;
     m_uOrderOfArrival = 0;
 }
 

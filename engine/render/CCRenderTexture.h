@@ -69,6 +69,7 @@ class CCRenderTexture : public CCNode
     GLint m_nOldFBO = 0;
     CCTexture2D* m_pTexture = nullptr;
     CCTexture2DPixelFormat m_ePixelFormat = kCCTexture2DPixelFormat_RGBA8888;
+    bool m_bVisiting = false;
 };
 
 } // namespace engine

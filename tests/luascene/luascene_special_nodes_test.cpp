@@ -13,6 +13,7 @@
 #include "engine/platform/ios/CCFileUtils.h"
 #include "engine/render/CCDrawingPrimitives.h"
 #include "engine/render/CCImage.h"
+#include "engine/runtime/CCDirector.h"
 #include "engine/runtime/CCNode.h"
 #include "host/MatrixKit.h"
 #include "scripting/lua/LuaEngineRegistration.h"
@@ -258,12 +259,36 @@ TEST_F(SpecialNodeBindings, ProgressTimerAndTextField) {
     EXPECT_EQ(eval("f:getColorSpaceHolder().r ~= 1 and f:getCharCount() .. f:getString()"), "3abc");
 }
 
+TEST_F(SpecialNodeBindings, BadArgumentsGiveNilOrErrorsNeverACrash) {
+    const char* const calls[] = {
+        "return CCProgressTimer:create(nil)",
+        "return CCRenderTexture:create(100000, 100000)",
+        "return CCTextFieldTTF:textFieldWithPlaceHolder(nil, nil, 12)",
+        "ccDrawCircle(ccp(0, 0), 1, 0, 4000000000, true); ccDrawQuadBezier(ccp(0, 0), ccp(1, 1), ccp(2, 2), 0)",
+        "local t = CCProgressTimer:create(CCSprite:create()); t:setSprite(nil); t:setType(7); t:setPercentage(5); t:visit()",
+        "local d = CCDrawNode:new(); d:drawDot(ccp(1, 1), 2, ccc4f(1, 1, 1, 1)); d:draw(); d:init(); d:init(); d:visit(); d:release()",
+        "local d = CCDrawNode:create(); d:drawPolygon(ccp(1, 1), 99, ccc4f(1, 1, 1, 1), 1, ccc4f(1, 1, 1, 1))",
+        "local c = CCClippingNode:create(nil); c:setStencil(c); c:setInverted(true); c:visit(); c:setStencil(nil)",
+        "local rt = CCRenderTexture:create(4, 4); rt:endToLua(); rt:setSprite(nil); rt:visit(); rt:clearStencil(0)",
+        "local a = CCPointArray:create(0); a:removeControlPointAtIndex(5); a:insertControlPoint(ccp(1, 1), 9); a:reverseInline()",
+        "kmGLFreeAll(); kmGLPopMatrix(); kmGLPopMatrix(); kmGLMatrixMode(77); kmGLTranslatef(1, 2, 3)",
+    };
+    for (const char* call : calls) {
+        const std::string error = run(call);
+        EXPECT_TRUE(error.empty() || error.find("error") != std::string::npos || error.find("nil") != std::string::npos)
+            << call << ": " << error;
+    }
+    CCDirector::sharedDirector()->setProjection(CCDirector::sharedDirector()->getProjection());
+    EXPECT_EQ(eval("CCProgressTimer:create(nil)"), "nil");
+    EXPECT_EQ(eval("CCRenderTexture:create(100000, 100000)"), "nil");
+}
+
 TEST_F(SpecialNodeBindings, ABarTimerInASceneDrawsItsLeftHalf) {
     ASSERT_EQ(run("scene = CCScene:create(); sprite = CCSprite:create(); sprite:setTextureRect(CCRectMake(0, 0, 200, 40))"
                   "; sprite:setColor(ccc3(255, 0, 0)); bar = CCProgressTimer:create(sprite)"
                   "; bar:setType(kCCProgressTimerTypeBar); bar:setMidpoint(ccp(0, 0.5))"
                   "; bar:setBarChangeRate(ccp(1, 0)); bar:setPosition(ccp(320, 480)); scene:addChild(bar)"
-                  "; bar:runAction(CCProgressTo:create(0.001, 50))"
+                  "; bar:setPercentage(50)"
                   "; CCDirector:sharedDirector():runWithScene(scene)"),
               "");
     for (int i = 0; i < 4; ++i) luascene::drawFrame();

@@ -136,3 +136,23 @@ TEST_F(ClippingNodeTest, EightNestedLevelsClipAndANinthDrawsUnclippedWithinThem)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ClippingNodeTest, AStencilThatHoldsTheNodeDoesNotDrawItForever)
+{
+    CCClippingNode* clip = clippedRed(64, 64, 40);
+    clip->setStencil(clip);
+    clip->visit();
+    CCNode* parent = CCNode::create();
+    CCClippingNode* inner = clippedRed(64, 64, 40);
+    parent->addChild(inner);
+    inner->setStencil(parent);
+    parent->visit();
+    EXPECT_EQ(CCClippingNode::currentLayer(), -1);
+    EXPECT_FALSE(glIsEnabled(GL_STENCIL_TEST));
+    clip->setStencil(nullptr);  // break the cycle of references
+    inner->setStencil(nullptr);
+}
+
+} // namespace

@@ -154,3 +154,19 @@ TEST_F(RenderTextureTest, StencilClippingWorksInsideACaptureWithADepthStencilBuf
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(RenderTextureTest, ASpriteHoldingTheNodeDoesNotShowItForever)
+{
+    CCRenderTexture* rt = CCRenderTexture::create(8, 8);
+    ASSERT_NE(rt, nullptr);
+    CCSprite* holder = specialtest::solidSprite(10, 10, 4, 4, ccColor3B{0, 255, 0});
+    holder->addChild(rt);
+    rt->setSprite(holder);
+    holder->visit();
+    EXPECT_TRUE(isColour(pixelAt(10, 10), 0, 255, 0));
+    rt->setSprite(nullptr);
+}
+
+} // namespace
