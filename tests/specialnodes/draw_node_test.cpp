@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/render/CCDrawNode.h"
+#include "engine/render/ccGLExtensions.h"
 #include "engine/runtime/CCDirector.h"
 #include "tests/specialnodes/SpecialNodesSupport.h"
 
@@ -73,6 +74,21 @@ TEST_F(DrawNodeTest, DotIsADiscAndSegmentHasRoundCaps)
     node->listenBackToForeground(nullptr);
     node->visit();
     EXPECT_EQ(node->getVertexCount(), 6u + 18u + 30u);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(DrawNodeTest, DrawsWithoutVertexArrayObjectsToo)
+{
+    ccGLReloadExtensions(false);
+    CCDrawNode* node = CCDrawNode::create();
+    node->drawDot(CCPoint(64, 64), 10, ccColor4F{0, 1, 0, 1});
+    node->visit();
+    ccGLReloadExtensions(true);
+    EXPECT_TRUE(isColour(pixelAt(64, 64), 0, 255, 0));
+    EXPECT_TRUE(isColour(pixelAt(56, 56), 0, 0, 0));
 }
 
 } // namespace
