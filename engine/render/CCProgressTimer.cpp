@@ -79,7 +79,7 @@ void CCProgressTimer::setSprite(CCSprite* sprite)
 
 void CCProgressTimer::setType(CCProgressTimerType type)
 {
-    if (type == m_eType)
+    if (type == m_eType || (type != kCCProgressTimerTypeRadial && type != kCCProgressTimerTypeBar))
         return;
     m_vVertexData.clear();
     m_eType = type;

@@ -59,6 +59,10 @@ bool CCRenderTexture::initWithPixelSize(int w, int h, CCTexture2DPixelFormat for
     const int pixelsHigh = static_cast<int>(float(h) * scale);
     CCConfiguration* configuration = CCConfiguration::sharedInstance();
     const int limit = configuration->maxTextureSize();
+    if (format < kCCTexture2DPixelFormat_RGBA8888 || format > kCCTexture2DPixelFormat_RGB5A1) {
+        CCLogMessage("RenderTexture: pixel format %d cannot be drawn into", int(format));
+        return false;
+    }
     if (pixelsWide <= 0 || pixelsHigh <= 0 || (limit > 0 && (pixelsWide > limit || pixelsHigh > limit))) {
         CCLogMessage("RenderTexture: size %d x %d pixels is outside 1 … %d", pixelsWide, pixelsHigh, limit);
         return false;

@@ -14,7 +14,8 @@ class CCGLProgram;
 class CCImage;
 struct ccFontDefinition;
 
-typedef enum {
+// A fixed underlying type: a script may name any integer, which the users then refuse.
+typedef enum : int {
     kCCTexture2DPixelFormat_RGBA8888 = 0,
     kCCTexture2DPixelFormat_RGB888,
     kCCTexture2DPixelFormat_RGB565,

@@ -42,6 +42,8 @@ TEST_F(ProgressTimerTest, PercentageIsClampedAndRefusesNullSprites)
     EXPECT_NE(timer->getSprite(), nullptr);
     EXPECT_TRUE(timer->getContentSize().equals(CCSize(40, 20)));
     EXPECT_EQ(timer->getType(), kCCProgressTimerTypeRadial);
+    timer->setType(static_cast<CCProgressTimerType>(7));
+    EXPECT_EQ(timer->getType(), kCCProgressTimerTypeRadial) << "an unknown type is refused";
     EXPECT_TRUE(timer->getMidpoint().equals(CCPoint(0.5f, 0.5f)));
     timer->setMidpoint(CCPoint(3, -1));
     EXPECT_TRUE(timer->getMidpoint().equals(CCPoint(1, 0)));

@@ -129,6 +129,8 @@ TEST_F(RenderTextureTest, SizesOutsideTheGpuLimitAreRefused)
     EXPECT_EQ(CCRenderTexture::create(limit + 1, 4), nullptr);
     EXPECT_EQ(CCRenderTexture::create(0, 4), nullptr);
     EXPECT_EQ(CCRenderTexture::create(4, -3), nullptr);
+    EXPECT_EQ(CCRenderTexture::create(4, 4, kCCTexture2DPixelFormat_PVRTC4), nullptr) << "not drawable into";
+    EXPECT_EQ(CCRenderTexture::create(4, 4, static_cast<CCTexture2DPixelFormat>(99)), nullptr);
     EXPECT_EQ(CCRenderTexture::create(4, 4, kCCTexture2DPixelFormat_RGBA8888, 0x1234), nullptr)
         << "an unusable depth format";
     CCRenderTexture* rt = CCRenderTexture::create(64, 64, kCCTexture2DPixelFormat_RGBA8888, GL_DEPTH24_STENCIL8_OES);
