@@ -11,12 +11,7 @@ cd "$(dirname "$0")/.."
 
 BUILD_DIR=${BUILD_DIR:-build-bench}
 ROUNDS=${ROUNDS:-3}
-if ! command -v love >/dev/null; then
-  apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive apt-get install -y -qq love
-fi
-cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_BENCHMARKS=ON >/dev/null
-ninja -C "$BUILD_DIR" -j4 client >/dev/null
+. bench/common/prepare.sh
 
 run_ours() {
   SEGMENTS_ENGINE=ours timeout 600 "$BUILD_DIR/app/client" --resources bench/drawnode --headless 2>&1 |

@@ -1,14 +1,9 @@
--- Shared by the draw-node benchmark of both engines: the segments (fixed seed), the wall
--- clock and glFinish through the FFI, and the schedule that warms up, measures and reports
--- one line. Environment (optional): SEGMENTS_N (default 10000), SEGMENTS_WARMUP (20 frames),
+-- Shared by the draw-node benchmark of both engines: the segments (fixed seed) and the
+-- schedule that warms up, measures and reports one line (the clock is
+-- bench/common/frame_clock.lua). Environment (optional): SEGMENTS_N (default 10000), SEGMENTS_WARMUP (20 frames),
 -- SEGMENTS_FRAMES (100 measured frames), SEGMENTS_ENGINE (name in the report).
-local ffi = require("ffi")
-
-ffi.cdef [[
-typedef struct { long sec; long nsec; } segments_timespec;
-int clock_gettime(int clock, segments_timespec* out);
-void glFinish(void);
-]]
+local here = debug.getinfo(1, "S").source:match("^@(.*[/\\])") or ""
+local clock = dofile(here .. "../../common/frame_clock.lua")
 
 local M = {}
 
@@ -34,25 +29,7 @@ for i = 1, M.count do
     M.x2[i], M.y2[i] = x + math.cos(angle) * length, y + math.sin(angle) * length
 end
 
-local timespec = ffi.new("segments_timespec")
-local function now()
-    ffi.C.clock_gettime(1, timespec)
-    return tonumber(timespec.sec) + tonumber(timespec.nsec) * 1e-9
-end
-
-local function findFinish()
-    local ok, fn = pcall(function() return ffi.C.glFinish end)
-    if ok then return fn end
-    for _, name in ipairs({"libGL.so.1", "libOpenGL.so.0", "libGLESv2.so.2"}) do
-        local loaded, lib = pcall(ffi.load, name)
-        if loaded then
-            local found, f = pcall(function() return lib.glFinish end)
-            if found then return f end
-        end
-    end
-    error("no glFinish in this process")
-end
-local glFinish = findFinish()
+local now, glFinish = clock.now, clock.glFinish
 
 -- Called at the start of every frame; false once the report is written.
 function M.ticker()
