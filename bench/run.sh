@@ -26,12 +26,8 @@ RESULTS=${RESULTS:-$BUILD_DIR/bunnymark.txt}
 BUDGET_MS=25
 export BUNNY_STOP_MS=${BUNNY_STOP_MS:-60}
 
-if ! command -v love >/dev/null; then
-  apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive apt-get install -y -qq love
-fi
-cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_BENCHMARKS=ON >/dev/null
-ninja -C "$BUILD_DIR" -j4 client bench_particles >/dev/null
+. bench/common/prepare.sh
+ninja -C "$BUILD_DIR" -j4 bench_particles >/dev/null
 
 run_ours() {
   BUNNY_ENGINE=ours timeout 1800 "$BUILD_DIR/app/client" --resources bench/bunnymark --headless 2>&1 |

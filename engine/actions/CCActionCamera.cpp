@@ -104,6 +104,8 @@ CCActionInterval* CCActionCamera::reverse()
 
 void CCOrbitCamera::sphericalRadius(float* newRadius, float* zenith, float* azimuth)
 {
+    if (!m_pTarget)
+        return;  // no camera to measure before the action has started
     float ex = 0, ey = 0, ez = 0, cx = 0, cy = 0, cz = 0;
     CCCamera* camera = m_pTarget->getCamera();
     camera->getEyeXYZ(&ex, &ey, &ez);

@@ -32,7 +32,8 @@ class CCOrbitCamera : public CCActionCamera
     void startWithTarget(CCNode* target) override;
     void update(float time) override;
 
-    // The eye's distance (in camera units), zenith and azimuth about the centre, in radians.
+    // The eye's distance (in camera units), zenith and azimuth about the centre, in radians;
+    // the outputs stay as given while the action has no target.
     void sphericalRadius(float* newRadius, float* zenith, float* azimuth);
 
   protected:

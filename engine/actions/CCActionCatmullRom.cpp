@@ -44,9 +44,10 @@ bool CCCardinalSplineTo::initWithDuration(float duration, CCPointArray* points, 
 
 void CCCardinalSplineTo::setPoints(CCPointArray* points)
 {
-    if (!points || points->count() < 2 || points == m_pPoints)
+    if (points == m_pPoints || (points && points->count() < 2))
         return;
-    points->retain();
+    if (points)
+        points->retain();
     if (m_pPoints)
         m_pPoints->release();
     m_pPoints = points;
@@ -64,7 +65,7 @@ CCObject* CCCardinalSplineTo::copyInto(CCCopyZone* zone)
 void CCCardinalSplineTo::startWithTarget(CCNode* target)
 {
     CCActionInterval::startWithTarget(target);
-    m_fDeltaT = 1.0f / float(m_pPoints->count() - 1);
+    m_fDeltaT = hasPath() ? 1.0f / float(m_pPoints->count() - 1) : 0.0f;
     if (target)
         m_previousPosition = target->positionRef();
     m_accumulatedDiff = CCPointZero;
@@ -72,7 +73,7 @@ void CCCardinalSplineTo::startWithTarget(CCNode* target)
 
 void CCCardinalSplineTo::update(float time)
 {
-    if (!m_pTarget || m_pPoints->count() < 2)
+    if (!m_pTarget || !hasPath() || m_fDeltaT == 0)
         return;
     unsigned int p;
     float lt;
@@ -104,6 +105,8 @@ void CCCardinalSplineTo::placeOnPath(const CCPoint& position)
 
 CCActionInterval* CCCardinalSplineTo::reverse()
 {
+    if (!hasPath())
+        return nullptr;
     return CCCardinalSplineTo::create(m_fDuration, m_pPoints->reverse(), m_fTension);
 }
 
@@ -141,6 +144,8 @@ CCActionInterval* CCCardinalSplineBy::reverse()
 {
     // The points are offsets from the start: turn them into steps, walk the steps backwards
     // from the end, and make offsets of them again.
+    if (!hasPath())
+        return nullptr;
     CCPointArray* copy = static_cast<CCPointArray*>(m_pPoints->copy());
     CCPoint previous = copy->getControlPointAtIndex(0);
     for (unsigned int i = 1; i < copy->count(); ++i) {

@@ -28,10 +28,13 @@ class CCCardinalSplineTo : public CCActionInterval
     virtual void placeOnPath(const CCPoint& position);
 
     CCPointArray* getPoints() const { return m_pPoints; }
-    // Arrays of fewer than two points are refused.
+    // Null leaves the action without a path (it then moves nothing); arrays of fewer than two
+    // points are refused.
     void setPoints(CCPointArray* points);
 
   protected:
+    bool hasPath() const { return m_pPoints && m_pPoints->count() >= 2; }
+
     CCPointArray* m_pPoints = nullptr;
     float m_fDeltaT = 0;
     float m_fTension = 0;

@@ -158,6 +158,9 @@ void CCClippingNode::visit()
         CCNode::visit();  // every bit is taken by the enclosing nodes
         return;
     }
+    // A stencil that contains this node (itself or an ancestor) would draw it again forever.
+    if (m_bVisitingStencil)
+        return;
     visitClipped();
 }
 
@@ -196,7 +199,9 @@ void CCClippingNode::visitClipped()
     }
     kmGLPushMatrix();
     transform();
+    m_bVisitingStencil = true;
     m_pStencil->visit();
+    m_bVisitingStencil = false;
     kmGLPopMatrix();
     glDepthMask(saved.depthWriteMask);
 

@@ -43,6 +43,7 @@ class CCClippingNode : public CCNodeRGBA
     CCNode* m_pStencil = nullptr;
     float m_fAlphaThreshold = 1;
     bool m_bInverted = false;
+    bool m_bVisitingStencil = false;
 };
 
 } // namespace engine

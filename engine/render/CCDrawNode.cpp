@@ -2,13 +2,13 @@
 #include "engine/render/CCDrawNode.h"
 
 #include <algorithm>
-#include <cstddef>
 
 #include "engine/base/CCPointExtension.h"
 #include "engine/render/CCGLProgram.h"
 #include "engine/render/CCShaderCache.h"
 #include "engine/render/ccGLExtensions.h"
 #include "engine/render/ccGLStateCache.h"
+#include "engine/render/ccQuadLayout.h"
 #include "engine/runtime/CCDirector.h"
 
 namespace engine {
@@ -36,6 +36,11 @@ ccColor4B bytes(const ccColor4F& c)
 
 CCDrawNode::~CCDrawNode()
 {
+    deleteGLObjects();
+}
+
+void CCDrawNode::deleteGLObjects()
+{
     if (m_uVbo)
         glDeleteBuffers(1, &m_uVbo);
     const ccGLExtensions& extensions = ccGLGetExtensions();
@@ -43,6 +48,8 @@ CCDrawNode::~CCDrawNode()
         ccCachedBindVertexArray(0);
         extensions.deleteVertexArrays(1, &m_uVao);
     }
+    m_uVbo = 0;
+    m_uVao = 0;
 }
 
 CCDrawNode* CCDrawNode::create()
@@ -62,8 +69,8 @@ bool CCDrawNode::init()
     setShaderProgram(CCShaderCache::sharedShaderCache()->programForKey(kCCShader_PositionLengthTexureColor));
     ensureCapacity(kInitialCapacity);
 
+    deleteGLObjects();  // a second init on the same context
     const ccGLExtensions& extensions = ccGLGetExtensions();
-    m_uVao = 0;
     if (extensions.hasVertexArrays()) {
         extensions.genVertexArrays(1, &m_uVao);
         ccCachedBindVertexArray(m_uVao);
@@ -75,24 +82,13 @@ bool CCDrawNode::init()
     if (m_uVao) {
         for (GLuint attrib : {kCCVertexAttrib_Position, kCCVertexAttrib_Color, kCCVertexAttrib_TexCoords})
             glEnableVertexAttribArray(attrib);
-        setVertexLayout();
+        ccSetV2FVertexLayout(nullptr);
     }
     glBindBuffer(GL_ARRAY_BUFFER, 0);
     if (m_uVao)
         ccCachedBindVertexArray(0);
     m_bDirty = true;
     return true;
-}
-
-void CCDrawNode::setVertexLayout()
-{
-    const GLsizei stride = sizeof(ccV2F_C4B_T2F);
-    glVertexAttribPointer(kCCVertexAttrib_Position, 2, GL_FLOAT, GL_FALSE, stride,
-                          reinterpret_cast<const void*>(offsetof(ccV2F_C4B_T2F, vertices)));
-    glVertexAttribPointer(kCCVertexAttrib_Color, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
-                          reinterpret_cast<const void*>(offsetof(ccV2F_C4B_T2F, colors)));
-    glVertexAttribPointer(kCCVertexAttrib_TexCoords, 2, GL_FLOAT, GL_FALSE, stride,
-                          reinterpret_cast<const void*>(offsetof(ccV2F_C4B_T2F, texCoords)));
 }
 
 void CCDrawNode::ensureCapacity(unsigned int count)
@@ -124,7 +120,7 @@ void CCDrawNode::draw()
     } else {
         ccCachedEnableVertexAttribs(kCCVertexAttribFlag_PosColorTex);
         glBindBuffer(GL_ARRAY_BUFFER, m_uVbo);
-        setVertexLayout();
+        ccSetV2FVertexLayout(nullptr);
     }
     glDrawArrays(GL_TRIANGLES, 0, GLsizei(m_nBufferCount));
     glBindBuffer(GL_ARRAY_BUFFER, 0);

@@ -44,7 +44,7 @@ class CCDrawNode : public CCNode
   private:
     void ensureCapacity(unsigned int count);
     void append(const ccV2F_C4B_T2F& vertex) { m_buffer[m_nBufferCount++] = vertex; }
-    void setVertexLayout();
+    void deleteGLObjects();
 
     GLuint m_uVao = 0;
     GLuint m_uVbo = 0;

@@ -5,7 +5,6 @@
 
 #include <cfloat>
 #include <cmath>
-#include <cstddef>
 
 #include "engine/base/CCPointExtension.h"
 #include "engine/render/CCGLProgram.h"
@@ -13,6 +12,7 @@
 #include "engine/render/CCSprite.h"
 #include "engine/render/CCTexture2D.h"
 #include "engine/render/ccGLStateCache.h"
+#include "engine/render/ccQuadLayout.h"
 #include "engine/runtime/CCDirector.h"
 
 namespace engine {
@@ -79,7 +79,7 @@ void CCProgressTimer::setSprite(CCSprite* sprite)
 
 void CCProgressTimer::setType(CCProgressTimerType type)
 {
-    if (type == m_eType)
+    if (type == m_eType || (type != kCCProgressTimerTypeRadial && type != kCCProgressTimerTypeBar))
         return;
     m_vVertexData.clear();
     m_eType = type;
@@ -274,14 +274,7 @@ void CCProgressTimer::draw()
     CCTexture2D* texture = m_pSprite->getTexture();
     ccCachedBindTexture(texture ? texture->getName() : 0);
 
-    const GLsizei stride = sizeof(ccV2F_C4B_T2F);
-    const char* base = reinterpret_cast<const char*>(m_vVertexData.data());
-    glVertexAttribPointer(kCCVertexAttrib_Position, 2, GL_FLOAT, GL_FALSE, stride,
-                          base + offsetof(ccV2F_C4B_T2F, vertices));
-    glVertexAttribPointer(kCCVertexAttrib_Color, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
-                          base + offsetof(ccV2F_C4B_T2F, colors));
-    glVertexAttribPointer(kCCVertexAttrib_TexCoords, 2, GL_FLOAT, GL_FALSE, stride,
-                          base + offsetof(ccV2F_C4B_T2F, texCoords));
+    ccSetV2FVertexLayout(m_vVertexData.data());
 
     const GLsizei count = GLsizei(m_vVertexData.size());
     if (m_eType == kCCProgressTimerTypeRadial) {

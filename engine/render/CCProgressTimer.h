@@ -13,7 +13,8 @@ namespace engine {
 
 class CCSprite;
 
-typedef enum {
+// A fixed underlying type: scripts may hand over any integer, which setType then refuses.
+typedef enum : int {
     kCCProgressTimerTypeRadial = 0,
     kCCProgressTimerTypeBar = 1,
 } CCProgressTimerType;
@@ -41,6 +42,7 @@ class CCProgressTimer : public CCNodeRGBA
     virtual void setBarChangeRate(const CCPoint& rate) { m_tBarChangeRate = rate; }
 
     CCProgressTimerType getType() const { return m_eType; }
+    // Radial or bar; any other value is refused.
     void setType(CCProgressTimerType type);
     float getPercentage() const { return m_fPercentage; }
     // Clamped to 0 … 100; rebuilds the vertices when the value changes.

@@ -59,6 +59,10 @@ bool CCRenderTexture::initWithPixelSize(int w, int h, CCTexture2DPixelFormat for
     const int pixelsHigh = static_cast<int>(float(h) * scale);
     CCConfiguration* configuration = CCConfiguration::sharedInstance();
     const int limit = configuration->maxTextureSize();
+    if (format < kCCTexture2DPixelFormat_RGBA8888 || format > kCCTexture2DPixelFormat_RGB5A1) {
+        CCLogMessage("RenderTexture: pixel format %d cannot be drawn into", int(format));
+        return false;
+    }
     if (pixelsWide <= 0 || pixelsHigh <= 0 || (limit > 0 && (pixelsWide > limit || pixelsHigh > limit))) {
         CCLogMessage("RenderTexture: size %d x %d pixels is outside 1 … %d", pixelsWide, pixelsHigh, limit);
         return false;
@@ -278,14 +282,17 @@ bool CCRenderTexture::saveToFile(const char* fileName, tCCImageFormat)
 
 void CCRenderTexture::visit()
 {
-    if (!m_bVisible)
+    // A sprite that holds this node among its descendants would show it again forever.
+    if (!m_bVisible || m_bVisiting)
         return;
+    m_bVisiting = true;
     kmGLPushMatrix();
     transform();
     if (m_pSprite)
         m_pSprite->visit();
     draw();
     kmGLPopMatrix();
+    m_bVisiting = false;
     m_uOrderOfArrival = 0;
 }
 

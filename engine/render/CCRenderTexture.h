@@ -13,7 +13,7 @@ namespace engine {
 class CCImage;
 class CCSprite;
 
-typedef enum {
+typedef enum : int {
     kCCImageFormatJPEG = 0,
     kCCImageFormatPNG = 1,
 } tCCImageFormat;
@@ -25,7 +25,8 @@ class CCRenderTexture : public CCNode
     ~CCRenderTexture() override;
 
     // Width and height in points; null when the texture or framebuffer cannot be made (a
-    // size that is not positive or exceeds the GPU's limit, an unusable depth format).
+    // size that is not positive or exceeds the GPU's limit, a format that cannot be drawn
+    // into, an unusable depth format).
     static CCRenderTexture* create(int w, int h);
     static CCRenderTexture* create(int w, int h, CCTexture2DPixelFormat format);
     static CCRenderTexture* create(int w, int h, CCTexture2DPixelFormat format, GLuint depthStencilFormat);
@@ -69,6 +70,7 @@ class CCRenderTexture : public CCNode
     GLint m_nOldFBO = 0;
     CCTexture2D* m_pTexture = nullptr;
     CCTexture2DPixelFormat m_ePixelFormat = kCCTexture2DPixelFormat_RGBA8888;
+    bool m_bVisiting = false;
 };
 
 } // namespace engine

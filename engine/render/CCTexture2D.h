@@ -14,8 +14,7 @@ class CCGLProgram;
 class CCImage;
 struct ccFontDefinition;
 
-// Int-sized, so that any number a script passes is a value of the type (and answered as
-// an unknown format) rather than undefined.
+// A fixed underlying type: a script may name any integer, which the users then refuse.
 typedef enum : int {
     kCCTexture2DPixelFormat_RGBA8888 = 0,
     kCCTexture2DPixelFormat_RGB888,

@@ -2,6 +2,7 @@
 #include "engine/render/ccQuadLayout.h"
 
 #include <cstddef>
+#include <cstdint>
 
 #include "engine/render/ccGLStateCache.h"
 #include "engine/render/ccVertexTypes.h"
@@ -17,6 +18,20 @@ void ccSetQuadVertexLayout()
                           reinterpret_cast<const void*>(offsetof(ccV3F_C4B_T2F, colors)));
     glVertexAttribPointer(kCCVertexAttrib_TexCoords, 2, GL_FLOAT, GL_FALSE, kVertexSize,
                           reinterpret_cast<const void*>(offsetof(ccV3F_C4B_T2F, texCoords)));
+}
+
+void ccSetV2FVertexLayout(const void* base)
+{
+    constexpr GLsizei kVertexSize = sizeof(ccV2F_C4B_T2F);
+    // Integer arithmetic: with a buffer bound the base is an offset, not a pointer.
+    const uintptr_t start = reinterpret_cast<uintptr_t>(base);
+    auto at = [start](size_t offset) { return reinterpret_cast<const void*>(start + offset); };
+    glVertexAttribPointer(kCCVertexAttrib_Position, 2, GL_FLOAT, GL_FALSE, kVertexSize,
+                          at(offsetof(ccV2F_C4B_T2F, vertices)));
+    glVertexAttribPointer(kCCVertexAttrib_Color, 4, GL_UNSIGNED_BYTE, GL_TRUE, kVertexSize,
+                          at(offsetof(ccV2F_C4B_T2F, colors)));
+    glVertexAttribPointer(kCCVertexAttrib_TexCoords, 2, GL_FLOAT, GL_FALSE, kVertexSize,
+                          at(offsetof(ccV2F_C4B_T2F, texCoords)));
 }
 
 } // namespace engine

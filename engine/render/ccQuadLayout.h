@@ -15,6 +15,10 @@ constexpr unsigned int kCCIndicesPerQuad = 6;
 // GL_ARRAY_BUFFER of ccV3F_C4B_T2F vertices.
 void ccSetQuadVertexLayout();
 
+// The same for 2-D ccV2F_C4B_T2F vertices starting at `base`: an offset into the bound
+// GL_ARRAY_BUFFER, or client memory when no buffer is bound.
+void ccSetV2FVertexLayout(const void* base);
+
 // Writes the indices of quads 0..count-1; count is at most kCCMaxQuadsPerDraw.
 inline void ccFillQuadIndices(GLushort* indices, unsigned int count)
 {

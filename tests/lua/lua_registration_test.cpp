@@ -50,6 +50,7 @@ TEST_F(LuaRegistrationTest, ClassesFollowTheRegistrationOrderWithTheirBasesAndCo
         std::vector<std::string> variables;
     };
     const std::vector<Expected> expected = {
+        {"kmMat4", "", false, 0, {"mat"}},
         {"ccColor3B", "", true, 3, {"r", "g", "b"}},
         {"ccColor4B", "", true, 3, {"r", "g", "b", "a"}},
         {"ccColor4F", "", true, 3, {"r", "g", "b", "a"}},
@@ -101,11 +102,13 @@ TEST_F(LuaRegistrationTest, ClassesFollowTheRegistrationOrderWithTheirBasesAndCo
 }
 
 TEST_F(LuaRegistrationTest, GlobalFunctionsInOrder) {
-    // The base group's functions come first; later groups append their own.
+    // The matrix stack and the base group's functions come first; later groups append their own.
     const std::vector<std::string> first(
-        audit.globalFunctions.begin(), audit.globalFunctions.begin() + std::min<size_t>(15, audit.globalFunctions.size()));
+        audit.globalFunctions.begin(), audit.globalFunctions.begin() + std::min<size_t>(26, audit.globalFunctions.size()));
     EXPECT_EQ(first,
-              (std::vector<std::string>{"ccc3", "ccc4", "ccc4FFromccc3B", "ccc4f", "ccc4FFromccc4B", "ccc4FEqual",
+              (std::vector<std::string>{"kmGLFreeAll", "kmGLPushMatrix", "kmGLPopMatrix", "kmGLMatrixMode",
+                                        "kmGLLoadIdentity", "kmGLLoadMatrix", "kmGLMultMatrix", "kmGLTranslatef",
+                                        "kmGLRotatef", "kmGLScalef", "kmGLGetMatrix", "ccc3", "ccc4", "ccc4FFromccc3B", "ccc4f", "ccc4FFromccc4B", "ccc4FEqual",
                                         "vertex2", "vertex3", "tex2", "CCLuaLog", "CCMessageBox", "CCPointMake",
                                         "ccp", "CCSizeMake", "CCRectMake"}));
 }

@@ -71,6 +71,7 @@ TEST_F(LuaGameRegistrationTest, ClassesFunctionsAndVariablesInRegistrationOrder)
         Names functions;
         Names variables;
         const char* base = "";
+        bool collector = false;
     };
     const Expected expected[] = {
         {"Utils",
@@ -86,7 +87,19 @@ TEST_F(LuaGameRegistrationTest, ClassesFunctionsAndVariablesInRegistrationOrder)
           "getFontSize", "getString", "isFlipX", "isFlipY", "getColor", "getFontName"},
          {},
          "CCNode"},
+        {"CCDrawNode",
+         {"create", "init", "draw", "drawDot", "drawSegment", "drawPolygon", "clear", "getBlendFunc", "setBlendFunc",
+          "new", "new_local", ".call", "listenBackToForeground"},
+         {},
+         "CCNode",
+         true},
         {"CCPointList", {"create", "addPoint", "getArray", "getSize"}, {}},
+        {"CCClippingNode",
+         {"create", "create", "init", "init", "onEnter", "onEnterTransitionDidFinish", "onExitTransitionDidStart",
+          "onExit", "visit", "getStencil", "setStencil", "getAlphaThreshold", "setAlphaThreshold", "isInverted",
+          "setInverted"},
+         {},
+         "CCNodeRGBA"},
         {"TcpManager",
          {"GetInstance", "Release", "init", "Clean", "getFirstMsg", "freeFirstMsg", "CreatConnect", "Connect",
           "closeConnect", "sendrun", "recrun", "createthread", "addMsg", "sendMessage", "sendMessage", "isContented",
@@ -159,7 +172,7 @@ TEST_F(LuaGameRegistrationTest, ClassesFunctionsAndVariablesInRegistrationOrder)
         ASSERT_EQ(classes.count(e.name), 1u) << e.name;
         const RegisteredClass& record = classes.at(e.name);
         EXPECT_EQ(record.base, e.base) << e.name;
-        EXPECT_FALSE(record.collector) << e.name;
+        EXPECT_EQ(record.collector, e.collector) << e.name;
         EXPECT_EQ(record.functions, e.functions) << e.name;
         EXPECT_EQ(record.variables, e.variables) << e.name;
         functions += record.functions.size();
@@ -169,7 +182,7 @@ TEST_F(LuaGameRegistrationTest, ClassesFunctionsAndVariablesInRegistrationOrder)
         if (entry.compare(0, 6, "class ") == 0)
             classOrder.push_back(entry);
     EXPECT_EQ(classOrder, order);
-    EXPECT_EQ(functions, 143u);
+    EXPECT_EQ(functions, 171u);
     EXPECT_EQ(countGlobals("function"), 4u);
 }
 
@@ -217,7 +230,7 @@ TEST_F(LuaGameRegistrationTest, GlobalFunctionsAndConstantsSitAtTheirPlaces)
     const std::vector<Names> nodes = {
         {"class ZelActionCamera", "class ZelVertexZBy", "class ZelVertexZTo", "constant kCCVerticalTextAlignmentTop"},
         {"constant kCCTextAlignmentRight", "class CCLabelTTFStroke", "constant BRIGHT_NONE"},
-        {"constant LOOP_COMPLETE", "class CCPointList", "constant ConnectState_null"},
+        {"class CCDrawNode", "class CCPointList", "class CCClippingNode"},
         {"class AssetsManager", "class ZelNumLabel", "class PushManager"},
     };
     for (const Names& sequence : nodes)

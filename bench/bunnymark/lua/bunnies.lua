@@ -1,6 +1,7 @@
 -- Shared by the bunnymark scenes of both engines: settings from the environment, the sprites'
--- motion, the wall clock and glFinish through the FFI, and the measurement schedule with its
--- one report line per sprite count. Each scene supplies only how sprites are made and shown.
+-- motion, the wall clock and glFinish (bench/common/frame_clock.lua), and the measurement
+-- schedule with its one report line per sprite count. Each scene supplies only how sprites
+-- are made and shown.
 --
 -- Environment (all optional):
 --   BUNNY_ENGINE   name printed in the report ("ours", "peer")
@@ -13,13 +14,8 @@
 --                  (default 20000 sprites for 60 frames)
 --   BUNNY_STOP_MS  stop once a count of 10,000 or more takes longer than this on average
 --                  (default: never); the 10,000 figure is always measured
-local ffi = require("ffi")
-
-ffi.cdef [[
-typedef struct { long sec; long nsec; } bunny_timespec;
-int clock_gettime(int clock, bunny_timespec* out);
-void glFinish(void);
-]]
+local here = debug.getinfo(1, "S").source:match("^@(.*[/\\])") or ""
+local clock = dofile(here .. "../../common/frame_clock.lua")
 
 local M = {}
 
@@ -98,26 +94,7 @@ function M.move()
     end
 end
 
-local timespec = ffi.new("bunny_timespec")
-local function nowSeconds()
-    ffi.C.clock_gettime(1, timespec) -- CLOCK_MONOTONIC
-    return tonumber(timespec.sec) + tonumber(timespec.nsec) * 1e-9
-end
-
--- glFinish of the process's GL library: the client links it; the peer loads it through SDL.
-local function findFinish()
-    local ok, fn = pcall(function() return ffi.C.glFinish end)
-    if ok then return fn end
-    for _, name in ipairs({"libGL.so.1", "libOpenGL.so.0", "libGLESv2.so.2"}) do
-        local loaded, lib = pcall(ffi.load, name)
-        if loaded then
-            local found, f = pcall(function() return lib.glFinish end)
-            if found then return f end
-        end
-    end
-    error("no glFinish in this process")
-end
-local glFinish = findFinish()
+local nowSeconds, glFinish = clock.now, clock.glFinish
 
 -- The schedule: the process warm-up, then per count a warm-up and a measured run.
 -- `resize(n)` makes the scene show n sprites (0 removes all); `done()` ends the program.

@@ -14,7 +14,8 @@ namespace engine {
 class CCSet;
 class EGLTouchDelegate;
 
-enum ResolutionPolicy {
+// A fixed underlying type: a script may name any integer (unknown ones scale each axis).
+enum ResolutionPolicy : int {
     // Stretches: each axis scaled on its own.
     kResolutionExactFit = 0,
     // Fills the frame with the larger scale; the design area is cropped.

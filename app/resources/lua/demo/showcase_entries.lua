@@ -6,4 +6,5 @@ return {
     { "Particles", "lua.demo.particles_scene" },
     { "Sound", "lua.demo.sound_scene" },
     { "Updater & HTTP", "lua.demo.updater" },
+    { "Special nodes", "lua.demo.special_nodes" },
 }
