@@ -11,8 +11,17 @@ cmake -S . -B build-fuzz -G Ninja -DENGINE_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDeb
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
   -DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags" >/dev/null
 ninja -C build-fuzz -j"${JOBS:-3}" $(ninja -C build-fuzz -t targets all | grep -o '^fuzz_[a-z0-9_]*' | sort -u)
+# What the GL driver and the window/font libraries keep looks leaked once SDL unloads the
+# driver; preload it and suppress those libraries as scripts/sanitize.sh does.
+preload=""
+for lib in /usr/lib/*/dri/swrast_dri.so $(ldconfig -p | awk '/libEGL_mesa\.so\.0 /{print $NF; exit}'); do
+  [ -f "$lib" ] && preload="$preload${preload:+ }$lib"
+done
+export LD_PRELOAD="$preload${LD_PRELOAD:+ $LD_PRELOAD}"
+export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp:print_suppressions=0${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+mkdir -p build-fuzz/artifacts
 for exe in build-fuzz/fuzz/fuzz_*; do
   name=$(basename "$exe"); name=${name#fuzz_}
   mkdir -p "build-fuzz/corpus/$name"
-  "$exe" -max_total_time="$secs" "build-fuzz/corpus/$name" "fuzz/seeds/$name"
+  "$exe" -max_total_time="$secs" -artifact_prefix=build-fuzz/artifacts/ "build-fuzz/corpus/$name" "fuzz/seeds/$name"
 done

@@ -156,8 +156,10 @@ bool CCImage::initWithStyledString(const char* text, int width, int height, ETex
         return false;
     const std::unique_ptr<host::TextFont> font =
         host::TextFont::open(familyFromFontName(fontName), fontSize > 0 ? fontSize : kDefaultFontSize);
-    if (!font)
+    if (!font) {
+        CCLogMessage("Image: no font found for '%s'", fontName ? fontName : "");
         return false;
+    }
 
     const std::string content(text);
     if (certainlyTooLarge(content, fontSize > 0 ? fontSize : kDefaultFontSize, font->lineHeight(), width, height)) {
