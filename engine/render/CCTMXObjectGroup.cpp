@@ -1,0 +1,54 @@
+// The object groups of TMX maps.
+#include "engine/render/CCTMXObjectGroup.h"
+
+#include "engine/base/CCArray.h"
+#include "engine/base/CCDictionary.h"
+#include "engine/base/CCString.h"
+#include "engine/base/ccRetainedSlot.h"
+
+namespace engine {
+
+CCTMXObjectGroup::CCTMXObjectGroup() : m_pProperties(new CCDictionary()), m_pObjects(new CCArray())
+{
+    m_pObjects->initEmpty();
+}
+
+CCTMXObjectGroup::~CCTMXObjectGroup()
+{
+    ccReleaseSlot(m_pObjects);
+    ccReleaseSlot(m_pProperties);
+}
+
+void CCTMXObjectGroup::setProperties(CCDictionary* properties)
+{
+    ccAssignRetained(m_pProperties, properties);
+}
+
+void CCTMXObjectGroup::setObjects(CCArray* objects)
+{
+    ccAssignRetained(m_pObjects, objects);
+}
+
+CCDictionary* CCTMXObjectGroup::objectNamed(const char* name)
+{
+    if (!name || !m_pObjects)
+        return nullptr;
+    CCObject* object = nullptr;
+    CCARRAY_FOREACH(m_pObjects, object)
+    {
+        auto* dictionary = static_cast<CCDictionary*>(object);
+        auto* value = dynamic_cast<CCString*>(dictionary->objectForKey(std::string("name")));
+        if (value && value->getString() == name)
+            return dictionary;
+    }
+    return nullptr;
+}
+
+CCString* CCTMXObjectGroup::propertyNamed(const char* name)
+{
+    if (!name || !m_pProperties)
+        return nullptr;
+    return dynamic_cast<CCString*>(m_pProperties->objectForKey(std::string(name)));
+}
+
+} // namespace engine
