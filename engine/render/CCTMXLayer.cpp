@@ -77,6 +77,7 @@ bool CCTMXLayer::initWithLayerInfo(CCTMXTilesetInfo* tileset, CCTMXLayerInfo* la
     m_sLayerName = layerInfo->m_sName;
     m_tLayerSize = layerInfo->m_tLayerSize;
     m_pTiles = layerInfo->m_pTiles;
+    m_uTileCount = m_pTiles ? static_cast<unsigned int>(total) : 0u;
     m_uMinGID = layerInfo->m_uMinGID;
     m_uMaxGID = layerInfo->m_uMaxGID;
     m_cOpacity = layerInfo->m_cOpacity;
@@ -119,6 +120,7 @@ void CCTMXLayer::releaseMap()
 {
     std::free(m_pTiles);
     m_pTiles = nullptr;
+    m_uTileCount = 0;
     m_atlasIndexArray.clear();
     m_atlasIndexArray.shrink_to_fit();
     m_bHasAtlasIndexArray = false;
@@ -132,7 +134,8 @@ bool CCTMXLayer::isUsableCell(const CCPoint& cell, const char* operation)
         CCLogMessage("TMXLayer: %s on layer '%s' without tiles", operation, m_sLayerName.c_str());
         return false;
     }
-    if (!(cell.x >= 0 && cell.y >= 0 && cell.x < m_tLayerSize.width && cell.y < m_tLayerSize.height)) {
+    if (!(cell.x >= 0 && cell.y >= 0 && cell.x < m_tLayerSize.width && cell.y < m_tLayerSize.height) ||
+        cellIndex(cell) >= m_uTileCount) {
         CCLogMessage("TMXLayer: %s at (%g, %g) outside layer '%s'", operation, double(cell.x), double(cell.y),
                      m_sLayerName.c_str());
         return false;
@@ -239,10 +242,15 @@ void CCTMXLayer::setupTiles()
     applyEngineProperties();
     if (!m_pTiles || !m_pTileSet)
         return;
+    // The atlas is filled once; a second fill would list cells twice.
+    if (!m_atlasIndexArray.empty() || !m_bHasAtlasIndexArray) {
+        CCLogMessage("TMXLayer: tiles of layer '%s' are already set up", m_sLayerName.c_str());
+        return;
+    }
     const auto width = static_cast<unsigned int>(m_tLayerSize.width);
     const auto height = static_cast<unsigned int>(m_tLayerSize.height);
     for (unsigned int y = 0; y < height; ++y) {
-        for (unsigned int x = 0; x < width; ++x) {
+        for (unsigned int x = 0; x < width && x + y * width < m_uTileCount; ++x) {
             const uint32_t gid = m_pTiles[x + y * width];
             if (gid == 0)
                 continue;

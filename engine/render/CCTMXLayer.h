@@ -79,6 +79,8 @@ class CCTMXLayer : public CCSpriteBatchNode
     void shiftSpriteIndices(unsigned int from, int delta);
 
     CCSize m_tLayerSize;
+    // Cells of the tile array as built; a layer size changed later cannot reach past it.
+    unsigned int m_uTileCount = 0;
     CCSize m_tMapTileSize;
     uint32_t* m_pTiles = nullptr;
     CCTMXTilesetInfo* m_pTileSet = nullptr;

@@ -36,8 +36,8 @@ CCDictionary* CCTMXObjectGroup::objectNamed(const char* name)
     CCObject* object = nullptr;
     CCARRAY_FOREACH(m_pObjects, object)
     {
-        auto* dictionary = static_cast<CCDictionary*>(object);
-        auto* value = dynamic_cast<CCString*>(dictionary->objectForKey(std::string("name")));
+        auto* dictionary = dynamic_cast<CCDictionary*>(object);
+        auto* value = dictionary ? dynamic_cast<CCString*>(dictionary->objectForKey(std::string("name"))) : nullptr;
         if (value && value->getString() == name)
             return dictionary;
     }

@@ -162,8 +162,8 @@ CCTMXObjectGroup* CCTMXTiledMap::objectGroupNamed(const char* groupName)
     CCObject* object = nullptr;
     CCARRAY_FOREACH(m_pObjectGroups, object)
     {
-        auto* group = static_cast<CCTMXObjectGroup*>(object);
-        if (std::strcmp(group->getGroupName(), groupName) == 0)
+        auto* group = dynamic_cast<CCTMXObjectGroup*>(object);
+        if (group && std::strcmp(group->getGroupName(), groupName) == 0)
             return group;
     }
     return nullptr;

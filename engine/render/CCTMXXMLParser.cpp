@@ -46,7 +46,8 @@ std::string folderOf(const std::string& path)
 
 template <class T> T* lastObjectOf(CCArray* array)
 {
-    return array && array->count() ? static_cast<T*>(array->lastObject()) : nullptr;
+    // Scripts can store arrays of anything here, so the type is checked.
+    return array && array->count() ? dynamic_cast<T*>(array->lastObject()) : nullptr;
 }
 
 } // namespace
@@ -283,6 +284,8 @@ void CCTMXMapInfo::startTileset(const Attributes& attributes)
         --m_nTilesetNesting;
         return;
     }
+    if (!m_pTilesets)
+        return;
     auto* tileset = new CCTMXTilesetInfo();
     tileset->m_sName = attributes.text("name");
     if (m_uCurrentFirstGID) {
@@ -301,7 +304,7 @@ void CCTMXMapInfo::startTileset(const Attributes& attributes)
 void CCTMXMapInfo::startTile(const Attributes& attributes)
 {
     auto* tileset = lastObjectOf<CCTMXTilesetInfo>(m_pTilesets);
-    if (!tileset)
+    if (!tileset || !m_pTileProperties)
         return;
     m_uParentGID = tileset->m_uFirstGid + static_cast<unsigned int>(attributes.integer("id"));
     m_pTileProperties->setObject(CCDictionary::create(), static_cast<int>(m_uParentGID));
@@ -310,6 +313,8 @@ void CCTMXMapInfo::startTile(const Attributes& attributes)
 
 void CCTMXMapInfo::startLayer(const Attributes& attributes)
 {
+    if (!m_pLayers)
+        return;
     auto* layer = new CCTMXLayerInfo();
     layer->m_sName = attributes.text("name");
     layer->m_tLayerSize = CCSize(attributes.real("width"), attributes.real("height"));
@@ -326,6 +331,8 @@ void CCTMXMapInfo::startLayer(const Attributes& attributes)
 
 void CCTMXMapInfo::startObjectGroup(const Attributes& attributes)
 {
+    if (!m_pObjectGroups)
+        return;
     auto* group = new CCTMXObjectGroup();
     group->setGroupName(attributes.text("name").c_str());
     group->setPositionOffset(
@@ -363,7 +370,7 @@ void CCTMXMapInfo::startData(const Attributes& attributes)
 void CCTMXMapInfo::startObject(const Attributes& attributes)
 {
     auto* group = lastObjectOf<CCTMXObjectGroup>(m_pObjectGroups);
-    if (!group)
+    if (!group || !group->getObjects())
         return;
     CCDictionary* object = CCDictionary::create();
     for (const char* key : {"name", "type", "width", "height", "gid"})
@@ -396,11 +403,12 @@ void CCTMXMapInfo::startProperty(const Attributes& attributes)
             target = group->getProperties();
         break;
     case TMXPropertyObject:
-        if (auto* group = lastObjectOf<CCTMXObjectGroup>(m_pObjectGroups))
+        if (auto* group = lastObjectOf<CCTMXObjectGroup>(m_pObjectGroups); group && group->getObjects())
             target = lastObjectOf<CCDictionary>(group->getObjects());
         break;
     case TMXPropertyTile:
-        target = dynamic_cast<CCDictionary*>(m_pTileProperties->objectForKey(static_cast<int>(m_uParentGID)));
+        if (m_pTileProperties)
+            target = dynamic_cast<CCDictionary*>(m_pTileProperties->objectForKey(static_cast<int>(m_uParentGID)));
         break;
     default:
         break;

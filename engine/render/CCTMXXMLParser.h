@@ -132,9 +132,9 @@ class CCTMXMapInfo : public CCObject, public CCSAXDelegator
 
     CCDictionary* getTileProperties() { return m_pTileProperties; }
     void setTileProperties(CCDictionary* properties);
-    const std::string& getCurrentString() const { return m_sCurrentString; }
+    const char* getCurrentString() const { return m_sCurrentString.c_str(); }
     void setCurrentString(const char* text) { m_sCurrentString = text ? text : ""; }
-    const std::string& getTMXFileName() const { return m_sTMXFileName; }
+    const char* getTMXFileName() const { return m_sTMXFileName.c_str(); }
     void setTMXFileName(const char* fileName) { m_sTMXFileName = fileName ? fileName : ""; }
 
   private:
