@@ -2,4 +2,5 @@
 -- show() presents its scene. Each scene offers a way back through showcase.backMenu.
 return {
     { "Particles", "lua.demo.particles_scene" },
+    { "Tile maps", "lua.demo.tilemap_scene" },
 }
