@@ -14,6 +14,7 @@
 #include "engine/render/CCGLProgram.h"
 #include "engine/render/CCShaderCache.h"
 #include "engine/render/CCSprite.h"
+#include "engine/render/CCTMXObjectGroup.h"
 #include "engine/render/CCTMXXMLParser.h"
 #include "engine/render/CCTexture2D.h"
 #include "engine/render/CCTextureAtlas.h"
@@ -111,9 +112,7 @@ void CCTMXLayer::setProperties(CCDictionary* properties)
 
 CCString* CCTMXLayer::propertyNamed(const char* name)
 {
-    if (!name || !m_pProperties)
-        return nullptr;
-    return dynamic_cast<CCString*>(m_pProperties->objectForKey(std::string(name)));
+    return ccTMXPropertyNamed(m_pProperties, name);
 }
 
 void CCTMXLayer::releaseMap()

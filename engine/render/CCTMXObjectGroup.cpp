@@ -44,11 +44,16 @@ CCDictionary* CCTMXObjectGroup::objectNamed(const char* name)
     return nullptr;
 }
 
+CCString* ccTMXPropertyNamed(CCDictionary* properties, const char* name)
+{
+    if (!name || !properties)
+        return nullptr;
+    return dynamic_cast<CCString*>(properties->objectForKey(std::string(name)));
+}
+
 CCString* CCTMXObjectGroup::propertyNamed(const char* name)
 {
-    if (!name || !m_pProperties)
-        return nullptr;
-    return dynamic_cast<CCString*>(m_pProperties->objectForKey(std::string(name)));
+    return ccTMXPropertyNamed(m_pProperties, name);
 }
 
 } // namespace engine

@@ -13,6 +13,9 @@ class CCArray;
 class CCDictionary;
 class CCString;
 
+// The text property of that name in a map, layer or group property dictionary, or null.
+CCString* ccTMXPropertyNamed(CCDictionary* properties, const char* name);
+
 class CCTMXObjectGroup : public CCObject
 {
   public:

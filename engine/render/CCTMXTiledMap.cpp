@@ -51,21 +51,13 @@ CCTMXTiledMap* CCTMXTiledMap::createWithXML(const char* tmxString, const char* r
 bool CCTMXTiledMap::initWithMapFile(const char* tmxFile)
 {
     setContentSize(CCSize(0, 0));
-    CCTMXMapInfo* mapInfo = tmxFile ? CCTMXMapInfo::formatWithTMXFile(tmxFile) : nullptr;
-    if (!mapInfo)
-        return false;
-    buildFromMapInfo(mapInfo);
-    return true;
+    return buildFromMapInfo(tmxFile ? CCTMXMapInfo::formatWithTMXFile(tmxFile) : nullptr);
 }
 
 bool CCTMXTiledMap::initWithMapText(const char* tmxString, const char* resourcePath)
 {
     setContentSize(CCSize(0, 0));
-    CCTMXMapInfo* mapInfo = CCTMXMapInfo::formatWithXML(tmxString, resourcePath);
-    if (!mapInfo)
-        return false;
-    buildFromMapInfo(mapInfo);
-    return true;
+    return buildFromMapInfo(CCTMXMapInfo::formatWithXML(tmxString, resourcePath));
 }
 
 void CCTMXTiledMap::setObjectGroups(CCArray* groups)
@@ -78,8 +70,10 @@ void CCTMXTiledMap::setProperties(CCDictionary* properties)
     ccAssignRetained(m_pProperties, properties);
 }
 
-void CCTMXTiledMap::buildFromMapInfo(CCTMXMapInfo* mapInfo)
+bool CCTMXTiledMap::buildFromMapInfo(CCTMXMapInfo* mapInfo)
 {
+    if (!mapInfo)
+        return false;
     m_tMapSize = mapInfo->getMapSize();
     m_tTileSize = mapInfo->getTileSize();
     m_nMapOrientation = mapInfo->getOrientation();
@@ -103,6 +97,7 @@ void CCTMXTiledMap::buildFromMapInfo(CCTMXMapInfo* mapInfo)
         setContentSize(CCSize(std::max(mine.width, theirs.width), std::max(mine.height, theirs.height)));
         ++i;
     }
+    return true;
 }
 
 CCTMXLayer* CCTMXTiledMap::createLayer(CCTMXLayerInfo* layerInfo, CCTMXMapInfo* mapInfo)
@@ -171,9 +166,7 @@ CCTMXObjectGroup* CCTMXTiledMap::objectGroupNamed(const char* groupName)
 
 CCString* CCTMXTiledMap::propertyNamed(const char* propertyName)
 {
-    if (!propertyName || !m_pProperties)
-        return nullptr;
-    return dynamic_cast<CCString*>(m_pProperties->objectForKey(std::string(propertyName)));
+    return ccTMXPropertyNamed(m_pProperties, propertyName);
 }
 
 CCDictionary* CCTMXTiledMap::propertiesForGID(int gid)

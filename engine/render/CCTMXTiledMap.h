@@ -46,7 +46,8 @@ class CCTMXTiledMap : public CCNode
     CCDictionary* propertiesForGID(int gid);
 
   private:
-    void buildFromMapInfo(CCTMXMapInfo* mapInfo);
+    // False for a null description.
+    bool buildFromMapInfo(CCTMXMapInfo* mapInfo);
     CCTMXLayer* createLayer(CCTMXLayerInfo* layerInfo, CCTMXMapInfo* mapInfo);
     CCTMXTilesetInfo* tilesetUsedByLayer(CCTMXLayerInfo* layerInfo, CCTMXMapInfo* mapInfo);
 

@@ -124,11 +124,11 @@ CCTMXMapInfo::~CCTMXMapInfo()
     ccReleaseSlot(m_pTileProperties);
 }
 
-CCTMXMapInfo* CCTMXMapInfo::formatWithTMXFile(const char* tmxFile)
+template <class Parse> CCTMXMapInfo* CCTMXMapInfo::parsed(const char* tmxFile, const char* resourcePath, Parse parse)
 {
     auto* info = new CCTMXMapInfo();
-    info->prepareParse(tmxFile, nullptr);
-    if (!tmxFile || !info->parseXMLFile(info->m_sTMXFileName.c_str())) {
+    info->prepareParse(tmxFile, resourcePath);
+    if (!parse(info)) {
         info->release();
         return nullptr;
     }
@@ -136,16 +136,16 @@ CCTMXMapInfo* CCTMXMapInfo::formatWithTMXFile(const char* tmxFile)
     return info;
 }
 
+CCTMXMapInfo* CCTMXMapInfo::formatWithTMXFile(const char* tmxFile)
+{
+    return parsed(tmxFile, nullptr, [tmxFile](CCTMXMapInfo* info) {
+        return tmxFile && info->parseXMLFile(info->m_sTMXFileName.c_str());
+    });
+}
+
 CCTMXMapInfo* CCTMXMapInfo::formatWithXML(const char* tmxString, const char* resourcePath)
 {
-    auto* info = new CCTMXMapInfo();
-    info->prepareParse(nullptr, resourcePath);
-    if (!info->parseXMLString(tmxString)) {
-        info->release();
-        return nullptr;
-    }
-    info->autorelease();
-    return info;
+    return parsed(nullptr, resourcePath, [tmxString](CCTMXMapInfo* info) { return info->parseXMLString(tmxString); });
 }
 
 void CCTMXMapInfo::prepareParse(const char* tmxFile, const char* resourcePath)

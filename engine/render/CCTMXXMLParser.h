@@ -140,6 +140,9 @@ class CCTMXMapInfo : public CCObject, public CCSAXDelegator
   private:
     class Attributes;
 
+    // A prepared description filled by parse, autoreleased, or null when parse fails.
+    template <class Parse> static CCTMXMapInfo* parsed(const char* tmxFile, const char* resourcePath, Parse parse);
+
     // A name read from the document, joined to the map's folder; empty (and a log line) for
     // names that would leave it.
     std::string resolveResourceName(const std::string& name) const;
