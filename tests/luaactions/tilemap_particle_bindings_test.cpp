@@ -120,6 +120,12 @@ TEST_F(TileMapBindingTest, ParticleSystemsAndBatchNode) {
     mustRun("b:addChild(nil); b:addChild(CCNode:create(), 1); b:disableParticle(100000)");
     EXPECT_EQ(argumentError("CCParticleSystem.getSpeed(b)"), "getSpeed");
     mustRun("b:release(); s:release()");
+    // A system made by new is uninitialised until the script initialises it; using it early
+    // must not crash.
+    mustRun("q = CCParticleSystemQuad:new(); q:setTotalParticles(5); q:resetSystem(); q:addParticle();"
+            "q:visit(); q:setTexture(nil); q:postStep(); q:release()");
+    mustRun("q = CCParticleSystemQuad:new_local(); q:initWithTotalParticles(4); q:visit(); q = nil;"
+            "collectgarbage()");
 }
 
 }  // namespace
