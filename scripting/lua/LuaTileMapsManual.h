@@ -1,4 +1,4 @@
-// Hand-written pieces of the tile-map, parallax and particle bindings: helpers the generated
+// Hand-written helpers of the tile-map, parallax and particle bindings, which the generated
 // wrappers call in place of an engine operation ("tolua_outside" in the declaration files).
 #pragma once
 
