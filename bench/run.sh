@@ -13,6 +13,10 @@
 # (bench/particles.cpp) against the peer's ParticleSystem emitting the same way
 # (bench/particlemark/peer), with the largest count kept under 25 ms and the ratio.
 #
+# Last the tile-map mark: a 120 x 120 map of 32 x 32 tiles scrolled every frame, our TMX map
+# (bench/tilemap.cpp) against the peer's SpriteBatch of the same tiles (bench/tilemark/peer),
+# with frames per second, their ratio and the load time of each.
+#
 # Other settings: BUILD_DIR (default build-bench), RESULTS (raw lines, default
 # $BUILD_DIR/bunnymark.txt), PARTICLE_RESULTS (default $BUILD_DIR/particlemark.txt), the
 # BUNNY_* variables of bunnies.lua (BUNNY_STOP_MS defaults to 60 here, so counts far past the
@@ -27,7 +31,7 @@ BUDGET_MS=25
 export BUNNY_STOP_MS=${BUNNY_STOP_MS:-60}
 
 . bench/common/prepare.sh
-ninja -C "$BUILD_DIR" -j4 bench_particles >/dev/null
+ninja -C "$BUILD_DIR" -j4 bench_particles bench_tilemap >/dev/null
 
 run_ours() {
   BUNNY_ENGINE=ours timeout 1800 "$BUILD_DIR/app/client" --resources bench/bunnymark --headless 2>&1 |
@@ -138,3 +142,34 @@ awk -v budget="$BUDGET_MS" '
     no = atBudget("ours"); np = atBudget("peer")
     printf "\nparticles at %d ms (40 fps): ours %d, peer %d, ratio %.2f (goal >= 1.5)\n", budget, no, np, np ? no / np : 0
   }' "$PARTICLE_RESULTS"
+
+# The tile-map mark, alternating the engines' order every round.
+TILE_RESULTS=${TILE_RESULTS:-$BUILD_DIR/tilemark.txt}
+tiles_ours() {
+  SDL_VIDEODRIVER=offscreen timeout 600 "$BUILD_DIR/bench/bench_tilemap" 2>&1 |
+    grep '^tilemark ' || echo "ours failed: tilemark" >&2
+}
+tiles_peer() {
+  SDL_VIDEODRIVER=offscreen timeout 600 love bench/tilemark/peer 2>&1 |
+    grep '^tilemark ' || echo "peer failed: tilemark" >&2
+}
+: >"$TILE_RESULTS"
+for round in $(seq "$ROUNDS"); do
+  if ((round % 2)); then
+    tiles_ours | tee -a "$TILE_RESULTS"
+    tiles_peer | tee -a "$TILE_RESULTS"
+  else
+    tiles_peer | tee -a "$TILE_RESULTS"
+    tiles_ours | tee -a "$TILE_RESULTS"
+  fi
+done
+awk '
+  {
+    for (i = 2; i <= NF; ++i) { split($i, kv, "="); f[kv[1]] = kv[2] }
+    e = f["engine"]; fps[e] += f["fps"]; load[e] += f["load_ms"]; cnt[e]++
+  }
+  END {
+    if (!cnt["ours"] || !cnt["peer"]) exit
+    o = fps["ours"] / cnt["ours"]; p = fps["peer"] / cnt["peer"]
+    printf "\ntile map 120 x 120 scrolled: ours %.1f fps (load %.1f ms), peer %.1f fps (load %.1f ms), ratio %.2f (goal >= 1.5)\n", o, load["ours"] / cnt["ours"], p, load["peer"] / cnt["peer"], p ? o / p : 0
+  }' "$TILE_RESULTS"

@@ -1,8 +1,8 @@
 // Registration audit of the scheduler, action, easing, action-manager, motion-streak,
-// animation, label, camera and menu classes: read back from the registrar's log, each class
-// comes after its registered base and in the engine's order, with its collector (or none),
-// its functions in registration order (overloads and constructors counted one by one), its
-// variables and its constants.
+// animation, label, camera, menu, parallax, particle and tile-map classes: read back from the
+// registrar's log, each class comes after its registered base and in the engine's order, with
+// its collector (or none), its functions in registration order (overloads and constructors
+// counted one by one), its variables and its constants.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -207,6 +207,79 @@ const std::vector<Expected>& animationAndStreakClasses() {
     return classes;
 }
 
+// Each preset is bound as its create only.
+Expected preset(const char* name) { return {name, "CCParticleSystemQuad", false, {"create"}}; }
+
+const std::vector<Expected>& parallaxParticleAndTileMapClasses() {
+    static const std::vector<Expected> classes = {
+        {"CCParallaxNode", "CCNode", false,
+         {"addChild", "addChild", "removeChild", "removeAllChildrenWithCleanup", "visit", "create"}},
+        {"CCParticleSystem", "CCNode", false,
+         {"getGravity", "setGravity", "getSpeed", "setSpeed", "getSpeedVar", "setSpeedVar", "getTangentialAccel",
+         "setTangentialAccel", "getTangentialAccelVar", "setTangentialAccelVar", "getRadialAccel", "setRadialAccel",
+         "getRadialAccelVar", "setRadialAccelVar", "getStartRadius", "setStartRadius", "getStartRadiusVar",
+         "setStartRadiusVar", "getEndRadius", "setEndRadius", "getEndRadiusVar", "setEndRadiusVar",
+         "getRotatePerSecond", "setRotatePerSecond", "getRotatePerSecondVar", "setRotatePerSecondVar", "addParticle",
+         "initParticle", "stopSystem", "resetSystem", "isFull", "updateQuadWithParticle", "postStep",
+         "getParticleCount", "getDuration", "setDuration", "getSourcePosition", "setSourcePosition", "getPosVar",
+         "setPosVar", "getLife", "setLife", "getLifeVar", "setLifeVar", "getAngle", "setAngle", "getAngleVar",
+         "setAngleVar", "getStartSize", "setStartSize", "getStartSizeVar", "setStartSizeVar", "getEndSize",
+         "setEndSize", "getEndSizeVar", "setEndSizeVar", "setStartColor", "getStartColor", "setStartColorVar",
+         "getStartColorVar", "setEndColor", "getEndColor", "setEndColorVar", "getEndColorVar", "setStartSpin",
+         "getStartSpin", "setStartSpinVar", "getStartSpinVar", "setEndSpin", "getEndSpin", "setEndSpinVar",
+         "getEndSpinVar", "setEmissionRate", "getEmissionRate", "getTotalParticles", "isAutoRemoveOnFinish",
+         "setAutoRemoveOnFinish", "getEmitterMode", "setEmitterMode", "getTexture", "setTexture", "getBlendFunc",
+         "setBlendFunc", "setScale", "setRotation", "setScaleX", "setScaleY", "isActive", "isBlendAdditive",
+         "setBlendAdditive", "getBatchNode", "setBatchNode", "getPositionType", "setPositionType", "initWithFile",
+         "initWithTotalParticles", "create"}},
+        {"CCParticleSystemQuad", "CCParticleSystem", true,
+         {"new", "new_local", ".call", "postStep", "postStep", "setDisplayFrame", "setTexture", "setTextureWithRect",
+         "setBatchNode", "setTotalParticles", "setTotalParticles", "updateQuadWithParticle", "create", "create"}},
+        preset("CCParticleFire"),
+        preset("CCParticleFireworks"),
+        preset("CCParticleSun"),
+        preset("CCParticleGalaxy"),
+        preset("CCParticleFlower"),
+        preset("CCParticleMeteor"),
+        preset("CCParticleSpiral"),
+        preset("CCParticleExplosion"),
+        preset("CCParticleSmoke"),
+        preset("CCParticleSnow"),
+        preset("CCParticleRain"),
+        {"CCParticleBatchNode", "CCNode", false,
+         {"addChild", "addChild", "addChild", "insertChild", "removeChild", "reorderChild", "removeChildAtIndex",
+         "removeAllChildrenWithCleanup", "disableParticle", "getTexture", "setTexture", "setBlendFunc", "getBlendFunc",
+         "create", "createWithTexture"}, {"__CCTextureProtocol__"}},
+        {"CCTileMapAtlas", "CCAtlasNode", false,
+         {"setTile", "releaseMap", "tileAt", "create"}},
+        {"CCTMXLayer", "CCSpriteBatchNode", false,
+         {"setLayerSize", "getLayerSize", "setMapTileSize", "getMapTileSize", "setTiles", "getTiles", "setTileSet",
+         "getTileSet", "setLayerOrientation", "getLayerOrientation", "setProperties", "getProperties", "releaseMap",
+         "tileAt", "tileGIDAt", "setTileGID", "setTileGID", "removeTileAt", "positionAt", "propertyNamed", "setupTiles",
+         "setLayerName", "getLayerName", "create"}},
+        {"CCTMXObjectGroup", "CCObject", false,
+         {"setPositionOffset", "getPositionOffset", "setProperties", "getProperties", "setObjects", "getObjects",
+         "setGroupName", "getGroupName", "propertyNamed", "objectNamed"}},
+        {"CCTMXTiledMap", "CCNode", false,
+         {"setMapSize", "getMapSize", "setTileSize", "getTileSize", "setMapOrientation", "getMapOrientation",
+         "setObjectGroups", "getObjectGroups", "setProperties", "getProperties", "layerNamed", "objectGroupNamed",
+         "propertyNamed", "propertiesForGID", "create", "createWithXML"}},
+        {"CCTMXLayerInfo", "CCObject", false,
+         {"getProperties", "setProperties"}},
+        {"CCTMXTilesetInfo", "CCObject", false,
+         {"rectForGID"}},
+        {"CCTMXMapInfo", "CCObject", false,
+         {"setOrientation", "getOrientation", "setMapSize", "getMapSize", "setTileSize", "getTileSize", "setLayers",
+         "getLayers", "setTilesets", "getTilesets", "setObjectGroups", "getObjectGroups", "setParentElement",
+         "getParentElement", "setParentGID", "getParentGID", "setLayerAttribs", "getLayerAttribs",
+         "setStoringCharacters", "getStoringCharacters", "setProperties", "getProperties", "setTileProperties",
+         "getTileProperties", "setCurrentString", "getCurrentString", "setTMXFileName", "getTMXFileName",
+         "startElement", "endElement", "textHandler", "parseXMLFile", "parseXMLString", "formatWithTMXFile",
+         "formatWithXML"}},
+    };
+    return classes;
+}
+
 class RegistrationAuditTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { log = new Log(readRegistrationLog()); }
@@ -257,6 +330,11 @@ TEST_F(RegistrationAuditTest, ActionManagerStreakAndAnimationClassesComeBeforeTh
 }
 
 TEST_F(RegistrationAuditTest, AtlasNodeCameraLabelAndMenuClasses) { checkClasses(labelAndMenuClasses()); }
+
+TEST_F(RegistrationAuditTest, ParallaxParticleAndTileMapClassesComeAfterTheMenus) {
+    checkClasses(parallaxParticleAndTileMapClasses());
+    EXPECT_GT(position("class CCParallaxNode"), position("class CCMenuItemToggle"));
+}
 
 TEST_F(RegistrationAuditTest, LabelAndMenuConstantsSitBetweenTheirClasses) {
     const int atlas = position("class CCLabelAtlas");

@@ -7,4 +7,5 @@ return {
     { "Sound", "lua.demo.sound_scene" },
     { "Updater & HTTP", "lua.demo.updater" },
     { "Special nodes", "lua.demo.special_nodes" },
+    { "Tile maps", "lua.demo.tilemap_scene" },
 }

@@ -1,0 +1,102 @@
+// CCTMXLayer: one layer of a TMX map drawn as a sprite batch: every non-empty cell is one
+// quad of the batch's atlas, all drawn with the tileset image in one call. Cells become real
+// sprites only when asked for (tileAt); such a sprite shares its cell's quad.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/render/CCSpriteBatchNode.h"
+
+namespace engine {
+
+class CCDictionary;
+class CCString;
+class CCTMXLayerInfo;
+class CCTMXMapInfo;
+class CCTMXTilesetInfo;
+
+class CCTMXLayer : public CCSpriteBatchNode
+{
+  public:
+    CCTMXLayer() = default;
+    ~CCTMXLayer() override;
+
+    // Null when the batch cannot be made (e.g. the tileset image does not load).
+    static CCTMXLayer* create(CCTMXTilesetInfo* tileset, CCTMXLayerInfo* layerInfo, CCTMXMapInfo* mapInfo);
+    bool initWithLayerInfo(CCTMXTilesetInfo* tileset, CCTMXLayerInfo* layerInfo, CCTMXMapInfo* mapInfo);
+
+    virtual const CCSize& getLayerSize() { return m_tLayerSize; }
+    virtual void setLayerSize(const CCSize& size) { m_tLayerSize = size; }
+    virtual const CCSize& getMapTileSize() { return m_tMapTileSize; }
+    virtual void setMapTileSize(const CCSize& size) { m_tMapTileSize = size; }
+    virtual uint32_t* getTiles() { return m_pTiles; }
+    virtual void setTiles(uint32_t* tiles) { m_pTiles = tiles; }
+    virtual CCTMXTilesetInfo* getTileSet() { return m_pTileSet; }
+    virtual void setTileSet(CCTMXTilesetInfo* tileset);
+    virtual unsigned int getLayerOrientation() { return m_uLayerOrientation; }
+    virtual void setLayerOrientation(unsigned int orientation) { m_uLayerOrientation = orientation; }
+    virtual CCDictionary* getProperties() { return m_pProperties; }
+    virtual void setProperties(CCDictionary* properties);
+
+    const char* getLayerName() const { return m_sLayerName.c_str(); }
+    void setLayerName(const char* name) { m_sLayerName = name ? name : ""; }
+
+    // Cells are whole-number points, x from the left, y from the top row. Cells outside the
+    // layer (or any cell after releaseMap) are refused with a log line.
+    CCSprite* tileAt(const CCPoint& cell);
+    uint32_t tileGIDAt(const CCPoint& cell);
+    void setTileGID(uint32_t gid, const CCPoint& cell);
+    void setTileGID(uint32_t gid, const CCPoint& cell, uint32_t flags);
+    void removeTileAt(const CCPoint& cell);
+    CCPoint positionAt(const CCPoint& cell);
+    CCString* propertyNamed(const char* name);
+    void setupTiles();
+    void releaseMap();
+
+    // Tiles are added through setTileGID and made into sprites by tileAt.
+    void addChild(CCNode* child, int z, int tag) override;
+    void removeChild(CCNode* child, bool cleanup) override;
+
+  private:
+    bool isUsableCell(const CCPoint& cell, const char* operation);
+    unsigned int cellIndex(const CCPoint& cell) const;
+    CCRect tileRectForGID(uint32_t gid, float scale);
+    CCPoint offsetForLayer(const CCPoint& offsetInTiles);
+    int tileVertexZ(const CCPoint& cell);
+    void applyEngineProperties();
+    CCSprite* reusableTileForRect(const CCRect& rect);
+    void configureTileSprite(CCSprite* sprite, const CCPoint& cell, uint32_t gid);
+    // Places the reused tile's quad at an atlas position; false when the atlas is full.
+    bool placeTileQuad(uint32_t gid, const CCPoint& cell, unsigned int index);
+    void appendTile(uint32_t gid, const CCPoint& cell);
+    void insertTile(uint32_t gid, const CCPoint& cell);
+    void replaceTile(uint32_t gid, const CCPoint& cell);
+    unsigned int atlasIndexOfTile(unsigned int z) const;
+    unsigned int atlasIndexForNewTile(unsigned int z) const;
+    // Moves the atlas index of every tile sprite at or after an atlas position.
+    void shiftSpriteIndices(unsigned int from, int delta);
+
+    CCSize m_tLayerSize;
+    // Cells of the tile array as built; a layer size changed later cannot reach past it.
+    unsigned int m_uTileCount = 0;
+    CCSize m_tMapTileSize;
+    uint32_t* m_pTiles = nullptr;
+    CCTMXTilesetInfo* m_pTileSet = nullptr;
+    unsigned int m_uLayerOrientation = 0;
+    CCDictionary* m_pProperties = nullptr;
+    std::string m_sLayerName;
+    unsigned char m_cOpacity = 255;
+    uint32_t m_uMinGID = 0;
+    uint32_t m_uMaxGID = 0;
+    int m_nVertexZvalue = 0;
+    bool m_bUseAutomaticVertexZ = false;
+    CCSprite* m_pReusedTile = nullptr;
+    // For every quad of the atlas, in order, the cell index it shows (ascending).
+    std::vector<unsigned int> m_atlasIndexArray;
+    bool m_bHasAtlasIndexArray = false;
+    float m_fContentScaleFactor = 1.0f;
+};
+
+} // namespace engine

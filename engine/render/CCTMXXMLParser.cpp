@@ -1,0 +1,524 @@
+// The TMX map reader. Every element is interpreted against the parse state kept in the
+// description (parent element, last tileset, layer or object group).
+#include "engine/render/CCTMXXMLParser.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+
+#include "engine/base/CCArray.h"
+#include "engine/base/CCAutoreleasePool.h"
+#include "engine/base/CCDictionary.h"
+#include "engine/base/CCLog.h"
+#include "engine/base/CCString.h"
+#include "engine/base/ZipUtils.h"
+#include "engine/base/base64.h"
+#include "engine/base/ccRetainedSlot.h"
+#include "engine/platform/ios/CCFileUtils.h"
+#include "engine/render/CCSpriteFrameCache.h"
+#include "engine/render/CCTMXObjectGroup.h"
+
+namespace engine {
+
+namespace {
+
+// Longest base64 text kept for one data element: room for the largest layer, deflated or not.
+constexpr size_t kMaxDataText = 64u * 1024u * 1024u;
+
+// The integer part of a real, held inside int so that huge document values cannot overflow.
+long long integerPart(double value)
+{
+    if (!(value == value))
+        return 0;
+    if (value > 2147483647.0)
+        return 2147483647;
+    if (value < -2147483648.0)
+        return -2147483648LL;
+    return static_cast<long long>(value);
+}
+
+std::string folderOf(const std::string& path)
+{
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+template <class T> T* lastObjectOf(CCArray* array)
+{
+    // Scripts can store arrays of anything here, so the type is checked.
+    return array && array->count() ? dynamic_cast<T*>(array->lastObject()) : nullptr;
+}
+
+} // namespace
+
+// The attributes of one element start, by name; a repeated name keeps its first value.
+class CCTMXMapInfo::Attributes
+{
+  public:
+    explicit Attributes(const char** atts)
+    {
+        for (int i = 0; atts && atts[i] && atts[i + 1]; i += 2)
+            m_values.emplace(atts[i], atts[i + 1]);
+    }
+    std::string text(const char* name) const
+    {
+        auto found = m_values.find(name);
+        return found == m_values.end() ? std::string() : found->second;
+    }
+    int integer(const char* name) const { return std::atoi(text(name).c_str()); }
+    float real(const char* name) const { return static_cast<float>(std::atof(text(name).c_str())); }
+
+  private:
+    std::map<std::string, std::string> m_values;
+};
+
+// ---- records ----
+
+CCRect CCTMXTilesetInfo::rectForGID(uint32_t gid)
+{
+    const uint32_t id = (gid & kCCFlippedMask) - m_uFirstGid;
+    const float stride = m_tTileSize.width + float(m_uSpacing);
+    const float across = (m_tImageSize.width - 2.0f * float(m_uMargin) + float(m_uSpacing)) / stride;
+    // An image narrower than one tile (or a zero stride) still has one column.
+    const uint32_t columns = across >= 1.0f && across < 4294967295.0f ? static_cast<uint32_t>(across) : 1u;
+    CCRect rect;
+    rect.size = m_tTileSize;
+    rect.origin.x = float(m_uMargin) + float(id % columns) * stride;
+    rect.origin.y = float(m_uMargin) + float(id / columns) * (m_tTileSize.height + float(m_uSpacing));
+    return rect;
+}
+
+CCTMXLayerInfo::CCTMXLayerInfo() : m_pProperties(new CCDictionary())
+{
+}
+
+CCTMXLayerInfo::~CCTMXLayerInfo()
+{
+    ccReleaseSlot(m_pProperties);
+    if (m_bOwnTiles)
+        std::free(m_pTiles);
+}
+
+void CCTMXLayerInfo::setProperties(CCDictionary* properties)
+{
+    ccAssignRetained(m_pProperties, properties);
+}
+
+void CCTMXLayerInfo::takeTiles(uint32_t* tiles)
+{
+    if (m_bOwnTiles)
+        std::free(m_pTiles);
+    m_pTiles = tiles;
+    m_bOwnTiles = true;
+}
+
+// ---- the description ----
+
+CCTMXMapInfo::~CCTMXMapInfo()
+{
+    ccReleaseSlot(m_pObjectGroups);
+    ccReleaseSlot(m_pTilesets);
+    ccReleaseSlot(m_pLayers);
+    ccReleaseSlot(m_pProperties);
+    ccReleaseSlot(m_pTileProperties);
+}
+
+template <class Parse> CCTMXMapInfo* CCTMXMapInfo::parsed(const char* tmxFile, const char* resourcePath, Parse parse)
+{
+    auto* info = new CCTMXMapInfo();
+    info->prepareParse(tmxFile, resourcePath);
+    if (!parse(info)) {
+        info->release();
+        return nullptr;
+    }
+    info->autorelease();
+    return info;
+}
+
+CCTMXMapInfo* CCTMXMapInfo::formatWithTMXFile(const char* tmxFile)
+{
+    return parsed(tmxFile, nullptr, [tmxFile](CCTMXMapInfo* info) {
+        return tmxFile && info->parseXMLFile(info->m_sTMXFileName.c_str());
+    });
+}
+
+CCTMXMapInfo* CCTMXMapInfo::formatWithXML(const char* tmxString, const char* resourcePath)
+{
+    return parsed(nullptr, resourcePath, [tmxString](CCTMXMapInfo* info) { return info->parseXMLString(tmxString); });
+}
+
+void CCTMXMapInfo::prepareParse(const char* tmxFile, const char* resourcePath)
+{
+    setLayers(CCArray::create());
+    setTilesets(CCArray::create());
+    if (tmxFile)
+        m_sTMXFileName = CCFileUtils::sharedFileUtils()->fullPathForFilename(tmxFile);
+    if (resourcePath)
+        m_sResources = resourcePath;
+    setObjectGroups(CCArray::createWithCapacity(4));
+    setProperties(CCDictionary::create());
+    setTileProperties(CCDictionary::create());
+    m_sCurrentString.clear();
+    m_bStoringCharacters = false;
+    m_nLayerAttribs = TMXLayerAttribNone;
+    m_nParentElement = TMXPropertyNone;
+    m_uCurrentFirstGID = 0;
+}
+
+bool CCTMXMapInfo::parseXMLFile(const char* xmlFilename)
+{
+    if (!xmlFilename)
+        return false;
+    CCSAXReader reader;
+    if (!reader.prepare("UTF-8"))
+        return false;
+    reader.setCallbackTarget(this);
+    const std::string path = CCFileUtils::sharedFileUtils()->fullPathForFilename(xmlFilename);
+    return reader.parseFile(path.c_str());
+}
+
+bool CCTMXMapInfo::parseXMLString(const char* xmlString)
+{
+    if (!xmlString || !*xmlString)
+        return false;
+    CCSAXReader reader;
+    if (!reader.prepare("UTF-8"))
+        return false;
+    reader.setCallbackTarget(this);
+    return reader.parseBuffer(xmlString, int(std::strlen(xmlString)));
+}
+
+void CCTMXMapInfo::setLayers(CCArray* layers)
+{
+    ccAssignRetained(m_pLayers, layers);
+}
+
+void CCTMXMapInfo::setTilesets(CCArray* tilesets)
+{
+    ccAssignRetained(m_pTilesets, tilesets);
+}
+
+void CCTMXMapInfo::setObjectGroups(CCArray* groups)
+{
+    ccAssignRetained(m_pObjectGroups, groups);
+}
+
+void CCTMXMapInfo::setProperties(CCDictionary* properties)
+{
+    ccAssignRetained(m_pProperties, properties);
+}
+
+void CCTMXMapInfo::setTileProperties(CCDictionary* properties)
+{
+    ccAssignRetained(m_pTileProperties, properties);
+}
+
+std::string CCTMXMapInfo::resolveResourceName(const std::string& name) const
+{
+    if (!ccIsContainedResourceName(name.c_str())) {
+        CCLogMessage("TMX: resource name outside the map's folder ignored");
+        return std::string();
+    }
+    if (m_sTMXFileName.find('/') != std::string::npos)
+        return folderOf(m_sTMXFileName) + name;
+    // Without a folder the name is found through the search paths, never at the file-system root.
+    if (m_sResources.empty())
+        return name;
+    return m_sResources + "/" + name;
+}
+
+// ---- element starts ----
+
+void CCTMXMapInfo::startElement(void*, const char* name, const char** atts)
+{
+    if (!name)
+        return;
+    const Attributes attributes(atts);
+    static const std::map<std::string, void (CCTMXMapInfo::*)(const Attributes&)> handlers = {
+        {"map", &CCTMXMapInfo::startMap},
+        {"tileset", &CCTMXMapInfo::startTileset},
+        {"tile", &CCTMXMapInfo::startTile},
+        {"layer", &CCTMXMapInfo::startLayer},
+        {"objectgroup", &CCTMXMapInfo::startObjectGroup},
+        {"image", &CCTMXMapInfo::startImage},
+        {"data", &CCTMXMapInfo::startData},
+        {"object", &CCTMXMapInfo::startObject},
+        {"property", &CCTMXMapInfo::startProperty},
+        {"polygon", &CCTMXMapInfo::startPolygon},
+    };
+    auto handler = handlers.find(name);
+    if (handler != handlers.end())
+        (this->*handler->second)(attributes);
+}
+
+void CCTMXMapInfo::startMap(const Attributes& attributes)
+{
+    const std::string orientation = attributes.text("orientation");
+    if (orientation == "orthogonal")
+        m_nOrientation = CCTMXOrientationOrtho;
+    else if (orientation == "isometric")
+        m_nOrientation = CCTMXOrientationIso;
+    else if (orientation == "hexagonal")
+        m_nOrientation = CCTMXOrientationHex;
+    m_tMapSize = CCSize(attributes.real("width"), attributes.real("height"));
+    m_tTileSize = CCSize(attributes.real("tilewidth"), attributes.real("tileheight"));
+    m_nParentElement = TMXPropertyMap;
+}
+
+void CCTMXMapInfo::startTileset(const Attributes& attributes)
+{
+    const std::string source = attributes.text("source");
+    if (!source.empty()) {
+        // A tileset file naming itself, or a loop of files, must not recurse without end.
+        if (m_nTilesetNesting >= kCCTMXMaxTilesetNesting) {
+            CCLogMessage("TMX: tileset files nested too deeply; ignored");
+            return;
+        }
+        const std::string path = resolveResourceName(source);
+        if (path.empty())
+            return;
+        m_uCurrentFirstGID = static_cast<unsigned int>(attributes.integer("firstgid"));
+        ++m_nTilesetNesting;
+        parseXMLFile(CCFileUtils::sharedFileUtils()->fullPathForFilename(path.c_str()).c_str());
+        --m_nTilesetNesting;
+        return;
+    }
+    if (!m_pTilesets)
+        return;
+    auto* tileset = new CCTMXTilesetInfo();
+    tileset->m_sName = attributes.text("name");
+    if (m_uCurrentFirstGID) {
+        tileset->m_uFirstGid = m_uCurrentFirstGID;
+        m_uCurrentFirstGID = 0;
+    } else {
+        tileset->m_uFirstGid = static_cast<uint32_t>(attributes.integer("firstgid"));
+    }
+    tileset->m_uSpacing = static_cast<uint32_t>(attributes.integer("spacing"));
+    tileset->m_uMargin = static_cast<uint32_t>(attributes.integer("margin"));
+    tileset->m_tTileSize = CCSize(attributes.real("tilewidth"), attributes.real("tileheight"));
+    m_pTilesets->addObject(tileset);
+    tileset->release();
+}
+
+void CCTMXMapInfo::startTile(const Attributes& attributes)
+{
+    auto* tileset = lastObjectOf<CCTMXTilesetInfo>(m_pTilesets);
+    if (!tileset || !m_pTileProperties)
+        return;
+    m_uParentGID = tileset->m_uFirstGid + static_cast<unsigned int>(attributes.integer("id"));
+    m_pTileProperties->setObject(CCDictionary::create(), static_cast<int>(m_uParentGID));
+    m_nParentElement = TMXPropertyTile;
+}
+
+void CCTMXMapInfo::startLayer(const Attributes& attributes)
+{
+    if (!m_pLayers)
+        return;
+    auto* layer = new CCTMXLayerInfo();
+    layer->m_sName = attributes.text("name");
+    layer->m_tLayerSize = CCSize(attributes.real("width"), attributes.real("height"));
+    layer->m_bVisible = attributes.text("visible") != "0";
+    const std::string opacity = attributes.text("opacity");
+    layer->m_cOpacity = opacity.empty()
+                            ? 255
+                            : static_cast<unsigned char>(integerPart(std::atof(opacity.c_str()) * 255.0) & 0xff);
+    layer->m_tOffset = CCPoint(attributes.real("x"), attributes.real("y"));
+    m_pLayers->addObject(layer);
+    layer->release();
+    m_nParentElement = TMXPropertyLayer;
+}
+
+void CCTMXMapInfo::startObjectGroup(const Attributes& attributes)
+{
+    if (!m_pObjectGroups)
+        return;
+    auto* group = new CCTMXObjectGroup();
+    group->setGroupName(attributes.text("name").c_str());
+    group->setPositionOffset(
+        CCPoint(attributes.real("x") * m_tTileSize.width, attributes.real("y") * m_tTileSize.height));
+    m_pObjectGroups->addObject(group);
+    group->release();
+    m_nParentElement = TMXPropertyObjectGroup;
+}
+
+void CCTMXMapInfo::startImage(const Attributes& attributes)
+{
+    auto* tileset = lastObjectOf<CCTMXTilesetInfo>(m_pTilesets);
+    if (tileset)
+        tileset->m_sSourceImage = resolveResourceName(attributes.text("source"));
+}
+
+void CCTMXMapInfo::startData(const Attributes& attributes)
+{
+    // Each data element stands alone: no encoding or leftover text carries over to the next.
+    m_nLayerAttribs = TMXLayerAttribNone;
+    m_sCurrentString.clear();
+    m_bStoringCharacters = false;
+    m_bDataHasLayer = lastObjectOf<CCTMXLayerInfo>(m_pLayers) != nullptr;
+    if (attributes.text("encoding") != "base64")
+        return;
+    m_nLayerAttribs |= TMXLayerAttribBase64;
+    m_bStoringCharacters = m_bDataHasLayer;
+    const std::string compression = attributes.text("compression");
+    if (compression == "gzip")
+        m_nLayerAttribs |= TMXLayerAttribGzip;
+    else if (compression == "zlib")
+        m_nLayerAttribs |= TMXLayerAttribZlib;
+}
+
+void CCTMXMapInfo::startObject(const Attributes& attributes)
+{
+    auto* group = lastObjectOf<CCTMXObjectGroup>(m_pObjectGroups);
+    if (!group || !group->getObjects())
+        return;
+    CCDictionary* object = CCDictionary::create();
+    for (const char* key : {"name", "type", "width", "height", "gid"})
+        object->setObject(CCString::create(attributes.text(key)), key);
+    const CCPoint offset = group->getPositionOffset();
+    const long long x = attributes.integer("x") + integerPart(offset.x);
+    object->setObject(CCString::createFormatted("%lld", x), "x");
+    const long long top = attributes.integer("y") + integerPart(offset.y);
+    const long long mapHeight = integerPart(double(m_tMapSize.height) * double(m_tTileSize.height));
+    object->setObject(CCString::createFormatted("%lld", mapHeight - top - attributes.integer("height")), "y");
+    group->getObjects()->addObject(object);
+    m_nParentElement = TMXPropertyObject;
+}
+
+void CCTMXMapInfo::startProperty(const Attributes& attributes)
+{
+    const std::string name = attributes.text("name");
+    CCString* value = CCString::create(attributes.text("value"));
+    CCDictionary* target = nullptr;
+    switch (m_nParentElement) {
+    case TMXPropertyMap:
+        target = m_pProperties;
+        break;
+    case TMXPropertyLayer:
+        if (auto* layer = lastObjectOf<CCTMXLayerInfo>(m_pLayers))
+            target = layer->getProperties();
+        break;
+    case TMXPropertyObjectGroup:
+        if (auto* group = lastObjectOf<CCTMXObjectGroup>(m_pObjectGroups))
+            target = group->getProperties();
+        break;
+    case TMXPropertyObject:
+        if (auto* group = lastObjectOf<CCTMXObjectGroup>(m_pObjectGroups); group && group->getObjects())
+            target = lastObjectOf<CCDictionary>(group->getObjects());
+        break;
+    case TMXPropertyTile:
+        if (m_pTileProperties)
+            target = dynamic_cast<CCDictionary*>(m_pTileProperties->objectForKey(static_cast<int>(m_uParentGID)));
+        break;
+    default:
+        break;
+    }
+    if (target)
+        target->setObject(value, name);
+}
+
+void CCTMXMapInfo::startPolygon(const Attributes& attributes)
+{
+    auto* group = lastObjectOf<CCTMXObjectGroup>(m_pObjectGroups);
+    auto* object = group ? lastObjectOf<CCDictionary>(group->getObjects()) : nullptr;
+    if (!object)
+        return;
+    const CCPoint offset = group->getPositionOffset();
+    CCArray* points = CCArray::create();
+    const std::string text = attributes.text("points");
+    size_t start = 0;
+    while (!text.empty() && start <= text.size()) {
+        size_t end = text.find(' ', start);
+        if (end == std::string::npos)
+            end = text.size();
+        const std::string pair = text.substr(start, end - start);
+        const size_t comma = pair.find(',');
+        CCDictionary* point = CCDictionary::create();
+        const long long x = std::atoi(pair.substr(0, comma).c_str()) + integerPart(offset.x);
+        point->setObject(CCString::createFormatted("%lld", x), "x");
+        if (comma != std::string::npos) {
+            const long long y = std::atoi(pair.substr(comma + 1).c_str()) + integerPart(offset.y);
+            point->setObject(CCString::createFormatted("%lld", y), "y");
+        }
+        points->addObject(point);
+        start = end + 1;
+    }
+    object->setObject(points, "points");
+}
+
+// ---- element ends and text ----
+
+void CCTMXMapInfo::endElement(void*, const char* name)
+{
+    if (!name)
+        return;
+    const std::string element(name);
+    if (element == "data" && (m_nLayerAttribs & TMXLayerAttribBase64))
+        endData();
+    else if (element == "map" || element == "layer" || element == "objectgroup" || element == "object")
+        m_nParentElement = TMXPropertyNone;
+}
+
+void CCTMXMapInfo::endData()
+{
+    m_bStoringCharacters = false;
+    auto* layer = lastObjectOf<CCTMXLayerInfo>(m_pLayers);
+    const std::string text = std::move(m_sCurrentString);
+    m_sCurrentString.clear();
+    if (!layer || !m_bDataHasLayer)
+        return;
+    const double cells = double(layer->m_tLayerSize.width) * double(layer->m_tLayerSize.height);
+    if (!(cells > 0.0) || cells > kCCTMXMaxLayerCells) {
+        CCLogMessage("TMX: layer '%s' has an unusable size; it keeps no tiles", layer->m_sName.c_str());
+        return;
+    }
+    const auto expected = static_cast<unsigned int>(cells) * 4u;
+    unsigned char* decoded = nullptr;
+    int length = decodeBase64Buffer(reinterpret_cast<const unsigned char*>(text.data()),
+                                    static_cast<unsigned int>(text.size()), &decoded);
+    if (!decoded) {
+        CCLogMessage("TMX: layer '%s' data is not base64; it keeps no tiles", layer->m_sName.c_str());
+        return;
+    }
+    if (m_nLayerAttribs & (TMXLayerAttribGzip | TMXLayerAttribZlib)) {
+        unsigned char* inflated = nullptr;
+        length = ZipUtils::inflateBufferWithHint(decoded, static_cast<unsigned int>(length), &inflated, expected);
+        delete[] decoded;
+        decoded = inflated;
+        if (!decoded) {
+            CCLogMessage("TMX: layer '%s' data cannot be inflated; it keeps no tiles", layer->m_sName.c_str());
+            return;
+        }
+    }
+    if (static_cast<unsigned int>(length) != expected) {
+        CCLogMessage("TMX: layer '%s' data holds %d bytes, not %u; it keeps no tiles", layer->m_sName.c_str(),
+                     length, expected);
+        delete[] decoded;
+        return;
+    }
+    auto* tiles = static_cast<uint32_t*>(std::malloc(expected));
+    if (tiles) {
+        // Tile ids are stored little-endian whatever the host.
+        for (unsigned int i = 0; i < expected / 4u; ++i) {
+            const unsigned char* b = decoded + i * 4u;
+            tiles[i] = uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24;
+        }
+    }
+    delete[] decoded;
+    layer->takeTiles(tiles);
+}
+
+void CCTMXMapInfo::textHandler(void*, const char* s, int len)
+{
+    if (!m_bStoringCharacters || !s || len <= 0)
+        return;
+    if (m_sCurrentString.size() + size_t(len) > kMaxDataText) {
+        CCLogMessage("TMX: layer data text too long; dropped");
+        m_bStoringCharacters = false;
+        m_sCurrentString.clear();
+        return;
+    }
+    m_sCurrentString.append(s, size_t(len));
+}
+
+} // namespace engine

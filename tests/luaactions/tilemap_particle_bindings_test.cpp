@@ -1,0 +1,131 @@
+// Bindings of the tile maps, the parallax node and the particle systems: a map loaded and
+// edited from a script, the overload chains (setTileGID, the parallax addChild, the batch
+// node's addChild), records by reference and by copy, and nil or bad arguments refused.
+#include <string>
+#include <vector>
+
+#include "engine/render/CCParallaxNode.h"
+#include "engine/render/CCTMXTiledMap.h"
+#include "tests/luaactions/LuaBindingTestSupport.h"
+#include "tests/render/RenderTestSupport.h"
+#include "tests/support/TestSupport.h"
+#include "tests/tilemap/TileMapTestSupport.h"
+
+namespace {
+
+class TileMapBindingTest : public luaactions::LuaBindingTest {
+protected:
+    // The function named by an argument-mismatch error of the chunk ("" for another outcome).
+    std::string argumentError(const std::string& code) {
+        const std::string error = run(code);
+        const std::string head = "error in function '";
+        if (error.rfind(head, 0) != 0) return "";
+        return error.substr(head.size(), error.find('\'', head.size()) - head.size());
+    }
+
+    void SetUp() override {
+        ASSERT_TRUE(rendertest::ensureGLContext());
+        LuaBindingTest::SetUp();
+        const std::string dir = testsupport::makeTempDir("luatilemap");
+        rendertest::writeFile(dir + "/tiles.png",
+                              rendertest::encodePng(16, 8, 4, std::vector<unsigned char>(16 * 8 * 4, 255)));
+        const std::string map = tilemaptest::mapDocument(
+            "orientation=\"orthogonal\" width=\"3\" height=\"2\" tilewidth=\"8\" tileheight=\"8\"",
+            "<properties><property name=\"title\" value=\"bound\"/></properties>"
+            "<tileset firstgid=\"1\" name=\"t\" tilewidth=\"8\" tileheight=\"8\"><image source=\"tiles.png\"/>"
+            "</tileset><layer name=\"ground\" width=\"3\" height=\"2\">"
+            "<properties><property name=\"speed\" value=\"2\"/></properties>" +
+                tilemaptest::dataElement({1, 0, 2 | 0x80000000u, 0, 1, 0}, tilemaptest::Packing::Zlib) +
+                "</layer><objectgroup name=\"spawns\"><object name=\"hero\" x=\"4\" y=\"0\"/></objectgroup>");
+        lua_pushstring(L, map.c_str());
+        lua_setglobal(L, "tmx");
+        lua_pushstring(L, dir.c_str());
+        lua_setglobal(L, "dir");
+        lua_pushstring(L, (dir + "/tiles.png").c_str());
+        lua_setglobal(L, "png");
+    }
+};
+
+TEST_F(TileMapBindingTest, ScriptLoadsReadsAndEditsAMap) {
+    mustRun("map = CCTMXTiledMap:createWithXML(tmx, dir); map:retain(); layer = map:layerNamed('ground')");
+    EXPECT_EQ(eval("tolua.type(layer)"), "CCTMXLayer");
+    EXPECT_EQ(eval("map:layerNamed('nothing')"), "nil");
+    EXPECT_EQ(eval("map:propertyNamed('title'):getCString()"), "bound");
+    EXPECT_EQ(eval("layer:propertyNamed('speed'):getCString()"), "2");
+    EXPECT_EQ(eval("map:objectGroupNamed('spawns'):objectNamed('hero'):valueForKey('x'):getCString()"), "4");
+    EXPECT_EQ(eval("layer:getLayerName()"), "ground");
+    EXPECT_EQ(eval("layer:tileGIDAt(CCPoint(2, 0))"), "2");
+    EXPECT_EQ(eval("layer:getLayerSize().width"), "3");
+    EXPECT_EQ(eval("layer:positionAt(CCPoint(0, 0)).y"), "8");
+    EXPECT_EQ(eval("tolua.type(layer:tileAt(CCPoint(0, 0)))"), "CCSprite");
+    EXPECT_EQ(eval("layer:tileAt(CCPoint(1, 0))"), "nil");
+    mustRun("layer:setTileGID(2, CCPoint(1, 0)); layer:setTileGID(1, CCPoint(1, 1), kCCTMXTileVerticalFlag)");
+    EXPECT_EQ(eval("layer:tileGIDAt(CCPoint(1, 0)) .. ',' .. layer:tileGIDAt(CCPoint(1, 1))"), "2,1");
+    EXPECT_EQ(argumentError("layer:setTileGID(2, nil)"), "setTileGID");
+    // Cells outside the layer are refused by the engine, not read.
+    EXPECT_EQ(eval("layer:tileGIDAt(CCPoint(30, 0))"), "0");
+    mustRun("layer:removeTileAt(CCPoint(-1, 0)); layer:setLayerSize(CCSize(100, 100))");
+    EXPECT_EQ(eval("layer:tileGIDAt(CCPoint(50, 50))"), "0");
+    EXPECT_EQ(eval("layer:setTiles(7)"), "7");
+    EXPECT_EQ(eval("type(layer:getTiles())"), "userdata");
+    mustRun("group = map:objectGroupNamed('spawns'); group:setGroupName('renamed')");
+    EXPECT_EQ(eval("group:getGroupName()"), "renamed");
+    EXPECT_EQ(eval("kCCFlipedAll + kCCFlippedMask"), "4294967295");
+    mustRun("map:release()");
+}
+
+TEST_F(TileMapBindingTest, MapInfoCallbacksTakeScriptArguments) {
+    mustRun("info = CCTMXMapInfo:formatWithXML(tmx, dir)");
+    EXPECT_EQ(eval("info:getLayers():count() .. ',' .. info:getTilesets():count()"), "1,1");
+    EXPECT_EQ(eval("tolua.cast(info:getTilesets():objectAtIndex(0), 'CCTMXTilesetInfo'):rectForGID(1).size.width"),
+              "8");
+    EXPECT_EQ(eval("info:startElement(nil, 'layer', 'name')"), "name");
+    EXPECT_EQ(eval("info:getLayers():count()"), "2");
+    // A length past the text is cut to it.
+    mustRun("info:startElement(nil, 'data', 'x'); info:textHandler(nil, 'abc', 1000); info:endElement(nil, 'data')");
+    mustRun("info:setLayers(nil); info:startElement(nil, 'layer', 'x'); info:setObjectGroups(nil);"
+            "info:startElement(nil, 'objectgroup', 'x'); info:startElement(nil, 'object', 'x')");
+    EXPECT_EQ(eval("CCTMXMapInfo:formatWithXML('<map', '')"), "nil");
+    EXPECT_EQ(eval("CCTMXTiledMap:create(dir .. '/missing.tmx')"), "nil");
+}
+
+TEST_F(TileMapBindingTest, ParallaxAddChildForms) {
+    mustRun("p = CCParallaxNode:create(); p:retain(); a = CCNode:create(); b = CCNode:create()");
+    mustRun("p:addChild(a, 1, 5)");
+    EXPECT_EQ(eval("p:getChildrenCount()"), "0");
+    mustRun("p:setPosition(CCPoint(100, 0)); p:addChild(b, 1, CCPoint(0.5, 1), CCPoint(10, 0)); p:visit()");
+    EXPECT_EQ(eval("p:getChildrenCount()"), "1");
+    EXPECT_EQ(eval("b:getPositionX()"), "-40");
+    EXPECT_EQ(argumentError("p:addChild(a)"), "addChild");
+    EXPECT_EQ(argumentError("p:addChild(a, 1, 'x')"), "addChild");
+    mustRun("p:removeChild(b, true); p:removeAllChildrenWithCleanup(true); p:release()");
+}
+
+TEST_F(TileMapBindingTest, ParticleSystemsAndBatchNode) {
+    mustRun("s = CCParticleSystemQuad:create(); s:retain(); s:initWithTotalParticles(10)");
+    EXPECT_EQ(eval("tolua.type(s)"), "CCParticleSystemQuad");
+    mustRun("g = s:getGravity(); s:setGravity(CCPoint(3, 4)); c = s:getStartColor();"
+            "s:setStartColor(ccc4f(0.25, 0, 0, 1)); src = s:getSourcePosition(); s:setSourcePosition(CCPoint(9, 9))");
+    EXPECT_EQ(eval("g.x .. ',' .. c.r .. ',' .. src.x"), "3,0.25,0");
+    EXPECT_EQ(argumentError("s:setGravity(nil)"), "setGravity");
+    EXPECT_EQ(run("s:initParticle(nil)"), "initParticle: the particle is nil");
+    mustRun("s:setTexture(nil); s:setSpeed(12)");
+    EXPECT_EQ(eval("s:getSpeed()"), "12");
+    EXPECT_EQ(eval("CCParticleSystemQuad:create(dir .. '/none.plist')"), "nil");
+    EXPECT_EQ(eval("tolua.type(CCParticleFire:create())"), "CCParticleFire");
+    EXPECT_EQ(eval("CCParticleSnow:create():getEmissionRate() > 0"), "true");
+    mustRun("b = CCParticleBatchNode:create(png); b:retain()");
+    EXPECT_EQ(eval("tolua.type(b.__CCTextureProtocol__)"), "CCTextureProtocol");
+    EXPECT_EQ(run("b:insertChild(nil, 0)"), "insertChild: the system is nil");
+    mustRun("b:addChild(nil); b:addChild(CCNode:create(), 1); b:disableParticle(100000)");
+    EXPECT_EQ(argumentError("CCParticleSystem.getSpeed(b)"), "getSpeed");
+    mustRun("b:release(); s:release()");
+    // A system made by new is uninitialised until the script initialises it; using it early
+    // must not crash.
+    mustRun("q = CCParticleSystemQuad:new(); q:setTotalParticles(5); q:resetSystem(); q:addParticle();"
+            "q:visit(); q:setTexture(nil); q:postStep(); q:release()");
+    mustRun("q = CCParticleSystemQuad:new_local(); q:initWithTotalParticles(4); q:visit(); q = nil;"
+            "collectgarbage()");
+}
+
+}  // namespace

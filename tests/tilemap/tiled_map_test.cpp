@@ -1,0 +1,212 @@
+// CCTMXTiledMap and CCTMXLayer: building layers from a map, tile positions in the three
+// orientations, flip flags, tile sprites, tile edits that keep the atlas in cell order, and
+// the drawn tiles read back from GL.
+#include <gtest/gtest.h>
+
+#include "engine/base/CCArray.h"
+#include "engine/base/CCDictionary.h"
+#include "engine/base/CCString.h"
+#include "engine/render/CCSprite.h"
+#include "engine/render/CCTMXLayer.h"
+#include "engine/render/CCTMXObjectGroup.h"
+#include "engine/render/CCTMXTiledMap.h"
+#include "engine/render/CCTMXXMLParser.h"
+#include "engine/render/CCTextureAtlas.h"
+#include "engine/render/CCTextureCache.h"
+#include "tests/sprites/SpriteTestSupport.h"
+#include "tests/tilemap/TileMapTestSupport.h"
+
+using namespace engine;
+using namespace tilemaptest;
+
+namespace {
+
+// Four 8 x 8 tiles side by side: red, green, blue, white (gids 1 to 4).
+void writeTileset(const std::string& path)
+{
+    const uint8_t colours[4][3] = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {255, 255, 255}};
+    std::vector<uint8_t> rgba;
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 32; ++x)
+            rgba.insert(rgba.end(), {colours[x / 8][0], colours[x / 8][1], colours[x / 8][2], 255});
+    spritetest::writePng(path, 32, 8, rgba);
+}
+
+class TiledMapTest : public spritetest::PoolTest
+{
+  protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(spritetest::prepareSurface());
+        folder = freshFolder(::testing::UnitTest::GetInstance()->current_test_info()->name());
+        writeTileset(folder + "/tiles.png");
+    }
+    void TearDown() override
+    {
+        CCTextureCache::sharedTextureCache()->removeAllTextures();
+        PoolTest::TearDown();
+    }
+
+    // A map of w x h cells of tw x th pixels with one layer "ground" holding the gids.
+    CCTMXTiledMap* map(const char* orientation, int w, int h, int tw, int th, const std::vector<uint32_t>& gids,
+                       const std::string& layerExtra = "")
+    {
+        const std::string attributes = std::string("orientation=\"") + orientation + "\" width=\"" +
+                                       std::to_string(w) + "\" height=\"" + std::to_string(h) + "\" tilewidth=\"" +
+                                       std::to_string(tw) + "\" tileheight=\"" + std::to_string(th) + "\"";
+        const std::string text = mapDocument(
+            attributes, "<properties><property name=\"title\" value=\"test\"/></properties>"
+                        "<tileset firstgid=\"1\" name=\"t\" tilewidth=\"8\" tileheight=\"8\">"
+                        "<image source=\"tiles.png\"/><tile id=\"2\"><properties>"
+                        "<property name=\"water\" value=\"1\"/></properties></tile></tileset>"
+                        "<layer name=\"ground\" width=\"" +
+                            std::to_string(w) + "\" height=\"" + std::to_string(h) + "\">" + layerExtra +
+                            dataElement(gids, Packing::Zlib) +
+                            "</layer><layer name=\"hidden\" visible=\"0\" width=\"1\" height=\"1\"/>"
+                            "<objectgroup name=\"spawns\"><object name=\"hero\" x=\"8\" y=\"0\"/></objectgroup>");
+        return CCTMXTiledMap::createWithXML(text.c_str(), folder.c_str());
+    }
+
+    std::string folder;
+};
+
+TEST_F(TiledMapTest, BuildsVisibleLayersAndKeepsLookups)
+{
+    CCTMXTiledMap* tiled = map("orthogonal", 4, 2, 8, 8, {1, 2, 0, 4, 0, 0, 3, 0});
+    ASSERT_NE(tiled, nullptr);
+    EXPECT_EQ(tiled->getChildrenCount(), 1u);
+    EXPECT_EQ(tiled->getContentSize().width, 32);
+    EXPECT_EQ(tiled->getContentSize().height, 16);
+    CCTMXLayer* ground = tiled->layerNamed("ground");
+    ASSERT_NE(ground, nullptr);
+    EXPECT_EQ(tiled->layerNamed("hidden"), nullptr);
+    EXPECT_EQ(ground->getTextureAtlas()->getTotalQuads(), 4u);
+    ASSERT_NE(tiled->propertyNamed("title"), nullptr);
+    EXPECT_EQ(tiled->propertyNamed("title")->getString(), "test");
+    ASSERT_NE(tiled->propertiesForGID(3), nullptr);
+    EXPECT_EQ(tiled->propertiesForGID(3)->valueForKey("water")->getString(), "1");
+    ASSERT_NE(tiled->objectGroupNamed("spawns"), nullptr);
+    EXPECT_NE(tiled->objectGroupNamed("spawns")->objectNamed("hero"), nullptr);
+    EXPECT_EQ(tiled->objectGroupNamed("none"), nullptr);
+    EXPECT_EQ(CCTMXTiledMap::create((folder + "/missing.tmx").c_str()), nullptr);
+}
+
+TEST_F(TiledMapTest, PositionsAndAutomaticDepth)
+{
+    const std::vector<uint32_t> full(100, 1);
+    const struct
+    {
+        const char* orientation;
+        int tw, th;
+        CCPoint cell, expected;
+    } cases[] = {
+        {"orthogonal", 32, 32, {0, 0}, {0, 288}}, {"orthogonal", 32, 32, {3, 9}, {96, 0}},
+        {"isometric", 64, 32, {0, 0}, {288, 288}}, {"isometric", 64, 32, {1, 0}, {320, 272}},
+        {"hexagonal", 64, 32, {1, 0}, {48, 272}},
+    };
+    for (const auto& c : cases) {
+        CCTMXTiledMap* tiled = map(c.orientation, 10, 10, c.tw, c.th, full);
+        ASSERT_NE(tiled, nullptr);
+        const CCPoint p = tiled->layerNamed("ground")->positionAt(c.cell);
+        EXPECT_EQ(p.x, c.expected.x) << c.orientation << " " << c.cell.x << "," << c.cell.y;
+        EXPECT_EQ(p.y, c.expected.y) << c.orientation << " " << c.cell.x << "," << c.cell.y;
+    }
+    const std::string automatic = "<properties><property name=\"cc_vertexz\" value=\"automatic\"/></properties>";
+    CCTMXTiledMap* ortho = map("orthogonal", 10, 10, 32, 32, full, automatic);
+    CCTMXTiledMap* iso = map("isometric", 10, 10, 64, 32, full, automatic);
+    ASSERT_TRUE(ortho && iso);
+    EXPECT_EQ(ortho->layerNamed("ground")->tileAt(CCPoint(0, 3))->getVertexZ(), -7);
+    EXPECT_EQ(iso->layerNamed("ground")->tileAt(CCPoint(2, 3))->getVertexZ(), -15);
+}
+
+TEST_F(TiledMapTest, FlipFlagsTurnTileSprites)
+{
+    CCTMXTiledMap* tiled = map("orthogonal", 2, 1, 8, 8, {1, 2});
+    ASSERT_NE(tiled, nullptr);
+    CCTMXLayer* ground = tiled->layerNamed("ground");
+    CCSprite* tile = ground->tileAt(CCPoint(0, 0));
+    ASSERT_NE(tile, nullptr);
+    const struct
+    {
+        uint32_t flags;
+        float rotation;
+        bool flipX, flipY;
+    } cases[] = {
+        {kCCTMXTileDiagonalFlag, 270, true, false},
+        {kCCFlipedAll, 90, true, false},
+        {kCCTMXTileDiagonalFlag | kCCTMXTileVerticalFlag, 270, false, false},
+        {kCCTMXTileDiagonalFlag | kCCTMXTileHorizontalFlag, 90, false, false},
+        {kCCTMXTileHorizontalFlag, 0, true, false},
+        {kCCTMXTileVerticalFlag, 0, false, true},
+    };
+    for (const auto& c : cases) {
+        ground->setTileGID(3, CCPoint(0, 0), c.flags);
+        EXPECT_EQ(tile->getRotation(), c.rotation) << std::hex << c.flags;
+        EXPECT_EQ(tile->isFlipX(), c.flipX) << std::hex << c.flags;
+        EXPECT_EQ(tile->isFlipY(), c.flipY) << std::hex << c.flags;
+        EXPECT_EQ(ground->tileGIDAt(CCPoint(0, 0)), 3u);
+    }
+}
+
+TEST_F(TiledMapTest, TileEditsKeepTheAtlasInCellOrder)
+{
+    CCTMXTiledMap* tiled = map("orthogonal", 4, 1, 8, 8, {1, 0, 0, 4});
+    ASSERT_NE(tiled, nullptr);
+    CCTMXLayer* ground = tiled->layerNamed("ground");
+    CCSprite* last = ground->tileAt(CCPoint(3, 0));
+    ASSERT_NE(last, nullptr);
+    EXPECT_EQ(ground->tileAt(CCPoint(3, 0)), last);
+    EXPECT_EQ(ground->tileAt(CCPoint(1, 0)), nullptr);
+    EXPECT_EQ(last->getAtlasIndex(), 1u);
+
+    ground->setTileGID(2, CCPoint(1, 0));
+    EXPECT_EQ(ground->getTextureAtlas()->getTotalQuads(), 3u);
+    EXPECT_EQ(ground->tileGIDAt(CCPoint(1, 0)), 2u);
+    EXPECT_EQ(last->getAtlasIndex(), 2u);
+    // The new quad sits between the others: its left edge is at x 8.
+    EXPECT_EQ(ground->getTextureAtlas()->getQuads()[1].bl.vertices.x, 8);
+
+    ground->removeTileAt(CCPoint(0, 0));
+    EXPECT_EQ(ground->tileGIDAt(CCPoint(0, 0)), 0u);
+    EXPECT_EQ(ground->getTextureAtlas()->getTotalQuads(), 2u);
+    EXPECT_EQ(last->getAtlasIndex(), 1u);
+
+    ground->removeTileAt(CCPoint(3, 0));
+    EXPECT_EQ(ground->tileGIDAt(CCPoint(3, 0)), 0u);
+    EXPECT_EQ(ground->getChildrenCount(), 0u);
+    EXPECT_EQ(ground->getTextureAtlas()->getTotalQuads(), 1u);
+
+    // Cells outside the layer are refused.
+    EXPECT_EQ(ground->tileAt(CCPoint(4, 0)), nullptr);
+    EXPECT_EQ(ground->tileGIDAt(CCPoint(-1, 0)), 0u);
+    ground->setTileGID(1, CCPoint(0, 5));
+    ground->removeTileAt(CCPoint(9, 9));
+    EXPECT_EQ(ground->getTextureAtlas()->getTotalQuads(), 1u);
+    ground->releaseMap();
+    EXPECT_EQ(ground->tileGIDAt(CCPoint(1, 0)), 0u);
+}
+
+TEST_F(TiledMapTest, DrawsTilesAndRedrawsEdits)
+{
+    // Bottom row of the 4 x 2 map first on screen: red, green, empty, white; top row: blue at x 2.
+    CCTMXTiledMap* tiled = map("orthogonal", 4, 2, 8, 8, {0, 0, 3, 0, 1, 2, 0, 4});
+    ASSERT_NE(tiled, nullptr);
+    tiled->visit();
+    EXPECT_PIXEL_NEAR(spritetest::pixelAt(4, 4), 255, 0, 0, 2);
+    EXPECT_PIXEL_NEAR(spritetest::pixelAt(12, 4), 0, 255, 0, 2);
+    EXPECT_PIXEL_NEAR(spritetest::pixelAt(20, 4), 0, 0, 0, 2);
+    EXPECT_PIXEL_NEAR(spritetest::pixelAt(28, 4), 255, 255, 255, 2);
+    EXPECT_PIXEL_NEAR(spritetest::pixelAt(20, 12), 0, 0, 255, 2);
+
+    CCTMXLayer* ground = tiled->layerNamed("ground");
+    ground->setTileGID(3, CCPoint(0, 1));
+    ground->setTileGID(1, CCPoint(2, 1));
+    ground->removeTileAt(CCPoint(2, 0));
+    ASSERT_TRUE(spritetest::prepareSurface());
+    tiled->visit();
+    EXPECT_PIXEL_NEAR(spritetest::pixelAt(4, 4), 0, 0, 255, 2);
+    EXPECT_PIXEL_NEAR(spritetest::pixelAt(20, 4), 255, 0, 0, 2);
+    EXPECT_PIXEL_NEAR(spritetest::pixelAt(20, 12), 0, 0, 0, 2);
+}
+
+} // namespace
