@@ -2,10 +2,12 @@
 #include "tests/gui/gui_support.h"
 
 #include "engine/platform/ios/CCEGLView.h"
+#include "engine/render/CCImage.h"
 #include "engine/render/CCScene.h"
 #include "engine/runtime/CCDirector.h"
 #include "scripting/lua/tolua_fix.h"
 #include "tests/gamenodes/game_nodes_support.h"
+#include "tests/support/TestSupport.h"
 
 using namespace engine;
 
@@ -60,6 +62,32 @@ void touchEnded(float x, float y) { deliver(&CCEGLViewProtocol::deliverTouchesEn
 void tapAt(float x, float y) {
     touchBegan(x, y);
     touchEnded(x, y);
+}
+
+std::string writePng(const std::string& name, int width, int height,
+                     const std::function<std::vector<uint8_t>(int x, int y)>& colour) {
+    static const std::string dir = testsupport::makeTempDir("gui");
+    const std::string path = dir + "/" + name;
+    std::vector<uint8_t> rgba;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const std::vector<uint8_t> c = colour(x, y);
+            rgba.insert(rgba.end(), c.begin(), c.end());
+        }
+    CCImage* image = new CCImage();
+    EXPECT_TRUE(image->initWithImageData(rgba.data(), static_cast<int>(rgba.size()), CCImage::kFmtRawData, width,
+                                         height, 8));
+    EXPECT_TRUE(image->saveToFile(path.c_str(), false));
+    image->release();
+    return path;
+}
+
+std::string solidPng(const std::string& name, int width, int height, uint8_t r, uint8_t g, uint8_t b) {
+    return writePng(name, width, height, [&](int, int) { return std::vector<uint8_t>{r, g, b, 255}; });
+}
+
+std::vector<uint8_t> pixelAt(float x, float y) {
+    return luascene::surfacePixel(static_cast<int>(x), luascene::kLetterbox + static_cast<int>(y));
 }
 
 int storedFunctionCount(lua_State* L) {

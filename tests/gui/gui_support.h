@@ -3,7 +3,10 @@
 // count of the stored Lua functions.
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "extensions/gui/UILayer.h"
 #include "tests/luascene/luascene_support.h"
@@ -30,6 +33,13 @@ void touchMoved(float x, float y);
 void touchEnded(float x, float y);
 // Began then ended at one point.
 void tapAt(float x, float y);
+// Path of a PNG (written once per name) whose pixel (x, y), y downwards, has colour(x, y).
+std::string writePng(const std::string& name, int width, int height,
+                     const std::function<std::vector<uint8_t>(int x, int y)>& colour);
+// A PNG of one colour.
+std::string solidPng(const std::string& name, int width, int height, uint8_t r, uint8_t g, uint8_t b);
+// RGBA of the surface pixel under a design point.
+std::vector<uint8_t> pixelAt(float x, float y);
 // How many Lua functions the handler-id map holds.
 int storedFunctionCount(lua_State* L);
 
