@@ -13,15 +13,7 @@ constexpr float kPressDuration = 0.05f;
 constexpr float kPressedScale = 1.1f;
 }  // namespace
 
-UIButton* UIButton::create() {
-    auto* button = new UIButton();
-    if (!button->init()) {
-        delete button;
-        return nullptr;
-    }
-    button->autorelease();
-    return button;
-}
+UIButton* UIButton::create() { return createWidget<UIButton>(); }
 
 void UIButton::initRenderer() {
     UIWidget::initRenderer();
@@ -77,21 +69,13 @@ void UIButton::setScale9Enabled(bool enabled) {
     }
     for (int s = 0; s < kStateCount; ++s) loadTexture(State(s), m_state[s].fileName.c_str(), m_state[s].texType);
     for (StateImage& state : m_state) m_renderer->addChild(state.renderer, 0);
-    if (enabled) {
-        const bool remembered = m_ignoreSize;
-        ignoreContentAdaptWithSize(false);
-        m_prevIgnoreSize = remembered;
-    } else {
-        ignoreContentAdaptWithSize(m_prevIgnoreSize);
-    }
+    applyScale9SizeMode(enabled, m_prevIgnoreSize);
     for (int s = 0; s < kStateCount; ++s) setCapInsets(State(s), m_state[s].capInsets);
     setBright(m_bright);
 }
 
 void UIButton::ignoreContentAdaptWithSize(bool ignore) {
-    if (m_scale9Enabled && ignore) return;
-    UIWidget::ignoreContentAdaptWithSize(ignore);
-    m_prevIgnoreSize = ignore;
+    ignoreSizeUnlessScale9(m_scale9Enabled, ignore, m_prevIgnoreSize);
 }
 
 void UIButton::onSizeChanged() {

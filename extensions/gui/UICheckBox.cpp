@@ -7,15 +7,7 @@
 namespace engine {
 namespace extension {
 
-UICheckBox* UICheckBox::create() {
-    auto* box = new UICheckBox();
-    if (!box->init()) {
-        delete box;
-        return nullptr;
-    }
-    box->autorelease();
-    return box;
-}
+UICheckBox* UICheckBox::create() { return createWidget<UICheckBox>(); }
 
 bool UICheckBox::init() {
     if (!UIWidget::init()) return false;

@@ -11,15 +11,7 @@ namespace {
 constexpr float kDoubleClickTime = 200;
 }  // namespace
 
-UIImageView* UIImageView::create() {
-    auto* view = new UIImageView();
-    if (!view->init()) {
-        delete view;
-        return nullptr;
-    }
-    view->autorelease();
-    return view;
-}
+UIImageView* UIImageView::create() { return createWidget<UIImageView>(); }
 
 void UIImageView::initRenderer() {
     UIWidget::initRenderer();
@@ -51,13 +43,7 @@ void UIImageView::setScale9Enabled(bool enabled) {
     const std::string file = m_textureFile;
     loadTexture(file.c_str(), m_texType);
     m_renderer->addChild(m_imageRenderer);
-    if (enabled) {
-        const bool remembered = m_ignoreSize;
-        ignoreContentAdaptWithSize(false);
-        m_prevIgnoreSize = remembered;
-    } else {
-        ignoreContentAdaptWithSize(m_prevIgnoreSize);
-    }
+    applyScale9SizeMode(enabled, m_prevIgnoreSize);
     setCapInsets(m_capInsets);
 }
 
@@ -67,9 +53,7 @@ void UIImageView::setCapInsets(const CCRect& insets) {
 }
 
 void UIImageView::ignoreContentAdaptWithSize(bool ignore) {
-    if (m_scale9Enabled && ignore) return;
-    UIWidget::ignoreContentAdaptWithSize(ignore);
-    m_prevIgnoreSize = ignore;
+    ignoreSizeUnlessScale9(m_scale9Enabled, ignore, m_prevIgnoreSize);
 }
 
 void UIImageView::onSizeChanged() {

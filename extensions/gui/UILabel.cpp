@@ -8,22 +8,9 @@
 namespace engine {
 namespace extension {
 
-namespace {
-template <class Widget>
-Widget* created() {
-    auto* widget = new Widget();
-    if (!widget->init()) {
-        delete widget;
-        return nullptr;
-    }
-    widget->autorelease();
-    return widget;
-}
-}  // namespace
-
 // ---------------------------------------------------------------- UILabel
 
-UILabel* UILabel::create() { return created<UILabel>(); }
+UILabel* UILabel::create() { return createWidget<UILabel>(); }
 
 void UILabel::initRenderer() {
     UIWidget::initRenderer();
@@ -156,7 +143,7 @@ void UICCLabelAtlas::updateDisplayedOpacity(unsigned char parentOpacity) { CCAtl
 
 // ---------------------------------------------------------------- UILabelAtlas
 
-UILabelAtlas* UILabelAtlas::create() { return created<UILabelAtlas>(); }
+UILabelAtlas* UILabelAtlas::create() { return createWidget<UILabelAtlas>(); }
 
 void UILabelAtlas::initRenderer() {
     UIWidget::initRenderer();
@@ -207,7 +194,7 @@ void UILabelAtlas::copyKindProperties(UIWidget* source) {
 
 // ---------------------------------------------------------------- UILabelBMFont
 
-UILabelBMFont* UILabelBMFont::create() { return created<UILabelBMFont>(); }
+UILabelBMFont* UILabelBMFont::create() { return createWidget<UILabelBMFont>(); }
 
 void UILabelBMFont::initRenderer() {
     UIWidget::initRenderer();

@@ -6,15 +6,7 @@
 namespace engine {
 namespace extension {
 
-UIRootWidget* UIRootWidget::create() {
-    auto* root = new UIRootWidget();
-    if (!root->init()) {
-        delete root;
-        return nullptr;
-    }
-    root->autorelease();
-    return root;
-}
+UIRootWidget* UIRootWidget::create() { return createWidget<UIRootWidget>(); }
 
 bool UIRootWidget::init() {
     if (!UILayout::init()) return false;

@@ -11,15 +11,7 @@ namespace extension {
 
 UILayout::UILayout() { m_widgetType = WidgetTypeContainer; }
 
-UILayout* UILayout::create() {
-    auto* layout = new UILayout();
-    if (!layout->init()) {
-        delete layout;
-        return nullptr;
-    }
-    layout->autorelease();
-    return layout;
-}
+UILayout* UILayout::create() { return createWidget<UILayout>(); }
 
 bool UILayout::initLayout() {
     initContainers();

@@ -6,15 +6,7 @@
 namespace engine {
 namespace extension {
 
-UILoadingBar* UILoadingBar::create() {
-    auto* bar = new UILoadingBar();
-    if (!bar->init()) {
-        delete bar;
-        return nullptr;
-    }
-    bar->autorelease();
-    return bar;
-}
+UILoadingBar* UILoadingBar::create() { return createWidget<UILoadingBar>(); }
 
 void UILoadingBar::initRenderer() {
     UIWidget::initRenderer();
@@ -61,13 +53,7 @@ void UILoadingBar::setScale9Enabled(bool enabled) {
     const std::string file = m_textureFile;
     loadTexture(file.c_str(), m_texType);
     m_renderer->addChild(m_barRenderer);
-    if (enabled) {
-        const bool remembered = m_ignoreSize;
-        ignoreContentAdaptWithSize(false);
-        m_prevIgnoreSize = remembered;
-    } else {
-        ignoreContentAdaptWithSize(m_prevIgnoreSize);
-    }
+    applyScale9SizeMode(enabled, m_prevIgnoreSize);
     setCapInsets(m_capInsets);
 }
 
@@ -77,9 +63,7 @@ void UILoadingBar::setCapInsets(const CCRect& insets) {
 }
 
 void UILoadingBar::ignoreContentAdaptWithSize(bool ignore) {
-    if (m_scale9Enabled && ignore) return;
-    UIWidget::ignoreContentAdaptWithSize(ignore);
-    m_prevIgnoreSize = ignore;
+    ignoreSizeUnlessScale9(m_scale9Enabled, ignore, m_prevIgnoreSize);
 }
 
 void UILoadingBar::onSizeChanged() {

@@ -10,15 +10,7 @@ namespace extension {
 UISlider::UISlider() = default;
 UISlider::~UISlider() = default;
 
-UISlider* UISlider::create() {
-    auto* slider = new UISlider();
-    if (!slider->init()) {
-        delete slider;
-        return nullptr;
-    }
-    slider->autorelease();
-    return slider;
-}
+UISlider* UISlider::create() { return createWidget<UISlider>(); }
 
 void UISlider::initRenderer() {
     UIWidget::initRenderer();
@@ -83,13 +75,7 @@ void UISlider::setScale9Enabled(bool enabled) {
     loadProgressBarTexture(progress.c_str(), m_progressTexType);
     m_renderer->addChild(m_barRenderer, -1);
     m_renderer->addChild(m_progressBarRenderer, -1);
-    if (enabled) {
-        const bool remembered = m_ignoreSize;
-        ignoreContentAdaptWithSize(false);
-        m_prevIgnoreSize = remembered;
-    } else {
-        ignoreContentAdaptWithSize(m_prevIgnoreSize);
-    }
+    applyScale9SizeMode(enabled, m_prevIgnoreSize);
     setCapInsetsBarRenderer(m_barCapInsets);
     setCapInsetProgressBarRebderer(m_progressCapInsets);
 }
@@ -110,9 +96,7 @@ void UISlider::setCapInsetProgressBarRebderer(const CCRect& insets) {
 }
 
 void UISlider::ignoreContentAdaptWithSize(bool ignore) {
-    if (m_scale9Enabled && ignore) return;
-    UIWidget::ignoreContentAdaptWithSize(ignore);
-    m_prevIgnoreSize = ignore;
+    ignoreSizeUnlessScale9(m_scale9Enabled, ignore, m_prevIgnoreSize);
 }
 
 const CCSize& UISlider::getContentSize() { return m_barRenderer->getContentSize(); }

@@ -59,15 +59,7 @@ UIWidget::~UIWidget() {
     if (m_userObject) m_userObject->release();
 }
 
-UIWidget* UIWidget::create() {
-    auto* widget = new UIWidget();
-    if (!widget->init()) {
-        delete widget;
-        return nullptr;
-    }
-    widget->autorelease();
-    return widget;
-}
+UIWidget* UIWidget::create() { return createWidget<UIWidget>(); }
 
 bool UIWidget::initContainers() {
     m_children = CCArray::create();
@@ -357,6 +349,18 @@ void UIWidget::fitNodeToSize(CCNode* node) {
     }
     node->setScaleX(m_size.width / content.width);
     node->setScaleY(m_size.height / content.height);
+}
+
+void UIWidget::ignoreSizeUnlessScale9(bool scale9, bool ignore, bool& prevIgnoreSize) {
+    if (scale9 && ignore) return;
+    UIWidget::ignoreContentAdaptWithSize(ignore);
+    prevIgnoreSize = ignore;
+}
+
+void UIWidget::applyScale9SizeMode(bool enabled, bool& prevIgnoreSize) {
+    const bool remembered = enabled ? m_ignoreSize : prevIgnoreSize;
+    ignoreContentAdaptWithSize(!enabled && remembered);
+    if (enabled) prevIgnoreSize = remembered;
 }
 
 // ---------------------------------------------------------------- colour

@@ -230,6 +230,11 @@ protected:
     virtual void copyKindProperties(UIWidget*) {}
     virtual void cloneChildrenFrom(UIWidget* source);
 
+    // Kinds with a nine-slice mode: in it they refuse to ignore their custom size; entering it
+    // remembers the ignore setting, leaving it restores that setting.
+    void ignoreSizeUnlessScale9(bool scale9, bool ignore, bool& prevIgnoreSize);
+    void applyScale9SizeMode(bool enabled, bool& prevIgnoreSize);
+
     // The base initialisation steps shared with kinds that override init.
     bool initContainers();
     void adoptRenderer();
@@ -278,6 +283,18 @@ protected:
     bool m_running = false;
     CCObject* m_userObject = nullptr;
 };
+
+// A widget kind's factory: runs init, returns it autoreleased, or null when init fails.
+template <class Widget>
+Widget* createWidget() {
+    auto* widget = new Widget();
+    if (!widget->init()) {
+        delete widget;
+        return nullptr;
+    }
+    widget->autorelease();
+    return widget;
+}
 
 // Depth-first searches of widget trees.
 namespace UIWidgetSearch {
