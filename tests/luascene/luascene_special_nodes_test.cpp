@@ -56,7 +56,7 @@ TEST(SpecialNodeRegistration, ClassesInOrderWithBasesAndCounts) {
         {"CCCatmullRomBy", "CCCatmullRomTo", "CCCardinalSplineBy", 1},
         {"CCProgressTo", "CCEaseBackInOut", "CCActionInterval", 1},
         {"CCProgressFromTo", "CCProgressTo", "CCActionInterval", 1},
-        {"CCProgressTimer", "CCMenuItemToggle", "CCNodeRGBA", 21},
+        {"CCProgressTimer", "CCParticleBatchNode", "CCNodeRGBA", 21},
         {"CCTextFieldTTF", "CCProgressTimer", "CCLabelTTF", 11},
     };
     for (const Expected& e : expected) {
