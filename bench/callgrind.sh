@@ -9,9 +9,11 @@
 #   bench/callgrind.sh plain 10000     # variant and sprite count; JIT setting from BUNNY_JIT
 #
 # Settings: BUILD_DIR (default build-bench), CLIENT (our executable, default
-# $BUILD_DIR/app/client), ENGINES ("ours peer", or one of them), FRAMES (extra frames of the
-# long run, default 20), OUT (where callgrind's files go, default $BUILD_DIR/callgrind).
-# Each run takes a few minutes at 10,000 sprites.
+# $BUILD_DIR/app/client), ENGINES ("ours peer", or one of them), SHORT (frames measured by
+# the short run, default 2), FRAMES (extra frames of the long run, default 6; frames of the
+# same scene differ by well under 1% in instructions), OUT (where callgrind's files go,
+# default $BUILD_DIR/callgrind). The rasteriser's threads run under callgrind as well, one at
+# a time: at 10,000 sprites a frame takes 30 s or more, an engine 10 to 20 minutes.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -19,7 +21,8 @@ variant=${1:?variant: plain or batch} count=${2:?sprite count}
 BUILD_DIR=${BUILD_DIR:-build-bench}
 CLIENT=${CLIENT:-$BUILD_DIR/app/client}
 ENGINES=${ENGINES:-ours peer}
-FRAMES=${FRAMES:-20}
+SHORT=${SHORT:-2}
+FRAMES=${FRAMES:-6}
 OUT=${OUT:-$BUILD_DIR/callgrind}
 export BUNNY_JIT=${BUNNY_JIT:-on}
 mkdir -p "$OUT"
@@ -43,14 +46,14 @@ count() {
 
 declare -A mainPerFrame
 for engine in $ENGINES; do
-  read -r shortMain shortAll < <(count "$engine" 4)
-  read -r longMain longAll < <(count "$engine" $((4 + FRAMES)))
+  read -r shortMain shortAll < <(count "$engine" "$SHORT")
+  read -r longMain longAll < <(count "$engine" $((SHORT + FRAMES)))
   mainPerFrame[$engine]=$(awk -v f="$FRAMES" -v s="$shortMain" -v l="$longMain" 'BEGIN { printf "%.0f", (l - s) / f }')
   awk -v e="$engine" -v f="$FRAMES" -v n="$count" -v sm="$shortMain" -v sa="$shortAll" -v lm="$longMain" \
     -v la="$longAll" -v v="$variant" -v j="$BUNNY_JIT" 'BEGIN {
       printf "%s %s jit=%s n=%d: main thread %.2fM instructions per frame (%.0f per sprite), all threads %.1fM per frame\n",
              e, v, j, n, (lm - sm) / f / 1e6, (lm - sm) / f / n, (la - sa) / f / 1e6 }'
-  echo "  profile: $OUT/$engine.$variant.$count.jit-$BUNNY_JIT.$((4 + FRAMES)).out-01 (main thread; callgrind_annotate reads it)"
+  echo "  profile: $OUT/$engine.$variant.$count.jit-$BUNNY_JIT.$((SHORT + FRAMES)).out-01 (main thread; callgrind_annotate reads it)"
 done
 if [ -n "${mainPerFrame[ours]:-}" ] && [ -n "${mainPerFrame[peer]:-}" ]; then
   awk -v o="${mainPerFrame[ours]}" -v p="${mainPerFrame[peer]}" \
