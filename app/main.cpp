@@ -11,6 +11,7 @@
 
 #include "app/AppDelegate.h"
 #include "engine/platform/ios/AppController.h"
+#include "host/HeapSettings.h"
 
 namespace {
 
@@ -81,6 +82,7 @@ bool parseArguments(int argc, char** argv, engine::LaunchOptions* options)
 int main(int argc, char** argv)
 {
     std::setvbuf(stdout, nullptr, _IOLBF, 0);  // log lines appear in order when piped
+    host::keepFreedMemory();
     engine::LaunchOptions options;
     options.resources = DEFAULT_RESOURCES;
     if (!parseArguments(argc, argv, &options)) {

@@ -4,7 +4,9 @@
 # glFinish in both (see bench/bunnymark/lua/bunnies.lua). For each JIT setting (on, off) and
 # variant (plain sprites vs one draw per sprite; our batch node vs a SpriteBatch rebuilt every
 # frame) it runs ours, then the peer, alternating, and prints the largest sprite count under
-# 25 ms mean frame time (40 fps), the frame time at 10,000 sprites, and the ratios ours/peer.
+# 25 ms mean frame time (40 fps), the frame time at 10,000 sprites, and the ratios ours/peer,
+# per round and averaged over the rounds, after a record of the machine (CPU model, cores,
+# load average at start and end).
 #
 #   bench/run.sh                 # one round
 #   ROUNDS=3 bench/run.sh        # three rounds, engine order swapped every round, averaged
@@ -17,7 +19,8 @@
 # (bench/tilemap.cpp) against the peer's SpriteBatch of the same tiles (bench/tilemark/peer),
 # with frames per second, their ratio and the load time of each.
 #
-# Other settings: BUILD_DIR (default build-bench), RESULTS (raw lines, default
+# Other settings: BUILD_DIR (default build-bench), CLIENT (our executable, default
+# $BUILD_DIR/app/client), RESULTS (raw lines, default
 # $BUILD_DIR/bunnymark.txt), PARTICLE_RESULTS (default $BUILD_DIR/particlemark.txt), the
 # BUNNY_* variables of bunnies.lua (BUNNY_STOP_MS defaults to 60 here, so counts far past the
 # budget are not measured) and the PARTICLE_* variables of bench/particles.cpp (likewise).
@@ -32,9 +35,10 @@ export BUNNY_STOP_MS=${BUNNY_STOP_MS:-60}
 
 . bench/common/prepare.sh
 ninja -C "$BUILD_DIR" -j4 bench_particles bench_tilemap >/dev/null
+CLIENT=${CLIENT:-$BUILD_DIR/app/client}
 
 run_ours() {
-  BUNNY_ENGINE=ours timeout 1800 "$BUILD_DIR/app/client" --resources bench/bunnymark --headless 2>&1 |
+  BUNNY_ENGINE=ours timeout 1800 "$CLIENT" --resources bench/bunnymark --headless 2>&1 |
     grep '^bunnymark ' || echo "ours failed: $BUNNY_VARIANT jit=$BUNNY_JIT" >&2
 }
 run_peer() {
@@ -42,33 +46,38 @@ run_peer() {
     grep '^bunnymark ' || echo "peer failed: $BUNNY_VARIANT jit=$BUNNY_JIT" >&2
 }
 
-echo "cores: $(nproc); load average at start: $(cut -d' ' -f1-3 /proc/loadavg)"
+cpu=$(sed -n 's/^model name[[:space:]]*: //p' /proc/cpuinfo | head -1)
+echo "machine: ${cpu:-unknown CPU}, $(nproc) cores; load average at start: $(cut -d' ' -f1-3 /proc/loadavg)"
 : >"$RESULTS"
 for round in $(seq "$ROUNDS"); do
   for jit in on off; do
     for variant in plain batch; do
       export BUNNY_JIT=$jit BUNNY_VARIANT=$variant
       if ((round % 2)); then
-        run_ours | tee -a "$RESULTS"
-        run_peer | tee -a "$RESULTS"
+        run_ours | sed "s/\$/ round=$round/" | tee -a "$RESULTS"
+        run_peer | sed "s/\$/ round=$round/" | tee -a "$RESULTS"
       else
-        run_peer | tee -a "$RESULTS"
-        run_ours | tee -a "$RESULTS"
+        run_peer | sed "s/\$/ round=$round/" | tee -a "$RESULTS"
+        run_ours | sed "s/\$/ round=$round/" | tee -a "$RESULTS"
       fi
     done
   done
 done
 echo "load average at end: $(cut -d' ' -f1-3 /proc/loadavg)"
 
-# Summary: per variant and JIT setting, means averaged over rounds. The count at the budget
-# is interpolated linearly between the two measured counts around it ("~" marks an
-# extrapolation from the smallest count, ">" a budget never reached).
-awk -v budget="$BUDGET_MS" '
+# Summary: per variant and JIT setting, one line per round and one for the means averaged
+# over rounds. The count at the budget is interpolated linearly between the two measured
+# counts around it ("~" marks an extrapolation from the smallest count, ">" a budget never
+# reached).
+awk -v budget="$BUDGET_MS" -v rounds="$ROUNDS" '
   {
     for (i = 2; i <= NF; ++i) { split($i, kv, "="); f[kv[1]] = kv[2] }
-    key = f["variant"] SUBSEP f["jit"] SUBSEP f["engine"]
-    sum[key, f["n"]] += f["mean_ms"]; cnt[key, f["n"]]++
-    if (!((key, f["n"]) in seen)) { seen[key, f["n"]] = 1; counts[key] = counts[key] " " f["n"] }
+    for (pass = 1; pass <= 2; ++pass) {
+      r = pass == 1 ? f["round"] : "mean"
+      key = f["variant"] SUBSEP f["jit"] SUBSEP f["engine"] SUBSEP r
+      sum[key, f["n"]] += f["mean_ms"]; cnt[key, f["n"]]++
+      if (!((key, f["n"]) in seen)) { seen[key, f["n"]] = 1; counts[key] = counts[key] " " f["n"] }
+    }
   }
   function atBudget(key,   list, k, i, n, ms, prevN, prevMs) {
     k = split(counts[key], list, " ")
@@ -85,19 +94,23 @@ awk -v budget="$BUDGET_MS" '
   }
   function at10k(key) { return cnt[key, 10000] ? sum[key, 10000] / cnt[key, 10000] : 0 }
   END {
-    printf "\n%-7s %-4s | %-26s | %-26s\n", "", "", "sprites at " budget " ms (40 fps)", "ms per frame at 10,000"
-    printf "%-7s %-4s | %8s %8s %8s | %8s %8s %8s\n", "variant", "jit", "ours", "peer", "ratio", "ours", "peer", "ratio"
+    printf "\n%-7s %-4s %-5s | %-26s | %-26s\n", "", "", "", "sprites at " budget " ms (40 fps)", "ms per frame at 10,000"
+    printf "%-7s %-4s %-5s | %8s %8s %8s | %8s %8s %8s\n", "variant", "jit", "round", "ours", "peer", "ratio", "ours", "peer", "ratio"
     split("plain batch", variants, " "); split("on off", jits, " ")
-    for (v = 1; v <= 2; ++v) for (j = 1; j <= 2; ++j) {
-      ours = variants[v] SUBSEP jits[j] SUBSEP "ours"; peer = variants[v] SUBSEP jits[j] SUBSEP "peer"
+    for (v = 1; v <= 2; ++v) for (j = 1; j <= 2; ++j) for (r = 1; r <= rounds + 1; ++r) {
+      round = r <= rounds ? r : "mean"
+      if (round == "mean" && rounds == 1) continue
+      ours = variants[v] SUBSEP jits[j] SUBSEP "ours" SUBSEP round
+      peer = variants[v] SUBSEP jits[j] SUBSEP "peer" SUBSEP round
       if (!(ours in counts) || !(peer in counts)) continue
       no = atBudget(ours); mo = mark; np = atBudget(peer); mp = mark
       to = at10k(ours); tp = at10k(peer)
-      printf "%-7s %-4s | %7s%s %7s%s %8.2f | %8.1f %8.1f %8.2f\n", variants[v], jits[j],
+      printf "%-7s %-4s %-5s | %7s%s %7s%s %8.2f | %8.1f %8.1f %8.2f\n", variants[v], jits[j], round,
              sprintf("%d", no), mo, sprintf("%d", np), mp, np ? no / np : 0, to, tp, tp ? to / tp : 0
     }
     print "plain: our sprites under a layer vs the peer drawing each sprite; batch: our batch node"
-    print "vs the peer SpriteBatch rebuilt every frame. Goal: batch ratio >= 1.5, plain ratio >= 1."
+    print "vs the peer SpriteBatch rebuilt every frame. Ratios per round are the ones to compare"
+    print "(a shared machine drifts between rounds); \"mean\" averages the frame times over rounds."
   }' "$RESULTS"
 
 # The particle mark, alternating the engines' order every round like the bunnymark.

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -563,7 +564,13 @@ void CCDirector::setContentScaleFactor(float scaleFactor) {
     }
 }
 
-float CCDirector::getZEye() const { return m_obWinSizeInPoints.height / 1.1566f; }
+// The distance at which the 3-D projection's 60-degree field of view spans the window's
+// height exactly: height / (2 tan 30 degrees). The plane z = 0 then maps 1:1 to pixels, so
+// sprites are neither magnified nor pushed past the window's edges.
+float CCDirector::getZEye() const
+{
+    return static_cast<float>(m_obWinSizeInPoints.height / (2.0 * std::tan(M_PI / 6.0)));
+}
 
 void CCDirector::applyGLDefaults() {
     ccCachedBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);

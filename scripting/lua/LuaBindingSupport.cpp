@@ -6,6 +6,7 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <exception>
 
@@ -92,7 +93,9 @@ int askTolua(lua_State* L, int index, const char* type, int def, tolua_Error* er
 
 }  // namespace
 
-int isUsertype(lua_State* L, int index, const char* type, int def, tolua_Error* err) {
+namespace {
+
+int checkUsertype(lua_State* L, int index, const char* type, int def, tolua_Error* err, bool literal) {
     // tolua's check misreads a relative index once it has pushed its own look-ups.
     if (index < 0 && index > LUA_REGISTRYINDEX) index += lua_gettop(L) + 1;
     if (lua_type(L, index) != LUA_TUSERDATA || !lua_getmetatable(L, index)) return askTolua(L, index, type, def, err);
@@ -101,7 +104,7 @@ int isUsertype(lua_State* L, int index, const char* type, int def, tolua_Error* 
     TypeCheckCache* cache = typeCheckCache(L);
     if (cache == nullptr) return askTolua(L, index, type, def, err);
     TypeCheckCache::Slot& slot = slotFor(*cache, metatable, type);
-    if (slot.metatable == metatable && slot.type == type && std::strcmp(slot.name, type) == 0) return 1;
+    if (slot.metatable == metatable && slot.type == type && (literal || std::strcmp(slot.name, type) == 0)) return 1;
     if (!askTolua(L, index, type, def, err)) return 0;
     const size_t length = std::strlen(type);
     if (length < sizeof slot.name) {
@@ -110,6 +113,16 @@ int isUsertype(lua_State* L, int index, const char* type, int def, tolua_Error* 
         std::memcpy(slot.name, type, length + 1);
     }
     return 1;
+}
+
+}  // namespace
+
+int isUsertype(lua_State* L, int index, const char* type, int def, tolua_Error* err) {
+    return checkUsertype(L, index, type, def, err, false);
+}
+
+int isUsertypeLiteral(lua_State* L, int index, const char* type, int def, tolua_Error* err) {
+    return checkUsertype(L, index, type, def, err, true);
 }
 
 int32_t toInt32(double value) {
@@ -194,19 +207,34 @@ void raiseText(const char* format, ...) {
     throw raise;
 }
 
+namespace {
+
+// The failure being raised: filled in the guard's handler, read once its frame is gone. One is
+// enough: wrappers run on the main thread only, and nothing runs between filling and raising.
+// Kept out of the guard's frame, which a successful call would otherwise pay to clear.
+ScriptRaise pendingFailure;
+
+[[noreturn]] void raisePending(lua_State* L) {
+    if (pendingFailure.message)
+        tolua_error(L, pendingFailure.message, pendingFailure.hasRecord ? &pendingFailure.record : nullptr);
+    luaL_error(L, "%s", pendingFailure.text);
+    std::abort();  // luaL_error does not return
+}
+
+}  // namespace
+
 int callGuarded(lua_State* L, lua_CFunction body) {
-    // Only trivially destructible state lives here, so raising below skips no destructor.
-    ScriptRaise failure;
     try {
         return body(L);
     } catch (const ScriptRaise& raised) {
-        failure = raised;
+        pendingFailure = raised;
     } catch (const std::exception& error) {
-        std::snprintf(failure.text, sizeof failure.text, "native error: %s", error.what());
+        pendingFailure = ScriptRaise();
+        std::snprintf(pendingFailure.text, sizeof pendingFailure.text, "native error: %s", error.what());
     }
+    // Raised outside the handlers, so no C++ frame or exception is live when Lua unwinds.
     // Lua's own errors are not C++ exceptions of these kinds and pass through untouched.
-    if (failure.message) tolua_error(L, failure.message, failure.hasRecord ? &failure.record : nullptr);
-    return luaL_error(L, "%s", failure.text);
+    raisePending(L);
 }
 
 const char kRegistrationLogKey[] = "engine.registration_log";

@@ -26,6 +26,9 @@ namespace script {
 // that are not full userdata with a metatable always go to tolua. Unlike tolua's check it
 // takes relative indexes and never leaves values behind on the stack.
 int isUsertype(lua_State* L, int index, const char* type, int def, tolua_Error* err);
+// The same for a type name that lives as long as the program (a string literal, as in the
+// generated wrappers): a remembered yes is matched by the name's address alone.
+int isUsertypeLiteral(lua_State* L, int index, const char* type, int def, tolua_Error* err);
 
 // Narrows a Lua number the way every wrapper does: floats round to nearest; signed integers
 // and enumerations truncate toward zero and saturate at the 32-bit limits; unsigned

@@ -1,7 +1,17 @@
-// The class-chain lookup: for a string key on an object without a peer table, each class
-// table from the object's own up is asked for the key with a raw get. A class whose accessor
-// table (".get") knows the key ends the fast path, as does anything unusual: the runtime's
-// lookup then starts over, from an untouched stack, and gives the answer it always gave.
+// The class-chain lookup as Lua code, built per class on first use. A class's function holds
+// the class tables of its chain as upvalues and asks them in the runtime's order: a level's
+// own key, then whether the level's accessor table (".get") knows the name, which hands the
+// lookup to the runtime. One chunk is compiled per class, so each function is the only
+// closure of its prototype and the JIT treats its tables as constants.
+//
+// Peer tables come first in the runtime's order, but the JIT cannot read a userdata's peer.
+// Objects that may have one (a script stored a field on them or gave them a peer) are kept in
+// a weak-keyed table that the function asks first; those, and class tables (static access),
+// always go to the runtime.
+//
+// The runtime's assignment to a class table below the root asks the base class's assignment
+// again and again with the same table, until the stack overflows; the assignment installed
+// here sets a class table's own static variable or stores the value in the table itself.
 #include "scripting/lua/LuaClassIndex.h"
 
 #include <string>
@@ -12,59 +22,172 @@ namespace engine {
 namespace script {
 namespace {
 
-constexpr int kRuntimeLookup = 1; // upvalue: the runtime's lookup, the metatable's old __index
-constexpr int kAccessorsKey = 2;  // upvalue: the string ".get", pushed without hashing
+// Registry keys of the per-state tables; only their addresses matter.
+const char kSlowObjectsKey = 0; // weak-keyed: object or class table -> true
+const char kRawgetKey = 0;      // the base library's rawget, taken before scripts run
 
-int runtimeLookup(lua_State* L)
+constexpr int kOwnMetatable = 1; // upvalue of the builder
+constexpr int kRuntimeIndex = 2; // upvalue of the builder: the runtime's lookup
+constexpr int kRuntimeNewIndex = 1; // upvalue of the assignment: the runtime's assignment
+
+void pushRegistryValue(lua_State* L, const char* key)
+{
+    lua_pushlightuserdata(L, const_cast<char*>(key));
+    lua_rawget(L, LUA_REGISTRYINDEX);
+}
+
+// Records whether the object at `index` has a peer table, so that its lookups take the
+// runtime's path while it has one.
+void notePeer(lua_State* L, int index)
+{
+    if (lua_type(L, index) != LUA_TUSERDATA)
+        return;
+    lua_getfenv(L, index);
+    const bool peer = lua_istable(L, -1) && !lua_rawequal(L, -1, LUA_REGISTRYINDEX);
+    lua_pop(L, 1);
+    pushRegistryValue(L, &kSlowObjectsKey);
+    lua_pushvalue(L, index);
+    if (peer)
+        lua_pushboolean(L, 1);
+    else
+        lua_pushnil(L);
+    lua_rawset(L, -3);
+    lua_pop(L, 1);
+}
+
+// tolua.setpeer, then the note. Upvalue: the runtime's setpeer.
+int setPeer(lua_State* L)
 {
     lua_settop(L, 2);
-    return lua_tocfunction(L, lua_upvalueindex(kRuntimeLookup))(L);
+    lua_pushvalue(L, lua_upvalueindex(1));
+    lua_pushvalue(L, 1);
+    lua_pushvalue(L, 2);
+    lua_call(L, 2, 0);
+    notePeer(L, 1);
+    return 0;
 }
 
-bool hasPeer(lua_State* L)
+// Stack on entry: target, key, value.
+int classNewIndex(lua_State* L)
 {
-    lua_getfenv(L, 1);
-    const bool peer = !lua_rawequal(L, -1, TOLUA_NOPEER);
-    lua_pop(L, 1);
-    return peer;
-}
-
-// True when the class table on top has an accessor for the key (stack left as found).
-bool hasAccessor(lua_State* L)
-{
-    lua_pushvalue(L, lua_upvalueindex(kAccessorsKey));
-    lua_rawget(L, -2);
-    bool found = false;
+    lua_settop(L, 3);
+    if (lua_type(L, 1) == LUA_TUSERDATA) {
+        // Setters up the chain, else a field in the object's peer table.
+        lua_tocfunction(L, lua_upvalueindex(kRuntimeNewIndex))(L);
+        notePeer(L, 1);
+        return 0;
+    }
+    if (!lua_istable(L, 1))
+        return 0;
+    lua_pushliteral(L, ".set");
+    lua_rawget(L, 1);
     if (lua_istable(L, -1)) {
         lua_pushvalue(L, 2);
         lua_rawget(L, -2);
-        found = !lua_isnil(L, -1);
-        lua_pop(L, 1);
+        if (lua_iscfunction(L, -1)) {
+            lua_pushvalue(L, 1);
+            lua_pushvalue(L, 3);
+            lua_call(L, 2, 0);
+            return 0;
+        }
     }
-    lua_pop(L, 1);
-    return found;
+    lua_settop(L, 3);
+    lua_rawset(L, 1);
+    return 0;
 }
 
-// Stack on entry: object, key.
-int classIndex(lua_State* L)
+// The lookup of a chain of `depth` class tables c1 (the object's own) .. cN (the root's).
+std::string lookupSource(int depth)
 {
-    // lua_isnumber also holds for numeric strings, which index arrays.
-    if (lua_type(L, 1) != LUA_TUSERDATA || lua_type(L, 2) != LUA_TSTRING || lua_isnumber(L, 2) || hasPeer(L))
-        return runtimeLookup(L);
-    lua_pushvalue(L, 1);
-    while (lua_getmetatable(L, -1)) { // object key previous class
-        lua_remove(L, -2);
-        lua_pushvalue(L, 2);
-        lua_rawget(L, -2);
-        if (!lua_isnil(L, -1))
-            return 1;
-        lua_pop(L, 1);
-        if (hasAccessor(L))
-            return runtimeLookup(L);
+    std::string code = "local rawget, slow, runtime";
+    for (int i = 1; i <= depth; ++i)
+        code += ", c" + std::to_string(i);
+    code += " = ...\nreturn function(object, key)\n if slow[object] == nil then\n  local value, accessors\n";
+    for (int i = 1; i <= depth; ++i) {
+        const std::string c = "c" + std::to_string(i);
+        code += "  value = rawget(" + c + ", key) if value ~= nil then return value end\n";
+        code += "  accessors = rawget(" + c + ", \".get\") if accessors ~= nil and rawget(accessors, key) ~= nil "
+                "then return runtime(object, key) end\n";
     }
+    return code + " end\n return runtime(object, key)\nend\n";
+}
+
+// Builds the lookup of the metatable at upvalue kOwnMetatable and makes it the metatable's
+// __index. Fails (nothing changed) while the chain does not yet reach the common root, which
+// registration sets last.
+bool buildLookup(lua_State* L)
+{
+    const int top = lua_gettop(L);
+    pushRegistryValue(L, &kRawgetKey);
+    pushRegistryValue(L, &kSlowObjectsKey);
+    lua_pushvalue(L, lua_upvalueindex(kRuntimeIndex));
+    lua_pushvalue(L, lua_upvalueindex(kOwnMetatable));
+    int depth = 1;
+    while (lua_getmetatable(L, -1))
+        ++depth;
+    luaL_getmetatable(L, "tolua_commonclass");
+    const bool complete = lua_rawequal(L, -1, -2) != 0;
+    lua_pop(L, 1);
+    if (!complete) {
+        lua_settop(L, top);
+        return false;
+    }
+    const std::string code = lookupSource(depth);
+    if (luaL_loadbuffer(L, code.data(), code.size(), "=class lookup") != 0) {
+        lua_settop(L, top);
+        return false;
+    }
+    lua_insert(L, top + 1);
+    lua_call(L, 3 + depth, 1);
+    lua_pushliteral(L, "__index");
+    lua_pushvalue(L, -2);
+    lua_rawset(L, lua_upvalueindex(kOwnMetatable));
+    return true; // the lookup on top
+}
+
+// The first lookup of a class. Stack on entry: object, key.
+int firstLookup(lua_State* L)
+{
     lua_settop(L, 2);
-    lua_pushnil(L);
+    if (!buildLookup(L))
+        return lua_tocfunction(L, lua_upvalueindex(kRuntimeIndex))(L);
+    lua_pushvalue(L, 1);
+    lua_pushvalue(L, 2);
+    lua_call(L, 2, 1);
     return 1;
+}
+
+// The per-state tables, made on the first class's registration, before scripts run.
+void prepareState(lua_State* L)
+{
+    pushRegistryValue(L, &kSlowObjectsKey);
+    const bool ready = lua_istable(L, -1);
+    lua_pop(L, 1);
+    if (ready)
+        return;
+    lua_pushlightuserdata(L, const_cast<char*>(&kSlowObjectsKey));
+    lua_newtable(L);
+    lua_newtable(L);
+    lua_pushliteral(L, "k");
+    lua_setfield(L, -2, "__mode");
+    lua_setmetatable(L, -2);
+    lua_rawset(L, LUA_REGISTRYINDEX);
+
+    lua_pushlightuserdata(L, const_cast<char*>(&kRawgetKey));
+    lua_getglobal(L, "rawget");
+    lua_rawset(L, LUA_REGISTRYINDEX);
+
+    lua_getglobal(L, "tolua");
+    if (lua_istable(L, -1)) {
+        lua_getfield(L, -1, "setpeer");
+        if (lua_isfunction(L, -1)) {
+            lua_pushcclosure(L, setPeer, 1);
+            lua_setfield(L, -2, "setpeer");
+        } else {
+            lua_pop(L, 1);
+        }
+    }
+    lua_pop(L, 1);
 }
 
 void installOn(lua_State* L, const std::string& name)
@@ -74,25 +197,40 @@ void installOn(lua_State* L, const std::string& name)
         lua_pop(L, 1);
         return;
     }
-    lua_pushliteral(L, "__index");
+    lua_pushliteral(L, "__newindex");
     lua_rawget(L, -2);
-    const lua_CFunction current = lua_tocfunction(L, -1);
-    if (!current || current == classIndex) {
-        lua_pop(L, 2);
+    lua_pushliteral(L, "__index");
+    lua_rawget(L, -3);
+    const lua_CFunction newIndex = lua_tocfunction(L, -2);
+    const lua_CFunction index = lua_tocfunction(L, -1);
+    if (!newIndex || !index || newIndex == classNewIndex) {
+        lua_pop(L, 3);
         return;
     }
-    lua_pushliteral(L, ".get"); // metatable, runtime lookup, ".get"
-    lua_pushcclosure(L, classIndex, 2);
+    // metatable, runtime assignment, runtime lookup
+    lua_pushvalue(L, -3);
+    lua_insert(L, -2);
+    lua_pushcclosure(L, firstLookup, 2);
     lua_pushliteral(L, "__index");
     lua_insert(L, -2);
+    lua_rawset(L, -4);
+    lua_pushcclosure(L, classNewIndex, 1);
+    lua_pushliteral(L, "__newindex");
+    lua_insert(L, -2);
     lua_rawset(L, -3);
-    lua_pop(L, 1);
+
+    pushRegistryValue(L, &kSlowObjectsKey); // class tables: static access
+    lua_pushvalue(L, -2);
+    lua_pushboolean(L, 1);
+    lua_rawset(L, -3);
+    lua_pop(L, 2);
 }
 
 } // namespace
 
 void installClassIndex(lua_State* L, const char* type)
 {
+    prepareState(L);
     installOn(L, type);
     installOn(L, std::string("const ") + type);
 }

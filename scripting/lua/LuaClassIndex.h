@@ -1,8 +1,11 @@
-// Method lookup on engine objects from Lua (`sprite:setPosition`). The binding runtime's own
-// lookup serves every case (peer tables, numeric keys, accessor and array fields, static
-// access through class tables) and spends most of a bound call's time doing it; the lookup
-// installed here answers the common case, a name that a class table up the chain holds,
-// with fewer API calls and hands everything else to the runtime's lookup unchanged.
+// Method lookup on engine objects from Lua (`sprite:setPosition`) and assignment to class
+// tables. The binding runtime's own lookup is a C function that walks the class chain; the
+// JIT cannot compile through it. Each class instead gets, on its first lookup, a Lua function
+// that asks the class tables of its chain in order with raw gets (the chain fixed, so the JIT
+// folds the tables into its traces). Everything else (objects with peer tables, accessor and
+// array fields, numeric keys, class-table access, names found nowhere) goes to the runtime's
+// lookup, which gives the answer it always gave. Class tables are read live on every lookup:
+// a method a script adds, replaces or removes later is seen at once, below as well.
 #pragma once
 
 struct lua_State;
@@ -10,8 +13,8 @@ struct lua_State;
 namespace engine {
 namespace script {
 
-// Installs the lookup on the metatables registered for `type` and for its const variant;
-// leaves metatables alone that are missing or already have it.
+// Installs the lookup and the assignment on the metatables registered for `type` and for its
+// const variant; leaves metatables alone that are missing or already have them.
 void installClassIndex(lua_State* L, const char* type);
 
 } // namespace script

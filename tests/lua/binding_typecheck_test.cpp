@@ -1,4 +1,4 @@
-// The wrappers' class checker against tolua's own answers (values, asked types, defaults,
+// The wrappers' class checkers (any name, literal names) against tolua's own answers (values, asked types, defaults,
 // states closed and opened again) and the setPosition overloads, whose numbers form is
 // tried first while every call still runs the same form and mismatches keep their messages.
 #include <gtest/gtest.h>
@@ -50,7 +50,7 @@ Answer check(lua_State* L, Checker checker, const std::string& expression, const
     tolua_Error err{-1, -1, "-"};
     Answer answer{checker(L, top + 1, type, def, &err), err.index, err.array, err.type ? err.type : "(null)"};
     // tolua's own check leaves values behind for a userdata of a foreign metatable; ours never.
-    if (checker == engine::script::isUsertype) {
+    if (checker != tolua_isusertype) {
         EXPECT_EQ(lua_gettop(L), height) << expression << " as " << type;
     }
     lua_settop(L, top);
@@ -74,9 +74,11 @@ TEST(BindingTypeCheckTest, AnswersLikeToluaColdAndWarm) {
         for (const char* value : values) {
             for (const char* type : types) {
                 for (int def : {0, 1}) {
-                    EXPECT_EQ(check(L, engine::script::isUsertype, value, type, def),
-                              check(L, tolua_isusertype, value, type, def))
-                        << value << " as " << type << " def " << def << " pass " << pass;
+                    for (Checker ours : {engine::script::isUsertype, engine::script::isUsertypeLiteral}) {
+                        EXPECT_EQ(check(L, ours, value, type, def), check(L, tolua_isusertype, value, type, def))
+                            << value << " as " << type << " def " << def << " pass " << pass
+                            << (ours == engine::script::isUsertype ? "" : " (literal)");
+                    }
                 }
             }
         }

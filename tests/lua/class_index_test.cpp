@@ -1,6 +1,7 @@
-// Method lookup on engine objects: names found up the class chain, names a script adds or
-// replaces later, peer tables, accessor fields, numeric keys and class-table access all give
-// what the binding runtime's own lookup gives.
+// Method lookup on engine objects: names found up the class chain, names a script adds,
+// replaces or removes later (by assignment or rawset, also inside loops the JIT compiles),
+// peer tables, accessor fields, numeric keys and class-table access all give what the
+// binding runtime's own lookup gives; assigning to a class table below the root works.
 #include <gtest/gtest.h>
 
 #include "tests/support/LuaTestSupport.h"
@@ -29,8 +30,6 @@ const LookupCase kCases[] = {
     {"BaseClass", "return s.setPosition == CCNode.setPosition", "true"},
     {"Missing", "return s.noSuchName", "nil"},
     {"CallThroughTheChain", "s:setPosition(3, 4) return s:getPositionX() + s:getPositionY()", "7"},
-    // Class tables below the root take new names through rawset: the runtime's own
-    // assignment to them recurses without end.
     {"AddedToABaseLater",
      "local a = s.setPosition rawset(CCNode, 'twice', function() return 2 end) return s:twice()", "2"},
     {"ReplacedInTheBaseAfterALookup",
@@ -41,6 +40,25 @@ const LookupCase kCases[] = {
      "rawset(CCNode, 'which', function() return 'node' end) local a = s:which() "
      "rawset(CCSprite, 'which', function() return 'sprite' end) return a .. s:which() .. CCNode:create():which()",
      "nodespritenode"},
+    {"AssignedToABaseLater", "local a = s.setPosition CCNode.twice = function() return 2 end return s:twice()", "2"},
+    {"AssignmentReplacesAndRemoves",
+     "CCNode.twice = function() return 2 end local a = s:twice() CCNode.twice = function() return 3 end "
+     "local b = s:twice() CCNode.twice = nil return a .. b .. tostring(s.twice)",
+     "23nil"},
+    {"AssignedOverrideInTheOwnClass",
+     "CCNode.which = function() return 'node' end local a = s:which() "
+     "CCSprite.which = function() return 'sprite' end return a .. s:which() .. CCNode:create():which()",
+     "nodespritenode"},
+    {"AddedToABaseInsideACompiledLoop",
+     "local n = 0 for i = 1, 300 do if i == 150 then CCNode.extra = function() return 1 end end "
+     "if s.extra then n = n + 1 end end return n",
+     "151"},
+    {"FieldShadowsAMethodInsideACompiledLoop",
+     "local n = 0 for i = 1, 300 do if i == 150 then s.getTag = function() return 'own' end end "
+     "if s:getTag() == 'own' then n = n + 1 end end return n",
+     "151"},
+    {"PeerRemovedAgain", "tolua.setpeer(s, {setPosition = 5}) tolua.setpeer(s, nil) return s.setPosition == CCNode.setPosition",
+     "true"},
     {"PeerTableFirst", "tolua.setpeer(s, {setPosition = 5}) return s.setPosition", "5"},
     {"FieldStoredOnTheObject", "s.custom = 'mine' return s.custom", "mine"},
     {"AccessorField", "local p = CCPoint(3, 4) return p.x + p.y", "7"},

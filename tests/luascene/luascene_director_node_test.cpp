@@ -30,7 +30,7 @@ TEST_F(DirectorBindings, OneDirectorUserdataAndEndNamesItsOperation) {
 TEST_F(DirectorBindings, WindowGeometryProjectionAndOwnedObjects) {
     ASSERT_EQ(run("d = CCDirector:sharedDirector()"), "");
     EXPECT_EQ(eval("d:getWinSize().width .. 'x' .. d:getWinSize().height"), "640x960");
-    EXPECT_EQ(eval("math.abs(d:getZEye() - 960 / 1.1566) < 1e-3"), "true");
+    EXPECT_EQ(eval("math.abs(d:getZEye() - 960 / (2 * math.tan(math.pi / 6))) < 1e-3"), "true");
     EXPECT_EQ(eval("d:getOpenGLView() == d:getOpenGLView() and tolua.type(d:getOpenGLView())"), "CCEGLViewProtocol");
     EXPECT_EQ(eval("tolua.type(d:getScheduler()) .. tolua.type(d:getTouchDispatcher())"),
               "CCSchedulerCCTouchDispatcher");

@@ -3,6 +3,7 @@
 // view with projections and coordinate conversion.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <typeinfo>
 
 #include "engine/base/CCAutoreleasePool.h"
@@ -165,7 +166,7 @@ TEST_F(DirectorTest, AttachedViewSetsWindowSizeTouchDelegateAndGPUInfo) {
     EXPECT_TRUE(director_->getTouchDispatcher()->isDispatchEvents());
     EXPECT_GT(CCConfiguration::sharedInstance()->maxTextureSize(), 0);
     EXPECT_EQ(director_->getProjection(), kCCDirectorProjection3D);
-    EXPECT_FLOAT_EQ(director_->getZEye(), director_->getWinSize().height / 1.1566f);
+    EXPECT_FLOAT_EQ(director_->getZEye(), director_->getWinSize().height * std::sqrt(3.0f) / 2);
 }
 
 TEST_F(DirectorTest, ConvertsBetweenViewAndGLPointsInBothProjections) {
@@ -221,6 +222,29 @@ TEST_F(DirectorTest, RoundTripsOfEdgePointsOnATallScreenStayWithinAHundredthOfAP
     }
     view->setDesignResolutionSize(before.width, before.height, kResolutionExactFit);
     director_->setProjection(kCCDirectorProjection3D);
+}
+
+// The default 3-D projection shows the plane z = 0 at one pixel per point: a point maps to
+// the pixel position it names, the window's corners to the viewport's corners, and nothing
+// is magnified past the edges.
+TEST_F(DirectorTest, ThreeDProjectionMapsThePlaneOneToOne) {
+    CCEGLView* view = CCEGLView::sharedOpenGLView();
+    view->setSurface(runtimetest::glSurface());
+    director_->attachGLView(view);
+    director_->setProjection(kCCDirectorProjection3D);
+    const CCSize size = director_->getWinSize();
+    kmMat4 projection, modelView, transform;
+    host::kmGLGetMatrix(host::KM_GL_PROJECTION, &projection);
+    host::kmGLGetMatrix(host::KM_GL_MODELVIEW, &modelView);
+    kmMat4Multiply(&transform, &projection, &modelView);
+    for (CCPoint p : {CCPoint(0, 0), CCPoint(size.width, size.height), CCPoint(size.width, 0), CCPoint(0.5f, 17.25f),
+                      CCPoint(size.width / 2, size.height / 2)}) {
+        SCOPED_TRACE(testing::Message() << "point " << p.x << "," << p.y);
+        kmVec3 in{p.x, p.y, 0}, ndc;
+        kmVec3TransformCoord(&ndc, &in, &transform);
+        EXPECT_NEAR((ndc.x + 1) / 2 * size.width, p.x, 2e-3f);
+        EXPECT_NEAR((ndc.y + 1) / 2 * size.height, p.y, 2e-3f);
+    }
 }
 
 TEST_F(DirectorTest, CustomProjectionLeavesTheMatricesAlone) {

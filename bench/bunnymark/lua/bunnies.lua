@@ -96,6 +96,19 @@ end
 
 local nowSeconds, glFinish = clock.now, clock.glFinish
 
+-- Minor page faults of the process so far (field 10 of /proc/self/stat), or nil where that
+-- file does not exist. Reported per frame: a heap that shrinks after each frame faults its
+-- pages in again in the next one.
+local function minorFaults()
+    local file = io.open("/proc/self/stat", "r")
+    if not file then return nil end
+    local stat = file:read("*a")
+    file:close()
+    local fields = {}
+    for field in stat:match("%) (.*)"):gmatch("%S+") do fields[#fields + 1] = field end
+    return tonumber(fields[8]) -- the fields after the command name start at field 3
+end
+
 -- The schedule: the process warm-up, then per count a warm-up and a measured run.
 -- `resize(n)` makes the scene show n sprites (0 removes all); `done()` ends the program.
 function M.schedule(resize, done)
@@ -103,6 +116,7 @@ function M.schedule(resize, done)
     for _, n in ipairs(M.counts) do steps[#steps + 1] = {count = n, warm = M.warmupFrames, measure = M.measuredFrames} end
     local stepIndex, frame, last = 0, 0, nil
     local times = {}
+    local faultsAtStart
 
     local function report(step)
         local sum, sorted = 0, {}
@@ -113,8 +127,10 @@ function M.schedule(resize, done)
         table.sort(sorted)
         local mean = sum / step.measure * 1000
         local p95 = sorted[math.max(1, math.ceil(step.measure * 0.95))] * 1000
-        io.write(string.format("bunnymark engine=%s variant=%s jit=%s n=%d mean_ms=%.2f p95_ms=%.2f frames=%d\n",
-                               M.engine, M.variant, M.jit, step.count, mean, p95, step.measure))
+        local faults = minorFaults()
+        faults = faults and faultsAtStart and string.format(" faults_per_frame=%.1f", (faults - faultsAtStart) / step.measure) or ""
+        io.write(string.format("bunnymark engine=%s variant=%s jit=%s n=%d mean_ms=%.2f p95_ms=%.2f frames=%d%s\n",
+                               M.engine, M.variant, M.jit, step.count, mean, p95, step.measure, faults))
         io.flush()
         return mean
     end
@@ -122,6 +138,7 @@ function M.schedule(resize, done)
     local function begin(index)
         stepIndex, frame = index, 0
         local step = steps[index]
+        faultsAtStart = minorFaults()
         if index == 2 then
             resize(0) -- after the process warm-up, start again from no sprites
             M.count = 0
@@ -139,6 +156,7 @@ function M.schedule(resize, done)
         else
             frame = frame + 1
             local step = steps[stepIndex]
+            if frame == step.warm then faultsAtStart = minorFaults() end
             if frame > step.warm then times[frame - step.warm] = now - last end
             if frame == step.warm + step.measure then
                 local mean = step.measure > 0 and report(step) or 0

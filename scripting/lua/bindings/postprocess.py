@@ -10,7 +10,8 @@ changes what it cannot be told to change:
   * every registered function runs behind one guard that turns failures into Lua errors
     only after the wrapper's C++ objects are gone, and never lets a C++ exception into Lua;
   * registrations go through the engine's registrar, which can record their order;
-  * class checks go through the engine's checker, which remembers positive answers;
+  * class checks go through the engine's checker, which remembers positive answers (by the
+    type name's address: the names are literals);
   * a method whose first form takes only numbers is tried with that form first (see
     numbers_first).
 
@@ -152,7 +153,8 @@ def ownership(code):
 
 
 def class_checks(code):
-    return re.sub(r"\btolua_isusertype\(tolua_S,", NS + "isUsertype(tolua_S,", code)
+    # The type names are literals: the checker may match them by address.
+    return re.sub(r'\btolua_isusertype\(tolua_S,([^,]+),"', NS + r'isUsertypeLiteral(tolua_S,\1,"', code)
 
 
 def guard(fn):
