@@ -14,7 +14,9 @@ class CCGLProgram;
 class CCImage;
 struct ccFontDefinition;
 
-typedef enum {
+// Int-sized, so that any number a script passes is a value of the type (and answered as
+// an unknown format) rather than undefined.
+typedef enum : int {
     kCCTexture2DPixelFormat_RGBA8888 = 0,
     kCCTexture2DPixelFormat_RGB888,
     kCCTexture2DPixelFormat_RGB565,
