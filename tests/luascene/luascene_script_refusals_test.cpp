@@ -129,6 +129,22 @@ TEST_F(ScriptRefusals, MenuItemHeldOnlyByItsZoomSurvivesStoppingIt) {
     EXPECT_EQ(eval("tolua.isnull(item)"), "true") << "freed once the method was done with it";
 }
 
+TEST_F(ScriptRefusals, FuzzerFindingsStayFixed) {
+    // A label made with new has no atlas until an init: its batch operations are refused.
+    EXPECT_NE(logOf("b = CCLabelBMFont:new(); b:addChild(CCSprite:create()); b:increaseAtlasCapacity();"
+                    "b:removeAllChildrenWithCleanup(true)")
+                  .find("never initialised"),
+              std::string::npos);
+    EXPECT_EQ(eval("b:getChildrenCount()"), "0");
+    ASSERT_EQ(run("b:release()"), "") << "new gave the script its reference";
+    // Numbers outside an enumeration or an int reach the engine as harmless values.
+    ASSERT_EQ(run("local d = CCDirector:sharedDirector(); local p = d:getProjection(); d:setProjection(99);"
+                  "projection = d:getProjection(); d:setProjection(p)"),
+              "");
+    EXPECT_EQ(eval("projection"), "99");
+    EXPECT_EQ(eval("tolua.type(CCLabelTTF:create('x', 'Arial', 1e14))"), "CCLabelTTF");
+}
+
 TEST_F(ScriptRefusals, ContainersHoldingThemselvesHaveNoCopy) {
     const char* cases[] = {
         "local a = CCArray:create(); a:addObject(a); return a",
