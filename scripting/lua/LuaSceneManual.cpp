@@ -86,6 +86,12 @@ void setQuads(CCTextureAtlas* atlas, ccV3F_C4B_T2F_Quad* quad) {
     atlas->updateQuad(quad, 0);
 }
 
+ccV3F_C4B_T2F_Quad getQuads(CCTextureAtlas* atlas) {
+    ccV3F_C4B_T2F_Quad quad{};
+    if (atlas->getCapacity() > 0 && atlas->getQuads()) quad = atlas->getQuads()[0];
+    return quad;
+}
+
 void setTexParameters(CCTexture2D* texture, ccTexParams* params) {
     if (params == nullptr) {
         CCLogMessage("Lua: setTexParameters needs a ccTexParams record");

@@ -39,6 +39,8 @@ const char* description(CCNode* node);
 // The atlas owns its quad storage, so a script's record is copied into slot 0 instead of
 // being adopted; nil, or an atlas without room, is refused with a log line.
 void setQuads(CCTextureAtlas* atlas, ccV3F_C4B_T2F_Quad* quad);
+// A copy of the atlas's first quad (all zero when it has none).
+ccV3F_C4B_T2F_Quad getQuads(CCTextureAtlas* atlas);
 // The texture's filters and wrap modes from a script's record; nil is refused with a log line.
 void setTexParameters(CCTexture2D* texture, ccTexParams* params);
 // Only data the texture gave out may be freed, and scripts are given none: refused with a
