@@ -148,6 +148,15 @@ TEST_F(ScriptRefusals, FuzzerFindingsStayFixed) {
                   "', 1); quad = batch:getTextureAtlas():getQuads(); batch:increaseAtlasCapacity()"),
               "");
     EXPECT_EQ(eval("tolua.type(quad) .. ' ' .. quad.tl.colors.r"), "ccV3F_C4B_T2F_Quad 0");
+    // A batched sprite draws from its batch's atlas, also after the batch took another one.
+    ASSERT_EQ(run("grown = CCSpriteBatchNode:create('" + luascene::solidPng("grow.png", 4, 4, 1, 2, 3) +
+                  "', 1); member = CCSprite:createWithTexture(grown:getTexture()); grown:addChild(member);"
+                  "grown:setTextureAtlas(CCTextureAtlas:createWithTexture(grown:getTexture(), 2))"),
+              "");
+    EXPECT_EQ(eval("member:getTextureAtlas() == grown:getTextureAtlas()"), "true");
+    EXPECT_NE(logOf("member:setTextureAtlas(CCTextureAtlas:createWithTexture(grown:getTexture(), 2))").find("ignored"),
+              std::string::npos);
+    ASSERT_EQ(run("member:setTextureRect(CCRect(0, 0, 2, 2))"), "");
 }
 
 TEST_F(ScriptRefusals, ContainersHoldingThemselvesHaveNoCopy) {
