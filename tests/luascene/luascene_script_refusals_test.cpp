@@ -143,6 +143,7 @@ TEST_F(ScriptRefusals, FuzzerFindingsStayFixed) {
               "");
     EXPECT_EQ(eval("projection"), "99");
     EXPECT_EQ(eval("tolua.type(CCLabelTTF:create('x', 'Arial', 1e14))"), "CCLabelTTF");
+    EXPECT_EQ(eval("tolua.type(CCLabelTTF:create('x', 'Arial', 12, CCSize(0/0, 1e20), 0))"), "CCLabelTTF");
     // An atlas's quad reaches a script as a copy, which outlives the atlas growing.
     ASSERT_EQ(run("local batch = CCSpriteBatchNode:create('" + luascene::solidPng("grow.png", 4, 4, 1, 2, 3) +
                   "', 1); quad = batch:getTextureAtlas():getQuads(); batch:increaseAtlasCapacity()"),
