@@ -150,13 +150,16 @@ int note(lua_State* L) {
     return 0;
 }
 
-// BindingFuzzTrap.poke(value): dereferences the engine object a destroyed userdata held.
+// BindingFuzzTrap.poke(...): dereferences the engine object a destroyed userdata among its
+// arguments held.
 int trapPoke(lua_State* L) {
-    void** block = static_cast<void**>(lua_touserdata(L, 1));
-    if (block != nullptr && lua_getmetatable(L, 1) && *block == nullptr) {
-        volatile int* object = static_cast<volatile int*>(*block);
-        lua_pushnumber(L, object[4]);
-        return 1;
+    for (int i = 1; i <= lua_gettop(L); ++i) {
+        void** block = static_cast<void**>(lua_touserdata(L, i));
+        if (block != nullptr && *block == nullptr && lua_getmetatable(L, i)) {
+            volatile int* object = static_cast<volatile int*>(*block);
+            lua_pushnumber(L, object[4]);
+            return 1;
+        }
     }
     return 0;
 }
@@ -290,7 +293,10 @@ int main(int argc, char** argv) {
         g_inFrame = true;
         const bool running = loop.runOnce();
         g_inFrame = false;
-        if (!running) break;
+        if (!running) {
+            std::fprintf(stderr, "binding fuzzer: a call ended the program (the run stops here)\n");
+            break;
+        }
     }
     const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     if (g_driverFailed) return 1;

@@ -10,6 +10,7 @@
 #include "engine/render/CCBMFontConfiguration.h"
 #include "engine/render/CCSprite.h"
 #include "engine/render/CCTexture2D.h"
+#include "engine/render/CCTextureAtlas.h"
 #include "engine/render/CCTextureCache.h"
 #include "engine/runtime/CCDirector.h"
 
@@ -121,7 +122,9 @@ bool CCLabelBMFont::initWithFntFile(const char* text, const char* fntFile, float
         texture->autorelease();
     }
     const char* content = text ? text : "";
-    if (!CCSpriteBatchNode::initWithTextureCapacity(texture, static_cast<unsigned int>(std::strlen(content))))
+    // A longer text shows the glyphs that fit (see buildGlyphSprites).
+    const size_t capacity = std::min<size_t>(std::strlen(content), CCTextureAtlas::kMaxCapacity);
+    if (!CCSpriteBatchNode::initWithTextureCapacity(texture, static_cast<unsigned int>(capacity)))
         return false;
 
     m_fWidth = width;

@@ -1,6 +1,8 @@
 // CCLabelTTF: settings, font definitions and rendering the text into the sprite's texture.
 #include "engine/render/CCLabelTTF.h"
 
+#include <algorithm>
+
 #include "engine/base/CCString.h"
 #include "engine/render/CCShaderCache.h"
 #include "engine/render/CCTexture2D.h"
@@ -248,7 +250,9 @@ ccFontDefinition CCLabelTTF::buildTextDefinition(bool scaled) const
 {
     const float s = scaled ? CCDirector::sharedDirector()->getContentScaleFactor() : 1.0f;
     ccFontDefinition d;
-    d.m_fontSize = static_cast<int>(m_fFontSize * s);
+    // NaN, negative or beyond any drawable size: kept within an int (converting more is undefined).
+    const float size = m_fFontSize * s;
+    d.m_fontSize = size > 0 ? static_cast<int>(std::min(size, 65535.0f)) : 0;
     d.m_fontName = m_fontName;
     d.m_alignment = m_hAlignment;
     d.m_vertAlignment = m_vAlignment;

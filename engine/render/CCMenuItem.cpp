@@ -154,10 +154,27 @@ void CCMenuItemLabel::setString(const char* text)
     setContentSize(m_pLabel->getContentSize());
 }
 
+namespace {
+// Holds a reference for a scope. An item kept alive only by its zoom action is freed when
+// that action stops, in the middle of the method that stopped it.
+class KeepAlive
+{
+  public:
+    explicit KeepAlive(CCObject* object) : m_object(object) { m_object->retain(); }
+    ~KeepAlive() { m_object->release(); }
+    KeepAlive(const KeepAlive&) = delete;
+    KeepAlive& operator=(const KeepAlive&) = delete;
+
+  private:
+    CCObject* m_object;
+};
+}  // namespace
+
 void CCMenuItemLabel::activate()
 {
     if (!m_bEnabled)
         return;
+    KeepAlive self(this);
     stopAllActions();
     setScale(m_fOriginalScale);
     CCMenuItem::activate();
@@ -167,6 +184,7 @@ void CCMenuItemLabel::selected()
 {
     if (!m_bEnabled)
         return;
+    KeepAlive self(this);
     CCMenuItem::selected();
     // A press during the shrink-back keeps the scale noted by the first press.
     if (getActionByTag(kCCZoomActionTag))
@@ -182,6 +200,7 @@ void CCMenuItemLabel::unselected()
 {
     if (!m_bEnabled)
         return;
+    KeepAlive self(this);
     CCMenuItem::unselected();
     stopActionByTag(kCCZoomActionTag);
     CCAction* zoom = CCScaleTo::create(kZoomDuration, m_fOriginalScale);

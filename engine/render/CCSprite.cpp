@@ -268,7 +268,7 @@ void CCSprite::setTextureCoordsFromRect(const CCRect& pointRect)
     const float f = scaleFactor();
     const CCRect rect(pointRect.origin.x * f, pointRect.origin.y * f, pointRect.size.width * f,
                       pointRect.size.height * f);
-    CCTexture2D* texture = m_pobBatchNode ? m_pobTextureAtlas->getTexture() : m_pobTexture;
+    CCTexture2D* texture = m_pobBatchNode ? getTextureAtlas()->getTexture() : m_pobTexture;
     if (!texture || texture->getPixelsWide() == 0 || texture->getPixelsHigh() == 0)
         return;
     const float w = static_cast<float>(texture->getPixelsWide());
@@ -370,7 +370,7 @@ void CCSprite::applyColorToQuad()
     if (!m_pobBatchNode)
         return;
     if (m_uAtlasIndex != kCCSpriteIndexNotInitialized)
-        m_pobTextureAtlas->updateQuad(&m_sQuad, m_uAtlasIndex);
+        getTextureAtlas()->updateQuad(&m_sQuad, m_uAtlasIndex);
     else
         setDirty(true);
 }
@@ -425,16 +425,25 @@ void CCSprite::setFlipY(bool flipY)
 
 // ---- batching ----
 
+CCTextureAtlas* CCSprite::getTextureAtlas() const
+{
+    return m_pobBatchNode ? m_pobBatchNode->getTextureAtlas() : nullptr;
+}
+
+void CCSprite::setTextureAtlas(CCTextureAtlas* atlas)
+{
+    if (atlas != getTextureAtlas())
+        CCLogMessage("Sprite: a sprite draws from its batch's atlas; another one is ignored");
+}
+
 void CCSprite::setBatchNode(CCSpriteBatchNode* batchNode)
 {
     m_pobBatchNode = batchNode;
     if (batchNode) {
         releaseQuadSlot();
         m_transformToBatch = CCAffineTransformIdentity;
-        m_pobTextureAtlas = batchNode->getTextureAtlas();
         return;
     }
-    m_pobTextureAtlas = nullptr;
     m_uAtlasIndex = kCCSpriteIndexNotInitialized;
     m_bRecursiveDirty = false;
     setDirty(false);
@@ -501,8 +510,8 @@ void CCSprite::updateTransform()
             m_sQuad.tl.vertices = at(x1, y2);
             m_sQuad.tr.vertices = at(x2, y2);
         }
-        if (m_pobTextureAtlas)
-            m_pobTextureAtlas->updateQuad(&m_sQuad, m_uAtlasIndex);
+        if (CCTextureAtlas* atlas = getTextureAtlas())
+            atlas->updateQuad(&m_sQuad, m_uAtlasIndex);
         m_bRecursiveDirty = false;
         setDirty(false);
     }

@@ -122,8 +122,10 @@ class CCSprite : public CCNodeRGBA, public CCTextureProtocol
     bool isTextureRectRotated() const { return m_bRectRotated; }
     unsigned int getAtlasIndex() const { return m_uAtlasIndex; }
     void setAtlasIndex(unsigned int index) { m_uAtlasIndex = index; }
-    CCTextureAtlas* getTextureAtlas() const { return m_pobTextureAtlas; }
-    void setTextureAtlas(CCTextureAtlas* atlas) { m_pobTextureAtlas = atlas; }
+    // The batch's atlas (null when not batched): the sprite keeps no pointer of its own,
+    // which would dangle once the batch replaced its atlas. Another atlas is refused.
+    CCTextureAtlas* getTextureAtlas() const;
+    void setTextureAtlas(CCTextureAtlas* atlas);
     const CCPoint& getOffsetPosition() const { return m_obOffsetPosition; }
     bool isReorderChildDirty() const { return m_bReorderChildDirty; }
 
@@ -136,7 +138,6 @@ class CCSprite : public CCNodeRGBA, public CCTextureProtocol
     // The quad's vertices in the sprite's own space, from the offset position and rect size.
     void setQuadVerticesFromRect();
 
-    CCTextureAtlas* m_pobTextureAtlas = nullptr;
     unsigned int m_uAtlasIndex = kCCSpriteIndexNotInitialized;
     CCSpriteBatchNode* m_pobBatchNode = nullptr;
     bool m_bDirty = false;

@@ -218,8 +218,18 @@ void CCSpriteBatchNode::addChild(CCNode* child, int z, int tag)
     appendChild(static_cast<CCSprite*>(child));
 }
 
+bool CCSpriteBatchNode::isInitialised() const
+{
+    if (m_pobTextureAtlas && m_pobDescendants)
+        return true;
+    CCLogMessage("SpriteBatchNode: the batch was never initialised (no atlas)");
+    return false;
+}
+
 bool CCSpriteBatchNode::hasRoomForTree(CCNode* tree)
 {
+    if (!isInitialised())
+        return false;
     if (m_pobTextureAtlas->getTotalQuads() + quadsOfTree(tree) <= CCTextureAtlas::kMaxCapacity)
         return true;
     CCLogMessage("SpriteBatchNode: a batch holds at most %u sprites", CCTextureAtlas::kMaxCapacity);
@@ -228,6 +238,8 @@ bool CCSpriteBatchNode::hasRoomForTree(CCNode* tree)
 
 bool CCSpriteBatchNode::ensureRoomForQuad()
 {
+    if (!isInitialised())
+        return false;
     if (m_pobTextureAtlas->getTotalQuads() < m_pobTextureAtlas->getCapacity())
         return true;
     increaseAtlasCapacity();
@@ -236,6 +248,8 @@ bool CCSpriteBatchNode::ensureRoomForQuad()
 
 void CCSpriteBatchNode::increaseAtlasCapacity()
 {
+    if (!isInitialised())
+        return;
     const unsigned int capacity = grownCapacity(m_pobTextureAtlas->getCapacity());
     if (!m_pobTextureAtlas->resizeCapacity(capacity))
         CCLogMessage("SpriteBatchNode: cannot grow the atlas to %u quads", capacity);
@@ -303,12 +317,16 @@ void CCSpriteBatchNode::removeAllChildrenWithCleanup(bool cleanup)
         static_cast<CCSprite*>(object)->setBatchNode(nullptr);
     }
     CCNodeRGBA::removeAllChildrenWithCleanup(cleanup);
-    m_pobDescendants->removeAllObjects();
-    m_pobTextureAtlas->removeAllQuads();
+    if (m_pobDescendants)
+        m_pobDescendants->removeAllObjects();
+    if (m_pobTextureAtlas)
+        m_pobTextureAtlas->removeAllQuads();
 }
 
 void CCSpriteBatchNode::removeSpriteFromAtlas(CCSprite* sprite)
 {
+    if (!isInitialised())
+        return;
     m_pobTextureAtlas->removeQuadAtIndex(sprite->getAtlasIndex());
     sprite->setBatchNode(nullptr);
     const unsigned int position = m_pobDescendants->indexOfObject(sprite);
@@ -475,6 +493,8 @@ void CCSpriteBatchNode::renumberAtlasIndices(CCSprite* sprite, unsigned int& ind
 
 void CCSpriteBatchNode::placeSpriteQuad(CCSprite* sprite, unsigned int index)
 {
+    if (!isInitialised())
+        return;
     while (index >= m_pobTextureAtlas->getCapacity() ||
            m_pobTextureAtlas->getCapacity() == m_pobTextureAtlas->getTotalQuads()) {
         const unsigned int before = m_pobTextureAtlas->getCapacity();

@@ -53,6 +53,8 @@ class CCSpriteBatchNode : public CCNodeRGBA, public CCTextureProtocol
 
     // True when the node and everything below it are sprites, the only nodes a batch draws.
     static bool isSpriteTree(CCNode* node);
+    // False, with a log line, for a batch made without an init (no atlas yet).
+    bool isInitialised() const;
     // True when the node's parents lead up to this batch.
     bool isInTree(CCNode* node);
     // True when the atlas can still take the tree's sprites; logs the limit when it cannot.

@@ -1,5 +1,7 @@
 // CCTexture2D's text initialisers: a font definition turned into a styled text image, then
 // uploaded like any decoded image.
+#include <algorithm>
+
 #include "engine/render/CCImage.h"
 #include "engine/render/CCTexture2D.h"
 #include "engine/render/ccFontDefinition.h"
@@ -7,6 +9,12 @@
 namespace engine {
 
 namespace {
+
+// NaN, negative or beyond any bitmap: kept within an int (converting more is undefined).
+int dimensionInPixels(float size)
+{
+    return size > 0 ? static_cast<int>(std::min(size, 65535.0f)) : 0;
+}
 
 // Image alignment code for a label's horizontal and vertical alignment; false for a
 // vertical alignment the image cannot express.
@@ -57,7 +65,7 @@ bool CCTexture2D::initWithText(const char* text, const ccFontDefinition& definit
 
     CCImage* image = new CCImage();
     const bool rendered = image->initWithStyledString(
-        text, static_cast<int>(definition.m_dimensions.width), static_cast<int>(definition.m_dimensions.height), align,
+        text, dimensionInPixels(definition.m_dimensions.width), dimensionInPixels(definition.m_dimensions.height), align,
         definition.m_fontName.c_str(), definition.m_fontSize, definition.m_fontFillColor.r / 255.0f,
         definition.m_fontFillColor.g / 255.0f, definition.m_fontFillColor.b / 255.0f, shadowOn,
         shadowOn ? shadow.m_shadowOffset.width : 0.0f, shadowOn ? shadow.m_shadowOffset.height : 0.0f,

@@ -25,7 +25,9 @@ class CCScene;
 class CCScheduler;
 class CCTouchDispatcher;
 
-enum ccDirectorProjection {
+// Int-sized, so that any number a script passes is a value of the type (an unknown one
+// sets no projection) rather than undefined.
+enum ccDirectorProjection : int {
     kCCDirectorProjection2D = 0,
     kCCDirectorProjection3D = 1,
     kCCDirectorProjectionCustom = 2,

@@ -5,6 +5,8 @@
 #include "engine/base/CCLog.h"
 #include "engine/base/CCString.h"
 #include "engine/render/CCLayer.h"
+#include "engine/render/CCMenu.h"
+#include "engine/render/CCMenuItem.h"
 #include "engine/render/CCSprite.h"
 #include "engine/render/CCSpriteBatchNode.h"
 #include "engine/render/CCTexture2D.h"
@@ -37,6 +39,11 @@ void addChild(CCNode* node, CCNode* child, int zOrder) {
 void addChild(CCNode* node, CCNode* child, int zOrder, int tag) {
     requireObject(child, "addChild", "child");
     node->addChild(child, zOrder, tag);
+}
+
+void addChild(CCMenu* menu, CCMenuItem* item, int zOrder, int tag) {
+    requireObject(item, "addChild", "child");
+    menu->addChild(item, zOrder, tag);
 }
 
 void insertChild(CCSpriteBatchNode* batch, CCSprite* sprite, unsigned int index) {
@@ -79,12 +86,22 @@ void setQuads(CCTextureAtlas* atlas, ccV3F_C4B_T2F_Quad* quad) {
     atlas->updateQuad(quad, 0);
 }
 
+ccV3F_C4B_T2F_Quad getQuads(CCTextureAtlas* atlas) {
+    ccV3F_C4B_T2F_Quad quad{};
+    if (atlas->getCapacity() > 0 && atlas->getQuads()) quad = atlas->getQuads()[0];
+    return quad;
+}
+
 void setTexParameters(CCTexture2D* texture, ccTexParams* params) {
     if (params == nullptr) {
         CCLogMessage("Lua: setTexParameters needs a ccTexParams record");
         return;
     }
     texture->setTexParameters(*params);
+}
+
+void releaseData(CCTexture2D*, void*) {
+    CCLogMessage("Lua: releaseData frees only data a texture gave out; a script's call is ignored");
 }
 
 void reloadAllTextures() { CCTextureCache::sharedTextureCache()->reloadAllTextures(); }

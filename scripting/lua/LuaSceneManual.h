@@ -10,6 +10,8 @@
 
 namespace engine {
 
+class CCMenu;
+class CCMenuItem;
 class CCNode;
 class CCSprite;
 class CCSpriteBatchNode;
@@ -23,6 +25,8 @@ namespace luabind {
 void addChild(CCNode* node, CCNode* child);
 void addChild(CCNode* node, CCNode* child, int zOrder);
 void addChild(CCNode* node, CCNode* child, int zOrder, int tag);
+// A menu's items, refusing a nil item the same way.
+void addChild(CCMenu* menu, CCMenuItem* item, int zOrder, int tag);
 // A batch node's sprite operations, refusing a nil sprite the same way.
 void insertChild(CCSpriteBatchNode* batch, CCSprite* sprite, unsigned int index);
 void appendChild(CCSpriteBatchNode* batch, CCSprite* sprite);
@@ -35,8 +39,13 @@ const char* description(CCNode* node);
 // The atlas owns its quad storage, so a script's record is copied into slot 0 instead of
 // being adopted; nil, or an atlas without room, is refused with a log line.
 void setQuads(CCTextureAtlas* atlas, ccV3F_C4B_T2F_Quad* quad);
+// A copy of the atlas's first quad (all zero when it has none).
+ccV3F_C4B_T2F_Quad getQuads(CCTextureAtlas* atlas);
 // The texture's filters and wrap modes from a script's record; nil is refused with a log line.
 void setTexParameters(CCTexture2D* texture, ccTexParams* params);
+// Only data the texture gave out may be freed, and scripts are given none: refused with a
+// log line (freeing a script's userdata freed whatever it pointed to).
+void releaseData(CCTexture2D* texture, void* data);
 // Textures keep their data, so there is nothing to reload.
 void reloadAllTextures();
 

@@ -294,12 +294,11 @@ local function directorCall(name, scene)
   call("(scene) CCDirector." .. name, rawget(registry.CCDirector, name), scene and 2 or 1)
 end
 
--- A new scene with a few nodes from the pool in it, shown on top of a root scene and a few
--- empty ones: popping the last scene ends the program, so a call of popScene must not.
+-- The scene stack before each step: a root scene, a few empty ones and the current scene on
+-- top. Popping the last scene ends the program, so the calls of a step must not get there.
 local FILLER_SCENES = 4
-local rootScene
-local function freshScene()
-  if not (director and sceneClass) then return end
+local rootScene, currentScene
+local function restack()
   if not rootScene then
     rootScene = newScene()
     if not rootScene then return end
@@ -307,17 +306,21 @@ local function freshScene()
   end
   directorCall("popToRootScene")
   for _ = 1, FILLER_SCENES do directorCall("pushScene", newScene()) end
-  local scene = newScene()
-  if not scene then return end
+  if currentScene then directorCall("pushScene", currentScene) end
+end
+
+-- A new scene with a few nodes from the pool in it becomes the current scene.
+local function freshScene()
+  currentScene = newScene()
+  if not currentScene then return end
   for _ = 1, 6 do
     local ring = byClass[nodeClass]
     local node = ring and ring[random(#ring)]
     if node then
-      args[1], args[2] = scene, node
+      args[1], args[2] = currentScene, node
       call("(scene) CCNode.addChild", addChild, 2)
     end
   end
-  directorCall("pushScene", scene)
 end
 
 -- Every class gets instances first: its constructors and shared objects, called on the class.
@@ -370,6 +373,7 @@ function settings.step()
     if steps == 0 then seedInstances() end
     freshScene()
   end
+  if director and sceneClass then restack() end
   steps = steps + 1
   for _ = 1, CALLS_PER_STEP do
     if callLimit > 0 and callIndex >= callLimit then return false end

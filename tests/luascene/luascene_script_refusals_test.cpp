@@ -1,0 +1,218 @@
+// Calls a script can make by mistake that used to end the process: each is refused with a
+// Lua error or a log line and no effect, and the engine keeps drawing afterwards.
+#include <fstream>
+
+#include "engine/render/CCTextureAtlas.h"
+#include "tests/luascene/luascene_support.h"
+
+namespace {
+
+class ScriptRefusals : public luascene::SceneTest {
+protected:
+    // Runs a chunk that must succeed and returns what it logged.
+    std::string logOf(const std::string& code) {
+        testing::internal::CaptureStdout();
+        const std::string error = run(code);
+        const std::string log = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(error, "") << code;
+        return log;
+    }
+    void showAndDraw(const std::string& node) {
+        ASSERT_EQ(run("local scene = CCScene:create(); scene:addChild(" + node + ");"
+                      "local d = CCDirector:sharedDirector();"
+                      "if d:getRunningScene() then d:replaceScene(scene) else d:runWithScene(scene) end"),
+                  "");
+        luascene::drawFrame();
+        luascene::drawFrame();
+    }
+};
+
+TEST_F(ScriptRefusals, NilChildrenAreLuaErrors) {
+    EXPECT_EQ(errorOf("CCMenu.addChild, CCMenu:create(), nil"), "addChild: the child is nil");
+    EXPECT_EQ(errorOf("CCNode.addChild, CCNode:create(), nil, 1"), "addChild: the child is nil");
+}
+
+TEST_F(ScriptRefusals, NodeLoopsAreRefused) {
+    ASSERT_EQ(run("a = CCNode:create(); b = CCNode:create(); c = CCNode:create(); a:addChild(b); b:addChild(c)"),
+              "");
+    for (const char* call : {"a:addChild(a)", "c:addChild(a)", "b:addChild(a, 3)", "c:addChild(a, 1, 2)"}) {
+        EXPECT_NE(logOf(call).find("Node: a node cannot be a child of itself or of its own descendant"),
+                  std::string::npos)
+            << call;
+    }
+    EXPECT_NE(logOf("CCNode:create():addChild(c)").find("the child already has a parent"), std::string::npos);
+    EXPECT_EQ(eval("a:getChildrenCount() .. b:getChildrenCount() .. c:getChildrenCount()"), "110");
+    EXPECT_EQ(eval("tolua.type(a:getParent()) .. ' ' .. c:getParent():getParent():getTag()"), "nil -1");
+    showAndDraw("a");
+}
+
+TEST_F(ScriptRefusals, TextureDataFromScriptsIsNotFreed) {
+    ASSERT_EQ(run("texture = CCTextureCache:sharedTextureCache():addImage('" +
+                  luascene::solidPng("refusal.png", 4, 4, 9, 9, 9) + "')"),
+              "");
+    for (const char* value : {"texture", "CCPoint(1, 2)", "CCNode:create()"}) {
+        EXPECT_NE(logOf(std::string("texture:releaseData(") + value + ")").find("releaseData"), std::string::npos);
+    }
+    EXPECT_EQ(eval("texture:getPixelsWide()"), "4");
+}
+
+TEST_F(ScriptRefusals, BatchKeepsItsAtlasAndRefusesForeignSprites) {
+    const std::string png = luascene::solidPng("batch.png", 8, 8, 200, 0, 0);
+    ASSERT_EQ(run("batch = CCSpriteBatchNode:create('" + png + "'); atlas = batch:getTextureAtlas()"), "");
+    EXPECT_NE(logOf("batch:setTextureAtlas(nil)").find("needs an atlas"), std::string::npos);
+    EXPECT_EQ(eval("batch:getTextureAtlas() == atlas"), "true");
+    ASSERT_EQ(run("inside = CCSprite:createWithTexture(batch:getTexture()); batch:addChild(inside);"
+                  "loose = CCSprite:createWithTexture(batch:getTexture());"
+                  "withNode = CCSprite:createWithTexture(batch:getTexture()); withNode:addChild(CCNode:create())"),
+              "");
+    EXPECT_EQ(eval("atlas:getTotalQuads()"), "1");
+    // Each helper refuses a sprite outside the batch: 0, or the index it was given.
+    const struct {
+        const char* call;
+        const char* result;
+    } cases[] = {
+        {"batch:atlasIndexForChild(loose, 0)", "0"},
+        {"batch:highestAtlasIndexInChild(loose)", "0"},
+        {"batch:lowestAtlasIndexInChild(withNode)", "0"},
+        {"batch:highestAtlasIndexInChild(withNode)", "0"},
+        {"batch:rebuildIndexInOrder(withNode, 7)", "7"},
+        {"batch:rebuildIndexInOrder(loose, 3)", "3"},
+    };
+    for (const auto& c : cases) {
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(eval(c.call), c.result) << c.call;
+        EXPECT_NE(testing::internal::GetCapturedStdout().find("takes a sprite of this batch"), std::string::npos)
+            << c.call;
+    }
+    EXPECT_EQ(eval("batch:highestAtlasIndexInChild(inside) .. batch:atlasIndexForChild(inside, 0)"), "00");
+    EXPECT_EQ(errorOf("batch.atlasIndexForChild, batch, nil, 0"), "atlasIndexForChild: the sprite is nil");
+    showAndDraw("batch");
+}
+
+TEST_F(ScriptRefusals, LongBitmapFontTextKeepsTheGlyphsThatFit) {
+    // The page sits next to the font file.
+    const std::string png = luascene::solidPng("glyphs.png", 16, 16, 255, 255, 255);
+    const std::string dir = png.substr(0, png.rfind('/'));
+    std::ofstream(dir + "/f.fnt") << "info face=\"T\" size=8\ncommon lineHeight=10 base=8 scaleW=16 scaleH=16 pages=1\n"
+                                     "page id=0 file=\"glyphs.png\"\nchars count=1\n"
+                                     "char id=65 x=0 y=0 width=8 height=8 xoffset=0 yoffset=0 xadvance=8 page=0\n";
+    const std::string longText = "string.rep('A', " + std::to_string(engine::CCTextureAtlas::kMaxCapacity + 100) + ")";
+    const std::string font = "'" + dir + "/f.fnt'";
+    const std::string fits = std::to_string(engine::CCTextureAtlas::kMaxCapacity);
+    ASSERT_EQ(run("label = CCLabelBMFont:create('AA', " + font + ")"), "");
+    EXPECT_NE(logOf("label:setString(" + longText + ")").find("more glyphs than a label holds"), std::string::npos);
+    EXPECT_EQ(eval("label:getChildrenCount()"), fits);
+    EXPECT_NE(logOf("created = CCLabelBMFont:create(" + longText + ", " + font + ")").find("more glyphs"),
+              std::string::npos);
+    EXPECT_EQ(eval("created:getChildrenCount()"), fits);
+    showAndDraw("label");
+}
+
+TEST_F(ScriptRefusals, MultiplexKeepsTheShownLayer) {
+    ASSERT_EQ(run("first = CCLayer:create(); second = CCLayer:create();"
+                  "m = CCLayerMultiplex:createWithArray(CCArray:createWithObject(first)); m:addLayer(second)"),
+              "");
+    EXPECT_NE(logOf("m:switchToAndReleaseMe(0)").find("is the one shown"), std::string::npos);
+    EXPECT_EQ(eval("first:getParent() == m"), "true");
+    ASSERT_EQ(run("m:switchToAndReleaseMe(1)"), "");
+    EXPECT_EQ(eval("second:getParent() == m and first:getParent() == nil"), "true");
+    EXPECT_NE(logOf("m:switchTo(0)").find("no layer at index 0"), std::string::npos) << "released: a hole";
+    showAndDraw("m");
+}
+
+TEST_F(ScriptRefusals, MenuItemHeldOnlyByItsZoomSurvivesStoppingIt) {
+    ASSERT_EQ(run("item = CCMenuItemFont:create('x'); item:selected()"), "");
+    luatest::drainPools();  // from here only the running zoom holds the item
+    for (const char* call : {"item:selected()", "item:unselected()", "item:activate()"}) {
+        ASSERT_EQ(run("if not tolua.isnull(item) then " + std::string(call) + " end"), "") << call;
+    }
+    EXPECT_EQ(eval("tolua.isnull(item)"), "true") << "freed once the method was done with it";
+}
+
+TEST_F(ScriptRefusals, FuzzerFindingsStayFixed) {
+    // A label made with new has no atlas until an init: its batch operations are refused.
+    EXPECT_NE(logOf("b = CCLabelBMFont:new(); b:addChild(CCSprite:create()); b:increaseAtlasCapacity();"
+                    "b:removeAllChildrenWithCleanup(true)")
+                  .find("never initialised"),
+              std::string::npos);
+    EXPECT_EQ(eval("b:getChildrenCount()"), "0");
+    ASSERT_EQ(run("b:release()"), "") << "new gave the script its reference";
+    // Numbers outside an enumeration or an int reach the engine as harmless values.
+    ASSERT_EQ(run("local d = CCDirector:sharedDirector(); local p = d:getProjection(); d:setProjection(99);"
+                  "projection = d:getProjection(); d:setProjection(p)"),
+              "");
+    EXPECT_EQ(eval("projection"), "99");
+    EXPECT_EQ(eval("tolua.type(CCLabelTTF:create('x', 'Arial', 1e14))"), "CCLabelTTF");
+    EXPECT_EQ(eval("tolua.type(CCLabelTTF:create('x', 'Arial', 12, CCSize(0/0, 1e20), 0))"), "CCLabelTTF");
+    // An atlas's quad reaches a script as a copy, which outlives the atlas growing.
+    ASSERT_EQ(run("local batch = CCSpriteBatchNode:create('" + luascene::solidPng("grow.png", 4, 4, 1, 2, 3) +
+                  "', 1); quad = batch:getTextureAtlas():getQuads(); batch:increaseAtlasCapacity()"),
+              "");
+    EXPECT_EQ(eval("tolua.type(quad) .. ' ' .. quad.tl.colors.r"), "ccV3F_C4B_T2F_Quad 0");
+    // A batched sprite draws from its batch's atlas, also after the batch took another one.
+    ASSERT_EQ(run("grown = CCSpriteBatchNode:create('" + luascene::solidPng("grow.png", 4, 4, 1, 2, 3) +
+                  "', 1); member = CCSprite:createWithTexture(grown:getTexture()); grown:addChild(member);"
+                  "grown:setTextureAtlas(CCTextureAtlas:createWithTexture(grown:getTexture(), 2))"),
+              "");
+    EXPECT_EQ(eval("member:getTextureAtlas() == grown:getTextureAtlas()"), "true");
+    EXPECT_NE(logOf("member:setTextureAtlas(CCTextureAtlas:createWithTexture(grown:getTexture(), 2))").find("ignored"),
+              std::string::npos);
+    ASSERT_EQ(run("member:setTextureRect(CCRect(0, 0, 2, 2))"), "");
+}
+
+TEST_F(ScriptRefusals, ContainersHoldingThemselvesHaveNoCopy) {
+    const char* cases[] = {
+        "local a = CCArray:create(); a:addObject(a); return a",
+        "local a, b = CCArray:create(), CCArray:create(); a:addObject(b); b:addObject(a); return a",
+        "local d = CCDictionary:create(); d:setObject(d, 'me'); return d",
+        "local d, a = CCDictionary:create(), CCArray:create(); d:setObject(a, 1); a:addObject(d); return a",
+    };
+    for (const char* make : cases) {
+        ASSERT_EQ(run(std::string("function make() ") + make + " end"), "");
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(eval("make():copy()"), "nil") << make;
+        EXPECT_NE(testing::internal::GetCapturedStdout().find("holds itself"), std::string::npos) << make;
+    }
+    // Sharing one element twice is no loop.
+    EXPECT_EQ(eval("(function() local a, n = CCArray:create(), CCString:create('x'); a:addObject(n);"
+                   "a:addObject(n); local c = tolua.cast(a:copy(), 'CCArray'); local count = c:count(); c:release(); return count end)()"),
+              "2");
+}
+
+TEST_F(ScriptRefusals, CastChecksTheRealClass) {
+    ASSERT_EQ(run("node = CCNode:create(); sprite = CCSprite:create();"
+                  "element = CCArray:createWithObject(CCSprite:create()):objectAtIndex(0)"),
+              "");
+    const struct {
+        const char* expression;
+        const char* type;
+    } cases[] = {
+        {"tolua.cast(node, 'CCArray')", "nil"},
+        {"tolua.cast(node, 'CCSprite')", "nil"},
+        {"tolua.cast(node, 'NoSuchClass')", "nil"},
+        {"tolua.cast(sprite, 'CCNode')", "CCSprite"},
+        {"tolua.cast(element, 'CCSprite')", "CCSprite"},
+        {"tolua.cast(CCPoint(1, 2), 'CCSize')", "nil"},
+        {"tolua.cast(CCPoint(1, 2), 'CCPoint')", "CCPoint"},
+        {"tolua.cast(5, 'CCNode')", "nil"},
+        {"tolua.cast(node)", "nil"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(eval(std::string("tolua.type(") + c.expression + ")"), c.type) << c.expression;
+    EXPECT_EQ(eval("tolua.type(node)"), "CCNode") << "a refused cast leaves the object's class alone";
+}
+
+TEST_F(ScriptRefusals, ClassTablesTakeFieldsAndRuntimeFunctionsCheckTheirArguments) {
+    ASSERT_EQ(run("CCSprite.tagTwice = function(self) return self:getTag() * 2 end; CCEaseBounceInOut.answer = 42"),
+              "");
+    EXPECT_EQ(eval("(function() local s = CCSprite:create(); s:setTag(4); return s:tagTwice() end)()"), "8");
+    EXPECT_EQ(eval("CCEaseBounceInOut.answer"), "42");
+    // Runtime functions called with too few or wrong values: errors, never a crash.
+    for (const char* call : {"CCNode.__newindex, CCNode", "CCRepeat.__le, CCRepeat", "CCPoint.__add",
+                             "tolua.inherit", "tolua.setpeer, CCNode:create(), 1", "tolua.getpeer"}) {
+        ASSERT_EQ(run(std::string("pcall(") + call + ")"), "") << call;
+    }
+    EXPECT_NE(errorOf("tolua.setpeer, CCNode:create(), 1"), "");
+    EXPECT_NE(errorOf("tolua.inherit, CCNode:create(), {}"), "");
+}
+
+}  // namespace
