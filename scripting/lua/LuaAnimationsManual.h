@@ -4,14 +4,16 @@
 #pragma once
 
 #include "engine/render/CCAnimation.h"
+#include "scripting/lua/LuaObjectOwnership.h"
 
 namespace engine {
 namespace script {
 namespace outside {
 
-// A new animation with a reference count of 1, not autoreleased: the script releases it.
-inline CCAnimation* copyAnimation(CCAnimation* self) {
-    return static_cast<CCAnimation*>(self->copy());
+// A new animation with a reference count of 1, not autoreleased: a reference the script
+// holds and gives back with release.
+inline CCAnimation* copyAnimation(CCAnimation* self, lua_State* L) {
+    return luabind::typedCopy(self, L);
 }
 
 }  // namespace outside

@@ -10,6 +10,7 @@
 #include <type_traits>
 
 #include "engine/base/CCObject.h"
+#include "engine/base/CCSet.h"
 #include "tolua++.h"
 
 namespace engine {
@@ -59,6 +60,15 @@ void release(CCObject* self, lua_State* L);
 CCObject* autorelease(CCObject* self, lua_State* L);
 // A copy is a new reference, held by the script.
 CCObject* copy(CCObject* self, lua_State* L);
+// The same for copies whose bindings give them their own class's type.
+// (a set copies through its own copy, not through CCObject's).
+template <class T>
+T* typedCopy(T* self, lua_State* L) {
+    T* copied = static_cast<T*>(self->copy());
+    script::addScriptReference(L, copied);
+    return copied;
+}
+inline CCSet* copySet(CCSet* self, lua_State* L) { return typedCopy(self, L); }
 // An array's removals without release hand the array's reference to the script.
 void removeLastObject(CCArray* self, lua_State* L, bool release);
 void removeObject(CCArray* self, lua_State* L, CCObject* object, bool release);

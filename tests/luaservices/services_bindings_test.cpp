@@ -149,9 +149,9 @@ TEST_F(ServicesBindings, ScriptObserversGetTheirOwnHandlers)
               "");
     EXPECT_EQ(eval("hits"), "1");
 
-    // Deleting the shared centre from a script leaves no dangling shared centre behind.
-    ASSERT_EQ(run("center:delete(); again = CCNotificationCenter:sharedNotificationCenter()"), "");
-    EXPECT_EQ(eval("again:getObserverHandlerByName('n')"), "-1");
+    // The shared centre is no reference of the script's: deleting it is refused and it stays.
+    EXPECT_NE(run("center:delete()").find("the script holds no reference"), std::string::npos);
+    EXPECT_EQ(eval("CCNotificationCenter:sharedNotificationCenter() == center"), "true");
 }
 
 TEST_F(ServicesBindings, ObserversOfDestroyedTargetsAreNeverCalled)
