@@ -28,7 +28,11 @@ TEST(DemoGame, HeadlessRunShowsTheTitleScene)
 {
     const ClientRun run = runClient(testsupport::makeTempDir("demo"));
     expectCleanRun(run);
-    EXPECT_NE(run.output.find("demo: Server 127.0.0.1:47000: connecting..."), std::string::npos) << run.output;
+    // The configured server's state: nothing listens there, so the first state seen is
+    // "connecting..." or, when the refusal comes back before the first frame, "unreachable".
+    EXPECT_TRUE(run.output.find("demo: Server 127.0.0.1:47000: connecting...") != std::string::npos ||
+                run.output.find("demo: Server 127.0.0.1:47000: unreachable") != std::string::npos)
+        << run.output;
 
     Screenshot picture;
     ASSERT_TRUE(testsupport::readScreenshot(run.screenshotPath(), &picture));
