@@ -1,0 +1,112 @@
+// Grid actions: interval actions that install a grid on their target when they start and
+// move its mesh every frame; the amplitude wrappers that shape another effect's strength
+// over time; the instant actions that switch a grid off or leave its mesh for the next effect.
+#pragma once
+
+#include "engine/actions/CCActionInstant.h"
+#include "engine/actions/CCActionInterval.h"
+#include "engine/base/CCGeometry.h"
+#include "engine/render/ccVertexTypes.h"
+
+namespace engine {
+
+class CCGridBase;
+
+class CCGridAction : public CCActionInterval
+{
+  public:
+    static CCGridAction* create(float duration, const CCSize& gridSize);
+    virtual bool initWithGridSize(float duration, const CCSize& gridSize);
+    // A new grid of the action's kind, autoreleased; none for a plain grid action.
+    virtual CCGridBase* getGrid() { return nullptr; }
+
+    CCObject* copyInto(CCCopyZone* zone) override;
+    // Installs the action's grid on the target, or takes over a grid left for reuse.
+    void startWithTarget(CCNode* target) override;
+    CCActionInterval* reverse() override;
+
+    const CCSize& getGridSize() const { return m_sGridSize; }
+
+  protected:
+    CCSize m_sGridSize;
+};
+
+class CCGrid3DAction : public CCGridAction
+{
+  public:
+    CCGridBase* getGrid() override;
+    // The target's mesh point at a whole-number grid position; the origin when there is none.
+    ccVertex3F vertex(const CCPoint& position);
+    ccVertex3F originalVertex(const CCPoint& position);
+    void setVertex(const CCPoint& position, const ccVertex3F& vertex);
+};
+
+class CCTiledGrid3DAction : public CCGridAction
+{
+  public:
+    CCGridBase* getGrid() override;
+    ccQuad3 tile(const CCPoint& position);
+    ccQuad3 originalTile(const CCPoint& position);
+    void setTile(const CCPoint& position, const ccQuad3& coords);
+};
+
+// The shared part of the three amplitude wrappers: the exponent and the wrapped effect.
+class CCAmplitudeAction : public CCActionInterval
+{
+  public:
+    ~CCAmplitudeAction() override;
+    bool initWithAction(CCAction* action, float duration);
+    void startWithTarget(CCNode* target) override;
+    float getRate() const { return m_fRate; }
+    void setRate(float rate) { m_fRate = rate; }
+
+  protected:
+    // Hands the wrapped effect its amplitude rate, then steps it.
+    void drive(float rate, float time);
+
+    float m_fRate = 1.0f;
+    CCActionInterval* m_pOther = nullptr;
+};
+
+class CCAccelDeccelAmplitude : public CCAmplitudeAction
+{
+  public:
+    static CCAccelDeccelAmplitude* create(CCAction* action, float duration);
+    void update(float time) override;
+    CCActionInterval* reverse() override;
+};
+
+class CCAccelAmplitude : public CCAmplitudeAction
+{
+  public:
+    static CCAccelAmplitude* create(CCAction* action, float duration);
+    void update(float time) override;
+    CCActionInterval* reverse() override;
+};
+
+class CCDeccelAmplitude : public CCAmplitudeAction
+{
+  public:
+    static CCDeccelAmplitude* create(CCAction* action, float duration);
+    void update(float time) override;
+    CCActionInterval* reverse() override;
+};
+
+class CCStopGrid : public CCActionInstant
+{
+  public:
+    static CCStopGrid* create();
+    void startWithTarget(CCNode* target) override;
+};
+
+class CCReuseGrid : public CCActionInstant
+{
+  public:
+    static CCReuseGrid* create(int times);
+    void startWithTarget(CCNode* target) override;
+
+  private:
+    int m_nTimes = 0;
+};
+
+} // namespace engine
