@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "engine/actions/CCActionManager.h"
+#include "engine/actions/CCTransition.h"
 #include "engine/base/CCArray.h"
 #include "engine/base/CCAutoreleasePool.h"
 #include "engine/base/CCLog.h"
@@ -55,8 +56,17 @@ float secondsBetween(const cc_timeval& from, const cc_timeval& to) {
 }
 
 // A transition scene takes over the exit and enter calls of the scenes it joins.
-// Transition scenes are the one kind that answers true here; none exists yet.
-bool isTransitionScene(CCScene* scene) { return false; }
+bool isTransitionScene(CCScene* scene) { return dynamic_cast<CCTransitionScene*>(scene) != nullptr; }
+
+// One transition at a time: a second one would take the first as its outgoing scene and
+// leave it running on. It is refused and the scene stack stays as it is.
+bool overlapsTransition(CCScene* scene, CCScene* running, CCScene* next) {
+    if (!isTransitionScene(scene) || !((running && isTransitionScene(running)) || (next && isTransitionScene(next)))) {
+        return false;
+    }
+    CCLogMessage("Director: a transition is already running; the new one is refused");
+    return true;
+}
 
 template <typename T>
 void replaceRetained(T*& field, T* value) {
@@ -248,6 +258,9 @@ void CCDirector::pushScene(CCScene* scene) {
         CCLogMessage("Director: pushScene needs a scene");
         return;
     }
+    if (overlapsTransition(scene, m_pRunningScene, m_pNextScene)) {
+        return;
+    }
     m_bSendCleanupToScene = false;
     m_pobScenesStack->addObject(scene);
     m_pNextScene = scene;
@@ -261,6 +274,9 @@ void CCDirector::replaceScene(CCScene* scene) {
     unsigned int count = m_pobScenesStack->count();
     if (count == 0) {
         CCLogMessage("Director: replaceScene needs a running scene; use runWithScene first");
+        return;
+    }
+    if (overlapsTransition(scene, m_pRunningScene, m_pNextScene)) {
         return;
     }
     m_bSendCleanupToScene = true;
