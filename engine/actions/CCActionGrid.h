@@ -28,6 +28,31 @@ class CCGridAction : public CCActionInterval
     const CCSize& getGridSize() const { return m_sGridSize; }
 
   protected:
+    // The copy of an effect: a new object of its class (or the zone's), the interval part
+    // copied, then `init` gives it the effect's own parameters.
+    template <class T, class Init> CCObject* copyAs(CCCopyZone* zone, Init init)
+    {
+        CCCopyZone local;
+        T* copy = ccCopyTarget<T>(zone, local);
+        CCActionInterval::copyInto(zone);
+        copy->initWithGridSize(m_fDuration, m_sGridSize);
+        init(copy);
+        return copy;
+    }
+    // A new effect of class T on a grid of that size, given its parameters by `init`;
+    // autoreleased, or null when the grid action cannot be set up.
+    template <class T, class Init> static T* made(float duration, const CCSize& gridSize, Init init)
+    {
+        T* effect = new T();
+        if (!effect->initWithGridSize(duration, gridSize)) {
+            effect->release();
+            return nullptr;
+        }
+        init(effect);
+        effect->autorelease();
+        return effect;
+    }
+
     CCSize m_sGridSize;
 };
 
