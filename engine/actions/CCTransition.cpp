@@ -3,6 +3,8 @@
 
 #include "engine/actions/CCActionCamera.h"
 #include "engine/actions/CCActionEase.h"
+#include "engine/actions/CCActionGrid.h"
+#include "engine/actions/CCActionTiledGrid.h"
 #include "engine/actions/CCActionInstant.h"
 #include "engine/actions/CCCallFunc.h"
 #include "engine/actions/CCDelayTime.h"
@@ -528,6 +530,126 @@ void CCTransitionCrossFade::onExit()
 {
     removeChildByTag(kSceneFade, false);
     CCTransitionScene::onExit();
+}
+
+// ---- tiles ----
+
+namespace {
+
+// Twelve rows, and as many columns as keep the cells about square.
+CCSize tileGridSize()
+{
+    const CCSize s = winSize();
+    return CCSize(static_cast<float>(static_cast<int>(12 * s.width / s.height)), 12);
+}
+
+} // namespace
+
+CCTransitionTurnOffTiles* CCTransitionTurnOffTiles::create(float duration, CCScene* scene)
+{
+    return plain<CCTransitionTurnOffTiles>(duration, scene);
+}
+
+void CCTransitionTurnOffTiles::onEnter()
+{
+    CCTransitionScene::onEnter();
+    CCActionInterval* turnOff = CCTurnOffTiles::create(m_fDuration, tileGridSize());
+    if (!turnOff) {
+        finishTransition();
+        return;
+    }
+    m_pOutScene->runAction(CCSequence::create(easeAction(turnOff), finishAction(), CCStopGrid::create(), nullptr));
+}
+
+CCTransitionSplitCols* CCTransitionSplitCols::create(float duration, CCScene* scene)
+{
+    return plain<CCTransitionSplitCols>(duration, scene);
+}
+
+void CCTransitionSplitCols::onEnter()
+{
+    CCTransitionScene::onEnter();
+    m_pInScene->setVisible(false);
+    CCActionInterval* split = transitionAction();
+    if (!split) {
+        finishTransition();
+        return;
+    }
+    CCActionInterval* seq = CCSequence::create(
+        split, CCCallFunc::create(this, callfunc_selector(CCTransitionScene::hideOutShowIn)), split->reverse(),
+        nullptr);
+    runAction(CCSequence::create(easeAction(seq), finishAction(), CCStopGrid::create(), nullptr));
+}
+
+CCActionInterval* CCTransitionSplitCols::transitionAction()
+{
+    return CCSplitCols::create(m_fDuration / 2, 3);
+}
+
+CCActionInterval* CCTransitionSplitCols::easeAction(CCActionInterval* action)
+{
+    return CCEaseInOut::create(action, 3.0f);
+}
+
+CCTransitionSplitRows* CCTransitionSplitRows::create(float duration, CCScene* scene)
+{
+    return plain<CCTransitionSplitRows>(duration, scene);
+}
+
+CCActionInterval* CCTransitionSplitRows::transitionAction()
+{
+    return CCSplitRows::create(m_fDuration / 2, 3);
+}
+
+CCTransitionFadeTR* CCTransitionFadeTR::create(float duration, CCScene* scene)
+{
+    return plain<CCTransitionFadeTR>(duration, scene);
+}
+
+void CCTransitionFadeTR::onEnter()
+{
+    CCTransitionScene::onEnter();
+    CCActionInterval* fade = fadeTilesWithSize(tileGridSize());
+    if (!fade) {
+        finishTransition();
+        return;
+    }
+    m_pOutScene->runAction(CCSequence::create(easeAction(fade), finishAction(), CCStopGrid::create(), nullptr));
+}
+
+CCActionInterval* CCTransitionFadeTR::fadeTilesWithSize(const CCSize& size)
+{
+    return CCFadeOutTRTiles::create(m_fDuration, size);
+}
+
+CCTransitionFadeBL* CCTransitionFadeBL::create(float duration, CCScene* scene)
+{
+    return plain<CCTransitionFadeBL>(duration, scene);
+}
+
+CCActionInterval* CCTransitionFadeBL::fadeTilesWithSize(const CCSize& size)
+{
+    return CCFadeOutBLTiles::create(m_fDuration, size);
+}
+
+CCTransitionFadeUp* CCTransitionFadeUp::create(float duration, CCScene* scene)
+{
+    return plain<CCTransitionFadeUp>(duration, scene);
+}
+
+CCActionInterval* CCTransitionFadeUp::fadeTilesWithSize(const CCSize& size)
+{
+    return CCFadeOutUpTiles::create(m_fDuration, size);
+}
+
+CCTransitionFadeDown* CCTransitionFadeDown::create(float duration, CCScene* scene)
+{
+    return plain<CCTransitionFadeDown>(duration, scene);
+}
+
+CCActionInterval* CCTransitionFadeDown::fadeTilesWithSize(const CCSize& size)
+{
+    return CCFadeOutDownTiles::create(m_fDuration, size);
 }
 
 } // namespace engine

@@ -267,4 +267,60 @@ class CCTransitionCrossFade : public CCTransitionScene
     void onExit() override;
 };
 
+class CCTransitionTurnOffTiles : public CCTransitionScene, public CCTransitionEaseScene
+{
+  public:
+    static CCTransitionTurnOffTiles* create(float duration, CCScene* scene);
+    void orderScenes() override { m_bIsInSceneOnTop = false; }
+    void onEnter() override;
+    CCActionInterval* easeAction(CCActionInterval* action) override { return action; }
+};
+
+class CCTransitionSplitCols : public CCTransitionScene, public CCTransitionEaseScene
+{
+  public:
+    static CCTransitionSplitCols* create(float duration, CCScene* scene);
+    void onEnter() override;
+    virtual CCActionInterval* transitionAction();
+    CCActionInterval* easeAction(CCActionInterval* action) override;
+};
+
+class CCTransitionSplitRows : public CCTransitionSplitCols
+{
+  public:
+    static CCTransitionSplitRows* create(float duration, CCScene* scene);
+    CCActionInterval* transitionAction() override;
+};
+
+class CCTransitionFadeTR : public CCTransitionScene, public CCTransitionEaseScene
+{
+  public:
+    static CCTransitionFadeTR* create(float duration, CCScene* scene);
+    void orderScenes() override { m_bIsInSceneOnTop = false; }
+    void onEnter() override;
+    virtual CCActionInterval* fadeTilesWithSize(const CCSize& size);
+    CCActionInterval* easeAction(CCActionInterval* action) override { return action; }
+};
+
+class CCTransitionFadeBL : public CCTransitionFadeTR
+{
+  public:
+    static CCTransitionFadeBL* create(float duration, CCScene* scene);
+    CCActionInterval* fadeTilesWithSize(const CCSize& size) override;
+};
+
+class CCTransitionFadeUp : public CCTransitionFadeTR
+{
+  public:
+    static CCTransitionFadeUp* create(float duration, CCScene* scene);
+    CCActionInterval* fadeTilesWithSize(const CCSize& size) override;
+};
+
+class CCTransitionFadeDown : public CCTransitionFadeUp
+{
+  public:
+    static CCTransitionFadeDown* create(float duration, CCScene* scene);
+    CCActionInterval* fadeTilesWithSize(const CCSize& size) override;
+};
+
 } // namespace engine

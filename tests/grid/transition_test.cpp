@@ -6,7 +6,10 @@
 #include <functional>
 
 #include "engine/actions/CCTransition.h"
+#include "engine/actions/CCTransitionPageTurn.h"
+#include "engine/actions/CCTransitionProgress.h"
 #include "engine/platform/ios/CCApplication.h"
+#include "engine/render/CCGrid.h"
 #include "engine/render/CCLayerColor.h"
 #include "engine/render/CCScene.h"
 #include "engine/runtime/CCDirector.h"
@@ -120,6 +123,28 @@ TEST_F(TransitionTest, EveryKindEndsOnTheIncomingSceneAtRest)
          [](float d, CCScene* s) -> CCTransitionScene* { return CCTransitionZoomFlipAngular::create(d, s); }},
         {"fade", [](float d, CCScene* s) -> CCTransitionScene* { return CCTransitionFade::create(d, s); }},
         {"cross-fade", [](float d, CCScene* s) -> CCTransitionScene* { return CCTransitionCrossFade::create(d, s); }},
+        {"turn-off-tiles",
+         [](float d, CCScene* s) -> CCTransitionScene* { return CCTransitionTurnOffTiles::create(d, s); }},
+        {"split-cols", [](float d, CCScene* s) -> CCTransitionScene* { return CCTransitionSplitCols::create(d, s); }},
+        {"split-rows", [](float d, CCScene* s) -> CCTransitionScene* { return CCTransitionSplitRows::create(d, s); }},
+        {"fade-tr", [](float d, CCScene* s) -> CCTransitionScene* { return CCTransitionFadeTR::create(d, s); }},
+        {"fade-bl", [](float d, CCScene* s) -> CCTransitionScene* { return CCTransitionFadeBL::create(d, s); }},
+        {"fade-up", [](float d, CCScene* s) -> CCTransitionScene* { return CCTransitionFadeUp::create(d, s); }},
+        {"fade-down", [](float d, CCScene* s) -> CCTransitionScene* { return CCTransitionFadeDown::create(d, s); }},
+        {"page-turn",
+         [](float d, CCScene* s) -> CCTransitionScene* { return CCTransitionPageTurn::create(d, s, false); }},
+        {"page-turn-back",
+         [](float d, CCScene* s) -> CCTransitionScene* { return CCTransitionPageTurn::create(d, s, true); }},
+        {"radial-ccw",
+         [](float d, CCScene* s) -> CCTransitionScene* { return CCTransitionProgressRadialCCW::create(d, s); }},
+        {"radial-cw",
+         [](float d, CCScene* s) -> CCTransitionScene* { return CCTransitionProgressRadialCW::create(d, s); }},
+        {"horizontal",
+         [](float d, CCScene* s) -> CCTransitionScene* { return CCTransitionProgressHorizontal::create(d, s); }},
+        {"vertical",
+         [](float d, CCScene* s) -> CCTransitionScene* { return CCTransitionProgressVertical::create(d, s); }},
+        {"in-out", [](float d, CCScene* s) -> CCTransitionScene* { return CCTransitionProgressInOut::create(d, s); }},
+        {"out-in", [](float d, CCScene* s) -> CCTransitionScene* { return CCTransitionProgressOutIn::create(d, s); }},
     };
     const ccColor4B colours[2] = {{0, 0, 255, 255}, {0, 255, 0, 255}};
     int n = 0;
@@ -144,6 +169,8 @@ TEST_F(TransitionTest, EveryKindEndsOnTheIncomingSceneAtRest)
         EXPECT_TRUE(in->isVisible()) << kind.name;
         EXPECT_TRUE(in->isRunning()) << kind.name;
         EXPECT_FALSE(out->isRunning()) << kind.name << ": the outgoing scene has left";
+        EXPECT_EQ(transition->getChildByTag(kCCSceneRadial), nullptr) << kind.name;
+        EXPECT_TRUE(out->getGrid() == nullptr || !out->getGrid()->isActive()) << kind.name;
         out->release();
         drawRunning();
         EXPECT_TRUE(isColour(pixelAt(240, 160), colour.r, colour.g, colour.b)) << kind.name;
@@ -177,6 +204,29 @@ TEST_F(TransitionTest, FadeSwapsScenesHalfWayThroughTheColour)
         frame();
     drawRunning();
     EXPECT_TRUE(isColour(pixelAt(240, 160), 0, 255, 0, 40)) << "near the middle the colour covers all";
+    EXPECT_TRUE(runUntil(in));
+}
+
+TEST_F(TransitionTest, RadialSweepHidesTheLiveOutgoingScene)
+{
+    CCScene* out = director_->getRunningScene();
+    CCScene* in = colourScene(ccColor4B{0, 0, 255, 255});
+    CCTransitionScene* transition = CCTransitionProgressRadialCW::create(1, in);
+    director_->replaceScene(transition);
+    for (int i = 0; i < 16; ++i)
+        frame();
+    EXPECT_FALSE(out->isVisible());
+    ASSERT_NE(transition->getChildByTag(kCCSceneRadial), nullptr);
+    drawRunning();
+    int red = 0, blue = 0;
+    for (int x = 10; x < 480; x += 20) {
+        for (int y = 10; y < 320; y += 20) {
+            red += isColour(pixelAt(x, y), 255, 0, 0);
+            blue += isColour(pixelAt(x, y), 0, 0, 255);
+        }
+    }
+    EXPECT_GT(red, 0) << "the photograph of the outgoing scene";
+    EXPECT_GT(blue, 0) << "the incoming scene beneath it";
     EXPECT_TRUE(runUntil(in));
 }
 
