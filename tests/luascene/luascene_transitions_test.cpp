@@ -21,7 +21,77 @@ const Names kTransitions = {
     "CCTransitionSlideInL",  "CCTransitionSlideInR",      "CCTransitionSlideInB",       "CCTransitionSlideInT",
     "CCTransitionShrinkGrow", "CCTransitionFlipX",        "CCTransitionFlipY",          "CCTransitionFlipAngular",
     "CCTransitionZoomFlipX", "CCTransitionZoomFlipY",     "CCTransitionZoomFlipAngular", "CCTransitionFade",
-    "CCTransitionCrossFade"};
+    "CCTransitionCrossFade", "CCTransitionTurnOffTiles", "CCTransitionSplitCols", "CCTransitionSplitRows",
+    "CCTransitionFadeTR", "CCTransitionFadeBL", "CCTransitionFadeUp", "CCTransitionFadeDown",
+    "CCTransitionProgressRadialCCW", "CCTransitionProgressRadialCW", "CCTransitionPageTurn", "CCTransitionProgress",
+    "CCTransitionProgressHorizontal", "CCTransitionProgressVertical", "CCTransitionProgressInOut",
+    "CCTransitionProgressOutIn"};
+
+// Registration order, registered bases and bound names of the grid-effect classes.
+const struct {
+    const char* name;
+    const char* base;
+    Names functions;
+} kGridClasses[] = {
+    {"CCGridAction", "CCActionInterval", {"reverse", "getGrid", "create"}},
+    {"CCAccelDeccelAmplitude", "CCActionInterval", {"reverse", "getRate", "setRate", "create"}},
+    {"CCGrid3DAction", "CCGridAction", {"getGrid", "vertex", "originalVertex", "setVertex"}},
+    {"CCTiledGrid3DAction", "CCGridAction", {"tile", "originalTile", "setTile", "getGrid"}},
+    {"CCAccelAmplitude", "CCActionInterval", {"reverse", "getRate", "setRate", "create"}},
+    {"CCDeccelAmplitude", "CCActionInterval", {"reverse", "getRate", "setRate", "create"}},
+    {"CCStopGrid", "CCActionInstant", {"create"}},
+    {"CCReuseGrid", "CCActionInstant", {"create"}},
+    {"CCWaves3D", "CCGrid3DAction",
+     {"getAmplitude", "setAmplitude", "getAmplitudeRate", "setAmplitudeRate", "create"}},
+    {"CCFlipX3D", "CCGrid3DAction", {"create"}},
+    {"CCFlipY3D", "CCFlipX3D", {"create"}},
+    {"CCLens3D", "CCGrid3DAction", {"getLensEffect", "setLensEffect", "getPosition", "setPosition", "create"}},
+    {"CCRipple3D", "CCGrid3DAction",
+     {"getPosition", "setPosition", "getAmplitude", "setAmplitude", "getAmplitudeRate", "setAmplitudeRate",
+      "create"}},
+    {"CCShaky3D", "CCGrid3DAction", {"create"}},
+    {"CCLiquid", "CCGrid3DAction", {"getAmplitude", "setAmplitude", "getAmplitudeRate", "setAmplitudeRate", "create"}},
+    {"CCWaves", "CCGrid3DAction", {"getAmplitude", "setAmplitude", "getAmplitudeRate", "setAmplitudeRate", "create"}},
+    {"CCTwirl", "CCGrid3DAction",
+     {"getPosition", "setPosition", "getAmplitude", "setAmplitude", "getAmplitudeRate", "setAmplitudeRate",
+      "create"}},
+    {"CCPageTurn3D", "CCGrid3DAction", {"create"}},
+    {"CCProgressTo", "CCActionInterval", {"create"}},
+    {"CCProgressFromTo", "CCActionInterval", {"create"}},
+    {"CCShakyTiles3D", "CCTiledGrid3DAction", {"create"}},
+    {"CCShatteredTiles3D", "CCTiledGrid3DAction", {"create"}},
+    {"CCShuffleTiles", "CCTiledGrid3DAction", {"getDelta", "create"}},
+    {"CCFadeOutTRTiles", "CCTiledGrid3DAction", {"turnOnTile", "turnOffTile", "transformTile", "create"}},
+    {"CCFadeOutBLTiles", "CCFadeOutTRTiles", {"create"}},
+    {"CCFadeOutUpTiles", "CCFadeOutTRTiles", {"transformTile", "create"}},
+    {"CCFadeOutDownTiles", "CCFadeOutUpTiles", {"create"}},
+    {"CCTurnOffTiles", "CCTiledGrid3DAction", {"turnOnTile", "turnOffTile", "create", "create"}},
+    {"CCWavesTiles3D", "CCTiledGrid3DAction",
+     {"getAmplitude", "setAmplitude", "getAmplitudeRate", "setAmplitudeRate", "create"}},
+    {"CCJumpTiles3D", "CCTiledGrid3DAction",
+     {"getAmplitude", "setAmplitude", "getAmplitudeRate", "setAmplitudeRate", "create"}},
+    {"CCSplitRows", "CCTiledGrid3DAction", {"create"}},
+    {"CCSplitCols", "CCTiledGrid3DAction", {"create"}},
+};
+
+TEST(GridEffectRegistrationAudit, ClassesInOrderWithBasesAndNames)
+{
+    lua_State* L = luatest::newLoggedState();
+    registerEngineLuaModule(L);
+    luatest::RegistrationAudit audit = luatest::readRegistrationLog(L);
+    lua_close(L);
+    int previous = positionOf(audit.classOrder, "CCEaseBackInOut");
+    ASSERT_GE(previous, 0);
+    for (const auto& c : kGridClasses) {
+        SCOPED_TRACE(c.name);
+        const int position = positionOf(audit.classOrder, c.name);
+        EXPECT_EQ(position, previous + 1);
+        previous = position;
+        EXPECT_EQ(audit.classes[c.name].base, c.base);
+        EXPECT_FALSE(audit.classes[c.name].collector);
+        EXPECT_EQ(audit.classes[c.name].functions, c.functions);
+    }
+}
 
 TEST(TransitionRegistrationAudit, ClassesFollowTheOrientationConstants)
 {
@@ -45,10 +115,17 @@ TEST(TransitionRegistrationAudit, ClassesFollowTheOrientationConstants)
         EXPECT_GT(position, previous);
         previous = position;
         const luatest::RegisteredClass& record = audit.classes[name];
-        EXPECT_EQ(record.base, "CCScene");
+        const bool progressBar = name.rfind("CCTransitionProgress", 0) == 0 && name.find("Radial") == std::string::npos;
+        EXPECT_EQ(record.base, name == "CCTransitionProgress" ? "CCTransitionScene"
+                               : progressBar                   ? "CCTransitionProgress"
+                                                               : "CCScene");
         EXPECT_FALSE(record.collector);
-        // The fade's optional colour is a second form of its factory.
-        EXPECT_EQ(record.functions, name == "CCTransitionFade" ? (Names{"create", "create"}) : (Names{"create"}));
+        // The fade's optional colour is a second form of its factory; the radial kinds
+        // register theirs twice.
+        const bool twice = name == "CCTransitionFade" || name.find("Radial") != std::string::npos;
+        EXPECT_EQ(record.functions, twice ? (Names{"create", "create"})
+                                    : name == "CCTransitionPageTurn" ? (Names{"actionWithSize", "create"})
+                                                                     : (Names{"create"}));
     }
 }
 
@@ -76,6 +153,25 @@ TEST_F(TransitionBindings, FactoriesCheckTheirArguments)
                   .find("error in function 'create'."),
               std::string::npos);
     EXPECT_EQ(run("assert(CCTransitionMoveInL:create(1, nil) == nil)"), "");
+}
+
+TEST_F(TransitionBindings, ScriptedEffectsDrawThroughAGrid)
+{
+    ASSERT_EQ(run("node = CCNode:create()"
+                  " node:runAction(CCSequence:createWithTwoActions("
+                  "   CCAccelDeccelAmplitude:create(CCWaves3D:create(1, CCSizeMake(8, 6), 2, 20), 1),"
+                  "   CCReuseGrid:create(1)))"
+                  " page = CCTransitionPageTurn:create(1, CCScene:create(), false)"
+                  " turn = page:actionWithSize(CCSizeMake(4, 4))"),
+              "");
+    ASSERT_NE(global<CCNode>("node"), nullptr);
+    EXPECT_NE(global<CCActionInterval>("turn"), nullptr);
+    EXPECT_NE(errorOf("CCWaves3D.create, CCWaves3D, 1, 2").find("error in function 'create'."), std::string::npos);
+    // A grid too large for 16-bit indices is never installed; the effect then does nothing.
+    EXPECT_EQ(run("local big = CCNode:create()"
+                  " big:runAction(CCShaky3D:create(1, CCSizeMake(300, 300), 0, false))"
+                  " assert(big:getGrid() == nil)"),
+              "");
 }
 
 TEST_F(TransitionBindings, ScriptedFadeEndsOnTheIncomingScene)
