@@ -319,7 +319,11 @@ void CCDirector::popToRootScene() {
 void CCDirector::end() { m_bPurgeDirectorInNextLoop = true; }
 
 void CCDirector::switchToNextScene() {
-    bool runningIsTransition = m_pRunningScene && isTransitionScene(m_pRunningScene);
+    // A transition going out normally hands over to its incoming scene, which it has already
+    // entered; a scene that replaces it before then is entered here, and the abandoned
+    // incoming scene leaves the stage.
+    auto* leaving = m_pRunningScene ? dynamic_cast<CCTransitionScene*>(m_pRunningScene) : nullptr;
+    bool runningIsTransition = leaving && leaving->getInScene() == m_pNextScene;
     bool newIsTransition = isTransitionScene(m_pNextScene);
 
     // A transition coming in drives the old scene's exit itself.
@@ -329,6 +333,10 @@ void CCDirector::switchToNextScene() {
         if (m_bSendCleanupToScene) {
             m_pRunningScene->cleanup();
         }
+    }
+    if (leaving && !runningIsTransition && !newIsTransition && leaving->getInScene()->isRunning()) {
+        leaving->getInScene()->onExitTransitionDidStart();
+        leaving->getInScene()->onExit();
     }
     if (m_pRunningScene) {
         m_pRunningScene->release();

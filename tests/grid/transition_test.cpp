@@ -244,6 +244,23 @@ TEST_F(TransitionTest, SecondTransitionWhileOneRunsIsRefused)
     EXPECT_EQ(CCTransitionFlipX::create(1, blue), nullptr) << "the running scene cannot come in";
 }
 
+TEST_F(TransitionTest, SceneReplacingARunningTransitionIsEntered)
+{
+    CCScene* blue = colourScene(ccColor4B{0, 0, 255, 255});
+    director_->replaceScene(CCTransitionFade::create(1, blue));
+    frame();
+    CCScene* green = colourScene(ccColor4B{0, 255, 0, 255});
+    director_->replaceScene(green);
+    for (int i = 0; i < 40; ++i)
+        frame();
+    EXPECT_EQ(director_->getRunningScene(), green);
+    EXPECT_TRUE(green->isRunning());
+    EXPECT_FALSE(blue->isRunning()) << "the abandoned incoming scene has left";
+    EXPECT_TRUE(director_->getTouchDispatcher()->isDispatchEvents());
+    drawRunning();
+    EXPECT_TRUE(isColour(pixelAt(240, 160), 0, 255, 0));
+}
+
 TEST_F(TransitionTest, FlipOrientationChoosesTheTurn)
 {
     CCScene* in = colourScene(ccColor4B{0, 0, 255, 255});

@@ -2,4 +2,5 @@
 -- show() presents its scene. Each scene offers a way back through showcase.backMenu.
 return {
     { "Special nodes", "lua.demo.special_nodes" },
+    { "Grid effects", "lua.demo.grid_effects" },
 }
