@@ -75,6 +75,21 @@ class CCTiledGrid3DAction : public CCGridAction
     void setTile(const CCPoint& position, const ccQuad3& coords);
 };
 
+// The amplitude an effect scales by its amplitude rate every frame, so that a wrapper below
+// can shape its strength over time.
+template <class Base> class CCAmplitudeEffect : public Base
+{
+  public:
+    float getAmplitude() const { return m_fAmplitude; }
+    void setAmplitude(float amplitude) { m_fAmplitude = amplitude; }
+    float getAmplitudeRate() override { return m_fAmplitudeRate; }
+    void setAmplitudeRate(float rate) override { m_fAmplitudeRate = rate; }
+
+  protected:
+    float m_fAmplitude = 0;
+    float m_fAmplitudeRate = 1.0f;
+};
+
 // The shared part of the three amplitude wrappers: the exponent and the wrapped effect.
 class CCAmplitudeAction : public CCActionInterval
 {

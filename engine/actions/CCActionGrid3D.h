@@ -6,19 +6,7 @@
 
 namespace engine {
 
-// Effects whose strength an amplitude wrapper can shape.
-class CCAmplitudeGrid3DAction : public CCGrid3DAction
-{
-  public:
-    float getAmplitude() const { return m_fAmplitude; }
-    void setAmplitude(float amplitude) { m_fAmplitude = amplitude; }
-    float getAmplitudeRate() override { return m_fAmplitudeRate; }
-    void setAmplitudeRate(float rate) override { m_fAmplitudeRate = rate; }
-
-  protected:
-    float m_fAmplitude = 0;
-    float m_fAmplitudeRate = 1.0f;
-};
+using CCAmplitudeGrid3DAction = CCAmplitudeEffect<CCGrid3DAction>;
 
 class CCWaves3D : public CCAmplitudeGrid3DAction
 {

@@ -114,38 +114,26 @@ class CCTurnOffTiles : public CCTiledGrid3DAction
     std::vector<unsigned int> m_order;
 };
 
-class CCWavesTiles3D : public CCTiledGrid3DAction
+class CCWavesTiles3D : public CCAmplitudeEffect<CCTiledGrid3DAction>
 {
   public:
     static CCWavesTiles3D* create(float duration, const CCSize& gridSize, unsigned int waves, float amplitude);
     CCObject* copyInto(CCCopyZone* zone) override;
     void update(float time) override;
-    float getAmplitude() const { return m_fAmplitude; }
-    void setAmplitude(float amplitude) { m_fAmplitude = amplitude; }
-    float getAmplitudeRate() override { return m_fAmplitudeRate; }
-    void setAmplitudeRate(float rate) override { m_fAmplitudeRate = rate; }
 
   private:
     unsigned int m_nWaves = 0;
-    float m_fAmplitude = 0;
-    float m_fAmplitudeRate = 1.0f;
 };
 
-class CCJumpTiles3D : public CCTiledGrid3DAction
+class CCJumpTiles3D : public CCAmplitudeEffect<CCTiledGrid3DAction>
 {
   public:
     static CCJumpTiles3D* create(float duration, const CCSize& gridSize, unsigned int jumps, float amplitude);
     CCObject* copyInto(CCCopyZone* zone) override;
     void update(float time) override;
-    float getAmplitude() const { return m_fAmplitude; }
-    void setAmplitude(float amplitude) { m_fAmplitude = amplitude; }
-    float getAmplitudeRate() override { return m_fAmplitudeRate; }
-    void setAmplitudeRate(float rate) override { m_fAmplitudeRate = rate; }
 
   private:
     unsigned int m_nJumps = 0;
-    float m_fAmplitude = 0;
-    float m_fAmplitudeRate = 1.0f;
 };
 
 class CCSplitRows : public CCTiledGrid3DAction

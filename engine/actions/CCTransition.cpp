@@ -142,7 +142,7 @@ void CCTransitionScene::finishTransition()
     scheduleTimer(schedule_selector(CCTransitionScene::switchToIncomingScene), 0);
 }
 
-void CCTransitionScene::hideOutShowIn()
+void CCTransitionScene::showIncomingOnly()
 {
     m_pInScene->setVisible(true);
     m_pOutScene->setVisible(false);
@@ -463,7 +463,7 @@ void CCTransitionFade::onEnter()
     CCNode* fader = getChildByTag(kSceneFade);
     fader->runAction(CCSequence::create(
         CCFadeIn::create(m_fDuration / 2),
-        CCCallFunc::create(this, callfunc_selector(CCTransitionScene::hideOutShowIn)),
+        CCCallFunc::create(this, callfunc_selector(CCTransitionScene::showIncomingOnly)),
         CCFadeOut::create(m_fDuration / 2), finishAction(), nullptr));
 }
 
@@ -522,7 +522,7 @@ void CCTransitionCrossFade::onEnter()
     outTexture->getSprite()->setOpacity(255);
     outTexture->getSprite()->runAction(CCSequence::create(
         CCFadeTo::create(m_fDuration, 0),
-        CCCallFunc::create(this, callfunc_selector(CCTransitionScene::hideOutShowIn)), finishAction(), nullptr));
+        CCCallFunc::create(this, callfunc_selector(CCTransitionScene::showIncomingOnly)), finishAction(), nullptr));
     addChild(layer, 2, kSceneFade);
 }
 
@@ -576,7 +576,7 @@ void CCTransitionSplitCols::onEnter()
         return;
     }
     CCActionInterval* seq = CCSequence::create(
-        split, CCCallFunc::create(this, callfunc_selector(CCTransitionScene::hideOutShowIn)), split->reverse(),
+        split, CCCallFunc::create(this, callfunc_selector(CCTransitionScene::showIncomingOnly)), split->reverse(),
         nullptr);
     runAction(CCSequence::create(easeAction(seq), finishAction(), CCStopGrid::create(), nullptr));
 }

@@ -44,8 +44,7 @@ class CCTransitionScene : public CCScene
     // Puts both scenes back to rest and hands over to the incoming scene at the next tick.
     void finishTransition();
     // Shows only the incoming scene (half-way point of the fades and splits).
-    void hideOutShowIn();
-    void showIncomingOnly() { hideOutShowIn(); }
+    void showIncomingOnly();
 
     CCScene* getInScene() const { return m_pInScene; }
     CCScene* getOutScene() const { return m_pOutScene; }

@@ -61,7 +61,7 @@ void CCTransitionProgress::onEnter()
         return;
     }
     if (m_pSceneToBeModified == m_pOutScene)
-        hideOutShowIn();
+        showIncomingOnly();
     node->runAction(CCSequence::create(CCProgressFromTo::create(m_fDuration, m_fFrom, m_fTo), finishAction(), nullptr));
     addChild(node, 2, kCCSceneRadial);
 }
@@ -93,6 +93,16 @@ CCProgressTimer* placed(CCProgressTimer* timer, float percentage)
     timer->setPercentage(percentage);
     timer->setPosition(CCPoint(s.width / 2, s.height / 2));
     timer->setAnchorPoint(CCPoint(0.5f, 0.5f));
+    return timer;
+}
+
+// A bar's midpoint and the axes it changes along.
+CCProgressTimer* bar(CCProgressTimer* timer, const CCPoint& midpoint, const CCPoint& changeRate)
+{
+    if (timer) {
+        timer->setMidpoint(midpoint);
+        timer->setBarChangeRate(changeRate);
+    }
     return timer;
 }
 
@@ -131,12 +141,7 @@ CCTransitionProgressHorizontal* CCTransitionProgressHorizontal::create(float dur
 
 CCProgressTimer* CCTransitionProgressHorizontal::progressNodeForTexture(CCRenderTexture* texture)
 {
-    CCProgressTimer* timer = timerFor(texture, kCCProgressTimerTypeBar);
-    if (timer) {
-        timer->setMidpoint(CCPoint(1, 0));
-        timer->setBarChangeRate(CCPoint(1, 0));
-    }
-    return placed(timer, 100);
+    return placed(bar(timerFor(texture, kCCProgressTimerTypeBar), CCPoint(1, 0), CCPoint(1, 0)), 100);
 }
 
 CCTransitionProgressVertical* CCTransitionProgressVertical::create(float duration, CCScene* scene)
@@ -146,12 +151,7 @@ CCTransitionProgressVertical* CCTransitionProgressVertical::create(float duratio
 
 CCProgressTimer* CCTransitionProgressVertical::progressNodeForTexture(CCRenderTexture* texture)
 {
-    CCProgressTimer* timer = timerFor(texture, kCCProgressTimerTypeBar);
-    if (timer) {
-        timer->setMidpoint(CCPoint(0, 0));
-        timer->setBarChangeRate(CCPoint(0, 1));
-    }
-    return placed(timer, 100);
+    return placed(bar(timerFor(texture, kCCProgressTimerTypeBar), CCPoint(0, 0), CCPoint(0, 1)), 100);
 }
 
 CCTransitionProgressInOut* CCTransitionProgressInOut::create(float duration, CCScene* scene)
@@ -168,12 +168,7 @@ void CCTransitionProgressInOut::prepareProgress()
 
 CCProgressTimer* CCTransitionProgressInOut::progressNodeForTexture(CCRenderTexture* texture)
 {
-    CCProgressTimer* timer = timerFor(texture, kCCProgressTimerTypeBar);
-    if (timer) {
-        timer->setMidpoint(CCPoint(0.5f, 0.5f));
-        timer->setBarChangeRate(CCPoint(1, 1));
-    }
-    return placed(timer, 0);
+    return placed(bar(timerFor(texture, kCCProgressTimerTypeBar), CCPoint(0.5f, 0.5f), CCPoint(1, 1)), 0);
 }
 
 CCTransitionProgressOutIn* CCTransitionProgressOutIn::create(float duration, CCScene* scene)
@@ -183,12 +178,7 @@ CCTransitionProgressOutIn* CCTransitionProgressOutIn::create(float duration, CCS
 
 CCProgressTimer* CCTransitionProgressOutIn::progressNodeForTexture(CCRenderTexture* texture)
 {
-    CCProgressTimer* timer = timerFor(texture, kCCProgressTimerTypeBar);
-    if (timer) {
-        timer->setMidpoint(CCPoint(0.5f, 0.5f));
-        timer->setBarChangeRate(CCPoint(1, 1));
-    }
-    return placed(timer, 100);
+    return placed(bar(timerFor(texture, kCCProgressTimerTypeBar), CCPoint(0.5f, 0.5f), CCPoint(1, 1)), 100);
 }
 
 } // namespace engine
