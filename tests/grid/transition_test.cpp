@@ -155,6 +155,7 @@ TEST_F(TransitionTest, EveryKindEndsOnTheIncomingSceneAtRest)
         CCScene* in = colourScene(colour);
         CCTransitionScene* transition = kind.make(0.5f, in);
         ASSERT_NE(transition, nullptr) << kind.name;
+        transition->retain();  // kept past the hand-over to look at its children
         director_->replaceScene(transition);
         frame();
         EXPECT_EQ(director_->getRunningScene(), transition) << kind.name;
@@ -170,6 +171,7 @@ TEST_F(TransitionTest, EveryKindEndsOnTheIncomingSceneAtRest)
         EXPECT_TRUE(in->isRunning()) << kind.name;
         EXPECT_FALSE(out->isRunning()) << kind.name << ": the outgoing scene has left";
         EXPECT_EQ(transition->getChildByTag(kCCSceneRadial), nullptr) << kind.name;
+        transition->release();
         EXPECT_TRUE(out->getGrid() == nullptr || !out->getGrid()->isActive()) << kind.name;
         out->release();
         drawRunning();
