@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "engine/base/CCArray.h"
+#include "engine/render/CCGrid.h"
 #include "engine/base/CCLog.h"
 #include "engine/render/CCGLProgram.h"
 #include "engine/render/CCShaderCache.h"
@@ -534,9 +535,14 @@ void CCSpriteBatchNode::visit()
     if (!m_bVisible)
         return;
     kmGLPushMatrix();
+    CCGridBase* grid = getGrid() && getGrid()->isActive() ? getGrid() : nullptr;
+    if (grid)
+        grid->startCapture();
     sortAllChildren();
     transform();
     draw();
+    if (grid)
+        grid->finishCapture(this);
     kmGLPopMatrix();
     setOrderOfArrival(0);
 }

@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "engine/actions/CCActionManager.h"
+#include "engine/actions/CCTransition.h"
 #include "engine/base/CCArray.h"
 #include "engine/base/CCAutoreleasePool.h"
 #include "engine/base/CCLog.h"
@@ -57,8 +58,17 @@ float secondsBetween(const cc_timeval& from, const cc_timeval& to) {
 }
 
 // A transition scene takes over the exit and enter calls of the scenes it joins.
-// Transition scenes are the one kind that answers true here; none exists yet.
-bool isTransitionScene(CCScene* scene) { return false; }
+bool isTransitionScene(CCScene* scene) { return dynamic_cast<CCTransitionScene*>(scene) != nullptr; }
+
+// One transition at a time: a second one would take the first as its outgoing scene and
+// leave it running on. It is refused and the scene stack stays as it is.
+bool overlapsTransition(CCScene* scene, CCScene* running, CCScene* next) {
+    if (!isTransitionScene(scene) || !((running && isTransitionScene(running)) || (next && isTransitionScene(next)))) {
+        return false;
+    }
+    CCLogMessage("Director: a transition is already running; the new one is refused");
+    return true;
+}
 
 template <typename T>
 void replaceRetained(T*& field, T* value) {
@@ -250,6 +260,9 @@ void CCDirector::pushScene(CCScene* scene) {
         CCLogMessage("Director: pushScene needs a scene");
         return;
     }
+    if (overlapsTransition(scene, m_pRunningScene, m_pNextScene)) {
+        return;
+    }
     m_bSendCleanupToScene = false;
     m_pobScenesStack->addObject(scene);
     m_pNextScene = scene;
@@ -263,6 +276,9 @@ void CCDirector::replaceScene(CCScene* scene) {
     unsigned int count = m_pobScenesStack->count();
     if (count == 0) {
         CCLogMessage("Director: replaceScene needs a running scene; use runWithScene first");
+        return;
+    }
+    if (overlapsTransition(scene, m_pRunningScene, m_pNextScene)) {
         return;
     }
     m_bSendCleanupToScene = true;
@@ -305,7 +321,11 @@ void CCDirector::popToRootScene() {
 void CCDirector::end() { m_bPurgeDirectorInNextLoop = true; }
 
 void CCDirector::switchToNextScene() {
-    bool runningIsTransition = m_pRunningScene && isTransitionScene(m_pRunningScene);
+    // A transition going out normally hands over to its incoming scene, which it has already
+    // entered; a scene that replaces it before then is entered here, and the abandoned
+    // incoming scene leaves the stage.
+    auto* leaving = m_pRunningScene ? dynamic_cast<CCTransitionScene*>(m_pRunningScene) : nullptr;
+    bool runningIsTransition = leaving && leaving->getInScene() == m_pNextScene;
     bool newIsTransition = isTransitionScene(m_pNextScene);
 
     // A transition coming in drives the old scene's exit itself.
@@ -315,6 +335,10 @@ void CCDirector::switchToNextScene() {
         if (m_bSendCleanupToScene) {
             m_pRunningScene->cleanup();
         }
+    }
+    if (leaving && !runningIsTransition && !newIsTransition && leaving->getInScene()->isRunning()) {
+        leaving->getInScene()->onExitTransitionDidStart();
+        leaving->getInScene()->onExit();
     }
     if (m_pRunningScene) {
         m_pRunningScene->release();

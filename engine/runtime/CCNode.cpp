@@ -8,6 +8,7 @@
 #include "engine/base/CCLog.h"
 #include "engine/base/CCString.h"
 #include "engine/render/CCGLProgram.h"
+#include "engine/render/CCGrid.h"
 #include "engine/render/CCSpriteRun.h"
 #include "engine/runtime/CCCamera.h"
 #include "engine/runtime/CCComponentContainer.h"
@@ -23,13 +24,6 @@ namespace {
 uint32_t s_globalOrderOfArrival = 1;
 
 const float kDegreesToRadians = 0.017453292f;
-
-// The grid (a later subsystem) is only forward-declared here; it derives from CCObject
-// alone, so the object part sits at its address.
-CCObject* gridObject(CCGridBase* grid)
-{
-    return reinterpret_cast<CCObject*>(grid);
-}
 
 CCScriptEngineProtocol* scriptEngine()
 {
@@ -89,7 +83,7 @@ CCNode::~CCNode()
     if (m_pCamera)
         m_pCamera->release();
     if (m_pGrid)
-        gridObject(m_pGrid)->release();
+        m_pGrid->release();
     if (m_pShaderProgram)
         m_pShaderProgram->release();
     if (m_pUserObject)
@@ -226,9 +220,9 @@ bool CCNode::isRunning()
 void CCNode::setGrid(CCGridBase* grid)
 {
     if (grid)
-        gridObject(grid)->retain();
+        grid->retain();
     if (m_pGrid)
-        gridObject(m_pGrid)->release();
+        m_pGrid->release();
     m_pGrid = grid;
 }
 
@@ -674,8 +668,9 @@ void CCNode::visit()
     if (!m_bVisible)
         return;
     kmGLPushMatrix();
-    // Grid capture (start before the transform, finish after the children) comes with the
-    // grid effects; until then a node's grid is never active.
+    CCGridBase* grid = m_pGrid && m_pGrid->isActive() ? m_pGrid : nullptr;
+    if (grid)
+        grid->startCapture();
     transform();
     if (m_pChildren && m_pChildren->count() > 0) {
         sortAllChildren();
@@ -700,6 +695,8 @@ void CCNode::visit()
         draw();
     }
     m_uOrderOfArrival = 0;
+    if (grid)
+        grid->finishCapture(this);
     kmGLPopMatrix();
 }
 
@@ -1002,8 +999,8 @@ void CCNode::transform()
     matrix.mat[14] = m_fVertexZ;
     kmGLMultMatrix(&matrix);
 
-    // A node's grid is never active until grid effects exist, so the camera always applies.
-    if (!m_pCamera)
+    // An active grid applies the camera itself when it draws its mesh.
+    if (!m_pCamera || (m_pGrid && m_pGrid->isActive()))
         return;
     const bool hasAnchor = !m_obAnchorPointInPoints.equals(CCPoint(0.f, 0.f));
     if (hasAnchor)

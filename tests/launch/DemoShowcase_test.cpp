@@ -23,8 +23,12 @@ tap(scene, title.TAG.menu, title.TAG.more)
 local scheduler = director:getScheduler()
 local step, entry = 0, nil
 entry = scheduler:scheduleScriptFunc(function()
-    step = step + 1
     local running = director:getRunningScene()
+    -- A scene that comes in through a transition has neither menu until the transition ends.
+    if not running:getChildByTag(showcase.TAG.menu) and not running:getChildByTag(showcase.TAG.entries) then
+        return
+    end
+    step = step + 1
     local index = math.floor((step + 1) / 2)
     if step == 1 then
         CCLuaLog("check: showcase shown " .. tostring(running ~= scene) .. " entries " .. #showcase.entries)

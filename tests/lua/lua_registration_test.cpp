@@ -114,7 +114,7 @@ TEST_F(LuaRegistrationTest, GlobalFunctionsInOrder) {
 }
 
 TEST_F(LuaRegistrationTest, GlobalConstantsWithTheirValues) {
-    EXPECT_EQ(audit.globalConstants.size(), 452u);
+    EXPECT_EQ(audit.globalConstants.size(), 456u);
     const std::vector<std::string> blend(audit.globalConstants.begin(), audit.globalConstants.begin() + 10);
     EXPECT_EQ(blend, (std::vector<std::string>{"GL_ZERO", "GL_ONE", "GL_SRC_COLOR", "GL_ONE_MINUS_SRC_COLOR",
                                                "GL_SRC_ALPHA", "GL_ONE_MINUS_SRC_ALPHA", "GL_DST_ALPHA",

@@ -54,7 +54,7 @@ TEST(SpecialNodeRegistration, ClassesInOrderWithBasesAndCounts) {
         {"CCCardinalSplineBy", "CCCardinalSplineTo", "CCCardinalSplineTo", 2},
         {"CCCatmullRomTo", "CCCardinalSplineBy", "CCCardinalSplineTo", 1},
         {"CCCatmullRomBy", "CCCatmullRomTo", "CCCardinalSplineBy", 1},
-        {"CCProgressTo", "CCEaseBackInOut", "CCActionInterval", 1},
+        {"CCProgressTo", "CCPageTurn3D", "CCActionInterval", 1},
         {"CCProgressFromTo", "CCProgressTo", "CCActionInterval", 1},
         {"CCProgressTimer", "CCParticleBatchNode", "CCNodeRGBA", 21},
         {"CCTextFieldTTF", "CCProgressTimer", "CCLabelTTF", 11},

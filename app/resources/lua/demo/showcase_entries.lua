@@ -8,4 +8,5 @@ return {
     { "Updater & HTTP", "lua.demo.updater" },
     { "Special nodes", "lua.demo.special_nodes" },
     { "Tile maps", "lua.demo.tilemap_scene" },
+    { "Grid effects", "lua.demo.grid_effects" },
 }

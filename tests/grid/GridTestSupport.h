@@ -1,0 +1,36 @@
+// Helpers of the grid and transition tests: a 480 x 320 window attached to the director with
+// the 2-D projection (one point is one pixel, (0, 0) at the bottom left), pixel read-back, and
+// a fixture that clears the frame and drains the pool after each test.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/base/ccTypes.h"
+
+namespace engine {
+class CCSprite;
+}
+
+namespace gridtest {
+
+constexpr int kWide = 480;
+constexpr int kHigh = 320;
+
+std::vector<uint8_t> pixelAt(int x, int y);
+bool isColour(const std::vector<uint8_t>& pixel, uint8_t r, uint8_t g, uint8_t b, int tolerance = 2);
+// An autoreleased w x h sprite on the shared white texture, centred on (x, y).
+engine::CCSprite* solidSprite(float x, float y, float w, float h, const engine::ccColor3B& colour);
+// Clears the window to opaque black.
+void clearWindow();
+
+class WindowTest : public ::testing::Test
+{
+  protected:
+    void SetUp() override;
+    void TearDown() override;
+};
+
+} // namespace gridtest
