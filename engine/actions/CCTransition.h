@@ -9,7 +9,8 @@
 
 namespace engine {
 
-typedef enum {
+// Int-sized: scripts pass it as a number, any number being a value of the type.
+typedef enum : int {
     kCCTransitionOrientationLeftOver = 0,
     kCCTransitionOrientationRightOver = 1,
     kCCTransitionOrientationUpOver = 0,

@@ -11,8 +11,9 @@ class CCImage : public CCObject
 {
 public:
     // Image format codes. Jpg, Png, Tiff and UnKnown all select the general decoder, which
-    // recognises the encoding from the bytes themselves.
-    enum EImageFormat {
+    // recognises the encoding from the bytes themselves. Int-sized, like the other enums
+    // scripts pass as numbers, so any number a script gives is a value of the type.
+    enum EImageFormat : int {
         kFmtJpg = 0,
         kFmtPng,
         kFmtTiff,
@@ -23,7 +24,7 @@ public:
 
     // Low 4 bits: horizontal alignment (1 left, 2 right, 3 centre); high 4 bits: vertical
     // alignment (1 top, 2 bottom, 3 centre).
-    enum ETextAlign {
+    enum ETextAlign : int {
         kAlignCenter = 0x33,
         kAlignTop = 0x13,
         kAlignTopRight = 0x12,
