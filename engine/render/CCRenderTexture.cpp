@@ -3,6 +3,7 @@
 
 #include <GLES2/gl2ext.h>
 
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -55,10 +56,15 @@ CCRenderTexture* CCRenderTexture::create(int w, int h, CCTexture2DPixelFormat fo
 bool CCRenderTexture::initWithPixelSize(int w, int h, CCTexture2DPixelFormat format, GLuint depthStencilFormat)
 {
     const float scale = CCDirector::sharedDirector()->getContentScaleFactor();
-    const int pixelsWide = static_cast<int>(float(w) * scale);
-    const int pixelsHigh = static_cast<int>(float(h) * scale);
     CCConfiguration* configuration = CCConfiguration::sharedInstance();
     const int limit = configuration->maxTextureSize();
+    // Sizes in pixels, saturated before conversion: a script may ask for any size.
+    const auto toPixels = [scale](int points) {
+        const double pixels = double(points) * scale;
+        return pixels >= double(INT_MAX) ? INT_MAX : pixels <= double(INT_MIN) ? INT_MIN : static_cast<int>(pixels);
+    };
+    const int pixelsWide = toPixels(w);
+    const int pixelsHigh = toPixels(h);
     if (format < kCCTexture2DPixelFormat_RGBA8888 || format > kCCTexture2DPixelFormat_RGB5A1) {
         CCLogMessage("RenderTexture: pixel format %d cannot be drawn into", int(format));
         return false;

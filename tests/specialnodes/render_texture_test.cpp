@@ -2,6 +2,8 @@
 // through a temporary file, showing the texture through its sprite, and refused sizes.
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include <GLES2/gl2.h>
 #include <GLES2/gl2ext.h>
 
@@ -129,6 +131,9 @@ TEST_F(RenderTextureTest, SizesOutsideTheGpuLimitAreRefused)
     EXPECT_EQ(CCRenderTexture::create(limit + 1, 4), nullptr);
     EXPECT_EQ(CCRenderTexture::create(0, 4), nullptr);
     EXPECT_EQ(CCRenderTexture::create(4, -3), nullptr);
+    // Sizes whose pixel count does not fit an int (at any content scale) are refused too.
+    EXPECT_EQ(CCRenderTexture::create(INT_MAX, 4), nullptr);
+    EXPECT_EQ(CCRenderTexture::create(4, INT_MIN), nullptr);
     EXPECT_EQ(CCRenderTexture::create(4, 4, kCCTexture2DPixelFormat_PVRTC4), nullptr) << "not drawable into";
     EXPECT_EQ(CCRenderTexture::create(4, 4, static_cast<CCTexture2DPixelFormat>(99)), nullptr);
     EXPECT_EQ(CCRenderTexture::create(4, 4, kCCTexture2DPixelFormat_RGBA8888, 0x1234), nullptr)
