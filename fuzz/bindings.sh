@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the binding fuzzer with clang under AddressSanitizer and UndefinedBehaviorSanitizer
 # (only the fuzzer and what it links, in build-fuzz-bindings/) and runs it.
-#   fuzz/bindings.sh [SECONDS] [SEED]      defaults: 60 seconds, a seed from the clock
+#   fuzz/bindings.sh [SECONDS] [SEED] [CALLS]   defaults: 60 seconds, a seed from the clock,
+#                                                no bound on the calls
 # On a crash it prints the seed and the call, and exits non-zero; replay a crash with
 # `build-fuzz-bindings/fuzz/fuzz_bindings --seed SEED --calls N` (the same seed makes the
 # same calls). BUILD_DIR and JOBS (default 2) can be overridden.
@@ -9,6 +10,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-60}
 seed=${2:-$(date +%s)}
+calls=${3:-}
 BUILD_DIR=${BUILD_DIR:-build-fuzz-bindings}
 JOBS=${JOBS:-2}
 ./scripts/deps.sh
@@ -26,7 +28,7 @@ export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy LIBGL_ALWAYS_SOFTWARE=1
 # The engine's own log lines go to a file; the fuzzer's lines and any report are shown.
 log="$BUILD_DIR/fuzz_bindings.log"
 status=0
-"$BUILD_DIR/fuzz/fuzz_bindings" --seconds "$seconds" --seed "$seed" >"$log" 2>&1 || status=$?
+"$BUILD_DIR/fuzz/fuzz_bindings" --seconds "$seconds" --seed "$seed" ${calls:+--calls "$calls"} >"$log" 2>&1 || status=$?
 grep -v '^Engine: ' "$log" || true
 [ "$status" = 0 ] || echo "fuzz/bindings.sh: failed with status $status; the whole log is $log" >&2
 exit "$status"
