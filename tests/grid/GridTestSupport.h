@@ -8,21 +8,17 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/base/ccTypes.h"
-
-namespace engine {
-class CCSprite;
-}
+#include "tests/support/DirectorWindow.h"
 
 namespace gridtest {
+
+using testsupport::isColour;
+using testsupport::solidSprite;
 
 constexpr int kWide = 480;
 constexpr int kHigh = 320;
 
 std::vector<uint8_t> pixelAt(int x, int y);
-bool isColour(const std::vector<uint8_t>& pixel, uint8_t r, uint8_t g, uint8_t b, int tolerance = 2);
-// An autoreleased w x h sprite on the shared white texture, centred on (x, y).
-engine::CCSprite* solidSprite(float x, float y, float w, float h, const engine::ccColor3B& colour);
 // Clears the window to opaque black.
 void clearWindow();
 

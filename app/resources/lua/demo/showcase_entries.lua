@@ -6,7 +6,7 @@ return {
     { "Particles", "lua.demo.particles_scene" },
     { "Sound", "lua.demo.sound_scene" },
     { "Updater & HTTP", "lua.demo.updater" },
-    { "Special nodes", "lua.demo.special_nodes" },
+    { "Render nodes", "lua.demo.render_nodes" },
     { "Tile maps", "lua.demo.tilemap_scene" },
     { "Grid effects", "lua.demo.grid_effects" },
 }

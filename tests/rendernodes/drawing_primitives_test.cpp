@@ -7,21 +7,21 @@
 #include "engine/base/CCPointArray.h"
 #include "engine/render/CCDrawingPrimitives.h"
 #include "engine/runtime/CCDirector.h"
-#include "tests/specialnodes/SpecialNodesSupport.h"
+#include "tests/rendernodes/RenderNodesSupport.h"
 
 using namespace engine;
-using specialtest::isColour;
-using specialtest::pixelAt;
+using rendertest::isColour;
+using rendertest::pixelAt;
 
 namespace {
 
-class DrawingPrimitivesTest : public specialtest::WindowTest
+class DrawingPrimitivesTest : public rendertest::WindowTest
 {
   protected:
     void TearDown() override
     {
         ccDrawColor4F(1, 1, 1, 1);
-        specialtest::WindowTest::TearDown();
+        rendertest::WindowTest::TearDown();
     }
 };
 

@@ -1,10 +1,10 @@
--- Special nodes: a health bar and a cooldown dial (progress timers driven by progress
+-- Render nodes: a health bar and a cooldown dial (progress timers driven by progress
 -- actions), a red panel clipped by a diamond through the stencil buffer, and a draw node's
 -- dot and thick segment.
 local support = require("lua.demo.support")
 local config = require("lua.demo.config")
 
-local special = {}
+local renderNodes = {}
 
 -- A sprite of w x h units on the shared white texture, tinted.
 local function solidSprite(w, h, colour)
@@ -57,11 +57,11 @@ local function shapes(w, h)
     return draw
 end
 
-function special.create()
+function renderNodes.create()
     local w, h = support.winSize()
     local scene = CCScene:create()
     scene:addChild(CCLayerColor:create(ccc4(30, 30, 44, 255)))
-    local heading = CCLabelTTF:create("Special nodes", config.fontName, 48)
+    local heading = CCLabelTTF:create("Render nodes", config.fontName, 48)
     heading:setPosition(ccp(w / 2, h * 0.88))
     scene:addChild(heading)
     scene:addChild(progress(w, h))
@@ -71,8 +71,8 @@ function special.create()
     return scene
 end
 
-function special.show()
-    support.present(special.create())
+function renderNodes.show()
+    support.present(renderNodes.create())
 end
 
-return special
+return renderNodes

@@ -1,59 +1,36 @@
-// Special-node test helpers.
-#include "tests/specialnodes/SpecialNodesSupport.h"
+// The director's test window and pixel helpers (see DirectorWindow.h).
+#include "tests/support/DirectorWindow.h"
 
-#include <GLES2/gl2.h>
+#include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 #include <string>
 
-#include "engine/base/CCAutoreleasePool.h"
 #include "engine/platform/ios/CCEGLView.h"
 #include "engine/render/CCSprite.h"
 #include "engine/runtime/CCDirector.h"
 #include "host/GLSurface.h"
 
-namespace specialtest {
+namespace testsupport {
 
-namespace {
-
-host::GLSurface* window()
+host::GLSurface* directorWindow(int width, int height)
 {
     static std::unique_ptr<host::GLSurface> s_surface;
     if (!s_surface) {
         std::string error;
-        s_surface = host::GLSurface::create(kWindow, kWindow, &error);
+        s_surface = host::GLSurface::create(width, height, &error);
         if (!s_surface) {
             ADD_FAILURE() << "no GL ES 2.0 context: " << error;
             return nullptr;
         }
         engine::CCEGLView* view = engine::CCEGLView::sharedOpenGLView();
         view->setSurface(s_surface.get());
-        view->setFrameSize(kWindow, kWindow);
+        view->setFrameSize(width, height);
         engine::CCDirector::sharedDirector()->attachGLView(view);
     }
     s_surface->makeCurrent();
     return s_surface.get();
-}
-
-} // namespace
-
-void WindowTest::SetUp()
-{
-    ASSERT_NE(window(), nullptr);
-    engine::CCDirector::sharedDirector()->setProjection(engine::kCCDirectorProjection2D);
-    glClearColor(0, 0, 0, 1);
-    glClearStencil(0);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
-}
-
-void WindowTest::TearDown()
-{
-    engine::CCAutoreleasePoolStack::sharedPoolStack()->pop();
-}
-
-std::vector<uint8_t> pixelAt(int x, int y)
-{
-    return window()->readPixels(x, y, 1, 1);
 }
 
 bool isColour(const std::vector<uint8_t>& pixel, uint8_t r, uint8_t g, uint8_t b, int tolerance)
@@ -71,4 +48,4 @@ engine::CCSprite* solidSprite(float x, float y, float w, float h, const engine::
     return sprite;
 }
 
-} // namespace specialtest
+} // namespace testsupport

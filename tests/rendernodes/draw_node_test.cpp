@@ -6,15 +6,15 @@
 #include "engine/render/CCDrawNode.h"
 #include "engine/render/ccGLExtensions.h"
 #include "engine/runtime/CCDirector.h"
-#include "tests/specialnodes/SpecialNodesSupport.h"
+#include "tests/rendernodes/RenderNodesSupport.h"
 
 using namespace engine;
-using specialtest::isColour;
-using specialtest::pixelAt;
+using rendertest::isColour;
+using rendertest::pixelAt;
 
 namespace {
 
-class DrawNodeTest : public specialtest::WindowTest
+class DrawNodeTest : public rendertest::WindowTest
 {};
 
 const ccColor4F kRed{1, 0, 0, 1};

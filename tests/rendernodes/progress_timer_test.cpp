@@ -6,22 +6,22 @@
 #include "engine/render/CCProgressTimer.h"
 #include "engine/render/CCSprite.h"
 #include "engine/runtime/CCDirector.h"
-#include "tests/specialnodes/SpecialNodesSupport.h"
+#include "tests/rendernodes/RenderNodesSupport.h"
 
 using namespace engine;
-using specialtest::isColour;
-using specialtest::pixelAt;
+using rendertest::isColour;
+using rendertest::pixelAt;
 
 namespace {
 
-class ProgressTimerTest : public specialtest::WindowTest
+class ProgressTimerTest : public rendertest::WindowTest
 {
   protected:
     // A timer over a 40 x 20 red sprite whose quad spans (0, 0) … (40, 20) in its space.
     CCProgressTimer* redTimer()
     {
         CCProgressTimer* timer =
-            CCProgressTimer::create(specialtest::solidSprite(0, 0, 40, 20, ccColor3B{255, 0, 0}));
+            CCProgressTimer::create(rendertest::solidSprite(0, 0, 40, 20, ccColor3B{255, 0, 0}));
         timer->setPosition(CCPoint(64, 64));
         return timer;
     }

@@ -10,15 +10,15 @@
 #include "engine/render/CCShaderCache.h"
 #include "engine/render/CCSprite.h"
 #include "engine/render/CCTexture2D.h"
-#include "tests/specialnodes/SpecialNodesSupport.h"
+#include "tests/rendernodes/RenderNodesSupport.h"
 
 using namespace engine;
-using specialtest::isColour;
-using specialtest::pixelAt;
+using rendertest::isColour;
+using rendertest::pixelAt;
 
 namespace {
 
-using specialtest::kWindow;
+using rendertest::kWindow;
 
 CCLayerColor* redLayer()
 {
@@ -28,12 +28,12 @@ CCLayerColor* redLayer()
 // A clipping node over a red window-sized layer, clipped by a w x h square centred on (x, y).
 CCClippingNode* clippedRed(float x, float y, float w)
 {
-    CCClippingNode* clip = CCClippingNode::create(specialtest::solidSprite(x, y, w, w, ccColor3B{255, 255, 255}));
+    CCClippingNode* clip = CCClippingNode::create(rendertest::solidSprite(x, y, w, w, ccColor3B{255, 255, 255}));
     clip->addChild(redLayer());
     return clip;
 }
 
-class ClippingNodeTest : public specialtest::WindowTest
+class ClippingNodeTest : public rendertest::WindowTest
 {};
 
 TEST_F(ClippingNodeTest, RedOnlyInsideTheStencilOrOnlyOutsideWhenInverted)

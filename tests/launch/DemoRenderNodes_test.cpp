@@ -1,4 +1,4 @@
-// The demo's special-nodes scene run headless: the health bar filled to 75 %, the panel
+// The demo's render-nodes scene run headless: the health bar filled to 75 %, the panel
 // clipped to a diamond and the draw node's disc, read back from the screenshot.
 #include <gtest/gtest.h>
 
@@ -15,10 +15,10 @@ bool near(const std::vector<uint8_t>& p, int r, int g, int b)
     return std::abs(p[0] - r) <= 6 && std::abs(p[1] - g) <= 6 && std::abs(p[2] - b) <= 6;
 }
 
-TEST(DemoSpecialNodes, BarClippedPanelAndDiscDraw)
+TEST(DemoRenderNodes, BarClippedPanelAndDiscDraw)
 {
     const demotest::ClientRun run =
-        demotest::runScript("demo-special", demotest::showEntryScript("lua.demo.special_nodes"), 120);
+        demotest::runScript("demo-render-nodes", demotest::showEntryScript("lua.demo.render_nodes"), 120);
     demotest::expectCleanRun(run);
     testsupport::Screenshot picture;
     ASSERT_TRUE(testsupport::readScreenshot(run.screenshotPath(), &picture));

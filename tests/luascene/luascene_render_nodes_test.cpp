@@ -1,4 +1,4 @@
-// The special-node bindings from Lua: the registration of the matrix, view, colour-protocol,
+// The render-node bindings from Lua: the registration of the matrix, view, colour-protocol,
 // file, drawing, render-texture, progress, text-field, camera and spline groups; the matrix
 // array and stack; the view, colour protocol and file utilities; the drawing primitives'
 // checks; render textures saved inside the writable folder only; progress timers drawn.
@@ -27,9 +27,9 @@ using luatest::positionOf;
 
 namespace {
 
-using SpecialNodeBindings = luascene::SceneTest;
+using RenderNodeBindings = luascene::SceneTest;
 
-TEST(SpecialNodeRegistration, ClassesInOrderWithBasesAndCounts) {
+TEST(RenderNodeRegistration, ClassesInOrderWithBasesAndCounts) {
     lua_State* L = luatest::newLoggedState();
     registerEngineLuaModule(L);
     luatest::RegistrationAudit audit = luatest::readRegistrationLog(L);
@@ -87,7 +87,7 @@ TEST(SpecialNodeRegistration, ClassesInOrderWithBasesAndCounts) {
     EXPECT_EQ(audit.globalFunctions[first + 15], "__CCAffineTransformMake");
 }
 
-TEST_F(SpecialNodeBindings, MatrixArrayAndStack) {
+TEST_F(RenderNodeBindings, MatrixArrayAndStack) {
     kmMat4 matrix{};
     tolua_pushusertype(L, &matrix, "kmMat4");
     lua_setglobal(L, "m");
@@ -122,7 +122,7 @@ TEST_F(SpecialNodeBindings, MatrixArrayAndStack) {
               "error in function 'kmGLRotatef'.\n     argument #4 is '[no object]'; 'number' expected.\n");
 }
 
-TEST_F(SpecialNodeBindings, ViewColourProtocolAndFileUtilities) {
+TEST_F(RenderNodeBindings, ViewColourProtocolAndFileUtilities) {
     ASSERT_EQ(run("v = CCEGLView:sharedOpenGLView(); v:setDesignResolutionSize(640, 960, 2.7)"), "");
     EXPECT_EQ(eval("tolua.type(v) .. ' ' .. v:getDesignResolutionSize().width .. ' ' .. v:getScaleX()"),
               "CCEGLView 640 1");
@@ -146,7 +146,7 @@ TEST_F(SpecialNodeBindings, ViewColourProtocolAndFileUtilities) {
     CCFileUtils::sharedFileUtils()->setPopupNotify(true);
 }
 
-TEST_F(SpecialNodeBindings, DrawingPrimitivesConvertAndRefuseTheirArguments) {
+TEST_F(RenderNodeBindings, DrawingPrimitivesConvertAndRefuseTheirArguments) {
     ASSERT_EQ(run("ccDrawColor4B(255, 0, 0, 300)"), "");
     EXPECT_FLOAT_EQ(ccDrawCurrentColor().a, 44.0f / 255.0f);
     EXPECT_FLOAT_EQ(ccDrawCurrentColor().r, 1);
@@ -166,7 +166,7 @@ TEST_F(SpecialNodeBindings, DrawingPrimitivesConvertAndRefuseTheirArguments) {
     ccDrawColor4F(1, 1, 1, 1);
 }
 
-TEST_F(SpecialNodeBindings, PointArraysAndSplineActions) {
+TEST_F(RenderNodeBindings, PointArraysAndSplineActions) {
     ASSERT_EQ(run("a = CCPointArray:create(0); a:addControlPoint(ccp(0, 0)); a:addControlPoint(ccp(100, 0))"
                   "; a:addControlPoint(ccp(100, 100))"),
               "");
@@ -194,7 +194,7 @@ TEST_F(SpecialNodeBindings, PointArraysAndSplineActions) {
     EXPECT_EQ(eval("tolua.type(CCProgressFromTo:create(1, 0, 50):reverse())"), "CCActionInterval");
 }
 
-TEST_F(SpecialNodeBindings, RenderTextureSavesOnlyInsideTheWritableFolder) {
+TEST_F(RenderNodeBindings, RenderTextureSavesOnlyInsideTheWritableFolder) {
     const std::string root = testsupport::makeTempDir("luarendertexture");
     setenv("ENGINE_USER_ROOT", root.c_str(), 1);
     CCFileUtils::purgeFileUtils();
@@ -232,7 +232,7 @@ TEST_F(SpecialNodeBindings, RenderTextureSavesOnlyInsideTheWritableFolder) {
     CCFileUtils::purgeFileUtils();
 }
 
-TEST_F(SpecialNodeBindings, ProgressTimerAndTextField) {
+TEST_F(RenderNodeBindings, ProgressTimerAndTextField) {
     ASSERT_EQ(run("sprite = CCSprite:create(); sprite:setTextureRect(CCRectMake(0, 0, 100, 40))"
                   "; t = CCProgressTimer:create(sprite); t:setPercentage(150)"),
               "");
@@ -259,7 +259,7 @@ TEST_F(SpecialNodeBindings, ProgressTimerAndTextField) {
     EXPECT_EQ(eval("f:getColorSpaceHolder().r ~= 1 and f:getCharCount() .. f:getString()"), "3abc");
 }
 
-TEST_F(SpecialNodeBindings, BadArgumentsGiveNilOrErrorsNeverACrash) {
+TEST_F(RenderNodeBindings, BadArgumentsGiveNilOrErrorsNeverACrash) {
     const char* const calls[] = {
         "return CCProgressTimer:create(nil)",
         "return CCRenderTexture:create(100000, 100000)",
@@ -283,7 +283,7 @@ TEST_F(SpecialNodeBindings, BadArgumentsGiveNilOrErrorsNeverACrash) {
     EXPECT_EQ(eval("CCRenderTexture:create(100000, 100000)"), "nil");
 }
 
-TEST_F(SpecialNodeBindings, ABarTimerInASceneDrawsItsLeftHalf) {
+TEST_F(RenderNodeBindings, ABarTimerInASceneDrawsItsLeftHalf) {
     ASSERT_EQ(run("scene = CCScene:create(); sprite = CCSprite:create(); sprite:setTextureRect(CCRectMake(0, 0, 200, 40))"
                   "; sprite:setColor(ccc3(255, 0, 0)); bar = CCProgressTimer:create(sprite)"
                   "; bar:setType(kCCProgressTimerTypeBar); bar:setMidpoint(ccp(0, 0.5))"

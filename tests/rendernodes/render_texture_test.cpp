@@ -19,16 +19,16 @@
 #include "engine/render/CCSprite.h"
 #include "engine/runtime/CCConfiguration.h"
 #include "host/MatrixKit.h"
-#include "tests/specialnodes/SpecialNodesSupport.h"
+#include "tests/rendernodes/RenderNodesSupport.h"
 #include "tests/support/TestSupport.h"
 
 using namespace engine;
-using specialtest::isColour;
-using specialtest::pixelAt;
+using rendertest::isColour;
+using rendertest::pixelAt;
 
 namespace {
 
-class RenderTextureTest : public specialtest::WindowTest
+class RenderTextureTest : public rendertest::WindowTest
 {
   protected:
     // A 32 x 16 texture holding red over its top half and blue over its bottom half.
@@ -37,7 +37,7 @@ class RenderTextureTest : public specialtest::WindowTest
         CCRenderTexture* rt = CCRenderTexture::create(32, 16);
         EXPECT_NE(rt, nullptr);
         rt->beginWithClear(0, 0, 1, 1);
-        specialtest::solidSprite(16, 12, 32, 8, ccColor3B{255, 0, 0})->visit();
+        rendertest::solidSprite(16, 12, 32, 8, ccColor3B{255, 0, 0})->visit();
         rt->end();
         return rt;
     }
@@ -82,7 +82,7 @@ TEST_F(RenderTextureTest, CaptureLeavesTheWindowAndMatricesAsFound)
     EXPECT_TRUE(isColour(pixelAt(5, 5), 0, 0, 0)) << "nothing drawn into the window";
     GLint viewport[4];
     glGetIntegerv(GL_VIEWPORT, viewport);
-    EXPECT_EQ(viewport[2], specialtest::kWindow);
+    EXPECT_EQ(viewport[2], rendertest::kWindow);
 
     // Shown through its sprite, the right way up.
     rt->setPosition(CCPoint(64, 64));
@@ -147,7 +147,7 @@ TEST_F(RenderTextureTest, StencilClippingWorksInsideACaptureWithADepthStencilBuf
 {
     CCRenderTexture* rt = CCRenderTexture::create(64, 64, kCCTexture2DPixelFormat_RGBA8888, GL_DEPTH24_STENCIL8_OES);
     ASSERT_NE(rt, nullptr);
-    CCClippingNode* clip = CCClippingNode::create(specialtest::solidSprite(32, 32, 16, 16, ccColor3B{255, 255, 255}));
+    CCClippingNode* clip = CCClippingNode::create(rendertest::solidSprite(32, 32, 16, 16, ccColor3B{255, 255, 255}));
     clip->addChild(CCLayerColor::create(ccc4(255, 0, 0, 255), 64, 64));
     rt->beginWithClear(0, 0, 0, 1, 1, 0);
     clip->visit();
@@ -168,7 +168,7 @@ TEST_F(RenderTextureTest, ASpriteHoldingTheNodeDoesNotShowItForever)
 {
     CCRenderTexture* rt = CCRenderTexture::create(8, 8);
     ASSERT_NE(rt, nullptr);
-    CCSprite* holder = specialtest::solidSprite(10, 10, 4, 4, ccColor3B{0, 255, 0});
+    CCSprite* holder = rendertest::solidSprite(10, 10, 4, 4, ccColor3B{0, 255, 0});
     holder->addChild(rt);
     rt->setSprite(holder);
     holder->visit();

@@ -1,6 +1,6 @@
 // Hand-written pieces of the matrix, view, file, drawing and render-texture bindings (see
-// LuaSpecialNodesManual.h).
-#include "scripting/lua/LuaSpecialNodesManual.h"
+// LuaRenderNodesManual.h).
+#include "scripting/lua/LuaRenderNodesManual.h"
 
 #include <cstring>
 
