@@ -12,8 +12,6 @@ namespace {
 
 constexpr float kDegreesToRadians = 0.017453292f;
 constexpr float kRadiansToDegrees = 57.29578f;
-constexpr float kPi = 3.1415927f;
-constexpr float kTiny = 1.1920929e-7f; // stands in for a zero length
 
 } // namespace
 
@@ -51,33 +49,15 @@ CCObject* ZelActionCamera::copyInto(CCCopyZone* zone)
     return copy;
 }
 
-void ZelActionCamera::sphericalRadius(float* radius, float* zenith, float* azimuth) const
-{
-    float eyeX, eyeY, eyeZ, centerX, centerY, centerZ;
-    CCCamera* camera = m_pTarget->getCamera();
-    camera->getEyeXYZ(&eyeX, &eyeY, &eyeZ);
-    camera->getCenterXYZ(&centerX, &centerY, &centerZ);
-    const float x = eyeX - centerX, y = eyeY - centerY, z = eyeZ - centerZ;
-    float r = std::sqrt(x * x + y * y + z * z);
-    float s = std::sqrt(x * x + y * y);
-    if (s == 0.0f)
-        s = kTiny;
-    if (r == 0.0f)
-        r = kTiny;
-    *zenith = std::acos(z / r);
-    *azimuth = x < 0.0f ? kPi - std::asin(y / s) : std::asin(y / s);
-    // The step uses the radius as a plain distance, so the distance is taken as it is (over
-    // the tiny z eye it would throw the eye millions of units away).
-    *radius = r;
-}
-
 void ZelActionCamera::startWithTarget(CCNode* target)
 {
     CCActionCamera::startWithTarget(target);
     if (!target)
         return;
+    // The step uses the radius as a plain distance, so the distance is taken as it is (over
+    // the tiny z eye it would throw the eye millions of units away).
     float radius, zenith, azimuth;
-    sphericalRadius(&radius, &zenith, &azimuth);
+    eyeSpherical(&radius, &zenith, &azimuth);
     if (std::isnan(m_fRadius))
         m_fRadius = radius;
     if (std::isnan(m_fAngleZ))

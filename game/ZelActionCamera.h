@@ -19,9 +19,6 @@ class ZelActionCamera : public engine::CCActionCamera
     void update(float t) override;
 
   private:
-    // The camera eye's distance from the centre, zenith and azimuth (radians).
-    void sphericalRadius(float* radius, float* zenith, float* azimuth) const;
-
     float m_fRadius = 0.0f;
     float m_fDeltaRadius = 0.0f;
     float m_fAngleZ = 0.0f;

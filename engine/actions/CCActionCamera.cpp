@@ -102,10 +102,8 @@ CCActionInterval* CCActionCamera::reverse()
     return CCReverseTime::create(this);
 }
 
-void CCOrbitCamera::sphericalRadius(float* newRadius, float* zenith, float* azimuth)
+void CCActionCamera::eyeSpherical(float* distance, float* zenith, float* azimuth) const
 {
-    if (!m_pTarget)
-        return;  // no camera to measure before the action has started
     float ex = 0, ey = 0, ez = 0, cx = 0, cy = 0, cz = 0;
     CCCamera* camera = m_pTarget->getCamera();
     camera->getEyeXYZ(&ex, &ey, &ez);
@@ -119,7 +117,16 @@ void CCOrbitCamera::sphericalRadius(float* newRadius, float* zenith, float* azim
         r = FLT_EPSILON;
     *zenith = acosf(z / r);
     *azimuth = x < 0 ? float(M_PI) - asinf(y / s) : asinf(y / s);
-    *newRadius = r / CCCamera::getZEye();
+    *distance = r;
+}
+
+void CCOrbitCamera::sphericalRadius(float* newRadius, float* zenith, float* azimuth)
+{
+    if (!m_pTarget)
+        return;  // no camera to measure before the action has started
+    float distance = 0;
+    eyeSpherical(&distance, zenith, azimuth);
+    *newRadius = distance / CCCamera::getZEye();
 }
 
 } // namespace engine

@@ -14,6 +14,10 @@ class CCActionCamera : public CCActionInterval
     CCActionInterval* reverse() override;
 
   protected:
+    // The target camera's eye about its centre: plain distance, zenith and azimuth (radians).
+    // Needs a target.
+    void eyeSpherical(float* distance, float* zenith, float* azimuth) const;
+
     float m_fCenterXOrig = 0, m_fCenterYOrig = 0, m_fCenterZOrig = 0;
     float m_fEyeXOrig = 0, m_fEyeYOrig = 0, m_fEyeZOrig = 0;
     float m_fUpXOrig = 0, m_fUpYOrig = 0, m_fUpZOrig = 0;
