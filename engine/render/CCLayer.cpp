@@ -428,15 +428,23 @@ bool CCLayerMultiplex::initWithLayerList(CCLayer* layer, va_list layers)
 
 bool CCLayerMultiplex::initWithLayerArray(CCArray* layers)
 {
-    if (!layers || layers->count() == 0 || !layers->objectAtIndex(0)) {
+    // Only layers are kept: the multiplex shows its entries as nodes without checking.
+    CCArray* kept = CCArray::create();
+    CCObject* object = nullptr;
+    CCARRAY_FOREACH(layers, object) {
+        if (dynamic_cast<CCLayer*>(object))
+            kept->addObject(object);
+        else
+            CCLogMessage("LayerMultiplex: an object that is not a layer is left out");
+    }
+    if (kept->count() == 0) {
         CCLogMessage("LayerMultiplex: no layers given");
         return false;
     }
     if (!CCLayer::init())
         return false;
-    m_pLayers = new CCArray();
-    m_pLayers->initWithReservedCapacity(layers->count());
-    m_pLayers->addObjectsFromArray(layers);
+    m_pLayers = kept;
+    m_pLayers->retain();
     m_nEnabledLayer = 0;
     addChild(static_cast<CCNode*>(m_pLayers->objectAtIndex(0)));
     return true;

@@ -179,6 +179,31 @@ TEST_F(ScriptRefusals, ContainersHoldingThemselvesHaveNoCopy) {
               "2");
 }
 
+TEST_F(ScriptRefusals, KeptArraysReachScriptsAsCopiesAndTakeOnlyTheirKind) {
+    // Editing what a getter returned leaves the owner's array as it was.
+    ASSERT_EQ(run("parent = CCNode:create(); parent:addChild(CCNode:create());"
+                  "parent:getChildren():addObject(CCString:create('not a node'));"
+                  "toggle = CCMenuItemToggle:create(CCMenuItemFont:create('a'));"
+                  "toggle:getSubItems():addObject(CCString:create('not an item'))"),
+              "");
+    EXPECT_EQ(eval("parent:getChildrenCount() .. ' ' .. parent:getChildren():count() .. ' ' .. "
+                   "toggle:getSubItems():count()"),
+              "1 1 1");
+    ASSERT_EQ(run("parent:cleanup(); toggle:setEnabled(false)"), "");
+    // Arrays handed in are checked, then kept as copies.
+    EXPECT_EQ(errorOf("toggle.setSubItems, toggle, CCArray:createWithObject(CCString:create('x'))"),
+              "setSubItems: the array holds an object that is not a CCMenuItem");
+    EXPECT_EQ(errorOf("CCAnimation.setFrames, CCAnimation:create(), CCArray:createWithObject(CCNode:create())"),
+              "setFrames: the array holds an object that is not a CCAnimationFrame");
+    ASSERT_EQ(run("items = CCArray:createWithObject(CCMenuItemFont:create('b')); toggle:setSubItems(items);"
+                  "items:addObject(CCString:create('late'))"),
+              "");
+    EXPECT_EQ(eval("toggle:getSubItems():count()"), "1");
+    ASSERT_EQ(run("toggle:setEnabled(true)"), "");
+    // A multiplex keeps only the layers of its array.
+    EXPECT_EQ(eval("CCLayerMultiplex:createWithArray(CCArray:createWithObject(CCString:create('x')))"), "nil");
+}
+
 TEST_F(ScriptRefusals, CastChecksTheRealClass) {
     ASSERT_EQ(run("node = CCNode:create(); sprite = CCSprite:create();"
                   "element = CCArray:createWithObject(CCSprite:create()):objectAtIndex(0)"),
