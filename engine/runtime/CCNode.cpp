@@ -652,11 +652,15 @@ void CCNode::onExit()
 
 void CCNode::cleanup()
 {
+    // The action manager or the scheduler may hold the last reference: the node goes only
+    // when its cleanup, children included, is done.
+    retain();
     stopAllActions();
     unscheduleEverything();
     if (m_nScriptKind != kScriptTypeNone)
         sendScriptNodeEvent(kCCNodeOnCleanup);
     forEachChild(m_pChildren, [](CCNode* child) { child->cleanup(); });
+    release();
 }
 
 // ---- drawing ----

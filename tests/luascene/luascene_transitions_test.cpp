@@ -60,12 +60,12 @@ const struct {
     {"CCProgressFromTo", "CCActionInterval", {"create"}},
     {"CCShakyTiles3D", "CCTiledGrid3DAction", {"create"}},
     {"CCShatteredTiles3D", "CCTiledGrid3DAction", {"create"}},
-    {"CCShuffleTiles", "CCTiledGrid3DAction", {"getDelta", "create"}},
+    {"CCShuffleTiles", "CCTiledGrid3DAction", {"shuffle", "getDelta", "placeTile", "create"}},
     {"CCFadeOutTRTiles", "CCTiledGrid3DAction", {"turnOnTile", "turnOffTile", "transformTile", "create"}},
     {"CCFadeOutBLTiles", "CCFadeOutTRTiles", {"create"}},
     {"CCFadeOutUpTiles", "CCFadeOutTRTiles", {"transformTile", "create"}},
     {"CCFadeOutDownTiles", "CCFadeOutUpTiles", {"create"}},
-    {"CCTurnOffTiles", "CCTiledGrid3DAction", {"turnOnTile", "turnOffTile", "create", "create"}},
+    {"CCTurnOffTiles", "CCTiledGrid3DAction", {"shuffle", "turnOnTile", "turnOffTile", "create", "create"}},
     {"CCWavesTiles3D", "CCTiledGrid3DAction",
      {"getAmplitude", "setAmplitude", "getAmplitudeRate", "setAmplitudeRate", "create"}},
     {"CCJumpTiles3D", "CCTiledGrid3DAction",
@@ -172,6 +172,16 @@ TEST_F(TransitionBindings, ScriptedEffectsDrawThroughAGrid)
                   " big:runAction(CCShaky3D:create(1, CCSizeMake(300, 300), 0, false))"
                   " assert(big:getGrid() == nil)"),
               "");
+}
+
+TEST_F(TransitionBindings, TiledEffectsShuffleOneValueAndRefuseWhatTheyCannotUse)
+{
+    ASSERT_EQ(run("shuffle = CCShuffleTiles:create(1, CCSizeMake(4, 4), 5)"
+                  " off = CCTurnOffTiles:create(1, CCSizeMake(4, 4), 5)"),
+              "");
+    EXPECT_EQ(eval("shuffle:shuffle(7, 1) .. ' ' .. shuffle:shuffle(7, 0) .. ' ' .. off:shuffle(7, 1)"), "7 7 7");
+    EXPECT_EQ(errorOf("shuffle.shuffle, shuffle, 7, 2"), "shuffle: a count of 2 runs past the one value given");
+    EXPECT_EQ(errorOf("shuffle.placeTile, shuffle, CCPoint(0, 0), nil"), "placeTile: the tile is nil");
 }
 
 TEST_F(TransitionBindings, ScriptedFadeEndsOnTheIncomingScene)

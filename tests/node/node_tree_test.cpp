@@ -168,6 +168,48 @@ TEST_F(NodeTreeTest, DestroyedParentLeavesSurvivingChildWithoutParent)
     EXPECT_EQ(engine_->releasedHandlers, std::vector<int>{5});
 }
 
+// A child that notes, when cleaned up, whether its parent was still alive.
+class ParentWatchingChild : public CCNode
+{
+  public:
+    explicit ParentWatchingChild(const bool* parentAlive) : m_parentAlive(parentAlive) {}
+    void cleanup() override
+    {
+        cleanedWhileParentAlive = *m_parentAlive;
+        CCNode::cleanup();
+    }
+    bool cleanedWhileParentAlive = false;
+
+  private:
+    const bool* m_parentAlive;
+};
+
+class WatchedParent : public CCNode
+{
+  public:
+    explicit WatchedParent(bool* alive) : m_alive(alive) { *m_alive = true; }
+    ~WatchedParent() override { *m_alive = false; }
+
+  private:
+    bool* m_alive;
+};
+
+TEST_F(NodeTreeTest, CleanupOfANodeOnlyTheSchedulerKeepsFinishesBeforeItGoes)
+{
+    bool parentAlive = false;
+    auto* parent = new WatchedParent(&parentAlive);
+    auto* child = new ParentWatchingChild(&parentAlive);
+    parent->addChild(child);
+    parent->scheduleFrameUpdate();
+    parent->release(); // now the scheduler's entry is its only owner
+    ASSERT_TRUE(parentAlive);
+    parent->cleanup();
+    EXPECT_TRUE(child->cleanedWhileParentAlive);
+    EXPECT_FALSE(parentAlive);
+    EXPECT_EQ(child->getParent(), nullptr);
+    child->release();
+}
+
 TEST_F(NodeTreeTest, LifeCycleEventsReachScriptEngineByHandler)
 {
     CCNode* parent = CCNode::create();
