@@ -1,0 +1,124 @@
+// Grid effect frame cost at 640 x 1136: a full-screen scene (a stretched picture under 200
+// sprites) drawn plainly, through a Waves3D effect on a 32 x 48 grid, and while a page-turn
+// transition to a second such scene runs. The effects' own cost is their frame minus the
+// plain frame; the goal is that each stays within 8 ms of the 25 ms frame budget.
+//
+// Prints: "grids plain_ms=P waves_ms=W waves_effect_ms=E pageturn_ms=T pageturn_effect_ms=F"
+// (one run). Environment: GRID_FRAMES (frames timed per case, default 100).
+#include <GLES2/gl2.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/actions/CCActionGrid3D.h"
+#include "engine/actions/CCTransitionPageTurn.h"
+#include "engine/platform/ios/CCApplication.h"
+#include "engine/platform/ios/CCEGLView.h"
+#include "engine/render/CCImage.h"
+#include "engine/render/CCScene.h"
+#include "engine/render/CCSprite.h"
+#include "engine/runtime/CCDirector.h"
+#include "host/GLSurface.h"
+
+using namespace engine;
+
+namespace {
+
+constexpr int kWidth = 640;
+constexpr int kHeight = 1136;
+// Longer than any run: the effects stay in their middle while frames are timed.
+constexpr float kEndless = 10000;
+
+class BenchApplication : public CCApplication {
+public:
+    bool onLaunchFinished() override { return true; }
+    void onEnterBackground() override {}
+    void onEnterForeground() override {}
+};
+
+using Clock = std::chrono::steady_clock;
+
+std::string imageFile() {
+    const std::string path = "/tmp/bench_grids_image.png";
+    std::vector<unsigned char> rgba(32 * 32 * 4);
+    for (size_t i = 0; i < rgba.size(); ++i) rgba[i] = static_cast<unsigned char>(i * 7);
+    auto* image = new CCImage();
+    image->initWithImageData(rgba.data(), static_cast<int>(rgba.size()), CCImage::kFmtRawData, 32, 32, 8);
+    image->saveToFile(path.c_str(), false);
+    image->release();
+    return path;
+}
+
+// The scene's content under one node, so an effect can run on all of it.
+CCNode* content(const std::string& image) {
+    CCNode* root = CCNode::create();
+    root->setContentSize(CCSize(kWidth, kHeight));
+    CCSprite* back = CCSprite::create(image.c_str());
+    back->setAnchorPoint(CCPointZero);
+    back->setScaleX(kWidth / 32.0f);
+    back->setScaleY(kHeight / 32.0f);
+    root->addChild(back);
+    for (int i = 0; i < 200; ++i) {
+        CCSprite* sprite = CCSprite::create(image.c_str());
+        sprite->setPosition(CCPoint(float((i * 37) % kWidth), float((i * 53) % kHeight)));
+        root->addChild(sprite);
+    }
+    return root;
+}
+
+CCScene* sceneOf(CCNode* node) {
+    CCScene* scene = CCScene::create();
+    scene->addChild(node);
+    return scene;
+}
+
+// Mean milliseconds of a director frame with `scene` running (after a few unmeasured ones).
+double frameMs(CCScene* scene, int frames) {
+    CCDirector* director = CCDirector::sharedDirector();
+    if (director->getRunningScene())
+        director->replaceScene(scene);
+    else
+        director->runWithScene(scene);
+    for (int i = 0; i < 10; ++i) director->mainLoop();
+    glFinish();
+    const auto start = Clock::now();
+    for (int i = 0; i < frames; ++i) director->mainLoop();
+    glFinish();
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count() / frames;
+}
+
+}  // namespace
+
+int main() {
+    static BenchApplication application;
+    std::string error;
+    std::unique_ptr<host::GLSurface> surface = host::GLSurface::create(kWidth, kHeight, &error);
+    if (!surface) {
+        std::fprintf(stderr, "no GL surface: %s\n", error.c_str());
+        return 1;
+    }
+    CCEGLView* view = CCEGLView::sharedOpenGLView();
+    view->setSurface(surface.get());
+    CCDirector::sharedDirector()->attachGLView(view);
+    view->setDesignResolutionSize(kWidth, kHeight, kResolutionShowAll);
+    const char* framesText = std::getenv("GRID_FRAMES");
+    const int frames = framesText ? std::atoi(framesText) : 100;
+    const std::string image = imageFile();
+
+    const double plainMs = frameMs(sceneOf(content(image)), frames);
+
+    CCNode* waving = content(image);
+    waving->runAction(CCWaves3D::create(kEndless, CCSize(32, 48), 5000, 40));
+    const double wavesMs = frameMs(sceneOf(waving), frames);
+
+    const double pageTurnMs =
+        frameMs(CCTransitionPageTurn::create(kEndless, sceneOf(content(image)), false), frames);
+
+    std::printf("grids plain_ms=%.3f waves_ms=%.3f waves_effect_ms=%.3f pageturn_ms=%.3f pageturn_effect_ms=%.3f\n",
+                plainMs, wavesMs, wavesMs - plainMs, pageTurnMs, pageTurnMs - plainMs);
+    return 0;
+}
