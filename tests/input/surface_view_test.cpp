@@ -141,6 +141,16 @@ TEST_F(SurfaceView, ViewportAndScissorInPointsLandInsideTheLetterbox)
     EXPECT_FLOAT_EQ(back.size.width, 100);
     glDisable(GL_SCISSOR_TEST);
     EXPECT_FALSE(view->isScissorOn());
+
+    // Sizes far past int's range saturate: GL clamps the viewport to its largest instead of
+    // refusing a wrapped, negative one.
+    GLint largest[2] = {};
+    glGetIntegerv(GL_MAX_VIEWPORT_DIMS, largest);
+    view->setViewPortInPoints(0, 0, 1e12f, 1e12f);
+    glGetIntegerv(GL_VIEWPORT, box);
+    EXPECT_EQ(box[2], largest[0]);
+    EXPECT_EQ(box[3], largest[1]);
+    CCDirector::sharedDirector()->applyFullViewport();
 }
 
 TEST_F(SurfaceView, TapThroughTheHostArrivesInDesignPoints)

@@ -4,6 +4,7 @@
 #include <GLES2/gl2.h>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstring>
 
@@ -131,18 +132,31 @@ void CCEGLViewProtocol::setTouchDelegate(EGLTouchDelegate* delegate)
     m_pDelegate = delegate;
 }
 
+namespace {
+
+// A pixel coordinate as GL takes it. Sizes a script made absurd saturate instead of
+// converting out of int's range; GL then reports or clamps them.
+GLint pixels(double value)
+{
+    if (std::isnan(value))
+        return 0;
+    return static_cast<GLint>(std::min<double>(std::max<double>(value, INT_MIN), INT_MAX));
+}
+
+} // namespace
+
 void CCEGLViewProtocol::setViewPortInPoints(float x, float y, float w, float h)
 {
-    glViewport(static_cast<GLint>(x * m_fScaleX + m_obViewPortRect.origin.x),
-               static_cast<GLint>(y * m_fScaleY + m_obViewPortRect.origin.y), static_cast<GLsizei>(w * m_fScaleX),
-               static_cast<GLsizei>(h * m_fScaleY));
+    glViewport(pixels(double(x) * m_fScaleX + m_obViewPortRect.origin.x),
+               pixels(double(y) * m_fScaleY + m_obViewPortRect.origin.y), pixels(double(w) * m_fScaleX),
+               pixels(double(h) * m_fScaleY));
 }
 
 void CCEGLViewProtocol::setScissorInPoints(float x, float y, float w, float h)
 {
-    glScissor(static_cast<GLint>(x * m_fScaleX + m_obViewPortRect.origin.x),
-              static_cast<GLint>(y * m_fScaleY + m_obViewPortRect.origin.y), static_cast<GLsizei>(w * m_fScaleX),
-              static_cast<GLsizei>(h * m_fScaleY));
+    glScissor(pixels(double(x) * m_fScaleX + m_obViewPortRect.origin.x),
+              pixels(double(y) * m_fScaleY + m_obViewPortRect.origin.y), pixels(double(w) * m_fScaleX),
+              pixels(double(h) * m_fScaleY));
 }
 
 bool CCEGLViewProtocol::isScissorOn()
