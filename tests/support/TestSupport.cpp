@@ -9,7 +9,7 @@ namespace testsupport {
 std::string dataPath(const std::string& name)
 {
     const char* root = std::getenv("ENGINE_TEST_DATA");
-    return std::string(root ? root : "tests/data") + "/" + name;
+    return std::string(root ? root : ENGINE_TEST_DATA_DIR) + "/" + name;
 }
 
 std::string makeTempDir(const std::string& tag)
