@@ -153,6 +153,17 @@ TEST_F(SurfaceView, ViewportAndScissorInPointsLandInsideTheLetterbox)
     CCDirector::sharedDirector()->applyFullViewport();
 }
 
+TEST_F(SurfaceView, DesignSizesWithoutAPixelViewportLeaveTheResolutionAsItWas)
+{
+    CCEGLView* view = CCEGLView::sharedOpenGLView();
+    const CCSize before = view->getDesignResolutionSize();
+    view->setDesignResolutionSize(4e9f, 1, kResolutionNoBorder);
+    view->setDesignResolutionSize(std::nanf(""), 960, kResolutionShowAll);
+    EXPECT_EQ(view->getDesignResolutionSize().width, before.width);
+    EXPECT_EQ(view->getDesignResolutionSize().height, before.height);
+    EXPECT_EQ(CCDirector::sharedDirector()->getWinSize().height, before.height);
+}
+
 TEST_F(SurfaceView, TapThroughTheHostArrivesInDesignPoints)
 {
     static CCPoint inView, location;

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "engine/base/CCLog.h"
 #include "engine/base/CCSet.h"
 #include "engine/platform/ios/CCEGLView.h"
 #include "engine/runtime/CCDirector.h"
@@ -86,31 +87,39 @@ void CCEGLViewProtocol::setDesignResolutionSize(float width, float height, Resol
 {
     if (width == 0.0f || height == 0.0f)
         return;
-    m_obDesignResolutionSize = CCSize(width, height);
-    m_fScaleX = m_obScreenSize.width / width;
-    m_fScaleY = m_obScreenSize.height / height;
+    CCSize design(width, height);
+    float scaleX = m_obScreenSize.width / width;
+    float scaleY = m_obScreenSize.height / height;
 
     switch (policy) {
     case kResolutionNoBorder:
-        m_fScaleX = m_fScaleY = std::max(m_fScaleX, m_fScaleY);
+        scaleX = scaleY = std::max(scaleX, scaleY);
         break;
     case kResolutionShowAll:
-        m_fScaleX = m_fScaleY = std::min(m_fScaleX, m_fScaleY);
+        scaleX = scaleY = std::min(scaleX, scaleY);
         break;
     case kResolutionFixedHeight:
-        m_fScaleX = m_fScaleY;
-        m_obDesignResolutionSize.width = std::ceil(m_obScreenSize.width / m_fScaleX);
+        scaleX = scaleY;
+        design.width = std::ceil(m_obScreenSize.width / scaleX);
         break;
     case kResolutionFixedWidth:
-        m_fScaleY = m_fScaleX;
-        m_obDesignResolutionSize.height = std::ceil(m_obScreenSize.height / m_fScaleY);
+        scaleY = scaleX;
+        design.height = std::ceil(m_obScreenSize.height / scaleY);
         break;
     default:
         break;
     }
 
-    const float viewW = m_obDesignResolutionSize.width * m_fScaleX;
-    const float viewH = m_obDesignResolutionSize.height * m_fScaleY;
+    const float viewW = design.width * scaleX;
+    const float viewH = design.height * scaleY;
+    // A viewport GL cannot be given in whole pixels leaves the resolution as it was.
+    if (!(std::fabs(viewW) <= float(INT_MAX / 2) && std::fabs(viewH) <= float(INT_MAX / 2))) {
+        CCLogMessage("EGLView: a design size of %g x %g gives no usable viewport", width, height);
+        return;
+    }
+    m_obDesignResolutionSize = design;
+    m_fScaleX = scaleX;
+    m_fScaleY = scaleY;
     m_obViewPortRect = CCRect((m_obScreenSize.width - viewW) / 2, (m_obScreenSize.height - viewH) / 2, viewW, viewH);
     m_eResolutionPolicy = policy;
 
