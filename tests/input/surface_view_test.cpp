@@ -153,7 +153,7 @@ TEST_F(SurfaceView, ViewportAndScissorInPointsLandInsideTheLetterbox)
     CCDirector::sharedDirector()->applyFullViewport();
 }
 
-TEST_F(SurfaceView, DesignSizesWithoutAPixelViewportLeaveTheResolutionAsItWas)
+TEST_F(SurfaceView, FramesAndDesignSizesWithoutAPixelViewportLeaveTheViewAsItWas)
 {
     CCEGLView* view = CCEGLView::sharedOpenGLView();
     const CCSize before = view->getDesignResolutionSize();
@@ -162,6 +162,9 @@ TEST_F(SurfaceView, DesignSizesWithoutAPixelViewportLeaveTheResolutionAsItWas)
     EXPECT_EQ(view->getDesignResolutionSize().width, before.width);
     EXPECT_EQ(view->getDesignResolutionSize().height, before.height);
     EXPECT_EQ(CCDirector::sharedDirector()->getWinSize().height, before.height);
+    const CCSize frame = view->getFrameSize();
+    view->setFrameSize(4294967296.0f, 100);
+    EXPECT_EQ(view->getFrameSize().width, frame.width);
 }
 
 TEST_F(SurfaceView, TapThroughTheHostArrivesInDesignPoints)

@@ -19,6 +19,21 @@ namespace engine {
 
 namespace {
 
+// A pixel coordinate as GL takes it. Sizes a script made absurd saturate instead of
+// converting out of int's range; GL then reports or clamps them.
+GLint pixels(double value)
+{
+    if (std::isnan(value))
+        return 0;
+    return static_cast<GLint>(std::min<double>(std::max<double>(value, INT_MIN), INT_MAX));
+}
+
+// Whether a size in pixels can be given to GL as whole pixels, with room for an origin.
+bool fitsPixels(float width, float height)
+{
+    return std::fabs(width) <= float(INT_MAX / 2) && std::fabs(height) <= float(INT_MAX / 2);
+}
+
 // The process-wide touch slots: slot i holds the touch whose game-visible id is i and the
 // platform id it stands for (kept whole: platform ids are 64-bit).
 struct TouchSlot
@@ -63,6 +78,10 @@ const CCSize& CCEGLViewProtocol::getFrameSize() const
 
 void CCEGLViewProtocol::setFrameSize(float width, float height)
 {
+    if (!fitsPixels(width, height)) {
+        CCLogMessage("EGLView: a frame of %g x %g is no window", width, height);
+        return;
+    }
     m_obScreenSize = CCSize(width, height);
     m_obDesignResolutionSize = CCSize(width, height);
 }
@@ -113,7 +132,7 @@ void CCEGLViewProtocol::setDesignResolutionSize(float width, float height, Resol
     const float viewW = design.width * scaleX;
     const float viewH = design.height * scaleY;
     // A viewport GL cannot be given in whole pixels leaves the resolution as it was.
-    if (!(std::fabs(viewW) <= float(INT_MAX / 2) && std::fabs(viewH) <= float(INT_MAX / 2))) {
+    if (!fitsPixels(viewW, viewH)) {
         CCLogMessage("EGLView: a design size of %g x %g gives no usable viewport", width, height);
         return;
     }
@@ -141,18 +160,6 @@ void CCEGLViewProtocol::setTouchDelegate(EGLTouchDelegate* delegate)
     m_pDelegate = delegate;
 }
 
-namespace {
-
-// A pixel coordinate as GL takes it. Sizes a script made absurd saturate instead of
-// converting out of int's range; GL then reports or clamps them.
-GLint pixels(double value)
-{
-    if (std::isnan(value))
-        return 0;
-    return static_cast<GLint>(std::min<double>(std::max<double>(value, INT_MIN), INT_MAX));
-}
-
-} // namespace
 
 void CCEGLViewProtocol::setViewPortInPoints(float x, float y, float w, float h)
 {
