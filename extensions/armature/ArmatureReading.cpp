@@ -29,7 +29,7 @@ void appendClosingFrame(CCMovementBoneData* track)
         return;
     Made<CCFrameData> closing;
     closing->copy(track->getFrameData(count - 1));
-    closing->frameIndex = static_cast<int>(track->duration);
+    closing->frameIndex = frameCountOf(track->duration);
     track->addFrameData(closing.record);
 }
 

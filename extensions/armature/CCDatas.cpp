@@ -1,6 +1,8 @@
 // Armature records: factories, copies, the pose difference and the keyed containers.
 #include "extensions/armature/CCDatas.h"
 
+#include <climits>
+
 namespace engine {
 namespace extension {
 
@@ -26,6 +28,13 @@ float wrapOnce(float difference)
 }
 
 } // namespace
+
+int frameCountOf(float frames)
+{
+    if (!(frames > 0.f))
+        return 0;
+    return frames >= 2147483520.f ? INT_MAX : static_cast<int>(frames);
+}
 
 // ---------------------------------------------------------------- CCBaseData
 

@@ -43,6 +43,9 @@ class CCBaseData : public CCObject
     int b = 255;
 };
 
+// A frame count held as a float, as an int within [0, INT_MAX].
+int frameCountOf(float frames);
+
 enum DisplayType { DISPLAY_SPRITE = 0, DISPLAY_ARMATURE = 1, DISPLAY_PARTICLE = 2, DISPLAY_NONE = 3 };
 
 class CCDisplayData : public CCObject

@@ -76,7 +76,7 @@ void CCTween::play(CCMovementBoneData* movementBoneData, int durationTo, int dur
     if (!movementBoneData || movementBoneData->frameList.count() == 0)
         return;
 
-    m_rawDuration = static_cast<int>(movementBoneData->duration);
+    m_rawDuration = frameCountOf(movementBoneData->duration);
     CCFrameData* next = movementBoneData->getFrameData(0);
     m_poseData->displayIndex = next->displayIndex;
 
