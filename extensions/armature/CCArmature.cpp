@@ -8,6 +8,7 @@
 #include <string>
 
 #include "engine/base/CCLog.h"
+#include "engine/base/ccRetainedSlot.h"
 #include "engine/render/CCGLProgram.h"
 #include "engine/render/CCGrid.h"
 #include "engine/render/CCShaderCache.h"
@@ -29,16 +30,6 @@ namespace extension {
 namespace {
 
 const char* kNewArmatureName = "new_armature";
-
-template <class T>
-void replaceRetained(T*& slot, T* value)
-{
-    if (value)
-        value->retain();
-    if (slot)
-        slot->release();
-    slot = value;
-}
 
 template <class Function>
 void forEachBoneChild(CCArray* children, Function function)
@@ -76,14 +67,10 @@ CCArmature* CCArmature::create(const char* name, CCBone* parentBone)
 
 CCArmature::~CCArmature()
 {
-    if (m_boneDic)
-        m_boneDic->release();
-    if (m_topBones)
-        m_topBones->release();
-    if (m_animation)
-        m_animation->release();
-    if (m_textureAtlases)
-        m_textureAtlases->release();
+    ccReleaseSlot(m_boneDic);
+    ccReleaseSlot(m_topBones);
+    ccReleaseSlot(m_animation);
+    ccReleaseSlot(m_textureAtlases);
 }
 
 bool CCArmature::init()
@@ -110,12 +97,12 @@ bool CCArmature::nestsTooDeep() const
 bool CCArmature::init(const char* name)
 {
     CCNodeRGBA::init();
-    replaceRetained(m_animation, CCArmatureAnimation::create(this));
-    replaceRetained(m_boneDic, new CCDictionary());
+    ccAssignRetained(m_animation, CCArmatureAnimation::create(this));
+    ccAssignRetained(m_boneDic, new CCDictionary());
     m_boneDic->release();
-    replaceRetained(m_topBones, new CCArray());
+    ccAssignRetained(m_topBones, new CCArray());
     m_topBones->release();
-    replaceRetained(m_textureAtlases, new CCDictionary());
+    ccAssignRetained(m_textureAtlases, new CCDictionary());
     m_textureAtlases->release();
     m_blendFunc = ccBlendFunc{1, 0x0303};
     m_name = name ? name : "";

@@ -1,6 +1,7 @@
 // A bone of an armature (see CCBone.h).
 #include "extensions/armature/CCBone.h"
 
+#include "engine/base/ccRetainedSlot.h"
 #include "extensions/armature/CCArmature.h"
 #include "extensions/armature/CCColliderDetector.h"
 #include "extensions/armature/CCDisplayBuilder.h"
@@ -10,18 +11,6 @@
 
 namespace engine {
 namespace extension {
-
-template <class T>
-void CCBone::replace(T*& slot, T* value)
-{
-    if (slot == value)
-        return;
-    if (value)
-        value->retain();
-    if (slot)
-        slot->release();
-    slot = value;
-}
 
 CCBone* CCBone::create()
 {
@@ -47,11 +36,11 @@ CCBone::~CCBone()
         static_cast<CCBone*>(object)->setParentBone(nullptr);
         m_childBones->release();
     }
-    replace<CCFrameData>(m_poseData, nullptr);
-    replace<CCTween>(m_tween, nullptr);
-    replace<CCDisplayManager>(m_displayManager, nullptr);
-    replace<CCBaseData>(m_worldPose, nullptr);
-    replace<CCBoneData>(m_boneData, nullptr);
+    ccReleaseSlot(m_poseData);
+    ccReleaseSlot(m_tween);
+    ccReleaseSlot(m_displayManager);
+    ccReleaseSlot(m_worldPose);
+    ccReleaseSlot(m_boneData);
     setChildArmature(nullptr);
 }
 
@@ -65,11 +54,11 @@ bool CCBone::init(const char* name)
     CCNodeRGBA::init();
     if (name)
         m_name = name;
-    replace(m_poseData, CCFrameData::create());
-    replace(m_tween, CCTween::create(this));
-    replace(m_displayManager, CCDisplayManager::create(this));
-    replace(m_worldPose, CCBaseData::create());
-    replace(m_boneData, CCBoneData::create());
+    ccAssignRetained(m_poseData, CCFrameData::create());
+    ccAssignRetained(m_tween, CCTween::create(this));
+    ccAssignRetained(m_displayManager, CCDisplayManager::create(this));
+    ccAssignRetained(m_worldPose, CCBaseData::create());
+    ccAssignRetained(m_boneData, CCBoneData::create());
     return true;
 }
 
@@ -77,7 +66,7 @@ void CCBone::setBoneData(CCBoneData* boneData)
 {
     if (!boneData)
         return;
-    replace(m_boneData, boneData);
+    ccAssignRetained(m_boneData, boneData);
     m_name = boneData->name;
     m_nZOrder = boneData->zOrder;
     m_displayManager->initDisplayList(boneData);
@@ -101,7 +90,7 @@ void CCBone::setChildArmature(CCArmature* armature)
         return;
     if (!armature && m_childArmature)
         m_childArmature->setParentBone(nullptr);
-    replace(m_childArmature, armature);
+    ccAssignRetained(m_childArmature, armature);
 }
 
 // ---------------------------------------------------------------- displays

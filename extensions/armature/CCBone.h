@@ -88,9 +88,6 @@ class CCBone : public CCNodeRGBA
     virtual void applyParentTransform(CCBone* parent);
 
   private:
-    template <class T>
-    static void replace(T*& slot, T* value);
-
     CCBoneData* m_boneData = nullptr;
     CCArmature* m_armature = nullptr;
     CCArmature* m_childArmature = nullptr;

@@ -84,15 +84,21 @@ class JsonReader
 
     float positionScale() const { return CCDataReaderHelper::getPositionReadScale() * m_context.contentScale; }
 
-    void readNode(const Value& object, CCBaseData& node)
+    // Position, skews and scales: all a skin carries.
+    void readTransform(const Value& object, CCBaseData& node)
     {
         node.x = m_json.floatValue(object, "x", 0.f) * positionScale();
         node.y = m_json.floatValue(object, "y", 0.f) * positionScale();
-        node.zOrder = m_json.intValue(object, "z", 0);
         node.skewX = m_json.floatValue(object, "kX", 0.f);
         node.skewY = m_json.floatValue(object, "kY", 0.f);
         node.scaleX = m_json.floatValue(object, "cX", 1.f);
         node.scaleY = m_json.floatValue(object, "cY", 1.f);
+    }
+
+    void readNode(const Value& object, CCBaseData& node)
+    {
+        readTransform(object, node);
+        node.zOrder = m_json.intValue(object, "z", 0);
         const Value* color = nullptr;
         if (m_context.jsonFormatVersion < 1.1f) {
             if (m_json.arraySize(object, "color", 0) > 0)
@@ -158,23 +164,13 @@ class JsonReader
                 if (name)
                     sprite->displayName = name;
                 if (m_json.arraySize(object, "skin_data", 0) > 0)
-                    readSkin(m_json.objectAt(object, "skin_data", 0), sprite->skinData);
+                    readTransform(m_json.objectAt(object, "skin_data", 0), sprite->skinData);
             }
             display = sprite;
         }
         display->displayType = type;
         bone->addDisplayData(display);
         display->release();
-    }
-
-    void readSkin(const Value& object, CCBaseData& skin)
-    {
-        skin.x = m_json.floatValue(object, "x", 0.f) * positionScale();
-        skin.y = m_json.floatValue(object, "y", 0.f) * positionScale();
-        skin.scaleX = m_json.floatValue(object, "cX", 1.f);
-        skin.scaleY = m_json.floatValue(object, "cY", 1.f);
-        skin.skewX = m_json.floatValue(object, "kX", 0.f);
-        skin.skewY = m_json.floatValue(object, "kY", 0.f);
     }
 
     void readAnimation(const Value& object)

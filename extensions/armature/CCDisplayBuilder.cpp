@@ -21,6 +21,15 @@ std::string withoutExtension(const std::string& name)
     const size_t dot = name.rfind('.');
     return dot == std::string::npos ? name : name.substr(0, dot);
 }
+// The entry gets its own copy of the record.
+template <class Data>
+void takeCopy(CCDecorativeDisplay* display, Data* source)
+{
+    Data* copy = Data::create();
+    copy->copy(source);
+    display->setDisplayData(copy);
+}
+
 } // namespace
 
 void CCDisplayBuilder::addDisplay(CCBone* bone, CCDecorativeDisplay* display, CCDisplayData* displayData)
@@ -72,27 +81,21 @@ void CCDisplayBuilder::createDisplay(CCBone* bone, CCDecorativeDisplay* display)
 
 void CCDisplayBuilder::addSpriteDisplay(CCBone* bone, CCDecorativeDisplay* display, CCSpriteDisplayData* displayData)
 {
-    auto* copy = CCSpriteDisplayData::create();
-    copy->copy(displayData);
-    display->setDisplayData(copy);
+    takeCopy(display, displayData);
     createSpriteDisplay(bone, display);
 }
 
 void CCDisplayBuilder::addArmatureDisplay(CCBone* bone, CCDecorativeDisplay* display,
                                           CCArmatureDisplayData* displayData)
 {
-    auto* copy = CCArmatureDisplayData::create();
-    copy->copy(displayData);
-    display->setDisplayData(copy);
+    takeCopy(display, displayData);
     createArmatureDisplay(bone, display);
 }
 
 void CCDisplayBuilder::addParticleDisplay(CCBone* bone, CCDecorativeDisplay* display,
                                           CCParticleDisplayData* displayData)
 {
-    auto* copy = CCParticleDisplayData::create();
-    copy->copy(displayData);
-    display->setDisplayData(copy);
+    takeCopy(display, displayData);
     createParticleDisplay(bone, display);
 }
 
