@@ -337,6 +337,29 @@ void CCArmature::draw()
 {
     if (!m_parentBone)
         setDrawState();
+    drawBones();
+    CCSpriteRun::shared().flush();
+}
+
+bool CCArmature::visitInSpriteRun()
+{
+    if (!m_bVisible)
+        return true;
+    if (m_pGrid && m_pGrid->isActive())
+        return false;
+    // The skins' quads carry their own eye-space matrices, so the run may go on past this
+    // armature: neighbouring armatures of one sheet share its draws.
+    kmGLPushMatrix();
+    transform();
+    sortAllChildren();
+    drawBones();
+    m_uOrderOfArrival = 0;
+    kmGLPopMatrix();
+    return true;
+}
+
+void CCArmature::drawBones()
+{
     CCSpriteRun& run = CCSpriteRun::shared();
     CCObject* object = nullptr;
     CCARRAY_FOREACH(m_pChildren, object)
@@ -347,10 +370,10 @@ void CCArmature::draw()
             continue;
         const int type = bone ? bone->getDisplayRenderNodeType() : DISPLAY_NONE;
         if (type == DISPLAY_ARMATURE) {
+            // Its bones already carry the hosting bone's and its own transform.
             if (auto* child = dynamic_cast<CCArmature*>(node))
-                child->draw();
+                child->drawBones();
         } else if (type == DISPLAY_SPRITE) {
-            // Skins join one sprite run, drawn as few batches as their textures allow.
             visitChild(node, run);
         } else {
             run.flush();
@@ -358,7 +381,6 @@ void CCArmature::draw()
             setDrawState();
         }
     }
-    run.flush();
 }
 
 CCRect CCArmature::boundingBox()

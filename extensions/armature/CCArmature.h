@@ -51,6 +51,7 @@ class CCArmature : public CCNodeRGBA, public CCBlendProtocol
     void onExit() override;
     void draw() override;
     void visit() override;
+    bool visitInSpriteRun() override;
     CCAffineTransform nodeToParentTransform() override;
 
     virtual float getTimeZoom() { return m_timeZoom; }
@@ -87,6 +88,8 @@ class CCArmature : public CCNodeRGBA, public CCBlendProtocol
     CCBone* ensureBone(const char* name, int depth);
     void buildBones();
     void setDrawState();
+    // Every bone's current display in child order; sprite displays join the sprite run.
+    void drawBones();
     // Shown inside an armature of its own name, or too many armatures deep.
     bool nestsTooDeep() const;
 

@@ -186,8 +186,10 @@ void CCDisplayBuilder::updateDisplay(CCBone* bone, float dt, bool dirty)
         }
         break;
     case DISPLAY_SPRITE:
-        if (auto* skin = dynamic_cast<CCSkin*>(node); skin && dirty)
-            skin->updateArmatureTransform();
+        // Sprite entries always hold skins: the builder makes them, and any other node added
+        // to a bone gets another display kind.
+        if (dirty)
+            static_cast<CCSkin*>(node)->updateArmatureTransform();
         break;
     default:
         node->setExtraTransform(bone->nodeToArmatureTransform());

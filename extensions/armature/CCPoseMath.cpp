@@ -9,11 +9,16 @@ namespace extension {
 void CCPoseMath::poseToMatrix(const CCBaseData& pose, CCAffineTransform& matrix)
 {
     const double skewX = pose.skewX;
-    const double skewY = pose.skewY;
-    matrix.a = static_cast<float>(pose.scaleX * std::cos(skewY));
-    matrix.b = static_cast<float>(pose.scaleX * std::sin(skewY));
-    matrix.c = static_cast<float>(pose.scaleY * std::sin(skewX));
-    matrix.d = static_cast<float>(pose.scaleY * std::cos(skewX));
+    const double sinX = std::sin(skewX);
+    const double cosX = std::cos(skewX);
+    // A plain rotation (skewX = -skewY) needs one sine and cosine, not two.
+    const bool rotation = pose.skewX == -pose.skewY;
+    const double sinY = rotation ? -sinX : std::sin(double(pose.skewY));
+    const double cosY = rotation ? cosX : std::cos(double(pose.skewY));
+    matrix.a = static_cast<float>(pose.scaleX * cosY);
+    matrix.b = static_cast<float>(pose.scaleX * sinY);
+    matrix.c = static_cast<float>(pose.scaleY * sinX);
+    matrix.d = static_cast<float>(pose.scaleY * cosX);
     matrix.tx = pose.x;
     matrix.ty = pose.y;
 }
