@@ -3,7 +3,10 @@
 #pragma once
 
 #include <climits>
+#include <mutex>
+#include <string>
 
+#include "extensions/armature/CCArmatureDataManager.h"
 #include "extensions/armature/CCDatas.h"
 
 namespace engine {
@@ -15,12 +18,29 @@ template <class T>
 struct Made
 {
     Made() : record(new T()) {}
-    ~Made() { record->release(); }
+    ~Made()
+    {
+        if (record)
+            record->release();
+    }
     Made(const Made&) = delete;
     Made& operator=(const Made&) = delete;
     T* operator->() const { return record; }
     T* record;
 };
+
+// Stores the record in one of the manager's stores and gives up the reader's reference in one
+// step under the manager's lock: on the loading thread, the main thread may take the record as
+// soon as it is stored, and its reference count must not change on two threads at once.
+template <class T>
+void handOver(CCArmatureDataManager* manager, void (CCArmatureDataManager::*add)(const char*, T*, const char*),
+              const char* id, Made<T>& made, const std::string& configFilePath)
+{
+    std::lock_guard<std::recursive_mutex> lock(manager->storeMutex());
+    (manager->*add)(id, made.record, configFilePath.c_str());
+    made.record->release();
+    made.record = nullptr;
+}
 
 inline int saturatedSum(int a, int b)
 {

@@ -63,6 +63,9 @@ class CCArmatureAnimation : public CCProcessBase
     void handleProgress() override;
 
   private:
+    // The clock's own play is what play(name, ...) runs after resolving the movement.
+    using CCProcessBase::play;
+
     struct FrameEventRecord
     {
         CCBone* bone;

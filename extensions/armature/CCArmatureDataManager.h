@@ -66,6 +66,9 @@ class CCArmatureDataManager : public CCObject
     CCDictionary* getAnimationDatas() const { return m_animationDatas; }
     CCDictionary* getTextureDatas() const { return m_textureDatas; }
 
+    // The lock every store operation takes; a reader holds it to hand a record over.
+    std::recursive_mutex& storeMutex() { return m_mutex; }
+
     void ensureRelativeData(const char* configFilePath);
     // The file's record, added empty when missing. Call with the lock held.
     CCRelativeData& relativeDataFor(const char* configFilePath);

@@ -141,7 +141,7 @@ class JsonReader
                 readDisplay(m_json.objectAt(boneObject, "display_data", d), bone.record);
             armature->addBoneData(bone.record);
         }
-        m_manager->addArmatureData(name, armature.record, m_context.filename.c_str());
+        reading::handOver(m_manager, &CCArmatureDataManager::addArmatureData, name, armature, m_context.filename);
     }
 
     void readDisplay(const Value& object, CCBoneData* bone)
@@ -183,7 +183,7 @@ class JsonReader
         const int count = m_json.arraySize(object, "mov_data", 0);
         for (int i = 0; i < count; ++i)
             readMovement(m_json.objectAt(object, "mov_data", i), animation.record);
-        m_manager->addAnimationData(name, animation.record, m_context.filename.c_str());
+        reading::handOver(m_manager, &CCArmatureDataManager::addAnimationData, name, animation, m_context.filename);
     }
 
     void readMovement(const Value& object, CCAnimationData* animation)
@@ -278,7 +278,8 @@ class JsonReader
             }
             texture->addContourData(contour.record);
         }
-        m_manager->addTextureData(texture->name.c_str(), texture.record, m_context.filename.c_str());
+        reading::handOver(m_manager, &CCArmatureDataManager::addTextureData, texture->name.c_str(), texture,
+                          m_context.filename);
     }
 
     void loadSpriteSheets(const Value& root)

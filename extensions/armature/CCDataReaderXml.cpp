@@ -93,7 +93,7 @@ class XmlReader
                 readDisplay(d, bone.record);
             armature->addBoneData(bone.record);
         }
-        m_manager->addArmatureData(armature->name.c_str(), armature.record, m_context.filename.c_str());
+        reading::handOver(m_manager, &CCArmatureDataManager::addArmatureData, name, armature, m_context.filename);
     }
 
     static void readDisplay(const XMLElement* element, CCBoneData* bone)
@@ -130,7 +130,7 @@ class XmlReader
             if (const char* movementName = requiredName(mov))
                 readMovement(mov, movementName, armature, animation.record);
         }
-        m_manager->addAnimationData(name, animation.record, m_context.filename.c_str());
+        reading::handOver(m_manager, &CCArmatureDataManager::addAnimationData, name, animation, m_context.filename);
     }
 
     static void readEasing(const XMLElement* element, int& easing)
@@ -325,7 +325,8 @@ class XmlReader
             }
             texture->addContourData(contour.record);
         }
-        m_manager->addTextureData(texture->name.c_str(), texture.record, m_context.filename.c_str());
+        reading::handOver(m_manager, &CCArmatureDataManager::addTextureData, texture->name.c_str(), texture,
+                          m_context.filename);
     }
 
     ArmatureFileContext& m_context;

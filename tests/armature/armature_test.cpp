@@ -2,6 +2,7 @@
 // bone tree's safe forms, the time zoom, and the demo hero drawn headless and read back.
 #include <gtest/gtest.h>
 
+#include "engine/render/CCParticleSystemQuad.h"
 #include "engine/render/CCScene.h"
 #include "engine/render/CCSpriteFrameCache.h"
 #include "engine/runtime/CCDirector.h"
@@ -176,6 +177,43 @@ TEST_F(ArmatureNode, ArmaturesShownInsideThemselvesStop) {
         outer->getBone("b")->getDisplayManager()->getDecorativeDisplayByIndex(0)->getDisplay());
     ASSERT_NE(inner, nullptr);
     EXPECT_EQ(inner->getBoneDic()->count(), 0u);
+}
+
+TEST_F(ArmatureNode, ParticleDisplaysFollowTheBonesPlaceAndScaleButNotItsTurn) {
+    define("fx", {{"b", ""}});
+    CCArmature* armature = CCArmature::create("fx");
+    CCBone* bone = armature->getBone("b");
+    CCParticleSystemQuad* particle = CCParticleSystemQuad::create();
+    bone->addDisplay(particle, 0);
+    bone->changeDisplayByIndex(0, false);
+    EXPECT_EQ(bone->getDisplayRenderNodeType(), DISPLAY_PARTICLE);
+    EXPECT_EQ(particle->getParent(), armature);  // placed by the armature, not its child
+    EXPECT_EQ(armature->getChildrenCount(), 1u);
+    CCFrameData* pose = bone->getPoseData();
+    pose->x = 30.f;
+    pose->y = 40.f;
+    pose->scaleX = 2.f;
+    pose->skewX = -0.5f;
+    pose->skewY = 0.5f;
+    bone->setTransformDirty(true);
+    armature->update(0.f);
+    EXPECT_NEAR(particle->getPositionX(), 30.f, 1e-4);
+    EXPECT_NEAR(particle->getPositionY(), 40.f, 1e-4);
+    EXPECT_NEAR(particle->getScaleX(), 2.f, 1e-4);
+    EXPECT_FLOAT_EQ(particle->getRotation(), 0.f);
+}
+
+TEST_F(ArmatureNode, TheBoneDrawnLastWinsAPointTest) {
+    armaturetest::loadHero();
+    CCArmature* armature = CCArmature::create("hero");
+    armature->setPosition(CCPoint(100, 100));
+    armature->update(0.f);
+    armature->sortAllChildren();
+    EXPECT_EQ(armature->getBoneAtPoint(114, 100), armature->getBone("arm"));  // arm over body
+    EXPECT_EQ(armature->getBoneAtPoint(90, 110), armature->getBone("body"));
+    EXPECT_EQ(armature->getBoneAtPoint(300, 300), nullptr);
+    armature->getBone("arm")->getDisplayManager()->setVisible(false);
+    EXPECT_EQ(armature->getBoneAtPoint(114, 100), armature->getBone("body"));
 }
 
 // Surface pixel of a design point (the 640 x 960 design sits 88 pixels above the bottom).
