@@ -255,7 +255,11 @@ class JsonReader
             else
                 CCLogMessage("Armature: negative frame duration %d ignored", duration);
         } else {
-            frame->frameIndex = m_json.intValue(object, "fi", 0);
+            const int index = m_json.intValue(object, "fi", 0);
+            if (index >= 0)
+                frame->frameIndex = index;
+            else
+                CCLogMessage("Armature: negative frame index %d ignored", index);
         }
     }
 

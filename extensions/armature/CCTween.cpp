@@ -219,7 +219,7 @@ float CCTween::locateSegment(float percent)
             m_toIndex = m_fromIndex + 1 >= count ? 0 : m_fromIndex + 1;
             to = m_movementBoneData->getFrameData(m_toIndex);
             if (!from->eventName.empty() && m_animation)
-                m_animation->queueFrameEvent(m_bone, from->eventName, from->frameIndex, static_cast<int>(played));
+                m_animation->queueFrameEvent(m_bone, from->eventName, from->frameIndex, frameCountOf(played));
             const bool atFrom = played == static_cast<float>(from->frameIndex);
             const bool atLast = m_pastLastFrame && m_fromIndex == count - 1;
             const bool outside =

@@ -207,15 +207,16 @@ std::string jsonOfVersion(const char* version) {
     return std::string("{\"armature_data\": [{\"name\": \"v\", \"version\": ") + version +
            ", \"bone_data\": [{\"name\": \"b\"}]}], \"animation_data\": [{\"name\": \"v\", \"mov_data\": ["
            "{\"name\": \"m\", \"dr\": 4, \"mov_bone_data\": [{\"name\": \"b\", \"frame_data\": ["
-           "{\"dr\": 3, \"fi\": 0, \"kX\": 3.0}, {\"dr\": 3, \"fi\": 2, \"kX\": -3.0}]}]}]}]}";
+           "{\"dr\": 3, \"fi\": 0, \"kX\": 3.0}, {\"dr\": 3, \"fi\": 2, \"kX\": -3.0}, {\"fi\": -3}]}]}]}]}";
 }
 
 TEST_F(ArmatureReader, JsonVersionsChangeHowFramesAndColoursRead) {
     load(writeFile("v03.json", jsonOfVersion("0.3")));
     CCMovementBoneData* b = track("v", "m", "b");
     ASSERT_NE(b, nullptr);
-    ASSERT_EQ(b->frameList.count(), 2u);  // no closing frame
+    ASSERT_EQ(b->frameList.count(), 3u);  // no closing frame
     EXPECT_EQ(b->getFrameData(1)->frameIndex, 2);
+    EXPECT_EQ(b->getFrameData(2)->frameIndex, 0);  // a negative index is refused
     EXPECT_EQ(b->getFrameData(1)->duration, 1);  // "dr" ignored
     EXPECT_NEAR(b->getFrameData(0)->skewX, -3.2832f, 1e-3);
 
