@@ -4,8 +4,8 @@
 #include <chipmunk.h>
 #include <chipmunk_structs.h>
 
-#include <set>
 #include <string>
+#include <typeinfo>
 
 #include "engine/base/CCLog.h"
 #include "engine/base/ccRetainedSlot.h"
@@ -364,7 +364,8 @@ void CCArmature::drawBones()
     CCObject* object = nullptr;
     CCARRAY_FOREACH(m_pChildren, object)
     {
-        auto* bone = dynamic_cast<CCBone*>(object);
+        // Children are nearly always plain bones: an exact type test spares the cast's search.
+        auto* bone = typeid(*object) == typeid(CCBone) ? static_cast<CCBone*>(object) : dynamic_cast<CCBone*>(object);
         CCNode* node = bone ? bone->getDisplayRenderNode() : static_cast<CCNode*>(object);
         if (!node)
             continue;

@@ -16,7 +16,9 @@ void CCProcessBase::update(float dt)
     } else {
         m_currentFrame += m_processScale * (dt / m_animationInternal);
         m_currentPercent = m_currentFrame / static_cast<float>(m_nextFrameIndex);
-        m_currentFrame = std::fmod(m_currentFrame, static_cast<float>(m_nextFrameIndex));
+        // fmod is the identity inside the pass; skip its cost on the common frame.
+        if (m_currentFrame >= static_cast<float>(m_nextFrameIndex))
+            m_currentFrame = std::fmod(m_currentFrame, static_cast<float>(m_nextFrameIndex));
     }
     handleProgress();
 }
