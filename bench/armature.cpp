@@ -1,0 +1,164 @@
+// Frame time of 50 armatures of 30 bones each, stepped and drawn, beside a frame of 1,500
+// sprites of the same sheet moved and rotated natively: the armature runtime should cost at
+// most 1.5 times the plain sprites (compare the two results of one run). Headless; glFinish
+// closes every frame.
+#include <benchmark/benchmark.h>
+
+#include <GLES2/gl2.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/base/CCAutoreleasePool.h"
+#include "engine/render/CCSprite.h"
+#include "engine/render/CCSpriteFrameCache.h"
+#include "engine/runtime/CCConfiguration.h"
+#include "extensions/armature/CCArmature.h"
+#include "extensions/armature/CCArmatureAnimation.h"
+#include "extensions/armature/CCArmatureDataManager.h"
+#include "host/GLSurface.h"
+#include "host/MatrixKit.h"
+
+using namespace engine;
+using namespace engine::extension;
+
+namespace {
+
+constexpr int kArmatures = 50;
+constexpr int kBones = 30;
+constexpr int kSurface = 512;
+const std::string kSheetDir = std::string(SOURCE_DIR) + "/app/resources/armature/";
+
+std::unique_ptr<host::GLSurface> makeSurface(std::string* error)
+{
+    auto surface = host::GLSurface::create(kSurface, kSurface, error);
+    if (!surface)
+        return surface;
+    CCConfiguration::sharedInstance()->gatherGPUInfo();
+    glViewport(0, 0, kSurface, kSurface);
+    host::kmMat4 ortho;
+    host::kmMat4OrthographicProjection(&ortho, 0, kSurface, 0, kSurface, -1024, 1024);
+    kmGLMatrixMode(host::KM_GL_PROJECTION);
+    kmGLLoadIdentity();
+    kmGLMultMatrix(&ortho);
+    kmGLMatrixMode(host::KM_GL_MODELVIEW);
+    kmGLLoadIdentity();
+    CCSpriteFrameCache::sharedSpriteFrameCache()->addSpriteFramesWithFile((kSheetDir + "hero.plist").c_str(),
+                                                                         (kSheetDir + "hero.png").c_str());
+    return surface;
+}
+
+// An armature of kBones bones in a binary tree, each showing the arm image, with one looping
+// movement that turns every bone.
+void defineArmature()
+{
+    auto* armature = CCArmatureData::create();
+    armature->name = "bench";
+    auto* movement = CCMovementData::create();
+    movement->name = "spin";
+    movement->duration = 60;
+    for (int i = 0; i < kBones; ++i) {
+        auto* bone = CCBoneData::create();
+        bone->name = "b" + std::to_string(i);
+        if (i > 0)
+            bone->parentName = "b" + std::to_string((i - 1) / 2);
+        auto* display = CCSpriteDisplayData::create();
+        display->displayName = "arm.png";
+        bone->addDisplayData(display);
+        armature->addBoneData(bone);
+
+        auto* track = CCMovementBoneData::create();
+        track->name = bone->name;
+        for (int k = 0; k < 3; ++k) {
+            auto* frame = CCFrameData::create();
+            frame->frameIndex = k * 30;
+            frame->x = i > 0 ? 12.f : 0.f;
+            frame->skewX = k == 1 ? 0.4f : -0.4f;
+            frame->skewY = -frame->skewX;
+            track->addFrameData(frame);
+        }
+        movement->addMovementBoneData(track);
+    }
+    auto* animation = CCAnimationData::create();
+    animation->name = "bench";
+    animation->addMovement(movement);
+    CCArmatureDataManager::sharedArmatureDataManager()->addArmatureData("bench", armature);
+    CCArmatureDataManager::sharedArmatureDataManager()->addAnimationData("bench", animation);
+}
+
+void finishFrame(CCNode* root)
+{
+    glClear(GL_COLOR_BUFFER_BIT);
+    root->visit();
+    glFinish();
+}
+
+void BM_Armatures(benchmark::State& state)
+{
+    std::string error;
+    auto surface = makeSurface(&error);
+    if (!surface) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    defineArmature();
+    CCNode* root = CCNode::create();
+    root->retain();
+    std::vector<CCArmature*> armatures;
+    for (int i = 0; i < kArmatures; ++i) {
+        CCArmature* armature = CCArmature::create("bench");
+        armature->setPosition(CCPoint(float(40 + (i % 10) * 48), float(60 + (i / 10) * 90)));
+        armature->getAnimation()->play("spin");
+        root->addChild(armature);
+        armatures.push_back(armature);
+    }
+    CCAutoreleasePoolStack::sharedPoolStack()->pop();
+    for (auto _ : state) {
+        for (CCArmature* armature : armatures)
+            armature->update(1.f / 60);
+        finishFrame(root);
+    }
+    state.counters["bones"] = kArmatures * kBones;
+    root->release();
+    CCArmatureDataManager::purge();
+}
+BENCHMARK(BM_Armatures)->Unit(benchmark::kMillisecond);
+
+void BM_SpritesOfTheSameSheet(benchmark::State& state)
+{
+    std::string error;
+    auto surface = makeSurface(&error);
+    if (!surface) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    CCNode* root = CCNode::create();
+    root->retain();
+    std::vector<CCSprite*> sprites;
+    for (int i = 0; i < kArmatures * kBones; ++i) {
+        CCSprite* sprite = CCSprite::createWithSpriteFrameName("arm.png");
+        sprite->setPosition(CCPoint(float(i % kSurface), float((i * 7) % kSurface)));
+        root->addChild(sprite);
+        sprites.push_back(sprite);
+    }
+    CCAutoreleasePoolStack::sharedPoolStack()->pop();
+    float t = 0.f;
+    for (auto _ : state) {
+        t += 0.025f;
+        for (size_t i = 0; i < sprites.size(); ++i) {
+            const CCPoint& p = sprites[i]->positionRef();
+            sprites[i]->setPosition(CCPoint(p.x + std::sin(t + float(i)), p.y));
+            sprites[i]->setRotation(t * 10);
+        }
+        finishFrame(root);
+    }
+    state.counters["sprites"] = kArmatures * kBones;
+    root->release();
+}
+BENCHMARK(BM_SpritesOfTheSameSheet)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();
