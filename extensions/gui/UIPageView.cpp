@@ -96,6 +96,8 @@ bool UIPageView::removeChild(UIWidget* child) {
 void UIPageView::removeAllChildren() {
     m_pages->removeAllObjects();
     UILayout::removeAllChildren();
+    // Back to the first page: a kept index would place the next page added off to the left.
+    updateChildrenPosition();
     updateBoundaryPages();
 }
 

@@ -34,4 +34,12 @@ engine::extension::UIWidget* LayoutTest::read(const std::string& path) {
     return root;
 }
 
+int LayoutTest::luaHandler(const std::string& function) {
+    EXPECT_EQ(run("handler_under_test = " + function), "");
+    lua_getglobal(L, "handler_under_test");
+    const int id = toluafix_store_function(L, lua_gettop(L), 0);
+    lua_pop(L, 1);
+    return id;
+}
+
 }  // namespace guilayout

@@ -21,6 +21,8 @@ protected:
     std::string layoutFile(const std::string& name, const std::string& json);
     // Reads a file through the shared reader, keeping what it printed in `printed`.
     engine::extension::UIWidget* read(const std::string& path);
+    // Stores the Lua function the expression gives; returns its handler id.
+    int luaHandler(const std::string& function);
 
     std::string dir;
     std::string printed;
