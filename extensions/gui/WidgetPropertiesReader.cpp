@@ -15,6 +15,7 @@
 #include "extensions/gui/UIPageView.h"
 #include "extensions/gui/UIScrollView.h"
 #include "extensions/gui/UISlider.h"
+#include "extensions/gui/UITextField.h"
 
 namespace engine {
 namespace extension {
@@ -48,6 +49,7 @@ const WidgetKind kWidgetKinds[] = {
     {"ScrollView", make<UIScrollView>, &R::applyScrollViewProperties},
     {"TextArea", make<UILabel>, &R::applyLabelProperties},
     {"TextButton", make<UIButton>, &R::applyButtonProperties},
+    {"TextField", make<UITextField>, &R::applyTextFieldProperties},
     {"ImageView", make<UIImageView>, &R::applyImageViewProperties},
     {"Panel", make<UILayout>, &R::applyPanelProperties},
     {"Slider", make<UISlider>, &R::applySliderProperties},
@@ -383,7 +385,24 @@ void WidgetPropertiesReader0300::applySliderProperties(UIWidget* widget, const O
 }
 
 void WidgetPropertiesReader0300::applyTextFieldProperties(UIWidget* widget, const Options& options) {
+    const auto& h = json();
     applyCommonProperties(widget, options);
+    auto* field = static_cast<UITextField*>(widget);
+    if (const char* placeHolder = presentText(options, "placeHolder")) field->setPlaceHolder(placeHolder);
+    field->setText(h.stringValue(options, "text", nullptr));
+    if (h.containsKey(options, "fontSize")) field->setFontSize(h.intValue(options, "fontSize", 0));
+    if (const char* font = presentText(options, "fontName")) field->setFontName(font);
+    if (hasBoth(options, "touchSizeWidth", "touchSizeHeight"))
+        field->setTouchSize(
+            CCSize(h.floatValue(options, "touchSizeWidth", 0), h.floatValue(options, "touchSizeHeight", 0)));
+    const bool limited = h.boolValue(options, "maxLengthEnable", false);
+    field->setMaxLengthEnabled(limited);
+    if (limited) field->setMaxLength(h.intValue(options, "maxLength", 0));
+    const bool password = h.boolValue(options, "passwordEnable", false);
+    field->setPasswordEnabled(password);
+    if (password) {
+        if (const char* style = presentText(options, "passwordStyleText")) field->setPasswordStyleText(style);
+    }
     applyColorProperties(widget, options);
 }
 
