@@ -83,15 +83,7 @@ void UIListViewEx::setItemsMargin(float margin) {
     refreshView();
 }
 
-void UIListViewEx::setDirection(int direction) {
-    if (direction == SCROLLVIEW_DIR_VERTICAL)
-        m_innerContainer->setLayoutType(LAYOUT_LINEAR_VERTICAL);
-    else if (direction == SCROLLVIEW_DIR_HORIZONTAL)
-        m_innerContainer->setLayoutType(LAYOUT_LINEAR_HORIZONTAL);
-    else
-        return;
-    UIScrollView::setDirection(direction);
-}
+void UIListViewEx::setDirection(int direction) { setListDirection(direction); }
 
 void UIListViewEx::remedyLayoutParameter(UIWidget* item) {
     const bool vertical = m_direction == SCROLLVIEW_DIR_VERTICAL;

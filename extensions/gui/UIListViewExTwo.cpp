@@ -28,15 +28,7 @@ bool UIListViewExTwo::init() {
     return true;
 }
 
-void UIListViewExTwo::setDirection(int direction) {
-    if (direction == SCROLLVIEW_DIR_VERTICAL)
-        m_innerContainer->setLayoutType(LAYOUT_LINEAR_VERTICAL);
-    else if (direction == SCROLLVIEW_DIR_HORIZONTAL)
-        m_innerContainer->setLayoutType(LAYOUT_LINEAR_HORIZONTAL);
-    else
-        return;
-    UIScrollView::setDirection(direction);
-}
+void UIListViewExTwo::setDirection(int direction) { setListDirection(direction); }
 
 void UIListViewExTwo::setItemModel(const char* jsonFile) {
     m_itemModelFile = jsonFile ? jsonFile : "";

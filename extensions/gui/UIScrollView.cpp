@@ -537,6 +537,16 @@ void UIScrollView::jumpToPercentBothDirection(const CCPoint& percent) {
     jumpTo(percentDestination(percent.x, percent.y));
 }
 
+void UIScrollView::setListDirection(int direction) {
+    if (direction == SCROLLVIEW_DIR_VERTICAL)
+        m_innerContainer->setLayoutType(LAYOUT_LINEAR_VERTICAL);
+    else if (direction == SCROLLVIEW_DIR_HORIZONTAL)
+        m_innerContainer->setLayoutType(LAYOUT_LINEAR_HORIZONTAL);
+    else
+        return;
+    UIScrollView::setDirection(direction);
+}
+
 // ---------------------------------------------------------------- clone
 
 void UIScrollView::copyKindProperties(UIWidget* source) {

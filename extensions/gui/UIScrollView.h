@@ -102,6 +102,9 @@ protected:
     void initRenderer() override;
     UIWidget* newCloneInstance() override { return UIScrollView::create(); }
     void copyKindProperties(UIWidget* source) override;
+    // The lists' direction: one axis only, along which the inner container lines items up;
+    // any other value is ignored.
+    void setListDirection(int direction);
 
     UILayout* m_innerContainer = nullptr;
     int m_direction = SCROLLVIEW_DIR_VERTICAL;
