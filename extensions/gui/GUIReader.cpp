@@ -30,10 +30,8 @@ long long leadingNumber(const std::string& text) {
 }
 }  // namespace
 
-GUIReader::GUIReader() : m_propertiesReader(new WidgetPropertiesReader0300()) {
-    m_fileDesignSizes = CCDictionary::create();
-    m_fileDesignSizes->retain();
-}
+// Made without the autorelease pool: the application also makes a reader at exit.
+GUIReader::GUIReader() : m_fileDesignSizes(new CCDictionary()), m_propertiesReader(new WidgetPropertiesReader0300()) {}
 
 GUIReader::~GUIReader() { m_fileDesignSizes->release(); }
 
