@@ -12,6 +12,7 @@
 #include "engine/render/CCTexture2D.h"
 #include "engine/runtime/CCDirector.h"
 #include "engine/runtime/CCScriptSupport.h"
+#include "extensions/gui/GUIReader.h"
 #include "host/AccountKitStandIn.h"
 #include "game/DeviceHelpers.h"
 #include "game/LuaGameModule.h"
@@ -107,6 +108,8 @@ AppDelegate::AppDelegate() = default;
 
 AppDelegate::~AppDelegate()
 {
+    extension::GUIReader::shareReader()->prepareToPurge();
+    extension::GUIReader::purgeGUIReader();
     CCScriptEngineHolder::purgeInstance();
     audio::SimpleAudioEngine::end();
 }

@@ -31,19 +31,13 @@
 #include "extensions/gui/UILabel.h"
 #include "extensions/gui/UILayer.h"
 #include "game/CCLabelTTFStroke.h"
+#include "bench/headless_director.h"
 #include "host/GLSurface.h"
 
 using namespace engine;
 using namespace engine::extension;
 
 namespace {
-
-class BenchApplication : public CCApplication {
-public:
-    bool onLaunchFinished() override { return true; }
-    void onEnterBackground() override {}
-    void onEnterForeground() override {}
-};
 
 using Clock = std::chrono::steady_clock;
 
@@ -162,17 +156,8 @@ double touchUs(UILayer* layer, int touches) {
 }  // namespace
 
 int main() {
-    static BenchApplication application;
-    std::string error;
-    std::unique_ptr<host::GLSurface> surface = host::GLSurface::create(640, 960, &error);
-    if (!surface) {
-        std::fprintf(stderr, "no GL surface: %s\n", error.c_str());
-        return 1;
-    }
-    CCEGLView* view = CCEGLView::sharedOpenGLView();
-    view->setSurface(surface.get());
-    CCDirector::sharedDirector()->attachGLView(view);
-    view->setDesignResolutionSize(640, 960, kResolutionShowAll);
+    const std::unique_ptr<host::GLSurface> surface = bench::attachHeadlessDirector();
+    if (!surface) return 1;
     const char* framesText = std::getenv("WIDGET_FRAMES");
     const int frames = framesText ? std::atoi(framesText) : 200;
 
