@@ -5,14 +5,18 @@
 #include "engine/platform/ios/CCPropertyList.h"
 #include "host/Clock.h"
 #include "host/DeviceFacts.h"
+#include "host/MainQueue.h"
 #include "kits/channel/JQDeviceHandle.h"
 #include "kits/channel/JQKitSettings.h"
+#include "tests/support/KitFakeServer.h"
 #include "tests/support/TestSupport.h"
 
 #include <stdlib.h>
 
+#include <chrono>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 namespace channeltest {
 
@@ -55,6 +59,30 @@ void KitTest::setSystemVersion(const std::string& version)
     host::DeviceFacts::Values values = host::DeviceFacts::get();
     values.systemVersion = version;
     host::DeviceFacts::set(values);
+}
+
+void useFake(const testsupport::KitFakeServer& fake, const std::string& folder)
+{
+    for (const char* key : {JQKitSettings::kUserService, JQKitSettings::kUpdateService, JQKitSettings::kMessageService,
+                            JQKitSettings::kStartLogService, JQKitSettings::kEventLogService})
+        JQKitSettings::set(key, fake.baseURL());
+    if (!fake.authorityPem().empty()) {
+        const std::string ca = folder + "/fake-ca.pem";
+        writeFile(ca, fake.authorityPem());
+        JQKitSettings::set(JQKitSettings::kTrustedAuthorities, ca);
+    }
+}
+
+bool waitFor(const std::function<bool()>& done)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        host::MainQueue::drain();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
 }
 
 std::string fileText(const std::string& path)

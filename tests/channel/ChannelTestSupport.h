@@ -4,7 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
+
+namespace testsupport {
+class KitFakeServer;
+}
 
 namespace channeltest {
 
@@ -26,6 +31,11 @@ class KitTest : public ::testing::Test
     std::string m_savedRoot;
     bool m_hadRoot = false;
 };
+
+// Points every channel service setting at the fake (and trusts its authority with TLS).
+void useFake(const testsupport::KitFakeServer& fake, const std::string& folder);
+// Drains the main queue until `done` holds or 20 seconds pass; whether it held.
+bool waitFor(const std::function<bool()>& done);
 
 // The text of a file, or "<missing>".
 std::string fileText(const std::string& path);
