@@ -8,6 +8,18 @@
 //   empty success), images and pages,
 // from a JSON scenario: accounts, SMS codes, messages, the update reply, images, pages, and
 // per-route overrides (status, body, delay, bad replies). Every request is recorded, decrypted.
+//
+// Scenario (every member optional):
+//   "keys":     {"account", "iv", "startReport", "eventReport"}: the kit's shipped values otherwise
+//   "accounts": [{"user_name", "password", "token", "guid", "passport_id", "phone",
+//                 "subs": [{"sub_guid", "sub_user_name"}]}]  (register and quick play add more)
+//   "smsCodes": {"<phone>": "<code>"}
+//   "messages": [message objects]  (the system message reply's "data"; none: flag "n")
+//   "update":   the update check's whole reply (none: no update)
+//   "images":   {"<path>": "<Base64 of the image>"},  "pages": {"<path>": "<html>"}
+//   "routes":   {"<route>": {"status", "body" (JSON or text), "delayMs", "location",
+//                            "bad": "truncated" | "close" | "garbage"}}
+// A route is "user/<action>", "zavaz", "sdkway", "report", or the path of anything else.
 #pragma once
 
 #include "tests/support/HttpTestServer.h"
@@ -38,8 +50,8 @@ struct KitFakeRecord
 class KitFakeServer
 {
   public:
-    // The scenario is JSON text (see tools/kitfake.md); throws std::runtime_error for text that
-    // is no JSON object. With `tls`, serves https under a certificate of a fresh authority.
+    // The scenario is JSON text (above); throws std::runtime_error for text that is no JSON
+    // object. With `tls`, serves https under a certificate of a fresh authority.
     explicit KitFakeServer(const std::string& scenario = "{}", bool tls = false);
     ~KitFakeServer();
 
