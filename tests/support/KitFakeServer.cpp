@@ -408,6 +408,8 @@ HttpReply KitFakeServer::answer(const HttpTestRequest& request)
         const std::string payload = percentDecoded(queryValue(request.query, "crypt"));
         record.decrypted = decrypt(payload, state.key("startReport", kStartReportKey), iv, record.plain) ||
                            decrypt(payload, state.key("eventReport", kEventReportKey), iv, record.plain);
+    } else if (!queryValue(request.query, "act").empty()) {
+        record.route = "advert/" + queryValue(request.query, "act");
     } else if (request.path == "/zavaz") {
         record.route = "zavaz";
     } else if (request.path == "/sysmsg/sdkway") {
@@ -436,6 +438,13 @@ HttpReply KitFakeServer::answer(const HttpTestRequest& request)
             return jsonReply("{\"flag\":\"n\"}");
         return jsonReply("{\"flag\":\"y\",\"data\":" + serialise(messages->value) + "}");
     }
+    if (record.route == "advert/client.start") {
+        const auto banners = state.scenario.FindMember("banners");
+        return jsonReply("{\"retcode\":0,\"data\":" +
+                         (banners == state.scenario.MemberEnd() ? std::string("[]") : serialise(banners->value)) + "}");
+    }
+    if (record.route.compare(0, 7, "advert/") == 0)
+        return jsonReply("{\"retcode\":0}");
     for (const char* kind : {"images", "pages"}) {
         const auto table = state.scenario.FindMember(kind);
         if (table != state.scenario.MemberEnd() && table->value.IsObject() &&
