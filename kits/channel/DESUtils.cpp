@@ -47,7 +47,8 @@ const EVP_CIPHER* desCipher()
         if (!cipher) {
             char reason[256] = "";
             ERR_error_string_n(ERR_get_error(), reason, sizeof reason);
-            engine::CCLogMessage("channel kit: DES-CBC is unavailable; OpenSSL's legacy provider did not load (%s)", reason);
+            engine::CCLogMessage("channel kit: DES-CBC is unavailable; OpenSSL's legacy provider did not load (%s)",
+                                 reason);
         }
     });
     return cipher.get();
@@ -108,8 +109,9 @@ std::optional<std::string> runCipher(const std::string& input, const std::string
 std::string base64Encode(const std::string& bytes)
 {
     std::string text(4 * ((bytes.size() + 2) / 3) + 1, '\0');
-    const int length = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(&text[0]),
-                                       reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<int>(bytes.size()));
+    const int length =
+        EVP_EncodeBlock(reinterpret_cast<unsigned char*>(&text[0]),
+                        reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<int>(bytes.size()));
     text.resize(static_cast<size_t>(length));
     return text;
 }
@@ -123,8 +125,9 @@ std::optional<std::string> base64Decode(const std::string& text)
     if (text.size() % 4 != 0 || padding > 2 || text.find_first_not_of(kAlphabet) < digits)
         return std::nullopt;
     std::string bytes(text.size() / 4 * 3, '\0');
-    const int length = EVP_DecodeBlock(reinterpret_cast<unsigned char*>(&bytes[0]),
-                                       reinterpret_cast<const unsigned char*>(text.data()), static_cast<int>(text.size()));
+    const int length =
+        EVP_DecodeBlock(reinterpret_cast<unsigned char*>(&bytes[0]),
+                        reinterpret_cast<const unsigned char*>(text.data()), static_cast<int>(text.size()));
     if (length < 0)
         return std::nullopt;
     bytes.resize(static_cast<size_t>(length) - padding);

@@ -22,10 +22,7 @@ class KitFakeTest : public channeltest::KitTest
         return JQRequestHandler::requestWithUrl(JQUserHandle::actionURL(action), JQUserHandle::makeSDKData(fields))
             .value_or("<none>");
     }
-    static bool has(const std::string& reply, const std::string& part)
-    {
-        return reply.find(part) != std::string::npos;
-    }
+    static bool has(const std::string& reply, const std::string& part) { return reply.find(part) != std::string::npos; }
 };
 
 TEST_F(KitFakeTest, AccountsRegisterLogInAndUseSmsCodes)
@@ -63,7 +60,8 @@ TEST_F(KitFakeTest, MessagesBannersImagesPagesAndScriptedRoutes)
     const std::pair<std::string, std::string> cases[] = {
         {base + "/sysmsg/sdkway", "{\"flag\":\"y\",\"data\":[{\"msg_id\":\"9\",\"msg_name\":\"Hi\"}]}"},
         {base + "/zavaz", "{\"result\":{\"code\":0},\"svrver\":\"2.0\",\"flag\":1}"},
-        {base + "/index.php?pid=1&act=client.start", "{\"retcode\":0,\"data\":[{\"id\":\"b1\",\"vertical_pic\":\"/images/b1.png\"}]}"},
+        {base + "/index.php?pid=1&act=client.start",
+         "{\"retcode\":0,\"data\":[{\"id\":\"b1\",\"vertical_pic\":\"/images/b1.png\"}]}"},
         {base + "/images/b1.png", std::string("\x89PNG", 4)},
         {base + "/pages/help", "<p>help</p>"},
         {base + "/index.php?r=user/logout", "down"},
