@@ -141,22 +141,22 @@ struct KitFakeServer::State
         const auto routes = scenario.FindMember("routes");
         if (routes == scenario.MemberEnd() || !routes->value.IsObject() || !routes->value.HasMember(route.c_str()))
             return false;
-        const Value& spec = routes->value[route.c_str()];
-        const auto body = spec.FindMember("body");
-        reply = jsonReply(body == spec.MemberEnd() ? ""
-                          : body->value.IsString() ? body->value.GetString()
-                                                   : serialise(body->value));
-        if (spec.HasMember("status") && spec["status"].IsInt())
-            reply.status = spec["status"].GetInt();
-        if (spec.HasMember("delayMs") && spec["delayMs"].IsInt())
-            reply.delayMillis = spec["delayMs"].GetInt();
-        const std::string bad = text(spec, "bad");
+        const Value& given = routes->value[route.c_str()];
+        const auto body = given.FindMember("body");
+        reply = jsonReply(body == given.MemberEnd() ? ""
+                          : body->value.IsString()  ? body->value.GetString()
+                                                    : serialise(body->value));
+        if (given.HasMember("status") && given["status"].IsInt())
+            reply.status = given["status"].GetInt();
+        if (given.HasMember("delayMs") && given["delayMs"].IsInt())
+            reply.delayMillis = given["delayMs"].GetInt();
+        const std::string bad = text(given, "bad");
         reply.truncated = bad == "truncated";
         reply.noReply = bad == "close";
         if (bad == "garbage")
             reply.body = "<html>not json";
-        if (spec.HasMember("location"))
-            reply.headers.push_back("Location: " + text(spec, "location"));
+        if (given.HasMember("location"))
+            reply.headers.push_back("Location: " + text(given, "location"));
         return true;
     }
 };
