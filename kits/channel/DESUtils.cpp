@@ -25,10 +25,6 @@ constexpr size_t kBlock = 8;
 const char kTimeRecordFile[] = "TimeStatistics.txt";
 const char kChannelTextFile[] = "JQChannel.txt";
 
-struct CipherDeleter
-{
-    void operator()(EVP_CIPHER* cipher) const { EVP_CIPHER_free(cipher); }
-};
 struct ContextDeleter
 {
     void operator()(EVP_CIPHER_CTX* context) const { EVP_CIPHER_CTX_free(context); }
@@ -37,13 +33,16 @@ struct ContextDeleter
 // DES-CBC, fetched once with the legacy and default providers loaded; null when unavailable.
 const EVP_CIPHER* desCipher()
 {
-    static std::unique_ptr<EVP_CIPHER, CipherDeleter> cipher;
+    // Kept for the life of the process (the library's own clean-up at exit releases them).
+    static EVP_CIPHER* cipher = nullptr;
+    static OSSL_PROVIDER* legacy = nullptr;
+    static OSSL_PROVIDER* standard = nullptr;
     static std::once_flag once;
     std::call_once(once, [] {
-        OSSL_PROVIDER* legacy = OSSL_PROVIDER_load(nullptr, "legacy");
-        OSSL_PROVIDER* standard = OSSL_PROVIDER_load(nullptr, "default");
+        legacy = OSSL_PROVIDER_load(nullptr, "legacy");
+        standard = OSSL_PROVIDER_load(nullptr, "default");
         if (legacy && standard)
-            cipher.reset(EVP_CIPHER_fetch(nullptr, "DES-CBC", nullptr));
+            cipher = EVP_CIPHER_fetch(nullptr, "DES-CBC", nullptr);
         if (!cipher) {
             char reason[256] = "";
             ERR_error_string_n(ERR_get_error(), reason, sizeof reason);
@@ -51,7 +50,7 @@ const EVP_CIPHER* desCipher()
                                  reason);
         }
     });
-    return cipher.get();
+    return cipher;
 }
 
 int hexDigit(char c)
