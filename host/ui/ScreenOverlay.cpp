@@ -140,10 +140,7 @@ ScreenOverlay::ScreenOverlay() : gameWindow_(std::make_shared<Window>())
     gameWindow_->makeKeyAndVisible();
 }
 
-ScreenOverlay::~ScreenOverlay()
-{
-    // The context may be gone at exit; GL objects go with it.
-}
+ScreenOverlay::~ScreenOverlay() = default;
 
 ScreenOverlay& ScreenOverlay::install()
 {
@@ -155,8 +152,15 @@ ScreenOverlay& ScreenOverlay::install()
 
 void ScreenOverlay::uninstall()
 {
+    if (!s_overlay)
+        return;
     if (host::FrameOverlay::installed() == s_overlay.get())
         host::FrameOverlay::install(nullptr);
+    // Called while the context is still current; its GL objects go here.
+    if (s_overlay->texture_)
+        glDeleteTextures(1, &s_overlay->texture_);
+    if (s_overlay->program_)
+        glDeleteProgram(s_overlay->program_);
     s_overlay.reset();
 }
 

@@ -2,10 +2,8 @@
 
 #include "host/ui/Canvas.h"
 #include "kits/channel/JQFoundation.h"
-#include "kits/channel/JQKitDevice.h"
+#include "kits/channel/JQKitLayout.h"
 #include "kits/channel/JQResourceHandle.h"
-
-namespace kits::channel {
 
 using host::ui::Color;
 using host::ui::Rect;
@@ -28,7 +26,7 @@ JQActionAlertV::JQActionAlertV()
       btnLeft_(host::ui::make<JQClickButton>()), btnRight_(host::ui::make<JQClickButton>()),
       btnClose_(host::ui::make<host::ui::Button>())
 {
-    const bool tablet = kitIsTablet();
+    const bool tablet = jqIsTablet();
     setBackgroundColor(Color::rgb(0, 0, 0, 0.5f));
     setFlexibleSize(true);
     lblTitle_->setTextColor(Color::rgb(128, 128, 128));
@@ -62,7 +60,7 @@ void JQActionAlertV::layoutSubviews()
         const Rect area = superview()->bounds();
         setFrame(Rect(0, 0, area.width(), area.height()));
     }
-    const bool tablet = kitIsTablet();
+    const bool tablet = jqIsTablet();
     const float pw = tablet ? 660.0f : 290.0f, ph = tablet ? 435.0f : 205.0f;
     const Rect p((frame().width() - pw) / 2, (frame().height() - ph) / 2, pw, ph);
     containerFrame_ = p;
@@ -105,7 +103,7 @@ void JQActionAlertV::layoutButtons(bool tablet)
 void JQActionAlertV::draw(host::ui::Canvas& canvas)
 {
     View::draw(canvas);
-    const bool tablet = kitIsTablet();
+    const bool tablet = jqIsTablet();
     const float r = tablet ? 6.0f : 3.0f, header = tablet ? 100.0f : 35.0f;
     const Rect& p = containerFrame_;
     canvas.fillRect(Rect(p.x(), p.y(), p.width(), header), Color::rgb(255, 255, 255), r,
@@ -114,5 +112,3 @@ void JQActionAlertV::draw(host::ui::Canvas& canvas)
                     host::ui::CornerBottomLeft | host::ui::CornerBottomRight);
     canvas.fillRect(Rect(p.x(), p.y() + header - 0.5f, p.width(), 1), Color::rgb(209, 209, 209));
 }
-
-} // namespace kits::channel

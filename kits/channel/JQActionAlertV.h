@@ -9,8 +9,6 @@
 #include "host/ui/Label.h"
 #include "kits/channel/JQClickButton.h"
 
-namespace kits::channel {
-
 class JQActionAlertV : public host::ui::View
 {
   public:
@@ -38,5 +36,3 @@ class JQActionAlertV : public host::ui::View
     std::shared_ptr<host::ui::Button> btnClose_;
     host::ui::Rect containerFrame_;
 };
-
-} // namespace kits::channel

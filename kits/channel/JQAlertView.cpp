@@ -1,8 +1,6 @@
 #include "kits/channel/JQAlertView.h"
 
-#include "kits/channel/JQKitDevice.h"
-
-namespace kits::channel {
+#include "kits/channel/JQKitLayout.h"
 
 using host::ui::Color;
 using host::ui::Rect;
@@ -40,7 +38,7 @@ void JQAlertView::layoutSubviews()
         const Rect area = superview()->bounds();
         setFrame(Rect(0, 0, area.width(), area.height()));
     }
-    const bool tablet = kitIsTablet();
+    const bool tablet = jqIsTablet();
     const float spinner = tablet ? 42.5f : 28.0f;
     const float boxW = tablet ? 240.0f : 150.0f, boxH = tablet ? 176.0f : 110.0f;
     const float unit = tablet ? 80.0f : 40.0f;
@@ -54,5 +52,3 @@ void JQAlertView::layoutSubviews()
         lblInfo_->setFrame(Rect(3, boxH / 2 - unit, boxW - 6, 2 * unit));
     }
 }
-
-} // namespace kits::channel

@@ -8,8 +8,6 @@
 #include "host/ui/ActivityIndicator.h"
 #include "host/ui/Label.h"
 
-namespace kits::channel {
-
 class JQAlertView : public host::ui::View
 {
   public:
@@ -31,5 +29,3 @@ class JQAlertView : public host::ui::View
     std::shared_ptr<host::ui::Label> lblInfo_;
     bool isForWait_ = false;
 };
-
-} // namespace kits::channel

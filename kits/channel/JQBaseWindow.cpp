@@ -2,8 +2,6 @@
 
 #include "host/Timer.h"
 
-namespace kits::channel {
-
 using host::ui::Color;
 
 JQBaseWindow::JQBaseWindow() : customAlertView_(host::ui::make<JQAlertView>())
@@ -106,5 +104,3 @@ void JQBaseWindow::scheduleHide(bool thenClose)
             close();
     });
 }
-
-} // namespace kits::channel

@@ -9,8 +9,6 @@
 #include "host/ui/Window.h"
 #include "kits/channel/JQAlertView.h"
 
-namespace kits::channel {
-
 class JQBaseWindow : public host::ui::Window
 {
   public:
@@ -49,5 +47,3 @@ class JQBaseWindow : public host::ui::Window
     // Counts the overlays shown; a pending hide belongs to the one it was started for.
     unsigned overlayGeneration_ = 0;
 };
-
-} // namespace kits::channel

@@ -2,8 +2,6 @@
 
 #include "kits/channel/JQFoundation.h"
 
-namespace kits::channel {
-
 using host::ui::Color;
 using host::ui::Point;
 using host::ui::Rect;
@@ -116,5 +114,3 @@ void JQClickButton::touchesCancelled(const host::ui::Touch& touch)
     placeFace(movePoint_);
     Button::touchesCancelled(touch);
 }
-
-} // namespace kits::channel

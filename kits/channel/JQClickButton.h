@@ -7,8 +7,6 @@
 #include "host/ui/Button.h"
 #include "host/ui/Label.h"
 
-namespace kits::channel {
-
 class JQClickButton : public host::ui::Button
 {
   public:
@@ -53,5 +51,3 @@ class JQClickButton : public host::ui::Button
     host::ui::Color faceColor_;
     float offset_ = 0.0f;
 };
-
-} // namespace kits::channel

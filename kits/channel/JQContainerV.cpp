@@ -3,10 +3,8 @@
 #include <cstring>
 
 #include "host/Accelerometer.h"
-#include "host/Device.h"
-#include "kits/channel/JQKitDevice.h"
-
-namespace kits::channel {
+#include "host/DeviceFacts.h"
+#include "kits/channel/JQKitLayout.h"
 
 using host::ui::Color;
 using host::ui::Rect;
@@ -33,7 +31,7 @@ JQContainerV::JQContainerV() : verlable_(host::ui::make<host::ui::Label>()), nav
 {
     verlable_->setText(std::string("v") + kJQSdkVersion);
     verlable_->setTextColor(Color::rgb(128, 128, 128));
-    verlable_->setFont(host::ui::Font::system(kitIsTablet() ? 12.0f : 10.0f));
+    verlable_->setFont(host::ui::Font::system(jqIsTablet() ? 12.0f : 10.0f));
     verlable_->setAccessId("JQContainerV.verlable");
     verlable_->setHidden(true);
     navTitle_->setAccessId("JQContainerV.navTitle");
@@ -107,7 +105,7 @@ void JQContainerV::layoutSubviews()
         setFrame(Rect(0, 0, area.width(), area.height()));
     }
     const float w = frame().width(), h = frame().height();
-    const bool tablet = kitIsTablet(), portrait = isPortrait();
+    const bool tablet = jqIsTablet(), portrait = isPortrait();
     Rect title;
     float bottomMargin;
     if (tablet) {
@@ -129,7 +127,7 @@ void JQContainerV::layoutSubviews()
         verlable_->setFrame(Rect((w - 15) / 2, title.height() + 15, 30, 10));
     else
         verlable_->setFrame(Rect((w - 15) / 2, title.height() - 4, 30, 10));
-    const std::string& system = host::Device::current().systemVersion;
+    const std::string system = host::DeviceFacts::systemVersion();
     if (vContent_ && !system.empty() && system[0] >= '0' && system[0] <= '5')
         vContent_->setNeedsLayout();
 }
@@ -154,5 +152,3 @@ void JQContainerV::keyboardWillHide(const host::ui::KeyboardInfo&)
 {
     setFrame(Rect(0, 0, frame().width(), frame().height()));
 }
-
-} // namespace kits::channel

@@ -9,8 +9,6 @@
 #include "host/ui/Label.h"
 #include "kits/channel/JQNavigationTitleV.h"
 
-namespace kits::channel {
-
 // What a content view tells the container about the field being edited.
 class JQContainerSubviewProtocol
 {
@@ -60,5 +58,3 @@ class JQContainerV : public host::ui::View
     int showToken_ = 0;
     int hideToken_ = 0;
 };
-
-} // namespace kits::channel

@@ -4,8 +4,6 @@
 
 #include "host/ui/TextMeasurer.h"
 
-namespace kits::channel {
-
 namespace {
 
 // White space and line breaks, ASCII and the Unicode ones the platform trims.
@@ -52,5 +50,3 @@ float JQFoundation::measureMutilineStringHeight(const std::string& text, float f
         return 0.0f;
     return std::ceil(host::ui::TextMeasurer::current().measure(text, host::ui::Font::system(fontSize), width).height);
 }
-
-} // namespace kits::channel

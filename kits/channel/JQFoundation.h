@@ -3,8 +3,6 @@
 
 #include <string>
 
-namespace kits::channel {
-
 class JQFoundation
 {
   public:
@@ -17,5 +15,3 @@ class JQFoundation
     // text is empty or the width 0 or less.
     static float measureMutilineStringHeight(const std::string& text, float fontSize, float width);
 };
-
-} // namespace kits::channel

@@ -2,16 +2,14 @@
 
 #include "host/ui/Canvas.h"
 #include "kits/channel/JQFoundation.h"
-#include "kits/channel/JQKitDevice.h"
+#include "kits/channel/JQKitLayout.h"
 #include "kits/channel/JQResourceHandle.h"
-
-namespace kits::channel {
 
 using host::ui::Color;
 using host::ui::Rect;
 
 JQNavigationTitleV::JQNavigationTitleV()
-    : imgvLogo_(host::ui::make<host::ui::ImageView>()), deviceType_(kitIsTablet() ? 2 : 1),
+    : imgvLogo_(host::ui::make<host::ui::ImageView>()), deviceType_(JQDeviceHandle::deviceType()),
       lblTitle_(host::ui::make<host::ui::Label>()), btnBack_(host::ui::make<host::ui::Button>()),
       btnClose_(host::ui::make<host::ui::Button>())
 {
@@ -61,5 +59,3 @@ void JQNavigationTitleV::draw(host::ui::Canvas& canvas)
     // The line along the bottom edge; the half below the edge is clipped as on the device.
     canvas.fillRect(Rect(0, frame().height() - 0.5f, frame().width(), 1), Color::rgb(199, 199, 199));
 }
-
-} // namespace kits::channel

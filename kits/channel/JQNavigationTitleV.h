@@ -8,8 +8,6 @@
 #include "host/ui/ImageView.h"
 #include "host/ui/Label.h"
 
-namespace kits::channel {
-
 class JQNavigationTitleV : public host::ui::View
 {
   public:
@@ -32,5 +30,3 @@ class JQNavigationTitleV : public host::ui::View
     std::shared_ptr<host::ui::Button> btnBack_;
     std::shared_ptr<host::ui::Button> btnClose_;
 };
-
-} // namespace kits::channel

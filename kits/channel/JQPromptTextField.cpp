@@ -1,9 +1,7 @@
 #include "kits/channel/JQPromptTextField.h"
 
-#include "kits/channel/JQKitDevice.h"
+#include "kits/channel/JQKitLayout.h"
 #include "kits/channel/JQResourceHandle.h"
-
-namespace kits::channel {
 
 using host::ui::Color;
 using host::ui::Rect;
@@ -27,7 +25,7 @@ JQPromptTextField::JQPromptTextField(host::ui::ImageRef icon, host::ui::Size ico
     txt_->setDelegate(this);
     txt_->setAccessId("JQPromptTextField.txt");
     addSubview(txt_);
-    imgvPrompt_->setImage(JQResourceHandle::imageAt(kitIsTablet() ? "User/iPad/tip" : "User/iPhone/tip"));
+    imgvPrompt_->setImage(JQResourceHandle::imageAt(jqIsTablet() ? "User/iPad/tip" : "User/iPhone/tip"));
     imgvPrompt_->setHidden(true);
     imgvPrompt_->setAccessId("JQPromptTextField.prompt");
     lblPrompt_->setFont(host::ui::Font::system(10));
@@ -39,7 +37,7 @@ JQPromptTextField::JQPromptTextField(host::ui::ImageRef icon, host::ui::Size ico
 
 float JQPromptTextField::textHeight() const
 {
-    return kitIsTablet() ? 40.0f : 20.0f;
+    return jqIsTablet() ? 40.0f : 20.0f;
 }
 
 void JQPromptTextField::setContentDisplayFrame(const Rect& rect)
@@ -116,5 +114,3 @@ bool JQPromptTextField::textFieldShouldReturn(host::ui::TextField&)
     txt_->resignFirstResponder();
     return true;
 }
-
-} // namespace kits::channel

@@ -10,8 +10,6 @@
 #include "host/ui/Label.h"
 #include "host/ui/TextField.h"
 
-namespace kits::channel {
-
 class JQPromptTextField;
 
 class JQPromptTextFieldDelegate
@@ -83,5 +81,3 @@ class JQPromptTextField : public host::ui::View, private host::ui::TextFieldDele
     host::ui::Rect contentDisplayFrame_;
     JQPromptTextFieldDelegate* delegate_ = nullptr;
 };
-
-} // namespace kits::channel

@@ -6,13 +6,9 @@
 
 #include "host/ui/Image.h"
 
-namespace kits::channel {
-
 class JQResourceHandle
 {
   public:
     // The image of that name in the kit's bundle, or none for a blank name or a missing file.
     static host::ui::ImageRef imageAt(const std::string& name);
 };
-
-} // namespace kits::channel

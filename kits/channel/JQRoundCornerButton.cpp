@@ -1,7 +1,5 @@
 #include "kits/channel/JQRoundCornerButton.h"
 
-namespace kits::channel {
-
 using host::ui::Color;
 
 std::shared_ptr<JQRoundCornerButton> JQRoundCornerButton::buttonWithRoundingCorners(unsigned corners, float radius)
@@ -20,5 +18,3 @@ JQHyperlinkButton::JQHyperlinkButton(const host::ui::Rect& frame) : Button(frame
 {
     setTitleColor(Color::rgb(50, 110, 180));
 }
-
-} // namespace kits::channel

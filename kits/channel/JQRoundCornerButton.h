@@ -6,8 +6,6 @@
 
 #include "host/ui/Button.h"
 
-namespace kits::channel {
-
 class JQRoundCornerButton : public host::ui::Button
 {
   public:
@@ -24,5 +22,3 @@ class JQHyperlinkButton : public host::ui::Button
     explicit JQHyperlinkButton(const host::ui::Rect& frame = host::ui::Rect());
     const char* className() const override { return "JQHyperlinkButton"; }
 };
-
-} // namespace kits::channel

@@ -1,7 +1,5 @@
 #include "kits/channel/JQVDataCacheEnt.h"
 
-namespace kits::channel {
-
 namespace {
 constexpr size_t kInitialRoom = 10;
 }
@@ -37,5 +35,3 @@ JQVDataCacheEnt::Item JQVDataCacheEnt::pop2RootViewCache()
     cacheArray_.clear();
     return root;
 }
-
-} // namespace kits::channel

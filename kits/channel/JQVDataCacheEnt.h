@@ -8,8 +8,6 @@
 #include <string>
 #include <vector>
 
-namespace kits::channel {
-
 class JQVDataCacheItemEnt
 {
   public:
@@ -36,5 +34,3 @@ class JQVDataCacheEnt
   private:
     std::vector<Item> cacheArray_;
 };
-
-} // namespace kits::channel

@@ -2,8 +2,6 @@
 
 #include "host/ui/Window.h"
 
-namespace kits::publisher {
-
 using host::ui::Toast;
 
 namespace {
@@ -103,5 +101,3 @@ host::ui::Toast* ZRHudView::currentToast()
 {
     return s_current.get();
 }
-
-} // namespace kits::publisher

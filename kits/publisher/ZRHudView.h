@@ -8,8 +8,6 @@
 #include "host/ui/Hud.h"
 #include "host/ui/Toast.h"
 
-namespace kits::publisher {
-
 class ZRHudView
 {
   public:
@@ -38,5 +36,3 @@ class ZRHudView
     // The toast the replacing operations show now, or null.
     static host::ui::Toast* currentToast();
 };
-
-} // namespace kits::publisher
