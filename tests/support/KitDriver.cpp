@@ -13,6 +13,20 @@
 #include "host/ui/TextMeasurer.h"
 #include "host/ui/Window.h"
 
+namespace host::ui {
+
+void PrintTo(const Rect& rect, std::ostream* out)
+{
+    *out << "(" << rect.x() << "," << rect.y() << "," << rect.width() << "," << rect.height() << ")";
+}
+
+void PrintTo(const Point& point, std::ostream* out)
+{
+    *out << "(" << point.x << "," << point.y << ")";
+}
+
+} // namespace host::ui
+
 namespace testsupport {
 
 using host::ui::View;

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <ostream>
 #include <string>
 
 #include "host/ui/View.h"
@@ -14,6 +15,9 @@
 namespace host::ui {
 class TextField;
 class Window;
+// Rectangles and points in test failure messages.
+void PrintTo(const Rect& rect, std::ostream* out);
+void PrintTo(const Point& point, std::ostream* out);
 } // namespace host::ui
 
 namespace testsupport {
