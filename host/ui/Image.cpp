@@ -8,6 +8,8 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <mutex>
 
@@ -66,9 +68,23 @@ ImageRef ImageStore::load(const std::string& path)
     struct stat info;
     if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_size > kMaxFileBytes)
         return nullptr;
+    std::ifstream in(path, std::ios::binary);
+    const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (!in.good() && !in.eof())
+        return nullptr;
+    auto image = std::const_pointer_cast<Image>(decode(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
+    if (image && path.find("@2x.") != std::string::npos)
+        image->scale = 2.0f;
+    return image;
+}
+
+ImageRef ImageStore::decode(const uint8_t* data, size_t size)
+{
+    if (!data || size == 0 || size > static_cast<size_t>(kMaxFileBytes))
+        return nullptr;
     png_image image{};
     image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, path.c_str()))
+    if (!png_image_begin_read_from_memory(&image, data, size))
         return nullptr;
     if (image.width == 0 || image.height == 0 || image.width > kMaxSide || image.height > kMaxSide) {
         png_image_free(&image);
@@ -88,8 +104,6 @@ ImageRef ImageStore::load(const std::string& path)
         for (int c = 0; c < 3; ++c)
             out->pixels[i + c] = static_cast<uint8_t>((out->pixels[i + c] * a + 127) / 255);
     }
-    if (path.find("@2x.") != std::string::npos)
-        out->scale = 2.0f;
     return out;
 }
 

@@ -40,6 +40,8 @@ class ImageStore
     static ImageRef named(const std::string& name);
     // Reads a PNG file (size caps apply); none on failure.
     static ImageRef load(const std::string& path);
+    // Decodes PNG bytes (size caps apply); none on failure.
+    static ImageRef decode(const uint8_t* data, size_t size);
     static void clearCache();
 };
 
