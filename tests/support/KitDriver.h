@@ -13,7 +13,9 @@
 #include "host/ui/View.h"
 
 namespace host::ui {
+class TableView;
 class TextField;
+class WebView;
 class Window;
 // Rectangles and points in test failure messages.
 void PrintTo(const Rect& rect, std::ostream* out);
@@ -49,6 +51,14 @@ class KitDriver
     // Taps the first visible button, in the front-most window that has one, whose title is
     // the text. False when there is none.
     bool tapAlertButton(const std::string& title);
+
+    // Scrolls the row into sight and taps its cell; false when the row is missing or the tap
+    // landed elsewhere.
+    bool selectRow(host::ui::TableView& table, int row, int section = 0);
+    // Scrolls the row into sight and taps its accessory (its accessory view, or the right end).
+    bool tapAccessory(host::ui::TableView& table, int row, int section = 0);
+    // A navigation the page starts, with the load reports that follow.
+    void navigate(host::ui::WebView& webView, const std::string& url);
 
     // Moves the manual clock forward, firing the timers that fall due and draining the main
     // queue after them.
