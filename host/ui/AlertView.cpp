@@ -76,8 +76,8 @@ void AlertView::dismiss()
     window_->setHidden(true);
     if (window_->isKeyWindow()) {
         window_->resignKeyWindow();
-        if (previousKey_ && std::find(Window::windows().begin(), Window::windows().end(), previousKey_) !=
-                                Window::windows().end())
+        if (previousKey_ &&
+            std::find(Window::windows().begin(), Window::windows().end(), previousKey_) != Window::windows().end())
             previousKey_->makeKeyWindow();
     }
 }

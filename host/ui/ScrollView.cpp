@@ -30,8 +30,8 @@ void ScrollView::touchesMoved(const Touch& touch)
 {
     if (!dragging_)
         return;
-    setContentOffset({offsetStart_.x - (touch.windowPoint.x - dragStart_.x),
-                      offsetStart_.y - (touch.windowPoint.y - dragStart_.y)});
+    setContentOffset(
+        {offsetStart_.x - (touch.windowPoint.x - dragStart_.x), offsetStart_.y - (touch.windowPoint.y - dragStart_.y)});
 }
 
 void ScrollView::touchesEnded(const Touch& touch)

@@ -39,7 +39,7 @@ class ScrollView : public View
     Size contentSize_;
     bool paging_ = false;
     bool dragging_ = false;
-    Point dragStart_;   // window point
+    Point dragStart_; // window point
     Point offsetStart_;
 };
 

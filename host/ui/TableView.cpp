@@ -72,7 +72,8 @@ void TableViewCell::touchesEnded(const Touch& touch)
     const Ref keep = shared_from_this(); // the delegate may reload the table
     View::touchesEnded(touch);
     const Point p = locationOf(touch);
-    const bool tap = std::abs(touch.windowPoint.x - touchStart_.x) < 10 && std::abs(touch.windowPoint.y - touchStart_.y) < 10;
+    const bool tap =
+        std::abs(touch.windowPoint.x - touchStart_.x) < 10 && std::abs(touch.windowPoint.y - touchStart_.y) < 10;
     if (!table_ || !tap || !bounds().contains(p))
         return;
     const bool onAccessory = (accessoryView_ || accessory_ == Accessory::DetailDisclosureButton) &&

@@ -34,7 +34,8 @@ class KitControls : public testing::Test
 
 TEST_F(KitControls, AlertViewBoxSpinnerAndTextUnits)
 {
-    const struct {
+    const struct
+    {
         const char* device;
         Rect box, waitLabel, infoLabel, spinner;
     } cases[] = {
@@ -64,7 +65,8 @@ TEST_F(KitControls, AlertViewBoxSpinnerAndTextUnits)
 
 TEST_F(KitControls, ActionAlertPlacesOneOrTwoButtonsByTheLeftTitle)
 {
-    const struct {
+    const struct
+    {
         std::string left;
         bool rightHidden;
         Rect leftFrame, rightFrame;
@@ -109,7 +111,8 @@ TEST_F(KitControls, ActionAlertPlacesOneOrTwoButtonsByTheLeftTitle)
 
 TEST_F(KitControls, ClickButtonFaceRestsByOfftypeAndDropsWhilePressed)
 {
-    const struct {
+    const struct
+    {
         int offtype;
         Point rest;
     } cases[] = {{0, {5, 0}}, {1, {-5, 0}}, {2, {0, 5}}, {3, {0, -5}}, {4, {0, 0}}};

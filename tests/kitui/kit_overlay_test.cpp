@@ -165,8 +165,8 @@ TEST_F(KitOverlay, TapsAndTextGoToTheKeyKitWindowNotToTheGame)
     container->setContentView(content, 0);
     int backs = 0;
     container->addBackBtnClickedTarget([&](host::ui::Control&) { ++backs; });
-    click(520, 80);  // on the title bar
-    click(70, 120);  // on the back button (15..40, 20..40 in the bar at 10, 30)
+    click(520, 80); // on the title bar
+    click(70, 120); // on the back button (15..40, 20..40 in the bar at 10, 30)
     EXPECT_EQ(game->began, 1) << "no tap reached the game";
     EXPECT_EQ(backs, 1);
 
@@ -193,7 +193,8 @@ namespace {
 // The kit demo run headless: the kit window over its "game" colour, on phone and tablet.
 TEST(KitDemo, ShowsTheKitWindowOnPhoneAndTablet)
 {
-    const struct {
+    const struct
+    {
         const char* device;
         int width, height, titleX, titleY;
     } cases[] = {{"iphone", 640, 1136, 500, 80}, {"ipad", 1536, 2048, 1200, 120}};

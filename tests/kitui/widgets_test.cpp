@@ -80,7 +80,10 @@ struct Rows : TableViewDataSource, TableViewDelegate
             cell->setAccessoryView(deleteButton);
         return cell;
     }
-    void didSelectRow(TableView&, const IndexPath& path) override { calls.push_back("select " + std::to_string(path.row)); }
+    void didSelectRow(TableView&, const IndexPath& path) override
+    {
+        calls.push_back("select " + std::to_string(path.row));
+    }
     void accessoryButtonTapped(TableView&, const IndexPath& path) override
     {
         calls.push_back("accessory " + std::to_string(path.row));
@@ -149,11 +152,11 @@ TEST_F(Widgets, WebViewKeepsHistoryAndAsksItsDelegateWithoutFetching)
     web->goForward();
     driver.drainMain();
     EXPECT_EQ(web->currentURL(), "https://example.test/next");
-    EXPECT_EQ(pages.calls, (std::vector<std::string>{
-                               "should https://example.test/login 5", "start", "finish", "should js-oc://close 0",
-                               "should https://example.test/next 0", "start", "finish",
-                               "should https://example.test/login 2", "start", "fail -999",
-                               "should https://example.test/next 2", "start", "finish"}));
+    EXPECT_EQ(pages.calls,
+              (std::vector<std::string>{"should https://example.test/login 5", "start", "finish",
+                                        "should js-oc://close 0", "should https://example.test/next 0", "start",
+                                        "finish", "should https://example.test/login 2", "start", "fail -999",
+                                        "should https://example.test/next 2", "start", "finish"}));
     EXPECT_EQ(web->evaluateJavaScript("document.title"), "");
 
     // A page given as HTML shows its links as buttons that navigate; the address opens outside.

@@ -10,9 +10,9 @@
 #include "host/ui/Button.h"
 #include "host/ui/Image.h"
 #include "host/ui/TableView.h"
-#include "host/ui/WebView.h"
 #include "host/ui/TextField.h"
 #include "host/ui/TextMeasurer.h"
+#include "host/ui/WebView.h"
 #include "host/ui/Window.h"
 
 namespace host::ui {

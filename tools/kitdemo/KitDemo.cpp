@@ -45,8 +45,8 @@ class DemoContent : public View, public JQContainerSubviewProtocol
 std::shared_ptr<JQPromptTextField> promptField(const char* icon, const char* placeholder)
 {
     const float side = jqIsTablet() ? 32.0f : 20.0f;
-    auto field = make<JQPromptTextField>(JQResourceHandle::imageAt(std::string(jqIsTablet() ? "User/iPad/" : "User/iPhone/") + icon),
-                                         Size{side, side});
+    auto field = make<JQPromptTextField>(
+        JQResourceHandle::imageAt(std::string(jqIsTablet() ? "User/iPad/" : "User/iPhone/") + icon), Size{side, side});
     field->setPlaceholder(placeholder);
     return field;
 }
@@ -146,9 +146,8 @@ void KitDemo::buildScreens()
     s.container->setContentView(s.content, 0);
     JQBaseWindow& window = JQBaseWindow::instance();
     s.container->navTitle()->btnBack().setHidden(true);
-    s.container->navTitle()->btnClose().addAction(ControlEvent::TouchUpInside, [](Control&) {
-        JQBaseWindow::instance().close();
-    });
+    s.container->navTitle()->btnClose().addAction(ControlEvent::TouchUpInside,
+                                                  [](Control&) { JQBaseWindow::instance().close(); });
 
     DemoContent& content = *s.content;
     content.login->addAction(ControlEvent::TouchUpInside, [&content](Control&) {
@@ -160,7 +159,8 @@ void KitDemo::buildScreens()
         host::Timer::schedule(1.5, [] { JQBaseWindow::instance().displayCustomAlertViewForInfo("Welcome!"); });
     });
     const std::pair<const char*, std::function<void()>> actions[] = {
-        {"Question", [&content] {
+        {"Question",
+         [&content] {
              auto alert = make<JQActionAlertV>();
              alert->lblTitle().setText("Question");
              alert->lblInfo().setText("Bind a phone number to this account?");
@@ -176,13 +176,15 @@ void KitDemo::buildScreens()
              alert->btnClose().addAction(ControlEvent::TouchUpInside, remove);
              JQBaseWindow::instance().rootViewController()->view()->addSubview(alert);
          }},
-        {"Waiting", [] {
+        {"Waiting",
+         [] {
              JQBaseWindow::instance().displayCustomAlertViewForWatting("Please wait...");
              host::Timer::schedule(2.0, [] { JQBaseWindow::instance().hideCustomAlertView(); });
          }},
         {"Information", [] { JQBaseWindow::instance().displayCustomAlertViewForInfo("Saved."); }},
         {"Toast", [] { ZRHudView::iZRToast("A toast for two seconds"); }},
-        {"HUD", [] {
+        {"HUD",
+         [] {
              ZRHudView::showHudCaption("Loading", true);
              host::Timer::schedule(2.0, [] { ZRHudView::hideHud(); });
          }},

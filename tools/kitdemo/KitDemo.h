@@ -18,8 +18,7 @@ class KitDemo : public host::InputListener
     void frame();
     host::GLSurface* surface() const { return surface_.get(); }
 
-    void onTouches(host::TouchPhase phase, int count, const int64_t ids[], const float xs[],
-                   const float ys[]) override;
+    void onTouches(host::TouchPhase phase, int count, const int64_t ids[], const float xs[], const float ys[]) override;
     void onKey(int32_t keycode, bool down) override;
     void onTextInput(const char* utf8) override;
 

@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "host/DisplayLink.h"
 #include "host/Device.h"
+#include "host/DisplayLink.h"
 #include "host/RunLoop.h"
 #include "host/Video.h"
 #include "host/ui/Image.h"
