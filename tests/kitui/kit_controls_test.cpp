@@ -19,18 +19,7 @@ using testsupport::KitDriver;
 
 namespace {
 
-class KitControls : public testing::Test
-{
-  protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(host::Device::select("iphone"));
-        window = make<Window>();
-        window->makeKeyAndVisible();
-    }
-    KitDriver driver;
-    std::shared_ptr<Window> window;
-};
+using KitControls = testsupport::KitScreenTest;
 
 TEST_F(KitControls, AlertViewBoxSpinnerAndTextUnits)
 {

@@ -17,18 +17,7 @@ using testsupport::KitDriver;
 
 namespace {
 
-class Widgets : public testing::Test
-{
-  protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(host::Device::select("iphone"));
-        window = make<Window>();
-        window->makeKeyAndVisible();
-    }
-    KitDriver driver;
-    std::shared_ptr<Window> window;
-};
+using Widgets = testsupport::KitScreenTest;
 
 TEST_F(Widgets, PagingScrollViewSettlesOnPagesAndPageControlSteps)
 {

@@ -5,6 +5,7 @@
 
 #include "host/BackgroundQueue.h"
 #include "host/Clock.h"
+#include "host/Device.h"
 #include "host/MainQueue.h"
 #include "host/Timer.h"
 #include "host/ui/Button.h"
@@ -232,6 +233,13 @@ std::string KitDriver::dump(const View& view)
     std::string out;
     dumpInto(view, 0, &out);
     return out;
+}
+
+void KitScreenTest::SetUp()
+{
+    ASSERT_TRUE(host::Device::select("iphone"));
+    window = host::ui::make<host::ui::Window>();
+    window->makeKeyAndVisible();
 }
 
 } // namespace testsupport

@@ -6,7 +6,10 @@
 // text measurer and the client's resource folder as the bundle.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
+#include <memory>
 #include <ostream>
 #include <string>
 
@@ -73,6 +76,15 @@ class KitDriver
   private:
     host::ui::TextField* fieldIn(host::ui::View& view);
     int64_t nextTouchId_ = 1000;
+};
+
+// A test on a phone screen with one key, visible window and a driver.
+class KitScreenTest : public testing::Test
+{
+  protected:
+    void SetUp() override;
+    KitDriver driver;
+    std::shared_ptr<host::ui::Window> window;
 };
 
 } // namespace testsupport
