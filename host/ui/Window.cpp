@@ -115,6 +115,12 @@ const std::vector<Window*>& Window::windows()
     return allWindows();
 }
 
+bool Window::exists(const Window* window)
+{
+    const auto& list = allWindows();
+    return window && std::find(list.begin(), list.end(), window) != list.end();
+}
+
 std::vector<Window*> Window::visibleWindowsByLevel()
 {
     std::vector<Window*> list;
