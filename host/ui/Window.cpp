@@ -9,10 +9,11 @@ namespace host::ui {
 
 namespace {
 
+// Never destroyed: windows held by other statics may go after it at exit.
 std::vector<Window*>& allWindows()
 {
-    static std::vector<Window*> list;
-    return list;
+    static auto* list = new std::vector<Window*>();
+    return *list;
 }
 Window* s_key = nullptr;
 
