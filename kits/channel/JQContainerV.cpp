@@ -4,12 +4,11 @@
 
 #include "host/Accelerometer.h"
 #include "host/DeviceFacts.h"
+#include "kits/channel/DESUtils.h"
 #include "kits/channel/JQKitLayout.h"
 
 using host::ui::Color;
 using host::ui::Rect;
-
-const char* const kJQSdkVersion = "1.7.3";
 
 namespace {
 
@@ -31,7 +30,7 @@ bool showsVersion(const host::ui::View* view)
 JQContainerV::JQContainerV()
     : verlable_(host::ui::make<host::ui::Label>()), navTitle_(host::ui::make<JQNavigationTitleV>())
 {
-    verlable_->setText(std::string("v") + kJQSdkVersion);
+    verlable_->setText(std::string("v") + kJQSDKVersion);
     verlable_->setTextColor(Color::rgb(128, 128, 128));
     verlable_->setFont(host::ui::Font::system(jqIsTablet() ? 12.0f : 10.0f));
     verlable_->setAccessId("JQContainerV.verlable");

@@ -20,9 +20,6 @@ class JQContainerSubviewProtocol
     virtual host::ui::Rect findFirstResponderRect() = 0;
 };
 
-// The kit version shown after "v" and sent by the requests.
-extern const char* const kJQSdkVersion;
-
 class JQContainerV : public host::ui::View
 {
   public:
