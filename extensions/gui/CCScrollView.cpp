@@ -41,14 +41,6 @@ float convertDistanceFromPointToInch(float pointDistance)
     return pointDistance * factor / static_cast<float>(CCDeviceInfo::screenDPI());
 }
 
-void releaseScriptHandler(int handler)
-{
-    if (handler == 0)
-        return;
-    if (CCScriptEngineProtocol* engine = CCScriptEngineHolder::sharedInstance()->getScriptEngine())
-        engine->releaseHandler(handler);
-}
-
 } // namespace
 
 CCScrollView::CCScrollView() = default;
@@ -57,8 +49,6 @@ CCScrollView::~CCScrollView()
 {
     if (m_touches)
         m_touches->release();
-    for (const auto& entry : m_scriptHandlers)
-        releaseScriptHandler(entry.second);
 }
 
 CCScrollView* CCScrollView::create(CCSize size, CCNode* container)
@@ -110,8 +100,6 @@ bool CCScrollView::initWithViewSize(CCSize size, CCNode* container)
     m_touchLength = 0.0f;
     addChild(m_container);
     m_minScale = m_maxScale = 1.0f;
-    for (const auto& entry : m_scriptHandlers)
-        releaseScriptHandler(entry.second);
     m_scriptHandlers.clear();
     return true;
 }
@@ -572,26 +560,17 @@ void CCScrollView::ccTouchCancelled(CCTouch* touch, CCEvent* event)
 
 void CCScrollView::registerScriptHandler(int handler, int eventType)
 {
-    int& slot = m_scriptHandlers[eventType];
-    if (slot != handler)
-        releaseScriptHandler(slot);
-    slot = handler;
+    m_scriptHandlers.set(eventType, handler);
 }
 
 void CCScrollView::unregisterScriptHandler(int eventType)
 {
-    auto found = m_scriptHandlers.find(eventType);
-    if (found == m_scriptHandlers.end())
-        return;
-    const int handler = found->second;
-    m_scriptHandlers.erase(found);
-    releaseScriptHandler(handler);
+    m_scriptHandlers.remove(eventType);
 }
 
 int CCScrollView::getScriptHandler(int eventType)
 {
-    auto found = m_scriptHandlers.find(eventType);
-    return found == m_scriptHandlers.end() ? 0 : found->second;
+    return m_scriptHandlers.get(eventType);
 }
 
 } // namespace extension

@@ -3,10 +3,9 @@
 // limits, two fingers pinch to zoom, and drawing is clipped to the window by the scissor test.
 #pragma once
 
-#include <map>
-
 #include "engine/actions/CCActionTween.h"
 #include "engine/render/CCLayer.h"
+#include "extensions/gui/ScriptHandlerMap.h"
 
 namespace engine {
 class CCArray;
@@ -132,7 +131,7 @@ class CCScrollView : public CCLayer, public CCActionTweenDelegate
     float m_maxScale = 1.0f;
     CCRect m_parentScissorRect;
     bool m_scissorRestored = false;
-    std::map<int, int> m_scriptHandlers;
+    ScriptHandlerMap m_scriptHandlers;
 };
 
 } // namespace extension

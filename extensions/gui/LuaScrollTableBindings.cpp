@@ -147,44 +147,51 @@ int noOperation(lua_State* L)
     return 0;
 }
 
-int scrollViewRegisterScriptHandler(lua_State* L)
+// The view's script adapter, made when the view has no delegate yet.
+void installAdapter(CCScrollView* view)
+{
+    if (view->getDelegate())
+        return;
+    auto* delegate = new LuaScrollViewDelegate();
+    view->setUserObject(delegate);
+    view->setDelegate(delegate);
+    delegate->release();
+}
+
+void installAdapter(CCTableView* table)
+{
+    if (table->getDelegate())
+        return;
+    auto* delegate = new LUA_TableViewDelegate();
+    adapterDictionary(table)->setObject(delegate, kDelegateKey);
+    table->setDelegate(delegate);
+    delegate->release();
+}
+
+// registerScriptHandler (self, Lua function, event type) of a scroll or table view.
+template <class View> int registerScriptHandler(lua_State* L, const char* type)
 {
     tolua_Error err;
-    if (!isUsertype(L, 1, "CCScrollView", 0, &err) || !toluafix_check_function(L, 2, "LUA_FUNCTION", 0, &err) ||
+    if (!isUsertype(L, 1, type, 0, &err) || !toluafix_check_function(L, 2, "LUA_FUNCTION", 0, &err) ||
         !tolua_isnumber(L, 3, 0, &err) || !tolua_isnoobj(L, 4, &err))
         raiseError(L, "#ferror in function 'registerScriptHandler'.", &err);
-    auto* self = static_cast<CCScrollView*>(tolua_tousertype(L, 1, nullptr));
+    auto* self = static_cast<View*>(tolua_tousertype(L, 1, nullptr));
     if (!self)
         raiseError(L, "invalid 'self' in function 'registerScriptHandler'", nullptr);
-    if (!self->getDelegate()) {
-        auto* delegate = new LuaScrollViewDelegate();
-        self->setUserObject(delegate);
-        self->setDelegate(delegate);
-        delegate->release();
-    }
-    const int type = script::toInt32(tolua_tonumber(L, 3, 0));
-    self->registerScriptHandler(toluafix_store_function(L, 2, 0), type);
+    installAdapter(self);
+    const int eventType = script::toInt32(tolua_tonumber(L, 3, 0));
+    self->registerScriptHandler(toluafix_store_function(L, 2, 0), eventType);
     return 0;
+}
+
+int scrollViewRegisterScriptHandler(lua_State* L)
+{
+    return registerScriptHandler<CCScrollView>(L, "CCScrollView");
 }
 
 int tableViewRegisterScriptHandler(lua_State* L)
 {
-    tolua_Error err;
-    if (!isUsertype(L, 1, "CCTableView", 0, &err) || !toluafix_check_function(L, 2, "LUA_FUNCTION", 0, &err) ||
-        !tolua_isnumber(L, 3, 0, &err) || !tolua_isnoobj(L, 4, &err))
-        raiseError(L, "#ferror in function 'registerScriptHandler'.", &err);
-    auto* self = static_cast<CCTableView*>(tolua_tousertype(L, 1, nullptr));
-    if (!self)
-        raiseError(L, "invalid 'self' in function 'registerScriptHandler'", nullptr);
-    if (!self->getDelegate()) {
-        auto* delegate = new LUA_TableViewDelegate();
-        adapterDictionary(self)->setObject(delegate, kDelegateKey);
-        self->setDelegate(delegate);
-        delegate->release();
-    }
-    const int type = script::toInt32(tolua_tonumber(L, 3, 0));
-    self->registerScriptHandler(toluafix_store_function(L, 2, 0), type);
-    return 0;
+    return registerScriptHandler<CCTableView>(L, "CCTableView");
 }
 
 int tableViewSetDataSource(lua_State* L)
@@ -210,7 +217,7 @@ int tableViewCreate(lua_State* L)
         raiseError(L, "#ferror in function 'create'.", &err);
     auto* size = static_cast<CCSize*>(tolua_tousertype(L, 2, nullptr));
     if (!size)
-        script::raiseText("error in function 'create': the view size is nil");  // tolua lets nil through
+        script::raiseText("error in function 'create': the view size is nil"); // tolua lets nil through
     auto* container = withContainer ? static_cast<CCNode*>(tolua_tousertype(L, 3, nullptr)) : nullptr;
     auto* source = new LUA_TableViewDataSource();
     CCTableView* table = CCTableView::create(source, *size, container);
