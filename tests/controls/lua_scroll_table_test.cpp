@@ -38,6 +38,8 @@ TEST_F(LuaScrollTable, CreatedTableHasAScriptDataSourceAndNoCellsUntilHandlersAn
     CCTableView* table = luaTable();
     ASSERT_TRUE(table);
     EXPECT_EQ(eval("tolua.type(t)"), "CCTableView");
+    ASSERT_EQ(run("t:setPosition(5, 6)"), ""); // what a layer offers reaches the table
+    EXPECT_EQ(table->getPositionY(), 6);
     ASSERT_TRUE(table->getDataSource());
     EXPECT_EQ(table->getDataSource()->numberOfCellsInTableView(table), 0u);
     EXPECT_EQ(table->usedCellCount(), 0u);
@@ -111,6 +113,14 @@ TEST_F(LuaScrollTable, BadArgumentsAreLuaErrors)
         EXPECT_NE(errorOf(call), "") << call;
     }
     EXPECT_EQ(run("t:setDataSource() t:setDelegate(5)"), "");
+}
+
+TEST_F(LuaScrollTable, EveryNewStateGetsTheFunctions)
+{
+    luatest::FreshStack fresh; // opened after the bindings were installed
+    for (const char* name : {"CCScrollView.registerScriptHandler", "CCScrollView.setDelegate", "CCTableView.create",
+                             "CCTableView.setDataSource", "CCTableView.registerScriptHandler", "CCTableViewCell.new"})
+        EXPECT_EQ(luatest::eval(fresh.L(), std::string("type(") + name + ")"), "function") << name;
 }
 
 } // namespace
