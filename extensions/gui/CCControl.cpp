@@ -15,23 +15,10 @@
 namespace engine {
 namespace extension {
 
-namespace {
-
-void releaseScriptHandler(int handler)
-{
-    if (handler == 0)
-        return;
-    if (CCScriptEngineProtocol* engine = CCScriptEngineHolder::sharedInstance()->getScriptEngine())
-        engine->releaseHandler(handler);
-}
-
-} // namespace
-
 CCControl::~CCControl()
 {
     if (m_dispatchTable)
         m_dispatchTable->release();
-    releaseLuaHandlers();
 }
 
 CCControl* CCControl::create()
@@ -57,16 +44,8 @@ bool CCControl::init()
     if (m_dispatchTable)
         m_dispatchTable->release();
     m_dispatchTable = new CCDictionary();
-    releaseLuaHandlers();
+    m_luaHandlers.clear();
     return true;
-}
-
-void CCControl::releaseLuaHandlers()
-{
-    std::map<int, int> handlers;
-    handlers.swap(m_luaHandlers);
-    for (const auto& entry : handlers)
-        releaseScriptHandler(entry.second);
 }
 
 void CCControl::registerWithTouchDispatcher()
@@ -209,26 +188,17 @@ void CCControl::removeInvocationsForEvent(CCObject* target, SEL_CCControlHandler
 
 void CCControl::addHandleOfControlEvent(int handler, CCControlEvent controlEvent)
 {
-    int& slot = m_luaHandlers[static_cast<int>(controlEvent)];
-    if (slot != handler)
-        releaseScriptHandler(slot);
-    slot = handler;
+    m_luaHandlers.set(static_cast<int>(controlEvent), handler);
 }
 
 void CCControl::removeHandleOfControlEvent(CCControlEvent controlEvent)
 {
-    auto found = m_luaHandlers.find(static_cast<int>(controlEvent));
-    if (found == m_luaHandlers.end())
-        return;
-    const int handler = found->second;
-    m_luaHandlers.erase(found);
-    releaseScriptHandler(handler);
+    m_luaHandlers.remove(static_cast<int>(controlEvent));
 }
 
 int CCControl::getHandleOfControlEvent(CCControlEvent controlEvent) const
 {
-    auto found = m_luaHandlers.find(static_cast<int>(controlEvent));
-    return found == m_luaHandlers.end() ? 0 : found->second;
+    return m_luaHandlers.get(static_cast<int>(controlEvent));
 }
 
 } // namespace extension

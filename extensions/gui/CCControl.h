@@ -3,10 +3,9 @@
 // Lua handler per event.
 #pragma once
 
-#include <map>
-
 #include "engine/render/CCLayer.h"
 #include "extensions/gui/CCInvocation.h"
+#include "extensions/gui/ScriptHandlerMap.h"
 
 namespace engine {
 class CCArray;
@@ -86,7 +85,6 @@ class CCControl : public CCLayerRGBA
     CCArray* invocationListForEvent(CCControlEvent controlEvent);
     void addInvocationForEvent(CCObject* target, SEL_CCControlHandler action, CCControlEvent controlEvent);
     void removeInvocationsForEvent(CCObject* target, SEL_CCControlHandler action, CCControlEvent controlEvent);
-    void releaseLuaHandlers();
 
     bool m_opacityModifyRGB = false;
     CCControlState m_state = CCControlStateNormal;
@@ -94,7 +92,7 @@ class CCControl : public CCLayerRGBA
     bool m_selected = false;
     bool m_highlighted = false;
     CCDictionary* m_dispatchTable = nullptr;
-    std::map<int, int> m_luaHandlers;
+    ScriptHandlerMap m_luaHandlers;
 };
 
 } // namespace extension

@@ -3,6 +3,7 @@
 
 #include "engine/base/CCAffineTransform.h"
 #include "extensions/gui/CCEditBoxImplIOS.h"
+#include "extensions/gui/ScriptHandlerMap.h"
 
 namespace engine {
 namespace extension {
@@ -78,11 +79,9 @@ void CCEditBox::registerScriptEditBoxHandler(int handler)
 
 void CCEditBox::unregisterScriptEditBoxHandler()
 {
-    if (m_scriptEditBoxHandler == 0)
-        return;
-    if (CCScriptEngineProtocol* engine = CCScriptEngineHolder::sharedInstance()->getScriptEngine())
-        engine->releaseHandler(m_scriptEditBoxHandler);
+    const int handler = m_scriptEditBoxHandler;
     m_scriptEditBoxHandler = 0;
+    releaseScriptHandler(handler);
 }
 
 // ---------------------------------------------------------------- text and looks

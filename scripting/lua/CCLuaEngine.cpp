@@ -108,6 +108,18 @@ int CCLuaEngine::callGlobalFunction(const char* name) {
     return result;
 }
 
+namespace {
+// The table view's script events, as the adapters number them.
+enum {
+    kTableViewScrollEvent = 0,
+    kTableViewZoomEvent = 1,
+    kTableCellSizeEvent = 6,
+    kTableCellAtIndexEvent = 7,
+    kTableCellCountEvent = 8,
+    kTableViewEventCount = 9,
+};
+}  // namespace
+
 int CCLuaEngine::callAndClear(int handler, int argCount) {
     const int result = m_stack->callHandler(handler, argCount);
     m_stack->clearStack();
@@ -235,6 +247,36 @@ int CCLuaEngine::sendEventWithArgs(int handler, CCArray* args) {
         ++argCount;
     }
     return callAndClear(handler, argCount);
+}
+
+int CCLuaEngine::sendTableViewEvent(int event, CCObject* tableView, int handler, const unsigned int* index,
+                                    CCObject* cell, CCArray* results) {
+    if (tableView == nullptr || handler == 0 || event < 0 || event > kTableViewEventCount - 1) return 0;
+    m_stack->pushObjectArg(tableView, "CCTableView");
+    switch (event) {
+    case kTableViewScrollEvent:
+    case kTableViewZoomEvent:
+        return callAndClear(handler, 1);
+    case kTableCellSizeEvent:
+    case kTableCellAtIndexEvent: {
+        if (index == nullptr) break;
+        m_stack->pushIntArg(static_cast<int>(*index));
+        const int result = m_stack->callHandlerForArray(handler, 2, event == kTableCellSizeEvent ? 2 : 1, results);
+        m_stack->clearStack();
+        return result;
+    }
+    case kTableCellCountEvent: {
+        const int result = m_stack->callHandlerForArray(handler, 1, 1, results);
+        m_stack->clearStack();
+        return result;
+    }
+    default:  // the cell events
+        if (cell == nullptr) break;
+        m_stack->pushObjectArg(cell, "CCTableViewCell");
+        return callAndClear(handler, 2);
+    }
+    m_stack->clearStack();
+    return 0;
 }
 
 bool CCLuaEngine::reportAssert(const char* message) {

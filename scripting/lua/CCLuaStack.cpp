@@ -1,7 +1,9 @@
 // The Lua stack: state set-up, module search, runs and handler calls (see CCLuaStack.h).
 #include "scripting/lua/CCLuaStack.h"
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "engine/base/CCArray.h"
 #include "engine/base/CCBool.h"
@@ -34,6 +36,11 @@ int resultAsInt(lua_State* L, int index) {
     return 0;
 }
 
+std::vector<CCLuaStack::RegistrationHook>& registrationHooks() {
+    static std::vector<CCLuaStack::RegistrationHook> hooks;
+    return hooks;
+}
+
 }  // namespace
 
 CCLuaStack* CCLuaStack::create() {
@@ -56,7 +63,13 @@ bool CCLuaStack::init() {
     luaL_register(m_state, "_G", kGlobalOverrides);
     lua_pop(m_state, 1);
     insertPackageLoader(scriptFileLoader);
+    for (RegistrationHook hook : registrationHooks()) hook(m_state);
     return true;
+}
+
+void CCLuaStack::addRegistrationHook(RegistrationHook hook) {
+    std::vector<RegistrationHook>& hooks = registrationHooks();
+    if (hook && std::find(hooks.begin(), hooks.end(), hook) == hooks.end()) hooks.push_back(hook);
 }
 
 void CCLuaStack::addPackagePath(const char* directory) {

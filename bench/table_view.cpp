@@ -1,0 +1,115 @@
+// Table view scrolling cost: one frame (a scroll step of 7 points, the cells it brings into
+// view taken from the free queue, then drawing through the director in a headless 640 x 960
+// window) of a table of 100 cells and of one of 10,000 cells of 44 points each. The offset is
+// turned into cell indexes by binary search, so the two should cost the same: compare the
+// two lines of one run (the 10,000-cell frame is meant to stay within 1.2 x the 100-cell one).
+#include <GLES2/gl2.h>
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "engine/base/CCAutoreleasePool.h"
+#include "engine/platform/ios/CCApplication.h"
+#include "engine/platform/ios/CCEGLView.h"
+#include "engine/render/CCLayerColor.h"
+#include "engine/render/CCScene.h"
+#include "engine/runtime/CCDirector.h"
+#include "extensions/gui/CCTableView.h"
+#include "host/GLSurface.h"
+
+using namespace engine;
+using namespace engine::extension;
+
+namespace {
+
+class BenchApplication : public CCApplication
+{
+  public:
+    bool onLaunchFinished() override { return true; }
+    void onEnterBackground() override {}
+    void onEnterForeground() override {}
+};
+
+constexpr float kCellHeight = 44;
+constexpr float kStep = 7;
+
+// Cells of one height with a coloured block, reused from the table's free queue.
+class Cells : public CCTableViewDataSource
+{
+  public:
+    explicit Cells(unsigned int count) : m_count(count) {}
+    CCSize tableCellSizeForIndex(CCTableView*, unsigned int) override { return CCSize(600, kCellHeight); }
+    CCTableViewCell* cellForIndex(CCTableView* table, unsigned int idx) override
+    {
+        if (CCTableViewCell* cell = table->dequeueCell())
+            return cell;
+        CCTableViewCell* cell = CCTableViewCell::create();
+        cell->addChild(CCLayerColor::create(ccColor4B{40, 120, 200, 255}, 600, kCellHeight - 2));
+        return cell;
+    }
+    unsigned int numberOfCellsInTableView(CCTableView*) override { return m_count; }
+
+  private:
+    unsigned int m_count;
+};
+
+void ScrollFrame(benchmark::State& state)
+{
+    Cells cells(static_cast<unsigned int>(state.range(0)));
+    CCScene* scene = CCScene::create();
+    CCTableView* table = CCTableView::create(&cells, CCSize(600, 900));
+    table->setVerticalFillOrder(kCCTableViewFillTopDown);
+    table->reloadData();
+    table->setPosition(CCPoint(20, 30));
+    scene->addChild(table);
+    CCDirector* director = CCDirector::sharedDirector();
+    if (director->getRunningScene())
+        director->replaceScene(scene);
+    else
+        director->runWithScene(scene);
+    for (int i = 0; i < 5; ++i)
+        director->mainLoop();
+
+    // Scroll through a 7,000-point stretch in the middle of the content and back to its start.
+    const float top = table->minContainerOffset().y;
+    const float middle = top * 0.5f;
+    float offset = middle;
+    for (auto _ : state) {
+        offset += kStep;
+        if (offset > middle + 7000 || offset > 0)
+            offset = middle;
+        table->setContentOffset(CCPoint(0, offset));
+        director->mainLoop();
+    }
+    glFinish();
+    // The table must be gone before its data source is.
+    director->replaceScene(CCScene::create());
+    for (int i = 0; i < 2; ++i)
+        director->mainLoop();
+    CCAutoreleasePoolStack::sharedPoolStack()->getCurrentPool()->clear();
+}
+
+BENCHMARK(ScrollFrame)->Arg(100)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    static BenchApplication application;
+    std::string error;
+    std::unique_ptr<host::GLSurface> surface = host::GLSurface::create(640, 960, &error);
+    if (!surface) {
+        std::fprintf(stderr, "no GL surface: %s\n", error.c_str());
+        return 1;
+    }
+    CCEGLView* view = CCEGLView::sharedOpenGLView();
+    view->setSurface(surface.get());
+    CCDirector::sharedDirector()->attachGLView(view);
+    view->setDesignResolutionSize(640, 960, kResolutionShowAll);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    view->setSurface(nullptr);
+    return 0;
+}
