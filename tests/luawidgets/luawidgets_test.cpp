@@ -3,9 +3,11 @@
 // slider and atlas label, and widgets that go away while Lua still holds them.
 #include <gtest/gtest.h>
 
+#include "engine/render/CCLayerColor.h"
 #include "engine/render/CCTextureAtlas.h"
 #include "extensions/gui/UIButton.h"
 #include "extensions/gui/UILabel.h"
+#include "extensions/gui/UILayout.h"
 #include "extensions/lua/LuaExtensionModules.h"
 #include "game/LuaGameModule.h"
 #include "tests/gui/gui_support.h"
@@ -161,6 +163,52 @@ TEST_F(LuaWidgets, CheckBoxAndSliderReportToTheirHandlers) {
     EXPECT_EQ(calls(), "");
     ok("s:onTouchBegan(CCPoint(320, 480)); s:onTouchMoved(CCPoint(370, 480)); s:onTouchMoved(CCPoint(420, 480))");
     EXPECT_EQ(calls(), "a50 b a75 b a100 b");
+}
+
+TEST_F(LuaWidgets, KindsForwardTheirScriptOperations) {
+    struct Case {
+        const char* code;
+        const char* expression;
+        const char* expected;
+    };
+    const Case cases[] = {
+        // Bytes, not characters; the renderer answers the stroked label's own operations.
+        {"l = UILabel:create(); l:setText('\xE4\xBD\xA0\xE5\xA5\xBD')",
+         "l:getStringLength() .. ' ' .. tolua.type(l:getTextRender())", "6 CCLabelTTFStroke"},
+        {"f = UILabelBMFont:create(); f:setText('12')", "f:getStringValue() .. f:getDescription()", "12LabelBMFont"},
+        {"b = UIButton:create(); b:setScale9Size(CCSize(90, 40))",
+         "b:getSize().width .. ',' .. b:getSize().height .. ' ' .. b:getDescription()", "90,40 Button"},
+        {"b = UIButton:create(); b:setBright(false)", "tostring(b:getVirtualRenderer() ~= nil)", "true"},
+        {"g = UILayout:create(); g:setBackGroundColorType(LAYOUT_COLOR_GRADIENT)\n"
+         "g:setBackGroundColor(ccc3(1, 2, 3), ccc3(4, 5, 6))",
+         "g:getDescription()", "Layout"},
+        {"c = UIRectClippingNode:create(); c:setEnabled(false); c:setClippingSize(CCSize(3, 4))",
+         "tostring(c:isEnabled()) .. ' ' .. c:getContentSize().width", "false 3"},
+        {"q = UIWidget:create(); q:setTag(42); layer:addWidget(q); layer:removeWidgetAndCleanUp(q, false)",
+         "tostring(layer:getWidgetByTag(42) == nil) .. ' ' .. tostring(tolua.isnull(q))", "true false"},
+    };
+    for (const Case& c : cases) {
+        ok(c.code);
+        EXPECT_EQ(eval(c.expression), c.expected) << c.code;
+    }
+    UILayout* gradient = global<UILayout>("g");
+    ASSERT_NE(gradient->getGradientRender(), nullptr);
+    EXPECT_EQ(gradient->getGradientRender()->getStartColor().b, 3);
+    EXPECT_EQ(gradient->getGradientRender()->getEndColor().r, 4);
+
+    // A replaced check-box handler is released.
+    ok("box = UICheckBox:create(); box:addEventListenerCheckBox(function() end)");
+    const int stored = gui::storedFunctionCount(L);
+    ok("box:addEventListenerCheckBox(function() end)");
+    EXPECT_EQ(gui::storedFunctionCount(L), stored);
+
+    // With double click on and no clock steps, the image view reports began but never ended.
+    ok("calls = {}; v = UIImageView:create(); v:setDoubleClickEnabled(true); v:setTouchEnabled(true)\n"
+       "v:addTouchEventListener(function(sender, event) calls[#calls + 1] = tostring(event) end)\n"
+       "v:onTouchBegan(CCPoint(0, 0)); v:onTouchEnded(CCPoint(0, 0))");
+    EXPECT_EQ(calls(), "0");
+    ok("v:checkDoubleClick(300); v:checkDoubleClick(1)");
+    EXPECT_EQ(calls(), "0 2") << "the clock runs out and the single click is reported";
 }
 
 TEST_F(LuaWidgets, WidgetsThatGoAwayLeaveDeadUserdata) {
