@@ -12,11 +12,12 @@ changes what it cannot be told to change:
   * registrations go through the engine's registrar, which can record their order;
   * class checks go through the engine's checker, which remembers positive answers (by the
     type name's address: the names are literals);
-  * a dead receiver is reported under the function's Lua name;
+  * with --self-by-lua-name, a dead receiver is reported under the function's Lua name
+    (the engine's packages name the C++ operation there, as the generator does);
   * a method whose first form takes only numbers is tried with that form first (see
     numbers_first).
 
-usage: postprocess.py RAW_INPUT OUTPUT
+usage: postprocess.py RAW_INPUT OUTPUT [--self-by-lua-name]
 """
 import re
 import sys
@@ -140,7 +141,7 @@ def self_messages(code):
     """A wrapper's dead-receiver message names the Lua name it is registered under.
 
     The generator names the C++ function there, which differs for functions bound under
-    another name (tolua_outside helpers, renamed methods).
+    another name (outside helpers, renamed methods).
     """
     lua_names = dict((m.group(2), m.group(1)) for m in re.finditer(r'tolua_function\(tolua_S,"([^"]+)",(\w+)\);', code))
 
@@ -206,7 +207,8 @@ def main():
     code = code.replace('#include "tolua++.h"',
                         '#include "tolua++.h"\n#include "scripting/lua/LuaBindingSupport.h"', 1)
     code = numbers_first(code)
-    code = self_messages(code)
+    if "--self-by-lua-name" in sys.argv[3:]:
+        code = self_messages(code)
     code = narrow_numbers(code)
     code = typed_pushes(code)
     code = views(code)
