@@ -182,6 +182,8 @@ TEST_F(LuaWidgets, KindsForwardTheirScriptOperations) {
         {"g = UILayout:create(); g:setBackGroundColorType(LAYOUT_COLOR_GRADIENT)\n"
          "g:setBackGroundColor(ccc3(1, 2, 3), ccc3(4, 5, 6))",
          "g:getDescription()", "Layout"},
+        // The renderer class starts without a char map: its text waits for one.
+        {"r = UICCLabelAtlas:create(); r:setString('12')", "r:getString()", "12"},
         {"c = UIRectClippingNode:create(); c:setEnabled(false); c:setClippingSize(CCSize(3, 4))",
          "tostring(c:isEnabled()) .. ' ' .. c:getContentSize().width", "false 3"},
         {"q = UIWidget:create(); q:setTag(42); layer:addWidget(q); layer:removeWidgetAndCleanUp(q, false)",
