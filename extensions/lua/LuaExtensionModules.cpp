@@ -14,7 +14,8 @@ namespace {
 // Makes `type` (and its const name) cache its userdata in `base`'s cache. A class registered
 // before its base class gets a cache of its own, and one object pushed under it and under an
 // engine name would then have two userdata, of which the object's destruction empties one.
-void shareUserdataCache(lua_State* L, const char* type, const char* base) {
+void shareUserdataCache(lua_State* L, const char* type, const char* base)
+{
     luaL_getmetatable(L, base);
     lua_pushstring(L, "tolua_ubox");
     lua_rawget(L, -2);
@@ -36,7 +37,8 @@ void shareUserdataCache(lua_State* L, const char* type, const char* base) {
 // Adds `base` and its own supertypes to the supertypes of `type`, as a class registration
 // does. A class registered before its base class learns only the base's name; the base's
 // supertypes come later, so without this its objects would fail the checks of those types.
-void inheritSupertypes(lua_State* L, const char* type, const char* base) {
+void inheritSupertypes(lua_State* L, const char* type, const char* base)
+{
     lua_pushstring(L, "tolua_super");
     lua_rawget(L, LUA_REGISTRYINDEX);
     luaL_getmetatable(L, type);
@@ -61,18 +63,23 @@ void inheritSupertypes(lua_State* L, const char* type, const char* base) {
 }
 
 // The clipping node of layouts is registered before its base, the engine's clipping node.
-void completeRectClippingNode(lua_State* L) {
+void completeRectClippingNode(lua_State* L)
+{
     shareUserdataCache(L, "UIRectClippingNode", "CCNodeRGBA");
     inheritSupertypes(L, "UIRectClippingNode", "CCNodeRGBA");
     inheritSupertypes(L, "const UIRectClippingNode", "const CCNodeRGBA");
 }
 
-int openExtensionModules(lua_State* L) {
+int openExtensionModules(lua_State* L)
+{
     tolua_GameExtensions_open(L);
     completeRectClippingNode(L);
     return 1;
 }
 
-}  // namespace
+} // namespace
 
-void installGameExtensionLuaModules() { setGameExtensionLuaModules(openExtensionModules); }
+void installGameExtensionLuaModules()
+{
+    setGameExtensionLuaModules(openExtensionModules);
+}

@@ -68,5 +68,5 @@ void imageViewCheckDoubleClick(UIImageView* imageView, float dt);
 void imageViewSetScale9Size(UIImageView* imageView, CCSize size);
 void sliderSetScale9Size(UISlider* slider, CCSize size);
 
-}  // namespace luabind
-}  // namespace engine
+} // namespace luabind
+} // namespace engine

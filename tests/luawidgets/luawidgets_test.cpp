@@ -17,9 +17,11 @@ using namespace engine::extension;
 
 namespace {
 
-class LuaWidgets : public gui::WidgetTest {
-protected:
-    void SetUp() override {
+class LuaWidgets : public gui::WidgetTest
+{
+  protected:
+    void SetUp() override
+    {
         gui::WidgetTest::SetUp();
         static const bool registered = [this] {
             installGameExtensionLuaModules();
@@ -30,7 +32,8 @@ protected:
                       "CCDirector:sharedDirector():getRunningScene():addChild(layer)"),
                   "");
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         run("layer:dispose(); layer = nil");
         gui::WidgetTest::TearDown();
     }
@@ -39,8 +42,10 @@ protected:
     std::string failure(const std::string& code) { return luatest::withoutChunkPosition(run(code)); }
 };
 
-TEST_F(LuaWidgets, NumbersAndColoursAreNarrowedAsDeclared) {
-    struct Case {
+TEST_F(LuaWidgets, NumbersAndColoursAreNarrowedAsDeclared)
+{
+    struct Case
+    {
         const char* code;
         const char* expression;
         const char* expected;
@@ -49,8 +54,8 @@ TEST_F(LuaWidgets, NumbersAndColoursAreNarrowedAsDeclared) {
         {"w = UIWidget:create(); w:setTag(3.9)", "w:getTag()", "3"},
         {"w = UIWidget:create(); w:setTag(-3.9)", "w:getTag()", "-3"},
         {"w = UIWidget:create(); w:setOpacity(300)", "w:getOpacity()", "44"},
-        {"b = UIButton:create(); b:setTextColor(300, -1, 12.9); c = b:getTitleColor()", "c.r .. ',' .. c.g .. ',' .. c.b",
-         "44,255,12"},
+        {"b = UIButton:create(); b:setTextColor(300, -1, 12.9); c = b:getTitleColor()",
+         "c.r .. ',' .. c.g .. ',' .. c.b", "44,255,12"},
         {"b = UIButton:create(); b:setFontSize(12.7)", "b:getTitleFontSize()", "12"},
         {"l = UILabel:create(); l:setFontSize(18.9)", "l:getTextRender():getFontSize()", "18"},
         {"s = UISlider:create(); s:setPercent(150)", "s:getPercent()", "100"},
@@ -61,7 +66,8 @@ TEST_F(LuaWidgets, NumbersAndColoursAreNarrowedAsDeclared) {
     }
 }
 
-TEST_F(LuaWidgets, AtlasLabelTakesTheFirstCharacterOfItsMapStart) {
+TEST_F(LuaWidgets, AtlasLabelTakesTheFirstCharacterOfItsMapStart)
+{
     // A map of two 10 x 10 cells starting at '4': "45" shows the first cell, then the second.
     const std::string map = gui::solidPng("digits45.png", 20, 10, 255, 255, 255);
     ok("a = UILabelAtlas:create(); a:setProperty('45', '" + map + "', 10, 10, 48)");
@@ -72,7 +78,8 @@ TEST_F(LuaWidgets, AtlasLabelTakesTheFirstCharacterOfItsMapStart) {
     EXPECT_FLOAT_EQ(atlas->getQuads()[1].tl.texCoords.u, 0.5f);
 }
 
-TEST_F(LuaWidgets, MismatchesAndDeadReceiversRaiseTheBindingMessages) {
+TEST_F(LuaWidgets, MismatchesAndDeadReceiversRaiseTheBindingMessages)
+{
     ok("w = UIWidget:create()");
     EXPECT_TRUE(luatest::raisesMismatch(L, "w.setBright, w, 'x'", "setBright"));
     EXPECT_TRUE(luatest::raisesMismatch(L, "w.addTouchEventListener, w, 5", "addTouchEventListener"));
@@ -90,7 +97,8 @@ TEST_F(LuaWidgets, MismatchesAndDeadReceiversRaiseTheBindingMessages) {
     EXPECT_EQ(eval("tostring(one) .. ' ' .. tostring(two)"), "false true");
 }
 
-TEST_F(LuaWidgets, TouchListenerFiltersEventsAndReleasesReplacedHandlers) {
+TEST_F(LuaWidgets, TouchListenerFiltersEventsAndReleasesReplacedHandlers)
+{
     const int before = gui::storedFunctionCount(L);
     ok("calls = {}\n"
        "f = function(sender, event, value) calls[#calls + 1] = tolua.type(sender) .. ':' .. event .. ':' .. value end\n"
@@ -110,7 +118,8 @@ TEST_F(LuaWidgets, TouchListenerFiltersEventsAndReleasesReplacedHandlers) {
     EXPECT_EQ(eval("w:getTag()"), "5");
 }
 
-TEST_F(LuaWidgets, TreeRectangleAndRecordsFollowTheWidget) {
+TEST_F(LuaWidgets, TreeRectangleAndRecordsFollowTheWidget)
+{
     ok("root = UIWidget:create(); layer:addWidget(root)\n"
        "w = UIWidget:create(); w:ignoreContentAdaptWithSize(false)\n"
        "w:setSize(CCSize(100, 50)); w:setAnchorPoint(CCPoint(0.5, 0.5))\n"
@@ -143,7 +152,8 @@ TEST_F(LuaWidgets, TreeRectangleAndRecordsFollowTheWidget) {
     ok("e:setWidgetParent(d)");
 }
 
-TEST_F(LuaWidgets, CheckBoxAndSliderReportToTheirHandlers) {
+TEST_F(LuaWidgets, CheckBoxAndSliderReportToTheirHandlers)
+{
     ok("calls = {}\n"
        "box = UICheckBox:create(); layer:addWidget(box)\n"
        "box:addEventListenerCheckBox(function(sender, selected)\n"
@@ -155,7 +165,9 @@ TEST_F(LuaWidgets, CheckBoxAndSliderReportToTheirHandlers) {
 
     const std::string bar = gui::solidPng("luabar.png", 200, 20, 60, 60, 60);
     ok("calls = {}\n"
-       "s = UISlider:create(); s:loadBarTexture('" + bar + "'); s:setTouchEnabled(true); layer:addWidget(s)\n"
+       "s = UISlider:create(); s:loadBarTexture('" +
+       bar +
+       "'); s:setTouchEnabled(true); layer:addWidget(s)\n"
        "s:setPosition(CCPoint(320, 480))\n"
        "s:addPercentChangedEvent(function(sender) calls[#calls + 1] = 'a' .. sender:getPercent() end)\n"
        "s:addPercentChangedEvent(function(sender) calls[#calls + 1] = 'b' end)\n"
@@ -165,8 +177,10 @@ TEST_F(LuaWidgets, CheckBoxAndSliderReportToTheirHandlers) {
     EXPECT_EQ(calls(), "a50 b a75 b a100 b");
 }
 
-TEST_F(LuaWidgets, KindsForwardTheirScriptOperations) {
-    struct Case {
+TEST_F(LuaWidgets, KindsForwardTheirScriptOperations)
+{
+    struct Case
+    {
         const char* code;
         const char* expression;
         const char* expected;
@@ -213,7 +227,8 @@ TEST_F(LuaWidgets, KindsForwardTheirScriptOperations) {
     EXPECT_EQ(calls(), "0 2") << "the clock runs out and the single click is reported";
 }
 
-TEST_F(LuaWidgets, WidgetsThatGoAwayLeaveDeadUserdata) {
+TEST_F(LuaWidgets, WidgetsThatGoAwayLeaveDeadUserdata)
+{
     ok("lone = UIWidget:create(); size = lone:getSize()\n"
        "kept = UIButton:create(); layer:addWidget(kept)");
     luatest::drainPools();
@@ -229,4 +244,4 @@ TEST_F(LuaWidgets, WidgetsThatGoAwayLeaveDeadUserdata) {
     EXPECT_EQ(eval("tolua.isnull(kept)"), "true");
 }
 
-}  // namespace
+} // namespace
