@@ -24,7 +24,8 @@ class Held
 
 template <class Widget, class Call> auto whileHeld(Widget* widget, const Call& call)
 {
-    return whileHeld(widget, [&] { return call(); });
+    Held held(widget);
+    return call();
 }
 
 template <class Apply> void walkWidgets(UIWidget* widget, bool containChild, const Apply& apply)

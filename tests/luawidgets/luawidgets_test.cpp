@@ -40,16 +40,25 @@ class LuaWidgets : public gui::WidgetTest
     // Runs `code`, which must succeed.
     void ok(const std::string& code) { ASSERT_EQ(run(code), "") << code; }
     std::string failure(const std::string& code) { return luatest::withoutChunkPosition(run(code)); }
-};
 
-TEST_F(LuaWidgets, NumbersAndColoursAreNarrowedAsDeclared)
-{
+    // Runs each case's code, then reads its expression.
     struct Case
     {
         const char* code;
         const char* expression;
         const char* expected;
     };
+    template <size_t N> void expectAll(const Case (&cases)[N])
+    {
+        for (const Case& c : cases) {
+            ok(c.code);
+            EXPECT_EQ(eval(c.expression), c.expected) << c.code;
+        }
+    }
+};
+
+TEST_F(LuaWidgets, NumbersAndColoursAreNarrowedAsDeclared)
+{
     const Case cases[] = {
         {"w = UIWidget:create(); w:setTag(3.9)", "w:getTag()", "3"},
         {"w = UIWidget:create(); w:setTag(-3.9)", "w:getTag()", "-3"},
@@ -60,10 +69,7 @@ TEST_F(LuaWidgets, NumbersAndColoursAreNarrowedAsDeclared)
         {"l = UILabel:create(); l:setFontSize(18.9)", "l:getTextRender():getFontSize()", "18"},
         {"s = UISlider:create(); s:setPercent(150)", "s:getPercent()", "100"},
     };
-    for (const Case& c : cases) {
-        ok(c.code);
-        EXPECT_EQ(eval(c.expression), c.expected) << c.code;
-    }
+    expectAll(cases);
 }
 
 TEST_F(LuaWidgets, AtlasLabelTakesTheFirstCharacterOfItsMapStart)
@@ -179,12 +185,6 @@ TEST_F(LuaWidgets, CheckBoxAndSliderReportToTheirHandlers)
 
 TEST_F(LuaWidgets, KindsForwardTheirScriptOperations)
 {
-    struct Case
-    {
-        const char* code;
-        const char* expression;
-        const char* expected;
-    };
     const Case cases[] = {
         // Bytes, not characters; the renderer answers the stroked label's own operations.
         {"l = UILabel:create(); l:setText('\xE4\xBD\xA0\xE5\xA5\xBD')",
@@ -203,10 +203,7 @@ TEST_F(LuaWidgets, KindsForwardTheirScriptOperations)
         {"q = UIWidget:create(); q:setTag(42); layer:addWidget(q); layer:removeWidgetAndCleanUp(q, false)",
          "tostring(layer:getWidgetByTag(42) == nil) .. ' ' .. tostring(tolua.isnull(q))", "true false"},
     };
-    for (const Case& c : cases) {
-        ok(c.code);
-        EXPECT_EQ(eval(c.expression), c.expected) << c.code;
-    }
+    expectAll(cases);
     UILayout* gradient = global<UILayout>("g");
     ASSERT_NE(gradient->getGradientRender(), nullptr);
     EXPECT_EQ(gradient->getGradientRender()->getStartColor().b, 3);
