@@ -80,6 +80,11 @@ void widgetAddCCNode(UIWidget* widget, CCNode* node)
     widget->addRenderer(node, 0);
 }
 
+CCArray* widgetGetChildren(UIWidget* widget)
+{
+    return CCArray::createWithArray(widget->getChildren());
+}
+
 void widgetSetParent(UIWidget* widget, UIWidget* parent)
 {
     if (parent && !(parent->getChildren() && parent->getChildren()->containsObject(widget)))

@@ -42,6 +42,9 @@ void widgetActive(UIWidget* widget, bool containChild);
 // The widget's rectangle in world space: its world position less the anchor's share of its size.
 CCRect widgetGetRect(UIWidget* widget);
 void widgetAddCCNode(UIWidget* widget, CCNode* node);
+// A copy of the children: the widget walks its own array as widgets, so scripts get no
+// handle to put other objects into it or to release its children behind its back.
+CCArray* widgetGetChildren(UIWidget* widget);
 // A script may name only the widget's actual container (or none) as its parent: any other
 // widget would be left pointing at a container that neither holds nor keeps it.
 void widgetSetParent(UIWidget* widget, UIWidget* parent);

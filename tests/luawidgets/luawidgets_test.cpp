@@ -154,6 +154,9 @@ TEST_F(LuaWidgets, TreeRectangleAndRecordsFollowTheWidget)
     EXPECT_EQ(eval("tostring(e:addChild(a)) .. tostring(a:addChild(a)) .. tostring(root:addChild(e))"),
               "falsefalsefalse");
     EXPECT_EQ(eval("e:getParent() == d"), "true");
+    // Scripts get a copy of the children: what they do to it leaves the tree alone.
+    ok("e:setTag(77); kids = d:getChildren(); kids:removeAllObjects(); kids:addObject(CCNode:create())");
+    EXPECT_EQ(eval("d:getChildren():count() .. ' ' .. tostring(d:getChildByTag(77) == e)"), "1 true");
     EXPECT_NE(failure("e:setParent(root)"), "");
     ok("e:setWidgetParent(d)");
 }
