@@ -14,6 +14,7 @@
 #include "engine/runtime/CCScriptSupport.h"
 #include "extensions/gui/GUIReader.h"
 #include "extensions/gui/LuaScrollTableBindings.h"
+#include "extensions/lua/LuaExtensionModules.h"
 #include "host/AccountKitStandIn.h"
 #include "game/DeviceHelpers.h"
 #include "game/LuaGameModule.h"
@@ -134,6 +135,7 @@ bool AppDelegate::onLaunchFinished()
     extension::installScrollTableBindings();
     CCLuaEngine* engine = CCLuaEngine::sharedLuaEngine();
     CCScriptEngineHolder::sharedInstance()->setEngine(engine);
+    installGameExtensionLuaModules();
     registerGameLuaModule(engine->luaStack()->luaState());
     registerPlatformClasses();
 

@@ -101,6 +101,11 @@ void CCLabelAtlas::setString(const char* label)
 {
     const std::string text = label ? label : "";
     auto length = static_cast<unsigned int>(text.size());
+    // A label made without a char map (the widgets' renderer is set up later) keeps the text.
+    if (!m_pTextureAtlas) {
+        m_sString = text;
+        return;
+    }
     if (length > m_pTextureAtlas->getTotalQuads() && !m_pTextureAtlas->resizeCapacity(length)) {
         CCLogMessage("Char-map label: text longer than the atlas can hold");
         return;
@@ -115,7 +120,7 @@ void CCLabelAtlas::setString(const char* label)
 void CCLabelAtlas::updateAtlasValues()
 {
     const auto n = static_cast<unsigned int>(m_sString.size());
-    CCTexture2D* texture = m_pTextureAtlas->getTexture();
+    CCTexture2D* texture = m_pTextureAtlas ? m_pTextureAtlas->getTexture() : nullptr;
     if (!texture || m_uItemsPerRow == 0) {
         CCLogMessage("Char-map label: the texture holds no whole item");
         return;

@@ -764,20 +764,23 @@ void CCNode::scheduleFrameUpdateWithPriority(int priority)
 
 void CCNode::scheduleUpdateWithPriorityLua(int handler, int priority)
 {
+    retain(); // unscheduleUpdate may give back the only reference
     unscheduleUpdate();
     m_nUpdateScriptHandler = handler;
     scheduleFrameUpdateWithPriority(priority);
+    release();
 }
 
 void CCNode::unscheduleUpdate()
 {
-    if (m_pScheduler)
-        m_pScheduler->unregisterFrameUpdate(this);
     if (m_nUpdateScriptHandler) {
         if (CCScriptEngineProtocol* engine = scriptEngine())
             engine->releaseHandler(m_nUpdateScriptHandler);
         m_nUpdateScriptHandler = 0;
     }
+    // Last: the scheduler's reference may be the node's only one, so this may destroy it.
+    if (m_pScheduler)
+        m_pScheduler->unregisterFrameUpdate(this);
 }
 
 void CCNode::scheduleTimer(SEL_SCHEDULE callback)

@@ -356,6 +356,32 @@ TEST_F(NodeTreeTest, FrameUpdateRunsScriptHandlerOnlyWhileRunning)
     EXPECT_EQ(engine_->releasedHandlers, std::vector<int>{9});
 }
 
+// A node whose destruction is seen from outside.
+class WatchedNode : public CCNode
+{
+  public:
+    explicit WatchedNode(bool* gone) : m_gone(gone) {}
+    ~WatchedNode() override { *m_gone = true; }
+
+  private:
+    bool* m_gone;
+};
+
+TEST_F(NodeTreeTest, UnscheduleUpdateMayEndANodeOnlyTheSchedulerHeld)
+{
+    bool gone = false;
+    CCNode* node = new WatchedNode(&gone);
+    node->scheduleUpdateWithPriorityLua(9, 0);
+    node->scheduleUpdateWithPriorityLua(10, 0); // replaces the registration: the node stays
+    EXPECT_FALSE(gone);
+    EXPECT_EQ(engine_->releasedHandlers, std::vector<int>{9});
+    node->release(); // the scheduler's reference is the last one now
+    EXPECT_FALSE(gone);
+    node->unscheduleUpdate(); // the handler goes first, then the node with the registration
+    EXPECT_TRUE(gone);
+    EXPECT_EQ(engine_->releasedHandlers, (std::vector<int>{9, 10}));
+}
+
 class TimerNode : public CCNode
 {
   public:
