@@ -124,7 +124,7 @@ void BM_DownloadPackage(benchmark::State& state)
         request.url = server().url("/package.zip");
         request.onData = [file](const char* data, size_t size) { return std::fwrite(data, 1, size, file) == size; };
         request.onProgress = [](double, double) { return true; };
-        if (!host::HttpClient::get(request).ok())
+        if (!host::HttpClient::perform(request).ok())
             state.SkipWithError("download failed");
         std::fclose(file);
     }

@@ -196,7 +196,7 @@ bool AssetsManager::DownLoadVersioninfo()
         m_versionText.append(data, size);
         return true;
     };
-    const host::HttpResult result = host::HttpClient::get(request);
+    const host::HttpResult result = host::HttpClient::perform(request);
     if (result.outcome == host::HttpOutcome::NoHandle)
         return false;
     if (!result.ok()) {
@@ -257,7 +257,7 @@ bool AssetsManager::downloadPackage()
         onProgress(downloaded, total);
         return true;
     };
-    const host::HttpResult result = host::HttpClient::get(request);
+    const host::HttpResult result = host::HttpClient::perform(request);
     const bool written = std::fclose(file) == 0;
     if (!result.ok() || !written) {
         CCLogMessage("AssetsManager: package: %s",

@@ -46,6 +46,6 @@ void HttpGetQueue::run()
         }
         request.connectTimeoutSeconds = kConnectTimeoutSeconds;
         request.totalTimeoutSeconds = kTotalTimeoutSeconds;
-        host::HttpClient::get(request);
+        host::HttpClient::perform(request);
     }
 }

@@ -53,7 +53,7 @@ std::string Utils::GetConnectByAddress(const std::string& url)
         response.append(data, size);
         return true;
     };
-    if (host::HttpClient::get(request).outcome == host::HttpOutcome::NoHandle)
+    if (host::HttpClient::perform(request).outcome == host::HttpOutcome::NoHandle)
         CCLogMessage("NO CURL!!!!");
     return response;
 }

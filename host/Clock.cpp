@@ -3,13 +3,15 @@
 
 #include <sys/time.h>
 
+#include <atomic>
 #include <cmath>
 
 namespace host {
 
 namespace {
-bool g_manual = false;
-int64_t g_manualMicros = 0;
+// Atomic: background threads read the time (timers, time stamps) while tests move it.
+std::atomic<bool> g_manual{false};
+std::atomic<int64_t> g_manualMicros{0};
 
 int64_t systemMicros()
 {
@@ -21,7 +23,7 @@ int64_t systemMicros()
 
 int64_t Clock::nowMicros()
 {
-    return g_manual ? g_manualMicros : systemMicros();
+    return g_manual ? g_manualMicros.load() : systemMicros();
 }
 
 TimeValue Clock::now()
@@ -41,8 +43,8 @@ TimeValue Clock::now()
 
 void Clock::useManual(int64_t startMicros)
 {
-    g_manual = true;
     g_manualMicros = startMicros;
+    g_manual = true;
 }
 
 void Clock::advanceMicros(int64_t micros)

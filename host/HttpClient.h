@@ -1,9 +1,13 @@
-// HTTP transfers of the host: one blocking GET per call on the calling thread, over libcurl's
-// easy interface. Shared by everything in the client that speaks HTTP (the game's updater and
-// helpers, the account kits' transport).
+// HTTP transfers of the host over libcurl. Shared by everything in the client that speaks HTTP
+// (the game's updater and helpers, the account kits' transport). Two forms:
+// - perform(): one blocking transfer on the calling thread;
+// - send(): returns at once; the transfer runs on the client's worker thread (started with the
+//   first request, running any number of transfers side by side) and its completion is posted
+//   to the main queue, so it runs only when the main thread drains that queue.
 //
-// Every transfer verifies the TLS peer and its host name, speaks only http and https, does not
-// follow redirects and is bounded by its time-outs. Any thread.
+// Every transfer verifies the TLS peer and its host name, speaks only http and https (also
+// when following a redirect, which only requests that ask for it do) and is bounded by its
+// time-outs. Any thread.
 #pragma once
 
 #include <cstddef>
@@ -16,14 +20,20 @@ namespace host {
 struct HttpRequest
 {
     std::string url;
-    long connectTimeoutSeconds = 0; // 0: libcurl's own
-    long totalTimeoutSeconds = 0;   // 0: none
+    // A POST of `body` (as it stands; no content type) instead of a GET.
+    bool post = false;
+    std::string body;
+    double connectTimeoutSeconds = 0; // 0: libcurl's own
+    double totalTimeoutSeconds = 0;   // 0: none
+    bool followRedirects = false;
+    // A PEM file of the authorities to check the TLS peer against; empty: setTrustedAuthorities'.
+    std::string trustedAuthorities;
     // A reply status of 400 or more fails the transfer instead of delivering its body.
     bool failOnHttpError = false;
     // More body bytes than this fail the transfer; 0: no limit.
     uint64_t maxBodyBytes = 0;
     // Each piece of the body as it arrives; returning false aborts the transfer. Without a
-    // sink the body is dropped.
+    // sink the body is dropped. (send() collects the body itself and ignores this.)
     std::function<bool(const char* data, size_t size)> onData;
     // Bytes received so far and expected in all (0 while unknown), called often with the
     // same values; returning false aborts the transfer.
@@ -47,7 +57,13 @@ struct HttpResult
 class HttpClient
 {
   public:
-    static HttpResult get(const HttpRequest& request);
+    using Completion = std::function<void(const HttpResult& result, const std::string& body)>;
+
+    static HttpResult perform(const HttpRequest& request);
+    // The body collected in `body` (what arrived, also on failure).
+    static HttpResult fetch(const HttpRequest& request, std::string& body);
+    // Runs the completion on the main queue with the result and the whole body.
+    static void send(HttpRequest request, Completion completion);
 
     // The certificate authorities that TLS peers are checked against: a PEM file, or the
     // empty text for the system's own (the default).

@@ -8,6 +8,12 @@
 
 namespace host {
 
+// What the main run loop posts as the application changes state (see RunLoop).
+constexpr const char* kDidEnterBackgroundNotification = "UIApplicationDidEnterBackgroundNotification";
+constexpr const char* kWillEnterForegroundNotification = "UIApplicationWillEnterForegroundNotification";
+constexpr const char* kWillResignActiveNotification = "UIApplicationWillResignActiveNotification";
+constexpr const char* kDidBecomeActiveNotification = "UIApplicationDidBecomeActiveNotification";
+
 class NotificationCenter
 {
   public:

@@ -8,6 +8,8 @@
 #include "host/Clock.h"
 #include "host/DisplayLink.h"
 #include "host/MainQueue.h"
+#include "host/NotificationCenter.h"
+#include "host/Timer.h"
 
 namespace host {
 
@@ -83,6 +85,7 @@ bool RunLoop::runOnce()
         return false;
     pumpEvents();
     MainQueue::drain();
+    Timer::fireDue();
     if (!quitRequested_) {
         if (pacing_ == Pacing::Deterministic)
             fireAll();
@@ -183,6 +186,9 @@ void RunLoop::waitForNextLink()
     int64_t wait = kIdleWaitMicros;
     for (DisplayLink* link : links_)
         wait = std::min(wait, link->nextFireMicros_ - now);
+    const long long timer = Timer::microsUntilNext();
+    if (timer >= 0)
+        wait = std::min<int64_t>(wait, timer);
     if (wait <= 0)
         return;
     const int ms = static_cast<int>((wait + 999) / 1000);
@@ -201,24 +207,37 @@ void RunLoop::deliverTouch(TouchPhase phase, int64_t id, float x, float y)
 void RunLoop::dispatchEvent(const SDL_Event& event)
 {
     LifecycleListener* life = lifecycle_;
+    // Each transition goes to the listener, then to the notification centre's observers.
     auto resign = [&] {
-        if (active_ && life)
-            life->willResignActive();
+        if (active_) {
+            if (life)
+                life->willResignActive();
+            NotificationCenter::post(kWillResignActiveNotification);
+        }
         active_ = false;
     };
     auto becomeActive = [&] {
-        if (!active_ && life)
-            life->didBecomeActive();
+        if (!active_) {
+            if (life)
+                life->didBecomeActive();
+            NotificationCenter::post(kDidBecomeActiveNotification);
+        }
         active_ = true;
     };
     auto background = [&] {
-        if (!minimised_ && life)
-            life->didEnterBackground();
+        if (!minimised_) {
+            if (life)
+                life->didEnterBackground();
+            NotificationCenter::post(kDidEnterBackgroundNotification);
+        }
         minimised_ = true;
     };
     auto foreground = [&] {
-        if (minimised_ && life)
-            life->willEnterForeground();
+        if (minimised_) {
+            if (life)
+                life->willEnterForeground();
+            NotificationCenter::post(kWillEnterForegroundNotification);
+        }
         minimised_ = false;
     };
 

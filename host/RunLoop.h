@@ -1,5 +1,6 @@
 // The application's main run loop: pumps SDL events, turns window and system events into
-// life-cycle calls, forwards input, and fires display links. Real-time pacing follows the
+// life-cycle calls and notifications, forwards input, runs the main queue and due timers,
+// and fires display links. Real-time pacing follows the
 // wall clock; deterministic pacing runs frames back to back and moves the manual clock by
 // one frame duration before each frame.
 #pragma once

@@ -29,7 +29,7 @@ Fetched fetch(HttpRequest request)
         fetched.body.append(data, size);
         return true;
     };
-    fetched.result = HttpClient::get(request);
+    fetched.result = HttpClient::perform(request);
     return fetched;
 }
 
@@ -115,7 +115,7 @@ TEST(HttpClient, SizeLimitAndAbortingSinkFail)
         ++pieces;
         return false;
     };
-    EXPECT_EQ(HttpClient::get(aborting).outcome, HttpOutcome::Failed);
+    EXPECT_EQ(HttpClient::perform(aborting).outcome, HttpOutcome::Failed);
     EXPECT_EQ(pieces, 1u);
 }
 
@@ -135,7 +135,7 @@ TEST(HttpClient, ProgressEndsAtTheExpectedLength)
         lastExpected = expected;
         return true;
     };
-    EXPECT_TRUE(HttpClient::get(request).ok());
+    EXPECT_TRUE(HttpClient::perform(request).ok());
     EXPECT_TRUE(monotonic);
     EXPECT_EQ(lastReceived, 10000);
     EXPECT_EQ(lastExpected, 10000);

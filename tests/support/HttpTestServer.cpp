@@ -11,7 +11,10 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cctype>
+#include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <stdexcept>
 
 namespace testsupport {
@@ -48,19 +51,25 @@ class Connection
 
     bool usable() const { return !m_broken; }
 
-    // The request head up to its blank line, or what arrived before the peer stopped.
+    // The request head up to its blank line and whatever of the body came with it, or what
+    // arrived before the peer stopped.
     std::string readHead()
     {
         std::string head;
-        char buffer[1024];
-        while (head.find("\r\n\r\n") == std::string::npos && head.size() < 65536) {
-            const int n =
-                m_ssl ? SSL_read(m_ssl, buffer, sizeof buffer) : static_cast<int>(recv(m_fd, buffer, sizeof buffer, 0));
-            if (n <= 0)
-                break;
-            head.append(buffer, static_cast<size_t>(n));
+        while (head.find("\r\n\r\n") == std::string::npos && head.size() < 65536 && readMore(head)) {
         }
         return head;
+    }
+
+    // Appends the next bytes from the peer; false when it stopped.
+    bool readMore(std::string& into)
+    {
+        char buffer[4096];
+        const int n = m_ssl ? SSL_read(m_ssl, buffer, sizeof buffer) : static_cast<int>(recv(m_fd, buffer, sizeof buffer, 0));
+        if (n <= 0)
+            return false;
+        into.append(buffer, static_cast<size_t>(n));
+        return true;
     }
 
     bool send(const std::string& bytes)
@@ -83,17 +92,52 @@ class Connection
     bool m_broken = false;
 };
 
-std::string pathOf(const std::string& head)
+constexpr size_t kMaxRequestBody = 1 << 20;
+
+std::string lowerCase(std::string text)
 {
-    const size_t start = head.find(' ');
-    const size_t end = start == std::string::npos ? start : head.find(' ', start + 1);
-    return end == std::string::npos ? std::string() : head.substr(start + 1, end - start - 1);
+    for (char& c : text)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
+// The request line and headers of `head` (which ends with the blank line and may carry the
+// start of the body).
+HttpTestRequest parseHead(const std::string& head)
+{
+    HttpTestRequest request;
+    const size_t lineEnd = head.find("\r\n");
+    const std::string line = head.substr(0, lineEnd);
+    const size_t start = line.find(' ');
+    const size_t end = start == std::string::npos ? start : line.find(' ', start + 1);
+    request.method = line.substr(0, start);
+    request.target = end == std::string::npos ? std::string() : line.substr(start + 1, end - start - 1);
+    const size_t question = request.target.find('?');
+    request.path = request.target.substr(0, question);
+    request.query = question == std::string::npos ? std::string() : request.target.substr(question + 1);
+    const size_t headEnd = head.find("\r\n\r\n");
+    for (size_t at = lineEnd + 2; at < headEnd;) {
+        const size_t next = head.find("\r\n", at);
+        const std::string field = head.substr(at, next - at);
+        const size_t colon = field.find(':');
+        if (colon != std::string::npos) {
+            const size_t value = field.find_first_not_of(' ', colon + 1);
+            request.headers[lowerCase(field.substr(0, colon))] =
+                value == std::string::npos ? std::string() : field.substr(value);
+        }
+        at = next + 2;
+    }
+    request.body = head.substr(headEnd + 4);
+    return request;
 }
 
 std::string statusHead(const HttpReply& reply)
 {
-    return "HTTP/1.1 " + std::to_string(reply.status) + (reply.status < 400 ? " OK" : " Error") +
-           "\r\nContent-Length: " + std::to_string(reply.body.size()) + "\r\nConnection: close\r\n\r\n";
+    std::string head = "HTTP/1.1 " + std::to_string(reply.status) + (reply.status < 400 ? " OK" : " Error") +
+                       "\r\nContent-Length: " + std::to_string(reply.body.size()) + "\r\nConnection: close\r\n";
+    for (const std::string& line : reply.headers)
+        head += line + "\r\n";
+    return head + "\r\n";
 }
 
 void check(bool ok, const char* what)
@@ -191,14 +235,26 @@ void HttpTestServer::acceptLoop()
     }
 }
 
-HttpReply HttpTestServer::replyFor(const std::string& path)
+void HttpTestServer::setHandler(std::function<HttpReply(const HttpTestRequest&)> handler)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
-    ++m_counts[path];
-    m_paths.push_back(path);
-    const auto found = m_replies.find(path);
-    if (found != m_replies.end())
-        return found->second;
+    m_handler = std::move(handler);
+}
+
+HttpReply HttpTestServer::replyFor(const HttpTestRequest& request)
+{
+    std::function<HttpReply(const HttpTestRequest&)> handler;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        ++m_counts[request.path];
+        m_paths.push_back(request.path);
+        const auto found = m_replies.find(request.path);
+        if (found != m_replies.end())
+            return found->second;
+        handler = m_handler;
+    }
+    if (handler)
+        return handler(request);
     HttpReply missing;
     missing.status = 404;
     missing.body = "not found";
@@ -213,8 +269,23 @@ void HttpTestServer::handle(int fd)
     const std::string head = connection.readHead();
     if (head.find("\r\n\r\n") == std::string::npos)
         return;
-    const HttpReply reply = replyFor(pathOf(head));
+    HttpTestRequest request = parseHead(head);
+    const auto declared = request.headers.find("content-length");
+    const size_t expected =
+        declared == request.headers.end() ? 0 : std::strtoul(declared->second.c_str(), nullptr, 10);
+    if (expected > kMaxRequestBody)
+        return;
+    while (request.body.size() < expected && connection.readMore(request.body)) {
+    }
+    if (request.body.size() < expected)
+        return;
+    request.body.resize(expected);
+    const HttpReply reply = replyFor(request);
     ++m_total;
+    if (reply.delayMillis > 0) {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_released.wait_for(lock, std::chrono::milliseconds(reply.delayMillis), [this] { return m_stopping.load(); });
+    }
     if (reply.noReply || !connection.send(statusHead(reply)))
         return;
     if (reply.held) {

@@ -1,11 +1,13 @@
-// An HTTP server on loopback for the tests of HTTP clients: it answers GETs from a table of
-// paths the test fills (whole, in pieces, held until the test releases it, cut short, failing
-// or closed without a reply), counts the requests, and serves over TLS when given a
-// certificate. Each connection carries one request and is closed after the reply.
+// An HTTP server on loopback for the tests of HTTP clients: it answers requests from a table of
+// paths the test fills (whole, in pieces, held until the test releases it, delayed, cut short,
+// failing or closed without a reply) or from a handler that sees the whole request, counts
+// the requests, and serves over TLS when given a certificate. Each connection carries one
+// request and is closed after the reply.
 #pragma once
 
 #include <atomic>
 #include <condition_variable>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <string>
@@ -26,6 +28,21 @@ struct HttpReply
     bool truncated = false;
     // Closes the connection without answering.
     bool noReply = false;
+    // Waits this long before answering (cut short when the server stops).
+    int delayMillis = 0;
+    // Extra header lines ("Location: /x").
+    std::vector<std::string> headers;
+};
+
+// One request as it arrived.
+struct HttpTestRequest
+{
+    std::string method;
+    std::string target; // path and query, as sent
+    std::string path;
+    std::string query; // after "?", without it
+    std::map<std::string, std::string> headers; // names in lower case
+    std::string body;
 };
 
 // PEM texts of a server certificate and its private key.
@@ -48,8 +65,10 @@ class HttpTestServer
     // "http://127.0.0.1:<port><path>" (https with TLS).
     std::string url(const std::string& path) const;
 
-    // Paths without a reply get 404.
+    // Paths without a reply go to the handler, or get 404 without one.
     void serve(const std::string& path, const HttpReply& reply);
+    // Called on the connection's thread; set before the first request arrives.
+    void setHandler(std::function<HttpReply(const HttpTestRequest&)> handler);
     // Lets held bodies go, those waiting and those to come.
     void releaseHeld();
 
@@ -61,7 +80,7 @@ class HttpTestServer
   private:
     void acceptLoop();
     void handle(int fd);
-    HttpReply replyFor(const std::string& path);
+    HttpReply replyFor(const HttpTestRequest& request);
 
     int m_listener = -1;
     int m_port = 0;
@@ -72,6 +91,7 @@ class HttpTestServer
     std::condition_variable m_released;
     bool m_heldReleased = false;
     std::map<std::string, HttpReply> m_replies;
+    std::function<HttpReply(const HttpTestRequest&)> m_handler;
     std::map<std::string, int> m_counts;
     std::vector<std::string> m_paths;
     std::vector<std::thread> m_connections;

@@ -144,6 +144,11 @@ std::string CCFileUtilsIOS::documentsDirectory()
     return userFolder("XDG_DATA_HOME", ".local/share", "Documents");
 }
 
+std::string CCFileUtilsIOS::libraryDirectory()
+{
+    return userFolder("XDG_STATE_HOME", ".local/state", "Library");
+}
+
 std::string CCFileUtilsIOS::cachesDirectory()
 {
     return userFolder("XDG_CACHE_HOME", ".cache", "Caches");

@@ -10,9 +10,11 @@ namespace engine {
 class CCFileUtilsIOS : public CCFileUtils {
 public:
     // Per-user folders, each ending in '/', created (mode 0700) when missing. They lie under
-    // the XDG data, cache and config homes, or, when the environment variable
-    // ENGINE_USER_ROOT is set, under that folder (Documents/, Caches/, Preferences/).
+    // the XDG data, cache, config and state homes, or, when the environment variable
+    // ENGINE_USER_ROOT is set, under that folder (Documents/, Caches/, Preferences/, Library/).
     static std::string documentsDirectory();
+    // The application's private files that are not the user's documents (the kits' records).
+    static std::string libraryDirectory();
     static std::string cachesDirectory();
     static std::string preferencesDirectory();
 
