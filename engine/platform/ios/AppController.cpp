@@ -13,6 +13,7 @@
 #include "host/GLSurface.h"
 #include "host/Locale.h"
 #include "host/Video.h"
+#include "host/ui/ScreenOverlay.h"
 
 namespace engine {
 
@@ -51,6 +52,9 @@ int AppController::run(const LaunchOptions& options)
         return 1;
     }
     CCEGLView::sharedOpenGLView()->setSurface(m_surface.get());
+    // The account kits' windows, drawn over the game's frames; their images in the bundle.
+    host::ui::ImageStore::setBundleRoot(CCFileUtils::getBundleRoot());
+    host::ui::ScreenOverlay::install();
 
     loop.setLifecycleListener(this);
     loop.setSurfaceSize(m_surface->width(), m_surface->height());
@@ -71,6 +75,7 @@ int AppController::run(const LaunchOptions& options)
         std::fprintf(stderr, "client: cannot write screenshot '%s'\n", options.screenshot.c_str());
         status = 1;
     }
+    host::ui::ScreenOverlay::uninstall();
     CCEGLView::sharedOpenGLView()->setSurface(nullptr);
     m_surface.reset();
     std::fflush(stdout);

@@ -15,6 +15,7 @@
 #include "engine/runtime/CCTextInputDispatcher.h"
 #include "host/Accelerometer.h"
 #include "host/Device.h"
+#include "host/FrameOverlay.h"
 #include "host/GLSurface.h"
 #include "host/RunLoop.h"
 #include "host/TextInput.h"
@@ -156,6 +157,8 @@ void EAGLView::layoutSubviews()
 
 void EAGLView::swapBuffers()
 {
+    if (host::FrameOverlay* overlay = host::FrameOverlay::installed())
+        overlay->drawOverFrame(static_cast<int>(m_size.width), static_cast<int>(m_size.height));
     context()->present();
 }
 
@@ -446,6 +449,14 @@ void EAGLView::setKeyboardShowNotification(const KeyboardNotification* notificat
 
 void EAGLView::onTouches(host::TouchPhase phase, int count, const int64_t ids[], const float xs[], const float ys[])
 {
+    // While the overlay takes input the game hears no new touches; ends still reach it, so a
+    // touch that began on the game before the overlay took over gives its slot back.
+    host::FrameOverlay* overlay = host::FrameOverlay::installed();
+    if (overlay && overlay->takesInput()) {
+        overlay->onTouches(phase, count, ids, xs, ys, static_cast<int>(m_size.width), static_cast<int>(m_size.height));
+        if (phase == host::TouchPhase::Began || phase == host::TouchPhase::Moved)
+            return;
+    }
     switch (phase) {
     case host::TouchPhase::Began:
         touchesBegan(count, ids, xs, ys);
@@ -464,6 +475,11 @@ void EAGLView::onTouches(host::TouchPhase phase, int count, const int64_t ids[],
 
 void EAGLView::onKey(int32_t keycode, bool down)
 {
+    host::FrameOverlay* overlay = host::FrameOverlay::installed();
+    if (overlay && overlay->takesInput()) {
+        overlay->onKey(keycode, down);
+        return;
+    }
     if (tiltBit(keycode)) {
         tiltAccelerometer(keycode, down);
         return;
@@ -478,6 +494,11 @@ void EAGLView::onKey(int32_t keycode, bool down)
 
 void EAGLView::onTextInput(const char* utf8)
 {
+    host::FrameOverlay* overlay = host::FrameOverlay::installed();
+    if (overlay && overlay->takesInput()) {
+        overlay->onTextInput(utf8);
+        return;
+    }
     if (m_firstResponder)
         insertText(utf8);
 }

@@ -1,0 +1,48 @@
+// The toolkit's windows on the client's screen: installed as the GL view's frame overlay, it
+// draws the visible windows (lowest level first) through a Canvas into a texture laid over
+// the game's frame, and while a window other than the game's own is key it takes the
+// touches (surface pixels to screen points) and the typed text and keys for the keyboard's
+// owner. The game's window is a clear, key, visible window whose touches go on to the game:
+// the place for the HUD and toasts when no kit window is up. Main thread only.
+#pragma once
+
+#include <memory>
+
+#include "host/FrameOverlay.h"
+#include "host/ui/Canvas.h"
+#include "host/ui/Window.h"
+
+namespace host::ui {
+
+class ScreenOverlay : public host::FrameOverlay
+{
+  public:
+    // Installs the shared overlay and makes the game's window key and visible.
+    static ScreenOverlay& install();
+    static void uninstall();
+    Window& gameWindow() { return *gameWindow_; }
+
+    // Draws every visible window into the canvas (sized in pixels; its scale maps points to
+    // pixels). False when there is nothing to show.
+    static bool render(Canvas& canvas);
+
+    void drawOverFrame(int widthPx, int heightPx) override;
+    bool takesInput() const override;
+    void onTouches(TouchPhase phase, int count, const int64_t ids[], const float xs[], const float ys[],
+                   int surfaceWidthPx, int surfaceHeightPx) override;
+    void onTextInput(const char* utf8) override;
+    void onKey(int32_t keycode, bool down) override;
+
+    ~ScreenOverlay() override;
+
+  private:
+    ScreenOverlay();
+    void upload(const Canvas& canvas);
+
+    std::shared_ptr<Window> gameWindow_;
+    unsigned texture_ = 0;
+    unsigned program_ = 0;
+    int textureWidth_ = 0, textureHeight_ = 0;
+};
+
+} // namespace host::ui

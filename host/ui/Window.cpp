@@ -1,0 +1,134 @@
+#include "host/ui/Window.h"
+
+#include <algorithm>
+
+#include "host/Device.h"
+
+namespace host::ui {
+
+namespace {
+
+std::vector<Window*>& allWindows()
+{
+    static std::vector<Window*> list;
+    return list;
+}
+Window* s_key = nullptr;
+
+} // namespace
+
+Window::Window(const Rect& frame) : View(frame.isZero() ? screenBounds() : frame)
+{
+    setHidden(true);
+    allWindows().push_back(this);
+}
+
+Window::~Window()
+{
+    auto& list = allWindows();
+    list.erase(std::remove(list.begin(), list.end(), this), list.end());
+    if (s_key == this)
+        s_key = nullptr;
+}
+
+void Window::setRootViewController(const ViewController::Ref& controller)
+{
+    if (root_ && root_ != controller && root_->isViewLoaded() && root_->view()->superview() == this)
+        root_->view()->removeFromSuperview();
+    root_ = controller;
+    if (!controller)
+        return;
+    const View::Ref& view = controller->view();
+    view->setFrame(Rect(0, 0, frame().width(), frame().height()));
+    view->setFlexibleSize(true);
+    if (view->superview() != this)
+        insertSubview(view, 0);
+}
+
+void Window::makeKeyWindow()
+{
+    if (s_key == this)
+        return;
+    if (s_key)
+        s_key->resignKeyWindow();
+    s_key = this;
+}
+
+void Window::makeKeyAndVisible()
+{
+    makeKeyWindow();
+    setHidden(false);
+}
+
+void Window::resignKeyWindow()
+{
+    if (s_key == this)
+        s_key = nullptr;
+}
+
+View* Window::sendTouch(TouchPhase phase, int64_t id, Point point)
+{
+    layoutIfNeeded();
+    View::Ref target;
+    if (phase == TouchPhase::Began) {
+        View* hit = hitTest(point);
+        if (!hit)
+            return nullptr;
+        target = hit->ref();
+        touchTargets_[id] = target;
+    } else {
+        auto it = touchTargets_.find(id);
+        if (it == touchTargets_.end())
+            return nullptr;
+        target = it->second.lock();
+        if (phase == TouchPhase::Ended || phase == TouchPhase::Cancelled)
+            touchTargets_.erase(it);
+        if (!target)
+            return nullptr;
+    }
+    const Touch touch{point};
+    switch (phase) {
+    case TouchPhase::Began:
+        target->touchesBegan(touch);
+        break;
+    case TouchPhase::Moved:
+        target->touchesMoved(touch);
+        break;
+    case TouchPhase::Ended:
+        target->touchesEnded(touch);
+        break;
+    case TouchPhase::Cancelled:
+        target->touchesCancelled(touch);
+        break;
+    }
+    return target.get();
+}
+
+Window* Window::keyWindow()
+{
+    return s_key;
+}
+
+const std::vector<Window*>& Window::windows()
+{
+    return allWindows();
+}
+
+std::vector<Window*> Window::visibleWindowsByLevel()
+{
+    std::vector<Window*> list;
+    for (Window* w : allWindows())
+        if (!w->isHidden())
+            list.push_back(w);
+    std::stable_sort(list.begin(), list.end(),
+                     [](const Window* a, const Window* b) { return a->windowLevel() < b->windowLevel(); });
+    return list;
+}
+
+Rect Window::screenBounds()
+{
+    const DeviceProfile& device = Device::current();
+    return Rect(0, 0, device.boundsWidth, device.boundsHeight);
+}
+
+} // namespace host::ui

@@ -1,0 +1,61 @@
+// Windows: root views of the screen, drawn in order of their level over the game's frame.
+// One window at a time is key: it gets touches and the keyboard. A window's root controller's
+// view fills it. Main thread only.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <vector>
+
+#include "host/Input.h"
+
+#include "host/ui/View.h"
+#include "host/ui/ViewController.h"
+
+namespace host::ui {
+
+class Window : public View
+{
+  public:
+    // A window with the frame (the main screen's bounds for a zero frame); windows start hidden.
+    explicit Window(const Rect& frame = Rect());
+    ~Window() override;
+    const char* className() const override { return "UIWindow"; }
+
+    float windowLevel() const { return level_; }
+    void setWindowLevel(float level) { level_ = level; }
+
+    const ViewController::Ref& rootViewController() const { return root_; }
+    // Puts the controller's view (sized to the window) in place of the previous one's.
+    virtual void setRootViewController(const ViewController::Ref& controller);
+
+    void makeKeyWindow();
+    void makeKeyAndVisible();
+    void resignKeyWindow();
+    bool isKeyWindow() const { return keyWindow() == this; }
+
+    // Whether touches on this window, while key, go on to the game below (the game's own
+    // window); false for every other window.
+    bool passesTouchesThrough() const { return passThrough_; }
+    void setPassesTouchesThrough(bool pass) { passThrough_ = pass; }
+
+    // Delivers a touch at a point of the window: a touch begins on the view hitTest finds
+    // there and stays with that view until it ends. Returns the view, or null.
+    View* sendTouch(TouchPhase phase, int64_t id, Point point);
+
+    static Window* keyWindow();
+    // Every window, in creation order.
+    static const std::vector<Window*>& windows();
+    // The visible windows, lowest level first (creation order within a level).
+    static std::vector<Window*> visibleWindowsByLevel();
+    // The main screen's bounds in points (the current device profile's).
+    static Rect screenBounds();
+
+  private:
+    float level_ = 0.0f;
+    ViewController::Ref root_;
+    bool passThrough_ = false;
+    std::map<int64_t, std::weak_ptr<View>> touchTargets_;
+};
+
+} // namespace host::ui

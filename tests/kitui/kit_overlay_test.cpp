@@ -1,0 +1,189 @@
+// The kit window over the running game in the headless client's GL view: the frame presented
+// shows the kit's white title bar over the game's red, the game's frames are unharmed once the
+// window goes, and while the kit window is key taps and typed text reach it, not the game.
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "engine/base/CCAutoreleasePool.h"
+#include "engine/platform/ios/CCApplication.h"
+#include "engine/platform/ios/CCEGLView.h"
+#include "engine/render/CCLayerColor.h"
+#include "engine/render/CCScene.h"
+#include "engine/runtime/CCDirector.h"
+#include "engine/runtime/CCTouchDelegateProtocol.h"
+#include "engine/runtime/CCTouchDispatcher.h"
+#include "host/Device.h"
+#include "host/GLSurface.h"
+#include "host/RunLoop.h"
+#include "host/ui/ScreenOverlay.h"
+#include "host/ui/TextField.h"
+#include "kits/channel/JQBaseWindow.h"
+#include "kits/channel/JQContainerV.h"
+#include "tests/support/ClientProcess.h"
+#include "tests/support/KitDriver.h"
+#include "tests/support/TestSupport.h"
+
+using namespace engine;
+
+namespace {
+
+// The game's touch handler: counts the touches it is offered.
+class GameTouches : public CCObject, public CCTouchDelegate
+{
+  public:
+    bool ccTouchBegan(CCTouch*, CCEvent*) override
+    {
+        ++began;
+        return true;
+    }
+    void ccTouchEnded(CCTouch*, CCEvent*) override { ++ended; }
+    int began = 0, ended = 0;
+};
+
+class TestApplication : public CCApplication
+{
+  public:
+    bool onLaunchFinished() override { return true; }
+    void onEnterBackground() override {}
+    void onEnterForeground() override {}
+};
+
+std::unique_ptr<host::GLSurface> g_surface;
+std::unique_ptr<TestApplication> g_application;
+
+class KitOverlay : public testing::Test
+{
+  protected:
+    static void SetUpTestSuite()
+    {
+        ASSERT_TRUE(host::Device::select("iphone"));
+        g_application = std::make_unique<TestApplication>();
+        std::string error;
+        g_surface = host::GLSurface::create(640, 1136, &error);
+        ASSERT_TRUE(g_surface) << error;
+        CCEGLView* view = CCEGLView::sharedOpenGLView();
+        view->setSurface(g_surface.get());
+        CCDirector::sharedDirector()->attachGLView(view);
+    }
+    static void TearDownTestSuite()
+    {
+        host::ui::ScreenOverlay::uninstall();
+        CCEGLView::sharedOpenGLView()->setSurface(nullptr);
+        g_surface.reset();
+        g_application.reset();
+    }
+    void SetUp() override
+    {
+        host::ui::ScreenOverlay::install();
+        CCScene* scene = CCScene::create();
+        scene->addChild(CCLayerColor::create(ccc4(255, 0, 0, 255)));
+        CCDirector* director = CCDirector::sharedDirector();
+        if (director->getRunningScene())
+            director->replaceScene(scene);
+        else
+            director->runWithScene(scene);
+        game = new GameTouches();
+        director->getTouchDispatcher()->registerTargetedDelegate(game, 0, true);
+    }
+    void TearDown() override
+    {
+        JQBaseWindow::instance().close();
+        CCDirector::sharedDirector()->getTouchDispatcher()->unregisterAllDelegates();
+        game->release();
+        CCAutoreleasePoolStack::sharedPoolStack()->getCurrentPool()->clear();
+    }
+
+    // One frame through the director and the GL view, as presented.
+    testsupport::Screenshot frame()
+    {
+        g_surface->keepNextPresentedFrame();
+        CCDirector::sharedDirector()->mainLoop();
+        const std::string path = testsupport::makeTempDir("kitoverlay") + "/frame.png";
+        testsupport::Screenshot shot;
+        EXPECT_TRUE(g_surface->savePNG(path));
+        EXPECT_TRUE(testsupport::readScreenshot(path, &shot));
+        return shot;
+    }
+    static void click(int x, int y)
+    {
+        SDL_Event e = {};
+        e.type = SDL_MOUSEBUTTONDOWN;
+        e.button.button = SDL_BUTTON_LEFT;
+        e.button.x = x;
+        e.button.y = y;
+        host::RunLoop::main().dispatchEvent(e);
+        e.type = SDL_MOUSEBUTTONUP;
+        host::RunLoop::main().dispatchEvent(e);
+    }
+
+    testsupport::KitDriver driver;
+    GameTouches* game = nullptr;
+};
+
+// The kit window as the login road shows it: a controller whose view holds the container.
+std::shared_ptr<JQContainerV> showKitWindow()
+{
+    auto controller = std::make_shared<host::ui::ViewController>();
+    auto container = host::ui::make<JQContainerV>();
+    controller->view()->addSubview(container);
+    JQBaseWindow& window = JQBaseWindow::instance();
+    window.setRootViewController(controller);
+    window.show();
+    return container;
+}
+
+TEST_F(KitOverlay, KitWindowDrawsOverTheGameAndTheGameDrawsOnAfterwards)
+{
+    testsupport::Screenshot before = frame();
+    ASSERT_EQ(before.width, 640);
+    EXPECT_EQ(before.pixel(520, 80), (std::vector<uint8_t>{255, 0, 0, 255})) << "the game alone";
+
+    showKitWindow();
+    testsupport::Screenshot shown = frame();
+    EXPECT_EQ(shown.pixel(520, 80), (std::vector<uint8_t>{255, 255, 255, 255})) << "white under the title bar";
+    const std::vector<uint8_t> dimmed = shown.pixel(6, 6);
+    EXPECT_NEAR(dimmed[0], 128, 2) << "the game shows through the window's dimming";
+    EXPECT_EQ(dimmed[1], 0);
+
+    JQBaseWindow::instance().close();
+    testsupport::Screenshot after = frame();
+    EXPECT_EQ(after.pixel(520, 80), (std::vector<uint8_t>{255, 0, 0, 255}));
+    EXPECT_EQ(after.pixel(6, 6), (std::vector<uint8_t>{255, 0, 0, 255}));
+}
+
+TEST_F(KitOverlay, TapsAndTextGoToTheKeyKitWindowNotToTheGame)
+{
+    click(320, 900);
+    EXPECT_EQ(game->began, 1) << "without a kit window the game hears taps";
+
+    std::shared_ptr<JQContainerV> container = showKitWindow();
+    auto field = host::ui::make<host::ui::TextField>(host::ui::Rect(10, 10, 200, 30));
+    auto content = host::ui::make<host::ui::View>();
+    content->addSubview(field);
+    container->setContentView(content, 0);
+    int backs = 0;
+    container->addBackBtnClickedTarget([&](host::ui::Control&) { ++backs; });
+    click(520, 80);  // on the title bar
+    click(70, 120);  // on the back button (15..40, 20..40 in the bar at 10, 30)
+    EXPECT_EQ(game->began, 1) << "no tap reached the game";
+    EXPECT_EQ(backs, 1);
+
+    // The field takes the tap, and then the typed text.
+    host::ui::Rect box = field->convertRect(field->bounds(), nullptr);
+    click(static_cast<int>(box.midX() * 2), static_cast<int>(box.midY() * 2));
+    ASSERT_TRUE(field->isFirstResponder());
+    SDL_Event e = {};
+    e.type = SDL_TEXTINPUT;
+    SDL_strlcpy(e.text.text, "hi", sizeof(e.text.text));
+    host::RunLoop::main().dispatchEvent(e);
+    EXPECT_EQ(field->text(), "hi");
+    field->resignFirstResponder();
+
+    JQBaseWindow::instance().close();
+    click(320, 900);
+    EXPECT_EQ(game->began, 2) << "closed, the game hears taps again";
+}
+
+} // namespace
