@@ -12,6 +12,7 @@
 #include "app/AppDelegate.h"
 #include "engine/platform/ios/AppController.h"
 #include "host/HeapSettings.h"
+#include "kits/channel/DESUtils.h"
 
 namespace {
 
@@ -88,6 +89,13 @@ int main(int argc, char** argv)
     if (!parseArguments(argc, argv, &options)) {
         std::fputs(kUsage, stderr);
         return 2;
+    }
+    // The channel kit speaks to its services in DES-CBC, which only the cryptography library's
+    // legacy provider offers: without it the client cannot work as shipped, so it says so now.
+    if (!DESUtils::loadCipher()) {
+        std::fputs("client: DES-CBC is unavailable: install OpenSSL's legacy provider (ossl-modules/legacy.so)\n",
+                   stderr);
+        return 1;
     }
     engine::AppController controller;
     return controller.run(options);

@@ -33,9 +33,7 @@ class Executor
         {
             std::lock_guard<std::mutex> lock(m_mutex);
             m_tasks.push_back(std::move(task));
-            if (!m_manual && m_workers.empty())
-                for (int i = 0; i < kWorkers; ++i)
-                    m_workers.emplace_back([this] { work(); });
+            startWorkersLocked();
         }
         m_wake.notify_one();
     }
@@ -45,9 +43,9 @@ class Executor
         {
             std::lock_guard<std::mutex> lock(m_mutex);
             m_manual = manual;
+            if (!m_tasks.empty())
+                startWorkersLocked(); // for what waited
         }
-        if (!manual && hasTasks())
-            post([] {}); // starts the workers for what waited
         m_wake.notify_all();
     }
 
@@ -69,10 +67,12 @@ class Executor
     }
 
   private:
-    bool hasTasks()
+    void startWorkersLocked()
     {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        return !m_tasks.empty();
+        if (m_manual || !m_workers.empty())
+            return;
+        for (int i = 0; i < kWorkers; ++i)
+            m_workers.emplace_back([this] { work(); });
     }
 
     void work()

@@ -9,16 +9,17 @@ namespace host {
 
 namespace {
 
+// Never destroyed: worker threads (the HTTP client's) may still post while the process exits.
 std::mutex& queueMutex()
 {
-    static std::mutex mutex;
-    return mutex;
+    static auto* mutex = new std::mutex;
+    return *mutex;
 }
 
 std::vector<std::function<void()>>& pending()
 {
-    static std::vector<std::function<void()>> tasks;
-    return tasks;
+    static auto* tasks = new std::vector<std::function<void()>>;
+    return *tasks;
 }
 
 } // namespace

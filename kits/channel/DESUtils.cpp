@@ -2,9 +2,7 @@
 #include "kits/channel/DESUtils.h"
 
 #include "engine/base/CCLog.h"
-#include "engine/platform/ios/CCFileUtils.h"
 #include "engine/platform/ios/CCFileUtilsIOS.h"
-#include "engine/platform/ios/CCPropertyList.h"
 #include "host/Clock.h"
 #include "host/DeviceFacts.h"
 #include "host/DeviceInfo.h"
@@ -116,50 +114,20 @@ std::string base64Encode(const std::string& bytes)
     return text;
 }
 
-int base64Value(char c)
-{
-    if (c >= 'A' && c <= 'Z')
-        return c - 'A';
-    if (c >= 'a' && c <= 'z')
-        return c - 'a' + 26;
-    if (c >= '0' && c <= '9')
-        return c - '0' + 52;
-    if (c == '+')
-        return 62;
-    if (c == '/')
-        return 63;
-    return -1;
-}
-
-// Standard alphabet, "=" padding, nothing else allowed; none otherwise.
+// Standard alphabet with "=" padding and nothing else (no line breaks, no spaces); none otherwise.
 std::optional<std::string> base64Decode(const std::string& text)
 {
-    if (text.size() % 4 != 0)
+    static const char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    const size_t digits = text.find_last_not_of('=') + 1;
+    const size_t padding = text.size() - digits;
+    if (text.size() % 4 != 0 || padding > 2 || text.find_first_not_of(kAlphabet) < digits)
         return std::nullopt;
-    std::string bytes;
-    bytes.reserve(text.size() / 4 * 3);
-    for (size_t at = 0; at < text.size(); at += 4) {
-        const bool lastGroup = at + 4 == text.size();
-        int values[4];
-        int padding = 0;
-        for (int i = 0; i < 4; ++i) {
-            const char c = text[at + i];
-            if (c == '=' && lastGroup && i >= 2 && (i == 3 || text[at + 3] == '=')) {
-                values[i] = 0;
-                ++padding;
-                continue;
-            }
-            values[i] = base64Value(c);
-            if (values[i] < 0 || padding)
-                return std::nullopt;
-        }
-        const unsigned group = (values[0] << 18) | (values[1] << 12) | (values[2] << 6) | values[3];
-        bytes.push_back(static_cast<char>(group >> 16));
-        if (padding < 2)
-            bytes.push_back(static_cast<char>((group >> 8) & 0xFF));
-        if (padding < 1)
-            bytes.push_back(static_cast<char>(group & 0xFF));
-    }
+    std::string bytes(text.size() / 4 * 3, '\0');
+    const int length = EVP_DecodeBlock(reinterpret_cast<unsigned char*>(&bytes[0]),
+                                       reinterpret_cast<const unsigned char*>(text.data()), static_cast<int>(text.size()));
+    if (length < 0)
+        return std::nullopt;
+    bytes.resize(static_cast<size_t>(length) - padding);
     return bytes;
 }
 
@@ -331,14 +299,7 @@ std::string DESUtils::getDeviceFileUdid()
 
 std::string DESUtils::getChannel()
 {
-    const std::string path = engine::CCFileUtils::sharedFileUtils()->fullPathForFilename("JQ_Channel.plist");
-    engine::PlistValue root;
-    if (!engine::CCPropertyList::readFile(path, root))
-        return std::string();
-    const engine::PlistValue* id = root.type == engine::PlistValue::Type::Dictionary ? root.find("channelId") : nullptr;
-    if (!id)
-        return std::string();
-    return id->type == engine::PlistValue::Type::String ? id->string : id->isNumber() ? id->numberText() : "";
+    return JQKitSettings::value(JQKitSettings::kChannelId);
 }
 
 std::string DESUtils::getAppid()

@@ -11,6 +11,7 @@
 namespace {
 
 const char kSettingsFile[] = "ChannelKit.plist";
+const char kChannelFile[] = "JQ_Channel.plist";
 constexpr double kDefaultTimeoutSeconds = 30;
 
 std::mutex& settingsMutex()
@@ -36,10 +37,13 @@ void loadLocked(Table& t)
     if (t.loaded)
         return;
     t.loaded = true;
-    const std::string path = engine::CCFileUtils::sharedFileUtils()->fullPathForFilename(kSettingsFile);
+    engine::CCFileUtils* files = engine::CCFileUtils::sharedFileUtils();
     engine::PlistValue root;
-    if (engine::CCPropertyList::readFile(path, root))
+    if (engine::CCPropertyList::readFile(files->fullPathForFilename(kSettingsFile), root))
         t.values = JQKitSettings::readSettings(root);
+    engine::PlistValue channel;
+    if (engine::CCPropertyList::readFile(files->fullPathForFilename(kChannelFile), channel))
+        t.values[JQKitSettings::kChannelId] = JQKitSettings::readSettings(channel)[JQKitSettings::kChannelId];
     for (const char* key : {JQKitSettings::kBundleIdentifier, JQKitSettings::kBundleVersion,
                             JQKitSettings::kBundleDisplayName})
         t.values[key] = AppInfo::value(key);

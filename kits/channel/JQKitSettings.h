@@ -2,7 +2,7 @@
 // search paths (update folder first): the base addresses of the channel's services, the cipher
 // keys and IV, where the shared device id is looked for, the trusted authorities and the
 // request time-out; plus the application's identifier, build version and display name from
-// its information list ("AppInfo.plist"). Read once, on first use (the kit's start-up on the
+// its information list ("AppInfo.plist") and the channel id of its channel file. Read once, on first use (the kit's start-up on the
 // main thread); afterwards any thread may read. Values are never logged.
 #pragma once
 
@@ -35,6 +35,8 @@ class JQKitSettings
     static constexpr const char* kBundleIdentifier = "bundleIdentifier";
     static constexpr const char* kBundleVersion = "bundleVersion";
     static constexpr const char* kBundleDisplayName = "bundleDisplayName";
+    // The channel id of the bundle's channel file ("JQ_Channel.plist"), kept beside them too.
+    static constexpr const char* kChannelId = "channelId";
 
     // A setting's text; empty when missing.
     static std::string value(const std::string& key);
