@@ -46,8 +46,8 @@ void Button::draw(Canvas& canvas)
         canvas.drawImage(*background, box);
     if (const ImageRef image = currentImage()) {
         const Size size = image->size();
-        canvas.drawImage(*image, Rect((box.width() - size.width) / 2, (box.height() - size.height) / 2, size.width,
-                                      size.height));
+        canvas.drawImage(
+            *image, Rect((box.width() - size.width) / 2, (box.height() - size.height) / 2, size.width, size.height));
     }
     canvas.drawText(currentTitle(), box, font_, currentTitleColor(), TextAlignment::Center, 1);
 }

@@ -26,8 +26,8 @@ float coverage(int px, int py, float x0, float y0, float x1, float y1, float rad
     if (cover <= 0.0f || radius <= 0.0f)
         return cover;
     const float cx = px + 0.5f, cy = py + 0.5f;
-    const bool left = cx < x0 + radius, right = cx > x1 - radius;
-    const bool top = cy < y0 + radius, bottom = cy > y1 - radius;
+    const bool left = cx<x0 + radius, right = cx> x1 - radius;
+    const bool top = cy<y0 + radius, bottom = cy> y1 - radius;
     unsigned corner = 0;
     float ccx = 0, ccy = 0;
     if (top && left)

@@ -58,8 +58,8 @@ class Canvas
   private:
     struct State
     {
-        float tx = 0.0f, ty = 0.0f;  // points
-        int clipX0 = 0, clipY0 = 0, clipX1 = 0, clipY1 = 0;  // pixels, half-open
+        float tx = 0.0f, ty = 0.0f;                         // points
+        int clipX0 = 0, clipY0 = 0, clipX1 = 0, clipY1 = 0; // pixels, half-open
         float opacity = 1.0f;
     };
     void blend(int x, int y, float r, float g, float b, float a);

@@ -10,7 +10,15 @@
 
 namespace host::ui {
 
-enum class ControlEvent { TouchDown, TouchUpInside, TouchUpOutside, ValueChanged, EditingDidBegin, EditingChanged, EditingDidEnd };
+enum class ControlEvent {
+    TouchDown,
+    TouchUpInside,
+    TouchUpOutside,
+    ValueChanged,
+    EditingDidBegin,
+    EditingChanged,
+    EditingDidEnd
+};
 
 enum ControlState : unsigned {
     StateNormal = 0,

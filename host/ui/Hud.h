@@ -16,7 +16,11 @@ class Hud : public View
     Hud();
     const char* className() const override { return "Hud"; }
 
-    void setCaption(const std::string& caption) { caption_->setText(caption); setNeedsLayout(); }
+    void setCaption(const std::string& caption)
+    {
+        caption_->setText(caption);
+        setNeedsLayout();
+    }
     const std::string& caption() const { return caption_->text(); }
     ActivityIndicator& activity() { return *activity_; }
 

@@ -13,10 +13,10 @@ namespace host::ui {
 
 struct Image
 {
-    int width = 0;  // pixels
+    int width = 0; // pixels
     int height = 0;
-    float scale = 1.0f;           // pixels per point ("@2x" files are 2)
-    std::vector<uint8_t> pixels;  // premultiplied RGBA, top row first
+    float scale = 1.0f;          // pixels per point ("@2x" files are 2)
+    std::vector<uint8_t> pixels; // premultiplied RGBA, top row first
 
     Size size() const { return {width / scale, height / scale}; }
 };

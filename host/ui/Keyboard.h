@@ -16,7 +16,7 @@ class View;
 
 struct KeyboardInfo
 {
-    Rect endFrame;  // screen points, portrait screen coordinates
+    Rect endFrame; // screen points, portrait screen coordinates
     float duration = 0.25f;
 };
 

@@ -261,8 +261,8 @@ bool ScreenOverlay::takesInput() const
     return key && !key->isHidden() && !key->passesTouchesThrough();
 }
 
-void ScreenOverlay::onTouches(TouchPhase phase, int count, const int64_t ids[], const float xs[],
-                              const float ys[], int surfaceWidthPx, int surfaceHeightPx)
+void ScreenOverlay::onTouches(TouchPhase phase, int count, const int64_t ids[], const float xs[], const float ys[],
+                              int surfaceWidthPx, int surfaceHeightPx)
 {
     Window* key = Window::keyWindow();
     const Rect screen = Window::screenBounds();

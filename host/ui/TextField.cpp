@@ -136,8 +136,7 @@ void TextField::draw(Canvas& canvas)
     if (text_.empty())
         canvas.drawText(placeholder_, textBox, font_, Color::rgb(199, 199, 205), TextAlignment::Left, 1);
     else
-        canvas.drawText(displayedText(), Rect(0, 0, 1e6f, frame().height()), font_, textColor_,
-                        TextAlignment::Left, 1);
+        canvas.drawText(displayedText(), Rect(0, 0, 1e6f, frame().height()), font_, textColor_, TextAlignment::Left, 1);
     canvas.restore();
     if (clearWidth > 0.0f) {
         const float d = std::min(14.0f, frame().height() - 4);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "host/Accelerometer.h"
 #include "host/Device.h"
 
 namespace host::ui {
@@ -128,6 +129,9 @@ std::vector<Window*> Window::visibleWindowsByLevel()
 Rect Window::screenBounds()
 {
     const DeviceProfile& device = Device::current();
+    const InterfaceOrientation o = statusBarOrientation();
+    if (o == InterfaceOrientation::LandscapeLeft || o == InterfaceOrientation::LandscapeRight)
+        return Rect(0, 0, device.boundsHeight, device.boundsWidth);
     return Rect(0, 0, device.boundsWidth, device.boundsHeight);
 }
 

@@ -48,7 +48,8 @@ class Window : public View
     static const std::vector<Window*>& windows();
     // The visible windows, lowest level first (creation order within a level).
     static std::vector<Window*> visibleWindowsByLevel();
-    // The main screen's bounds in points (the current device profile's).
+    // The main screen's bounds in points: the current device profile's, turned with the
+    // status bar's orientation.
     static Rect screenBounds();
 
   private:

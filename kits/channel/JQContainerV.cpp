@@ -22,12 +22,14 @@ bool isPortrait()
 // Content views that show the version label below the title.
 bool showsVersion(const host::ui::View* view)
 {
-    return view && (std::strcmp(view->className(), "JQLoginV") == 0 || std::strcmp(view->className(), "JQSetUpUserV") == 0);
+    return view &&
+           (std::strcmp(view->className(), "JQLoginV") == 0 || std::strcmp(view->className(), "JQSetUpUserV") == 0);
 }
 
 } // namespace
 
-JQContainerV::JQContainerV() : verlable_(host::ui::make<host::ui::Label>()), navTitle_(host::ui::make<JQNavigationTitleV>())
+JQContainerV::JQContainerV()
+    : verlable_(host::ui::make<host::ui::Label>()), navTitle_(host::ui::make<JQNavigationTitleV>())
 {
     verlable_->setText(std::string("v") + kJQSdkVersion);
     verlable_->setTextColor(Color::rgb(128, 128, 128));
@@ -37,10 +39,10 @@ JQContainerV::JQContainerV() : verlable_(host::ui::make<host::ui::Label>()), nav
     navTitle_->setAccessId("JQContainerV.navTitle");
     addSubview(navTitle_);
     addSubview(verlable_);
-    showToken_ = host::ui::Keyboard::addObserver(host::ui::KeyboardEvent::WillShow,
-                                                 [this](const host::ui::KeyboardInfo& info) { keyboardWillShow(info); });
-    hideToken_ = host::ui::Keyboard::addObserver(host::ui::KeyboardEvent::WillHide,
-                                                 [this](const host::ui::KeyboardInfo& info) { keyboardWillHide(info); });
+    showToken_ = host::ui::Keyboard::addObserver(
+        host::ui::KeyboardEvent::WillShow, [this](const host::ui::KeyboardInfo& info) { keyboardWillShow(info); });
+    hideToken_ = host::ui::Keyboard::addObserver(
+        host::ui::KeyboardEvent::WillHide, [this](const host::ui::KeyboardInfo& info) { keyboardWillHide(info); });
 }
 
 JQContainerV::~JQContainerV()

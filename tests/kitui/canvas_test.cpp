@@ -105,14 +105,18 @@ TEST(TextMeasurer, TestMeasurerSizesAndWrapsDeterministically)
 
 TEST(TextMeasurer, InvalidUtf8BecomesReplacementCharacters)
 {
-    const struct {
+    const struct
+    {
         std::string in, out;
     } cases[] = {
         {"abc", "abc"},
         {"\xE4\xBD\xA0", "\xE4\xBD\xA0"},
-        {"a\xFF" "b", "a\xEF\xBF\xBD" "b"},
-        {"\xE4\xBD", "\xEF\xBF\xBD\xEF\xBF\xBD"},          // cut short
-        {"\xC0\xAF", "\xEF\xBF\xBD\xEF\xBF\xBD"},          // overlong
+        {"a\xFF"
+         "b",
+         "a\xEF\xBF\xBD"
+         "b"},
+        {"\xE4\xBD", "\xEF\xBF\xBD\xEF\xBF\xBD"},                 // cut short
+        {"\xC0\xAF", "\xEF\xBF\xBD\xEF\xBF\xBD"},                 // overlong
         {"\xED\xA0\x80", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"}, // surrogate
     };
     for (const auto& c : cases)
@@ -146,9 +150,15 @@ TEST(ImageStore, NamedImagesStayInsideTheBundle)
     EXPECT_EQ(ok->width, 4);
     EXPECT_EQ(ok->height, 2);
     EXPECT_TRUE(ImageStore::named("SdkResource.bundle/User/ok.png")) << "an extension is kept";
-    const std::string refused[] = {"", "SdkResource.bundle/User/missing", "SdkResource.bundle/../bundle",
-                                   "../outside/secret", outside + "/secret.png", "SdkResource.bundle/User/link",
-                                   "SdkResource.bundle/out/secret", "huge", "bad"};
+    const std::string refused[] = {"",
+                                   "SdkResource.bundle/User/missing",
+                                   "SdkResource.bundle/../bundle",
+                                   "../outside/secret",
+                                   outside + "/secret.png",
+                                   "SdkResource.bundle/User/link",
+                                   "SdkResource.bundle/out/secret",
+                                   "huge",
+                                   "bad"};
     for (const std::string& name : refused)
         EXPECT_FALSE(ImageStore::named(name)) << name;
 }
@@ -156,9 +166,10 @@ TEST(ImageStore, NamedImagesStayInsideTheBundle)
 TEST(ImageStore, TheKitArtworkIsInTheClientBundle)
 {
     testsupport::KitDriver driver;
-    const char* const names[] = {"logo", "goback", "tip", "messageclose", "messageclose.png", "msglogo.png",
-                                 "fieldName", "fieldPwd", "fieldPwd.png", "loginId", "password", "phone",
-                                 "registeryes.png"};
+    const char* const names[] = {
+        "logo",           "goback",   "tip",          "messageclose", "messageclose.png", "msglogo.png",
+        "fieldName",      "fieldPwd", "fieldPwd.png", "loginId",      "password",         "phone",
+        "registeryes.png"};
     for (const char* device : {"iPhone", "iPad"})
         for (const char* name : names)
             EXPECT_TRUE(ImageStore::named(std::string("SdkResource.bundle/User/") + device + "/" + name))

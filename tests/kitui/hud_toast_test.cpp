@@ -12,15 +12,13 @@ using testsupport::KitDriver;
 
 namespace {
 
-class HudToast : public testing::Test
+class HudToast : public testsupport::KitScreenTest
 {
   protected:
     void SetUp() override
     {
-        ASSERT_TRUE(host::Device::select("iphone"));
-        window = make<Window>();
+        KitScreenTest::SetUp();
         window->setRootViewController(std::make_shared<ViewController>());
-        window->makeKeyAndVisible();
     }
     void TearDown() override
     {
@@ -35,8 +33,6 @@ class HudToast : public testing::Test
                 list.push_back(t);
         return list;
     }
-    KitDriver driver;
-    std::shared_ptr<Window> window;
 };
 
 TEST_F(HudToast, ToastsArePlacedByGravityAndOffsets)

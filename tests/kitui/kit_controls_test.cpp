@@ -19,22 +19,12 @@ using testsupport::KitDriver;
 
 namespace {
 
-class KitControls : public testing::Test
-{
-  protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(host::Device::select("iphone"));
-        window = make<Window>();
-        window->makeKeyAndVisible();
-    }
-    KitDriver driver;
-    std::shared_ptr<Window> window;
-};
+using KitControls = testsupport::KitScreenTest;
 
 TEST_F(KitControls, AlertViewBoxSpinnerAndTextUnits)
 {
-    const struct {
+    const struct
+    {
         const char* device;
         Rect box, waitLabel, infoLabel, spinner;
     } cases[] = {
@@ -64,7 +54,8 @@ TEST_F(KitControls, AlertViewBoxSpinnerAndTextUnits)
 
 TEST_F(KitControls, ActionAlertPlacesOneOrTwoButtonsByTheLeftTitle)
 {
-    const struct {
+    const struct
+    {
         std::string left;
         bool rightHidden;
         Rect leftFrame, rightFrame;
@@ -109,7 +100,8 @@ TEST_F(KitControls, ActionAlertPlacesOneOrTwoButtonsByTheLeftTitle)
 
 TEST_F(KitControls, ClickButtonFaceRestsByOfftypeAndDropsWhilePressed)
 {
-    const struct {
+    const struct
+    {
         int offtype;
         Point rest;
     } cases[] = {{0, {5, 0}}, {1, {-5, 0}}, {2, {0, 5}}, {3, {0, -5}}, {4, {0, 0}}};

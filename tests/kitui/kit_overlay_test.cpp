@@ -165,8 +165,8 @@ TEST_F(KitOverlay, TapsAndTextGoToTheKeyKitWindowNotToTheGame)
     container->setContentView(content, 0);
     int backs = 0;
     container->addBackBtnClickedTarget([&](host::ui::Control&) { ++backs; });
-    click(520, 80);  // on the title bar
-    click(70, 120);  // on the back button (15..40, 20..40 in the bar at 10, 30)
+    click(520, 80); // on the title bar
+    click(70, 120); // on the back button (15..40, 20..40 in the bar at 10, 30)
     EXPECT_EQ(game->began, 1) << "no tap reached the game";
     EXPECT_EQ(backs, 1);
 
@@ -184,6 +184,34 @@ TEST_F(KitOverlay, TapsAndTextGoToTheKeyKitWindowNotToTheGame)
     JQBaseWindow::instance().close();
     click(320, 900);
     EXPECT_EQ(game->began, 2) << "closed, the game hears taps again";
+}
+
+} // namespace
+
+namespace {
+
+// The kit demo run headless: the kit window over its "game" colour, on phone and tablet.
+TEST(KitDemo, ShowsTheKitWindowOnPhoneAndTablet)
+{
+    const struct
+    {
+        const char* device;
+        int width, height, titleX, titleY;
+    } cases[] = {{"iphone", 640, 1136, 500, 80}, {"ipad", 1536, 2048, 1200, 120}};
+    for (const auto& c : cases) {
+        const std::string shot = testsupport::makeTempDir("kitdemo") + "/shot.png";
+        const testsupport::ClientRun run = testsupport::runClient(
+            KITDEMO_PATH, "", std::string("--headless --frames 3 --device ") + c.device + " --screenshot " + shot);
+        ASSERT_EQ(run.exitCode, 0) << run.output;
+        testsupport::Screenshot picture;
+        ASSERT_TRUE(testsupport::readScreenshot(shot, &picture));
+        EXPECT_EQ(picture.width, c.width);
+        EXPECT_EQ(picture.height, c.height);
+        EXPECT_EQ(picture.pixel(c.titleX, c.titleY), (std::vector<uint8_t>{255, 255, 255, 255})) << c.device;
+        const std::vector<uint8_t> corner = picture.pixel(4, 4);
+        EXPECT_LT(corner[0], 40) << "the demo's game colour, dimmed by the kit window";
+        EXPECT_GT(corner[2], corner[0]);
+    }
 }
 
 } // namespace

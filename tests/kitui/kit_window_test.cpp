@@ -145,7 +145,8 @@ TEST_F(KitWindow, CloseWindowVariantClosesAfterTwoSeconds)
 
 TEST_F(KitWindow, ContainerLayoutOnPhoneAndTablet)
 {
-    const struct {
+    const struct
+    {
         const char* device;
         host::InterfaceOrientation orientation;
         Rect screen, title, content, version;
@@ -204,7 +205,8 @@ TEST_F(KitWindow, KeyboardLiftsTheContainerOnlyWhenItWouldCoverTheField)
     container->setContentView(content, 0);
     window_->layoutIfNeeded();
     const KeyboardInfo keyboard{Rect(0, 352, 320, 216), 0.25f};
-    const struct {
+    const struct
+    {
         Rect field;
         float y;
     } cases[] = {{Rect(0, 270, 100, 30), 0}, {Rect(0, 370, 100, 30), -48}, {Rect(), 0}};

@@ -159,8 +159,8 @@ TEST_F(Views, TextFieldsAskTheirDelegateAndTakeTheKeyboard)
     EXPECT_EQ(field->text(), "");
     field->resignFirstResponder();
     EXPECT_FALSE(host::TextInput::isActive());
-    EXPECT_EQ(delegate.calls, (std::vector<std::string>{"begin", "change 0,0 'a'", "change 1,0 'b'",
-                                                        "change 1,1 ''", "change 1,1 ''", "clear", "end"}));
+    EXPECT_EQ(delegate.calls, (std::vector<std::string>{"begin", "change 0,0 'a'", "change 1,0 'b'", "change 1,1 ''",
+                                                        "change 1,1 ''", "clear", "end"}));
     EXPECT_EQ(shown, std::vector<float>{216});
     EXPECT_EQ(hidden, 1);
     field->setEnabled(false);
@@ -171,7 +171,8 @@ TEST_F(Views, TextFieldsAskTheirDelegateAndTakeTheKeyboard)
 
 TEST_F(Views, KeyboardHeightFollowsDeviceAndOrientation)
 {
-    const struct {
+    const struct
+    {
         const char* device;
         host::InterfaceOrientation orientation;
         float height;

@@ -5,12 +5,15 @@
 
 #include "host/BackgroundQueue.h"
 #include "host/Clock.h"
+#include "host/Device.h"
 #include "host/MainQueue.h"
 #include "host/Timer.h"
 #include "host/ui/Button.h"
 #include "host/ui/Image.h"
+#include "host/ui/TableView.h"
 #include "host/ui/TextField.h"
 #include "host/ui/TextMeasurer.h"
+#include "host/ui/WebView.h"
 #include "host/ui/Window.h"
 
 namespace host::ui {
@@ -167,6 +170,41 @@ bool KitDriver::tapAlertButton(const std::string& title)
     return false;
 }
 
+bool KitDriver::selectRow(host::ui::TableView& table, int row, int section)
+{
+    table.scrollToRow({section, row});
+    host::ui::TableViewCell* cell = table.cellForRow({section, row});
+    if (!cell || !table.window())
+        return false;
+    // Left of the accessory, in the part of the cell the table shows.
+    host::ui::Window& window = *table.window();
+    const host::ui::Rect box = cell->convertRect(cell->bounds(), &window);
+    const host::ui::Rect shown = box.intersection(table.convertRect(table.bounds(), &window));
+    const host::ui::Point point{box.x() + 20, shown.midY()};
+    View* hit = drag(window, point, point);
+    return hit && hit->isDescendantOf(cell);
+}
+
+bool KitDriver::tapAccessory(host::ui::TableView& table, int row, int section)
+{
+    table.scrollToRow({section, row});
+    host::ui::TableViewCell* cell = table.cellForRow({section, row});
+    if (!cell || !table.window())
+        return false;
+    if (cell->accessoryView())
+        return tap(*cell->accessoryView()) != nullptr;
+    host::ui::Window& window = *table.window();
+    const host::ui::Rect box = cell->convertRect(cell->bounds(), &window);
+    const host::ui::Point point{box.maxX() - 20, box.midY()};
+    return drag(window, point, point) == cell;
+}
+
+void KitDriver::navigate(host::ui::WebView& webView, const std::string& url)
+{
+    webView.navigate(url);
+    drainMain();
+}
+
 void KitDriver::advance(double seconds)
 {
     host::Clock::advanceSeconds(seconds);
@@ -195,6 +233,13 @@ std::string KitDriver::dump(const View& view)
     std::string out;
     dumpInto(view, 0, &out);
     return out;
+}
+
+void KitScreenTest::SetUp()
+{
+    ASSERT_TRUE(host::Device::select("iphone"));
+    window = host::ui::make<host::ui::Window>();
+    window->makeKeyAndVisible();
 }
 
 } // namespace testsupport

@@ -6,14 +6,19 @@
 // text measurer and the client's resource folder as the bundle.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
+#include <memory>
 #include <ostream>
 #include <string>
 
 #include "host/ui/View.h"
 
 namespace host::ui {
+class TableView;
 class TextField;
+class WebView;
 class Window;
 // Rectangles and points in test failure messages.
 void PrintTo(const Rect& rect, std::ostream* out);
@@ -50,6 +55,14 @@ class KitDriver
     // the text. False when there is none.
     bool tapAlertButton(const std::string& title);
 
+    // Scrolls the row into sight and taps its cell; false when the row is missing or the tap
+    // landed elsewhere.
+    bool selectRow(host::ui::TableView& table, int row, int section = 0);
+    // Scrolls the row into sight and taps its accessory (its accessory view, or the right end).
+    bool tapAccessory(host::ui::TableView& table, int row, int section = 0);
+    // A navigation the page starts, with the load reports that follow.
+    void navigate(host::ui::WebView& webView, const std::string& url);
+
     // Moves the manual clock forward, firing the timers that fall due and draining the main
     // queue after them.
     void advance(double seconds);
@@ -63,6 +76,15 @@ class KitDriver
   private:
     host::ui::TextField* fieldIn(host::ui::View& view);
     int64_t nextTouchId_ = 1000;
+};
+
+// A test on a phone screen with one key, visible window and a driver.
+class KitScreenTest : public testing::Test
+{
+  protected:
+    void SetUp() override;
+    KitDriver driver;
+    std::shared_ptr<host::ui::Window> window;
 };
 
 } // namespace testsupport

@@ -1,0 +1,33 @@
+// The kit demo's screen: a plain "game" colour under the channel kit's window, whose content
+// has prompt fields, push buttons and buttons for the alert, the overlays, a toast and the
+// HUD. The T key turns the device; closing the kit window leaves a button to open it again.
+#pragma once
+
+#include <memory>
+
+#include "host/GLSurface.h"
+#include "host/Input.h"
+
+class KitDemo : public host::InputListener
+{
+  public:
+    KitDemo();
+    ~KitDemo() override;
+    // The surface at the device's size and the kit window on it; false without GL ES 2.
+    bool start();
+    void frame();
+    host::GLSurface* surface() const { return surface_.get(); }
+
+    void onTouches(host::TouchPhase phase, int count, const int64_t ids[], const float xs[], const float ys[]) override;
+    void onKey(int32_t keycode, bool down) override;
+    void onTextInput(const char* utf8) override;
+
+  private:
+    bool makeSurface();
+    void buildScreens();
+    void turn();
+
+    std::unique_ptr<host::GLSurface> surface_;
+    struct Screens;
+    std::unique_ptr<Screens> screens_;
+};
