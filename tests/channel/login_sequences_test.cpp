@@ -3,6 +3,7 @@
 // with kept passwords and the game's answer to their login.
 #include "tests/channel/AccountKitTest.h"
 
+#include "host/BackgroundQueue.h"
 #include "kits/channel/DESUtils.h"
 #include "kits/channel/JQBaseWindow.h"
 #include "kits/channel/JQContentInfo.h"
@@ -70,6 +71,22 @@ TEST_F(ChannelAccountTest, OneOrdinarySubAccountLogsStraightIn)
     EXPECT_EQ(contentText("token_key"), "tk1");
     EXPECT_EQ(JQHandleDataBase::getUserTokenByName("player"), std::optional<std::string>("tok"));
     EXPECT_EQ(JQHandleDataBase::getFirstUser().at(0).at("user_name"), "player");
+}
+
+TEST_F(ChannelAccountTest, LoginOnAWorkerThreadWhileTheMainThreadReadsTheState)
+{
+    startFake(playerWith(kOneSub));
+    host::BackgroundQueue::useThreads();
+    JQUserHandle::request8062Log(recorder(), "player", std::string("pw"));
+    size_t reads = 0;
+    const bool done = channeltest::waitFor([&] {
+        reads += content().text("user_name").size() + content().has("sub_guid");
+        return !delegateCalls.empty() && !JQHandleDataBase::getFirstUser().empty();
+    });
+    host::BackgroundQueue::useManualExecutor();
+    ASSERT_TRUE(done);
+    EXPECT_EQ(delegateCalls, std::vector<std::string>{"login:tk1"});
+    EXPECT_EQ(contentText("sub_guid"), "s1");
 }
 
 TEST_F(ChannelAccountTest, PickerUntilAChoiceIsRemembered)
