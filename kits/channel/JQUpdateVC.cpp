@@ -45,16 +45,20 @@ void JQUpdateVC::showOnlyCancelWithInfo(const std::string& text)
     updateView().showOnlyCancelWithInfo(text);
 }
 
+// The prompt leaves its parent before the action runs: cancelling may close the kit window,
+// which lets go of the parent controller.
 void JQUpdateVC::btnUpdateClicked()
 {
-    JQUpdateHandle::updateApp();
+    const Ref keep = shared_from_this();
     dismiss();
+    JQUpdateHandle::updateApp();
 }
 
 void JQUpdateVC::btnCancelClicked()
 {
-    JQUpdateHandle::cancelUpdate();
+    const Ref keep = shared_from_this();
     dismiss();
+    JQUpdateHandle::cancelUpdate();
 }
 
 void JQUpdateVC::willRotate()
@@ -65,7 +69,6 @@ void JQUpdateVC::willRotate()
 
 void JQUpdateVC::dismiss()
 {
-    const Ref keep = shared_from_this();
     view()->removeFromSuperview();
     removeFromParentViewController();
 }

@@ -100,7 +100,8 @@ class JQUserHandle
     static void request8062Log(const JQTarget& target, const std::string& username,
                                const std::optional<std::string>& password);
     static void requestWithLastUser(const JQTarget& target);
-    // `data` the "data" of a sub-account list reply (kept alive by `reply`).
+    // Logs in the sub-account at `index` of a sub-account list reply (its record from
+    // requestSubIDList or the passport login).
     static void requestServSubLog(const JQUserMsg::Ref& reply, size_t index, const JQTarget& target);
     static void showStateGame(const std::string& state);
     static void saveGamePwd(const std::string& password);
