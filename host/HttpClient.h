@@ -26,7 +26,8 @@ struct HttpRequest
     double connectTimeoutSeconds = 0; // 0: libcurl's own
     double totalTimeoutSeconds = 0;   // 0: none
     bool followRedirects = false;
-    // A PEM file of the authorities to check the TLS peer against; empty: setTrustedAuthorities'.
+    // A PEM file of the authorities to check the TLS peer against; empty: the client-wide choice
+    // (setTrustedAuthorities).
     std::string trustedAuthorities;
     // A reply status of 400 or more fails the transfer instead of delivering its body.
     bool failOnHttpError = false;

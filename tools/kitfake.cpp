@@ -74,7 +74,8 @@ int main(int argc, char** argv)
             else if (arg == "--settings" && hasValue)
                 settingsFile = argv[++i];
             else
-                throw std::runtime_error("usage: kitfake [--scenario FILE] [--tls] [--port-file FILE] [--settings FILE]");
+                throw std::runtime_error(
+                    "usage: kitfake [--scenario FILE] [--tls] [--port-file FILE] [--settings FILE]");
         }
         testsupport::KitFakeServer fake(scenario, tls);
         std::string caFile;

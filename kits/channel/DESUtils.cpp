@@ -25,10 +25,6 @@ constexpr size_t kBlock = 8;
 const char kTimeRecordFile[] = "TimeStatistics.txt";
 const char kChannelTextFile[] = "JQChannel.txt";
 
-struct CipherDeleter
-{
-    void operator()(EVP_CIPHER* cipher) const { EVP_CIPHER_free(cipher); }
-};
 struct ContextDeleter
 {
     void operator()(EVP_CIPHER_CTX* context) const { EVP_CIPHER_CTX_free(context); }
@@ -37,20 +33,24 @@ struct ContextDeleter
 // DES-CBC, fetched once with the legacy and default providers loaded; null when unavailable.
 const EVP_CIPHER* desCipher()
 {
-    static std::unique_ptr<EVP_CIPHER, CipherDeleter> cipher;
+    // Kept for the life of the process (the library's own clean-up at exit releases them).
+    static EVP_CIPHER* cipher = nullptr;
+    static OSSL_PROVIDER* legacy = nullptr;
+    static OSSL_PROVIDER* standard = nullptr;
     static std::once_flag once;
     std::call_once(once, [] {
-        OSSL_PROVIDER* legacy = OSSL_PROVIDER_load(nullptr, "legacy");
-        OSSL_PROVIDER* standard = OSSL_PROVIDER_load(nullptr, "default");
+        legacy = OSSL_PROVIDER_load(nullptr, "legacy");
+        standard = OSSL_PROVIDER_load(nullptr, "default");
         if (legacy && standard)
-            cipher.reset(EVP_CIPHER_fetch(nullptr, "DES-CBC", nullptr));
+            cipher = EVP_CIPHER_fetch(nullptr, "DES-CBC", nullptr);
         if (!cipher) {
             char reason[256] = "";
             ERR_error_string_n(ERR_get_error(), reason, sizeof reason);
-            engine::CCLogMessage("channel kit: DES-CBC is unavailable; OpenSSL's legacy provider did not load (%s)", reason);
+            engine::CCLogMessage("channel kit: DES-CBC is unavailable; OpenSSL's legacy provider did not load (%s)",
+                                 reason);
         }
     });
-    return cipher.get();
+    return cipher;
 }
 
 int hexDigit(char c)
@@ -108,8 +108,9 @@ std::optional<std::string> runCipher(const std::string& input, const std::string
 std::string base64Encode(const std::string& bytes)
 {
     std::string text(4 * ((bytes.size() + 2) / 3) + 1, '\0');
-    const int length = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(&text[0]),
-                                       reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<int>(bytes.size()));
+    const int length =
+        EVP_EncodeBlock(reinterpret_cast<unsigned char*>(&text[0]),
+                        reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<int>(bytes.size()));
     text.resize(static_cast<size_t>(length));
     return text;
 }
@@ -123,8 +124,9 @@ std::optional<std::string> base64Decode(const std::string& text)
     if (text.size() % 4 != 0 || padding > 2 || text.find_first_not_of(kAlphabet) < digits)
         return std::nullopt;
     std::string bytes(text.size() / 4 * 3, '\0');
-    const int length = EVP_DecodeBlock(reinterpret_cast<unsigned char*>(&bytes[0]),
-                                       reinterpret_cast<const unsigned char*>(text.data()), static_cast<int>(text.size()));
+    const int length =
+        EVP_DecodeBlock(reinterpret_cast<unsigned char*>(&bytes[0]),
+                        reinterpret_cast<const unsigned char*>(text.data()), static_cast<int>(text.size()));
     if (length < 0)
         return std::nullopt;
     bytes.resize(static_cast<size_t>(length) - padding);

@@ -20,8 +20,7 @@ const char kVersionMarker[] = "C2C6A5AD-C28A-C486-41E3-DA8EDE112958";
 std::string commonText(const JQReportDevice& device)
 {
     return "programme=8062sdk&appid=" + device.appid + "&appver=" + device.appver + "&channel=" + device.channel +
-           "&clientVer=" + kJQSDKVersion + "&udid=" + device.udid + "&devmac=" + device.devmac +
-           "&idfa=" + device.idfa;
+           "&clientVer=" + kJQSDKVersion + "&udid=" + device.udid + "&devmac=" + device.devmac + "&idfa=" + device.idfa;
 }
 
 // Encrypts, escapes and sends; a report that cannot be encrypted is not sent.
@@ -30,9 +29,9 @@ void send(const std::string& text)
     const auto encrypted = DESUtils::encryptUseDES(text, JQKitSettings::value(JQKitSettings::kStartReportKey));
     if (!encrypted)
         return;
-    JQRequestHandler::requestWithUrl(
-        JQReportDevice::reportURL(JQKitSettings::kStartLogService, DESUtils::encodeToPercentEscapeStringUser(*encrypted)),
-        JQRequestHandler::Callback());
+    JQRequestHandler::requestWithUrl(JQReportDevice::reportURL(JQKitSettings::kStartLogService,
+                                                               DESUtils::encodeToPercentEscapeStringUser(*encrypted)),
+                                     JQRequestHandler::Callback());
 }
 
 } // namespace
@@ -67,7 +66,9 @@ void JQCountTXZlog::deleteIPA()
     if (marker.empty() || !JQKitFiles::readText(marker + "/ipaPath.txt", target))
         return;
     const std::string path = JQKitFiles::confinedPath(documents, target);
-    struct stat info {};
+    struct stat info
+    {
+    };
     if (path.empty() || ::lstat(path.c_str(), &info) != 0)
         return;
     // The installer's package folder: the first part of the (normalised) path.

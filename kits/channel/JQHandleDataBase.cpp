@@ -163,8 +163,8 @@ void JQHandleDataBase::deleteGamePwdWithName(const std::string& name, const std:
 JQHandleDataBase::Rows JQHandleDataBase::getMessageWithPassportid(const std::string& passportId,
                                                                   const std::string& messageId)
 {
-    return JQDataBase::querryTableByCallBack(
-        "select * from jq_message_table where passportid = ? and msg_id = ?;", {passportId, messageId});
+    return JQDataBase::querryTableByCallBack("select * from jq_message_table where passportid = ? and msg_id = ?;",
+                                             {passportId, messageId});
 }
 
 bool JQHandleDataBase::addMessageWithPassportid(const std::string& passportId, const std::string& messageId,
@@ -184,7 +184,9 @@ bool JQHandleDataBase::updateMessageWithPassportid(const std::string& passportId
 std::string JQHandleDataBase::timeStamp()
 {
     const time_t seconds = static_cast<time_t>(host::Clock::now().seconds);
-    struct tm local {};
+    struct tm local
+    {
+    };
     localtime_r(&seconds, &local);
     char text[32];
     strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local);

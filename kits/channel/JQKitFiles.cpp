@@ -67,7 +67,9 @@ const engine::PlistValue* entry(const engine::PlistValue& dictionary, const char
 
 bool JQKitFiles::exists(const std::string& path)
 {
-    struct stat info {};
+    struct stat info
+    {
+    };
     return !path.empty() && ::stat(path.c_str(), &info) == 0;
 }
 
@@ -76,7 +78,9 @@ bool JQKitFiles::readText(const std::string& path, std::string& text)
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return false;
-    struct stat info {};
+    struct stat info
+    {
+    };
     bool ok = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && static_cast<size_t>(info.st_size) <= kMaxTextBytes;
     text.clear();
     char buffer[4096];
@@ -118,7 +122,9 @@ std::string JQKitFiles::sharedDeviceId()
     named = trimmed(named);
     const std::string folder = resolved(JQKitSettings::value(JQKitSettings::kSharedDeviceIdFolder));
     const std::string file = named.empty() || named[0] != '/' ? std::string() : resolved(named);
-    struct stat info {};
+    struct stat info
+    {
+    };
     if (folder.empty() || file.compare(0, folder.size() + 1, folder + "/") != 0 || ::stat(file.c_str(), &info) != 0 ||
         !S_ISREG(info.st_mode))
         return std::string();
@@ -156,7 +162,9 @@ std::string JQKitFiles::confinedPath(const std::string& folder, const std::strin
             path += '/';
         path += part;
         any = true;
-        struct stat info {};
+        struct stat info
+        {
+        };
         if (::lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode))
             return std::string();
     }
@@ -165,7 +173,9 @@ std::string JQKitFiles::confinedPath(const std::string& folder, const std::strin
 
 bool JQKitFiles::removeTree(const std::string& path)
 {
-    struct stat info {};
+    struct stat info
+    {
+    };
     if (::lstat(path.c_str(), &info) != 0)
         return false;
     if (!S_ISDIR(info.st_mode))

@@ -44,8 +44,8 @@ void loadLocked(Table& t)
     engine::PlistValue channel;
     if (engine::CCPropertyList::readFile(files->fullPathForFilename(kChannelFile), channel))
         t.values[JQKitSettings::kChannelId] = JQKitSettings::readSettings(channel)[JQKitSettings::kChannelId];
-    for (const char* key : {JQKitSettings::kBundleIdentifier, JQKitSettings::kBundleVersion,
-                            JQKitSettings::kBundleDisplayName})
+    for (const char* key :
+         {JQKitSettings::kBundleIdentifier, JQKitSettings::kBundleVersion, JQKitSettings::kBundleDisplayName})
         t.values[key] = AppInfo::value(key);
 }
 

@@ -2,8 +2,8 @@
 // search paths (update folder first): the base addresses of the channel's services, the cipher
 // keys and IV, where the shared device id is looked for, the trusted authorities and the
 // request time-out; plus the application's identifier, build version and display name from
-// its information list ("AppInfo.plist") and the channel id of its channel file. Read once, on first use (the kit's start-up on the
-// main thread); afterwards any thread may read. Values are never logged.
+// its information list ("AppInfo.plist") and the channel id of its channel file. Read once, on first use (the kit's
+// start-up on the main thread); afterwards any thread may read. Values are never logged.
 #pragma once
 
 #include <cstddef>

@@ -5,8 +5,8 @@
 
 struct JQReportDevice
 {
-    std::string appid;     // bundle identifier
-    std::string appver;    // build version
+    std::string appid;  // bundle identifier
+    std::string appver; // build version
     std::string channel;
     std::string udid;
     std::string devmac;

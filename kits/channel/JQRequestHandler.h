@@ -14,7 +14,8 @@ class JQRequestHandler
   public:
     // Reply bytes (none on failure) and the transport error (none on success). A reply with an
     // error status still counts as a reply.
-    using Callback = std::function<void(const std::optional<std::string>& reply, const std::optional<std::string>& error)>;
+    using Callback =
+        std::function<void(const std::optional<std::string>& reply, const std::optional<std::string>& error)>;
 
     // Replies larger than this fail.
     static constexpr unsigned kMaxReplyBytes = 4u << 20;

@@ -43,10 +43,18 @@ std::optional<std::string> JQStatisticalReport::makeTJSDKData(const std::map<std
     // The event reports name the hardware as it is: the kit's phone-only layout does not apply.
     const bool pad = host::DeviceFacts::model().compare(0, 4, "iPad") == 0;
     DESUtils::Fields fields = {
-        {"programme", "8062sdk"},       {"appid", device.appid},         {"channel", device.channel},
-        {"udid", device.udid},          {"devmac", device.devmac},       {"idfa", device.idfa},
-        {"osVer", device.osVer},        {"jailbreak", device.jailbreak}, {"telcom", device.telcom},
-        {"devBrand", "apple"},          {"screenR", device.screenR},     {"clientVer", device.appver},
+        {"programme", "8062sdk"},
+        {"appid", device.appid},
+        {"channel", device.channel},
+        {"udid", device.udid},
+        {"devmac", device.devmac},
+        {"idfa", device.idfa},
+        {"osVer", device.osVer},
+        {"jailbreak", device.jailbreak},
+        {"telcom", device.telcom},
+        {"devBrand", "apple"},
+        {"screenR", device.screenR},
+        {"clientVer", device.appver},
         {"devicetype", pad ? "ipad" : "iphone"},
     };
     for (const auto& entry : entries)

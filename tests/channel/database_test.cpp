@@ -89,7 +89,9 @@ TEST_F(DataBaseTest, VersionRuleKeepsTheCurrentFileAndRecreatesAnyOther)
     JQHandleDataBase::initDataBase();
     testing::internal::GetCapturedStdout();
     EXPECT_EQ(version(), "1.7.3");
-    struct stat info {};
+    struct stat info
+    {
+    };
     ASSERT_EQ(stat(JQDataBase::databasePath().c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0600u);
 }
@@ -157,8 +159,8 @@ TEST_F(DataBaseTest, ForgettingAPassportKeepsItsSubAccountAndGamePasswords)
 TEST_F(DataBaseTest, QuotesAndStatementTextAreJustValues)
 {
     JQHandleDataBase::initDataBase();
-    for (const std::string& name : {std::string("o'brien"), std::string("x');DROP TABLE jq_user_table;--"),
-                                    std::string("a' OR '1'='1")}) {
+    for (const std::string& name :
+         {std::string("o'brien"), std::string("x');DROP TABLE jq_user_table;--"), std::string("a' OR '1'='1")}) {
         JQHandleDataBase::updateUser({{"user_name", name}, {"token", name + "-token"}});
         EXPECT_EQ(JQHandleDataBase::getUserTokenByName(name), name + "-token") << name;
     }

@@ -66,16 +66,17 @@ TEST_F(DESUtilsTest, CipherTextIsLimitedTo1024Bytes)
 TEST_F(DESUtilsTest, BadInputGivesNoneOrOtherTextNeverAThrow)
 {
     const std::string good = *DESUtils::encryptUseDES("secret text", accountKey());
-    for (const std::string& key : {std::string("wrongkey"), std::string(""), std::string("k$2Wq!7"),
-                                   std::string("k$2Wq!7Y")}) {
+    for (const std::string& key :
+         {std::string("wrongkey"), std::string(""), std::string("k$2Wq!7"), std::string("k$2Wq!7Y")}) {
         const auto plain = DESUtils::decryptUseDES(good, key);
         EXPECT_TRUE(!plain || *plain != "secret text") << key;
     }
     // The key is its first 8 bytes; more bytes change nothing.
     EXPECT_EQ(DESUtils::decryptUseDES(good, accountKey() + "tail"), "secret text");
-    for (const std::string& bad : {std::string(""), std::string("abc"), std::string("WrOEkLZO9Ds"),
-                                   std::string("WrOE kLZO9Ds="), std::string("WrOEkLZO9D=s"), std::string("=WrOEkLZO9Ds"),
-                                   std::string("WrOEkLZO9Ds==="), std::string("AAAA"), std::string("////////////")}) {
+    for (const std::string& bad :
+         {std::string(""), std::string("abc"), std::string("WrOEkLZO9Ds"), std::string("WrOE kLZO9Ds="),
+          std::string("WrOEkLZO9D=s"), std::string("=WrOEkLZO9Ds"), std::string("WrOEkLZO9Ds==="), std::string("AAAA"),
+          std::string("////////////")}) {
         EXPECT_FALSE(DESUtils::decryptUseDES(bad, accountKey())) << bad;
     }
     JQKitSettings::set(JQKitSettings::kCipherIV, "5e1b9d07c3a6f2"); // not 8 bytes: nothing is encrypted
@@ -114,7 +115,8 @@ TEST_F(DESUtilsTest, RequestBodyHoldsTheDeviceFieldsInKeyOrder)
         EXPECT_NE(plain.find(pair), std::string::npos) << pair << " in " << plain;
     EXPECT_EQ(plain.substr(plain.size() - 6), "&ver=7");
 
-    const std::string replaced = DESUtils::decryptUseDES(*JQUserHandle::makeSDKData({{"ver", "9"}}), accountKey()).value_or("");
+    const std::string replaced =
+        DESUtils::decryptUseDES(*JQUserHandle::makeSDKData({{"ver", "9"}}), accountKey()).value_or("");
     EXPECT_EQ(replaced.substr(replaced.size() - 6), "&ver=9") << "the request's own ver wins";
     EXPECT_EQ(replaced.find("ver=7"), std::string::npos);
 
@@ -135,7 +137,8 @@ TEST_F(DESUtilsTest, RunTimeRecord)
         const char* text;
         const char* begin; // null: none
         const char* end;
-    } cases[] = {{"0&100&200", nullptr, nullptr}, {"150", "150", "0"}, {"100&200", "100", "200"}, {"", nullptr, nullptr}};
+    } cases[] = {
+        {"0&100&200", nullptr, nullptr}, {"150", "150", "0"}, {"100&200", "100", "200"}, {"", nullptr, nullptr}};
     for (const auto& c : cases) {
         writeFile(record, c.text);
         const auto read = DESUtils::readTimeRecord();
@@ -152,7 +155,9 @@ TEST_F(DESUtilsTest, RunTimeRecord)
     unlink(record.c_str());
     DESUtils::writeBackTime();
     EXPECT_EQ(fileText(record), "0&1700000005");
-    struct stat info {};
+    struct stat info
+    {
+    };
     ASSERT_EQ(stat(record.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0600u);
 }
@@ -191,12 +196,9 @@ TEST_F(DESUtilsTest, SharedDeviceIdMustBeARegularFileInsideTheConfiguredFolder)
               "<plist><dict><key>DEVID</key><dict><key>DEVID</key><string>LIBRARY-ID</string></dict></dict></plist>");
 
     const std::pair<std::string, const char*> cases[] = {
-        {shared + "/id.plist\n", "SHARED-ID"},
-        {shared + "/../outside/id.plist", "LIBRARY-ID"},
-        {outside + "/id.plist", "LIBRARY-ID"},
-        {shared + "/link.plist", "LIBRARY-ID"},
-        {"shared/id.plist", "LIBRARY-ID"},
-        {shared, "LIBRARY-ID"},
+        {shared + "/id.plist\n", "SHARED-ID"},     {shared + "/../outside/id.plist", "LIBRARY-ID"},
+        {outside + "/id.plist", "LIBRARY-ID"},     {shared + "/link.plist", "LIBRARY-ID"},
+        {"shared/id.plist", "LIBRARY-ID"},         {shared, "LIBRARY-ID"},
         {shared + "/missing.plist", "LIBRARY-ID"},
     };
     for (const auto& c : cases) {

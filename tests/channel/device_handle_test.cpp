@@ -76,8 +76,9 @@ TEST_F(DeviceHandleTest, CarrierCodes)
 TEST_F(DeviceHandleTest, NetworkKindsAndJailbreak)
 {
     const std::pair<int, const char*> cases[] = {
-        {1, "2g"}, {2, "3g"}, {3, "4g"}, {4, "lte"}, {5, "wifi"}, {0, "0"}, {6, "0"}, {7, "0"},
-        {host::DeviceFacts::kNoIndicator, "0"},
+        {1, "2g"},  {2, "3g"},   {3, "4g"},
+        {4, "lte"}, {5, "wifi"}, {0, "0"},
+        {6, "0"},   {7, "0"},    {host::DeviceFacts::kNoIndicator, "0"},
     };
     for (const auto& c : cases) {
         setFacts("iPhone", "7.0", "", c.first);

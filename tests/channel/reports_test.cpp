@@ -169,8 +169,8 @@ TEST_F(InstallerCleanUpTest, RefusesPathsLeavingDocumentsOrThroughLinks)
     const std::string outside = root() + "/outside";
     mkdir(outside.c_str(), 0700);
     channeltest::writeFile(outside + "/x", "keep");
-    const std::string cases[] = {"../outside/x", "Inbox/../../outside/x", outside + "/x", "/tmp/x", "link/x",
-                                 "Inbox/missing.ipa", ""};
+    const std::string cases[] = {
+        "../outside/x", "Inbox/../../outside/x", outside + "/x", "/tmp/x", "link/x", "Inbox/missing.ipa", ""};
     for (const std::string& target : cases) {
         makeInstallerFiles(target);
         symlink(outside.c_str(), (documents() + "link").c_str());

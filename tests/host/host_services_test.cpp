@@ -106,7 +106,8 @@ TEST_F(TimerTest, OneShotRunsOnceWhenTheClockReachesItsTime)
 TEST_F(TimerTest, RepeatingTimerKeepsItsIntervalWithoutBurstsUntilCancelled)
 {
     std::vector<int64_t> at;
-    const int id = Timer::schedule(0.5, [&] { at.push_back(host::Clock::nowMicros()); }, true);
+    const int id = Timer::schedule(
+        0.5, [&] { at.push_back(host::Clock::nowMicros()); }, true);
     for (int i = 0; i < 4; ++i) {
         host::Clock::advanceSeconds(0.5);
         Timer::fireDue();
@@ -123,7 +124,10 @@ TEST_F(TimerTest, EarliestFirstAndATaskMayCancelALaterOne)
 {
     std::vector<std::string> ran;
     int later = 0;
-    Timer::schedule(0.3, [&] { ran.push_back("second"); Timer::cancel(later); });
+    Timer::schedule(0.3, [&] {
+        ran.push_back("second");
+        Timer::cancel(later);
+    });
     Timer::schedule(0.1, [&] { ran.push_back("first"); });
     later = Timer::schedule(0.4, [&] { ran.push_back("cancelled"); });
     Timer::schedule(0.2, [&] { Timer::schedule(0, [&] { ran.push_back("added"); }); });
@@ -184,7 +188,9 @@ TEST(HostFolders, LibraryLiesBesideDocumentsUnderTheUserRoot)
         unsetenv("ENGINE_USER_ROOT");
     EXPECT_EQ(library, root + "/Library/");
     EXPECT_EQ(documents, root + "/Documents/");
-    struct stat info {};
+    struct stat info
+    {
+    };
     EXPECT_EQ(stat(library.c_str(), &info), 0);
     EXPECT_TRUE(S_ISDIR(info.st_mode));
 }

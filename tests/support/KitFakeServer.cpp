@@ -141,21 +141,22 @@ struct KitFakeServer::State
         const auto routes = scenario.FindMember("routes");
         if (routes == scenario.MemberEnd() || !routes->value.IsObject() || !routes->value.HasMember(route.c_str()))
             return false;
-        const Value& spec = routes->value[route.c_str()];
-        const auto body = spec.FindMember("body");
-        reply = jsonReply(body == spec.MemberEnd() ? "" : body->value.IsString() ? body->value.GetString()
-                                                                                  : serialise(body->value));
-        if (spec.HasMember("status") && spec["status"].IsInt())
-            reply.status = spec["status"].GetInt();
-        if (spec.HasMember("delayMs") && spec["delayMs"].IsInt())
-            reply.delayMillis = spec["delayMs"].GetInt();
-        const std::string bad = text(spec, "bad");
+        const Value& given = routes->value[route.c_str()];
+        const auto body = given.FindMember("body");
+        reply = jsonReply(body == given.MemberEnd() ? ""
+                          : body->value.IsString()  ? body->value.GetString()
+                                                    : serialise(body->value));
+        if (given.HasMember("status") && given["status"].IsInt())
+            reply.status = given["status"].GetInt();
+        if (given.HasMember("delayMs") && given["delayMs"].IsInt())
+            reply.delayMillis = given["delayMs"].GetInt();
+        const std::string bad = text(given, "bad");
         reply.truncated = bad == "truncated";
         reply.noReply = bad == "close";
         if (bad == "garbage")
             reply.body = "<html>not json";
-        if (spec.HasMember("location"))
-            reply.headers.push_back("Location: " + text(spec, "location"));
+        if (given.HasMember("location"))
+            reply.headers.push_back("Location: " + text(given, "location"));
         return true;
     }
 };
@@ -231,13 +232,14 @@ std::string smsCode(const Document& scenario, const std::string& phone)
 
 // The account service's answer to one action, from the scenario's accounts and codes.
 static std::string userReply(KitFakeServer::State& state, const std::string& action,
-                      const std::map<std::string, std::string>& f)
+                             const std::map<std::string, std::string>& f)
 {
     auto& a = state.scenario.GetAllocator();
     const std::string name = field(f, "user_name");
     Value* account = state.account("user_name", name);
     const std::string phone = field(f, "phone_num").empty() ? field(f, "phone_end") : field(f, "phone_num");
-    const bool codeMatches = !field(f, "verify_code").empty() && field(f, "verify_code") == smsCode(state.scenario, phone);
+    const bool codeMatches =
+        !field(f, "verify_code").empty() && field(f, "verify_code") == smsCode(state.scenario, phone);
     auto create = [&](const std::string& user, const std::string& password) -> Value& {
         const std::string id = std::to_string(state.nextId++);
         Value entry(rapidjson::kObjectType);
@@ -273,7 +275,11 @@ static std::string userReply(KitFakeServer::State& state, const std::string& act
         if (!account)
             return UserReply(12, "账号不存在").text();
         const std::string sub = field(f, "sub_guid").empty() ? text(*account, "guid") : field(f, "sub_guid");
-        return UserReply(1).set("guid", sub).set("token_key", text(*account, "token") + "-key").set("user_name", name).text();
+        return UserReply(1)
+            .set("guid", sub)
+            .set("token_key", text(*account, "token") + "-key")
+            .set("user_name", name)
+            .text();
     }
     if (action == "SendPhoneVerifyCode")
         return smsCode(state.scenario, phone).empty() ? UserReply(0, "手机号码错误").text() : UserReply(1).text();
@@ -360,9 +366,9 @@ bool KitFakeServer::decrypt(const std::string& base64, const std::string& key, c
     if (!legacy || !standard || base64.empty() || base64.size() % 4 != 0 || ivHex.size() != 16)
         return false;
     std::string bytes(base64.size() / 4 * 3, '\0');
-    const int decoded = EVP_DecodeBlock(reinterpret_cast<unsigned char*>(&bytes[0]),
-                                        reinterpret_cast<const unsigned char*>(base64.data()),
-                                        static_cast<int>(base64.size()));
+    const int decoded =
+        EVP_DecodeBlock(reinterpret_cast<unsigned char*>(&bytes[0]),
+                        reinterpret_cast<const unsigned char*>(base64.data()), static_cast<int>(base64.size()));
     if (decoded < 0)
         return false;
     const size_t padding = base64[base64.size() - 1] == '=' ? (base64[base64.size() - 2] == '=' ? 2 : 1) : 0;
@@ -375,11 +381,11 @@ bool KitFakeServer::decrypt(const std::string& base64, const std::string& key, c
     EVP_CIPHER_CTX* context = EVP_CIPHER_CTX_new();
     std::string out(bytes.size() + 8, '\0');
     int written = 0, last = 0;
-    const bool ok = cipher && context && EVP_DecryptInit_ex2(context, cipher, keyBytes, iv, nullptr) == 1 &&
-                    EVP_DecryptUpdate(context, reinterpret_cast<unsigned char*>(&out[0]), &written,
-                                      reinterpret_cast<const unsigned char*>(bytes.data()),
-                                      static_cast<int>(bytes.size())) == 1 &&
-                    EVP_DecryptFinal_ex(context, reinterpret_cast<unsigned char*>(&out[written]), &last) == 1;
+    const bool ok =
+        cipher && context && EVP_DecryptInit_ex2(context, cipher, keyBytes, iv, nullptr) == 1 &&
+        EVP_DecryptUpdate(context, reinterpret_cast<unsigned char*>(&out[0]), &written,
+                          reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<int>(bytes.size())) == 1 &&
+        EVP_DecryptFinal_ex(context, reinterpret_cast<unsigned char*>(&out[written]), &last) == 1;
     EVP_CIPHER_CTX_free(context);
     EVP_CIPHER_free(cipher);
     if (!ok)
@@ -408,6 +414,8 @@ HttpReply KitFakeServer::answer(const HttpTestRequest& request)
         const std::string payload = percentDecoded(queryValue(request.query, "crypt"));
         record.decrypted = decrypt(payload, state.key("startReport", kStartReportKey), iv, record.plain) ||
                            decrypt(payload, state.key("eventReport", kEventReportKey), iv, record.plain);
+    } else if (!queryValue(request.query, "act").empty()) {
+        record.route = "advert/" + queryValue(request.query, "act");
     } else if (request.path == "/zavaz") {
         record.route = "zavaz";
     } else if (request.path == "/sysmsg/sdkway") {
@@ -428,7 +436,7 @@ HttpReply KitFakeServer::answer(const HttpTestRequest& request)
     if (record.route == "zavaz") {
         const auto update = state.scenario.FindMember("update");
         return jsonReply(update == state.scenario.MemberEnd() ? "{\"result\":{\"code\":0},\"svrver\":\"\"}"
-                                                               : serialise(update->value));
+                                                              : serialise(update->value));
     }
     if (record.route == "sdkway") {
         const auto messages = state.scenario.FindMember("messages");
@@ -436,6 +444,13 @@ HttpReply KitFakeServer::answer(const HttpTestRequest& request)
             return jsonReply("{\"flag\":\"n\"}");
         return jsonReply("{\"flag\":\"y\",\"data\":" + serialise(messages->value) + "}");
     }
+    if (record.route == "advert/client.start") {
+        const auto banners = state.scenario.FindMember("banners");
+        return jsonReply("{\"retcode\":0,\"data\":" +
+                         (banners == state.scenario.MemberEnd() ? std::string("[]") : serialise(banners->value)) + "}");
+    }
+    if (record.route.compare(0, 7, "advert/") == 0)
+        return jsonReply("{\"retcode\":0}");
     for (const char* kind : {"images", "pages"}) {
         const auto table = state.scenario.FindMember(kind);
         if (table != state.scenario.MemberEnd() && table->value.IsObject() &&
@@ -446,8 +461,8 @@ HttpReply KitFakeServer::answer(const HttpTestRequest& request)
                 const int n = EVP_DecodeBlock(reinterpret_cast<unsigned char*>(&bytes[0]),
                                               reinterpret_cast<const unsigned char*>(reply.body.data()),
                                               static_cast<int>(reply.body.size()));
-                const size_t pad = std::count(reply.body.end() - std::min<size_t>(2, reply.body.size()),
-                                              reply.body.end(), '=');
+                const size_t pad =
+                    std::count(reply.body.end() - std::min<size_t>(2, reply.body.size()), reply.body.end(), '=');
                 bytes.resize(n < 0 ? 0 : static_cast<size_t>(n) - pad);
                 reply.body = bytes;
                 reply.headers.push_back("Content-Type: image/png");

@@ -16,10 +16,12 @@
 //   "smsCodes": {"<phone>": "<code>"}
 //   "messages": [message objects]  (the system message reply's "data"; none: flag "n")
 //   "update":   the update check's whole reply (none: no update)
+//   "banners":  [banner objects]  (the advert list's "data", for "act=client.start")
 //   "images":   {"<path>": "<Base64 of the image>"},  "pages": {"<path>": "<html>"}
 //   "routes":   {"<route>": {"status", "body" (JSON or text), "delayMs", "location",
 //                            "bad": "truncated" | "close" | "garbage"}}
-// A route is "user/<action>", "zavaz", "sdkway", "report", or the path of anything else.
+// A route is "user/<action>", "zavaz", "sdkway", "report", "advert/<act>", or the path of
+// anything else.
 #pragma once
 
 #include "tests/support/HttpTestServer.h"
@@ -38,7 +40,7 @@ struct KitFakeRecord
     std::string method;
     std::string path;
     std::string query;
-    // "user/<action>", "zavaz", "sdkway", "report", or the path for anything else.
+    // "user/<action>", "zavaz", "sdkway", "report", "advert/<act>", or the path for anything else.
     std::string route;
     // The decrypted text (user bodies, reports) or the body as it came.
     std::string plain;
