@@ -1,7 +1,5 @@
 #include "host/ui/AlertView.h"
 
-#include <algorithm>
-
 #include "host/ui/TextMeasurer.h"
 
 namespace host::ui {
@@ -49,7 +47,7 @@ AlertView::AlertView(const std::string& title, const std::string& message, const
 
 AlertView::~AlertView()
 {
-    if (window_ && window_->isKeyWindow() && previousKey_)
+    if (window_ && window_->isKeyWindow() && Window::exists(previousKey_))
         previousKey_->makeKeyWindow();
 }
 
@@ -76,8 +74,7 @@ void AlertView::dismiss()
     window_->setHidden(true);
     if (window_->isKeyWindow()) {
         window_->resignKeyWindow();
-        if (previousKey_ &&
-            std::find(Window::windows().begin(), Window::windows().end(), previousKey_) != Window::windows().end())
+        if (Window::exists(previousKey_))
             previousKey_->makeKeyWindow();
     }
 }

@@ -17,10 +17,11 @@ struct Registration
     Keyboard::Observer observer;
 };
 
+// Never destroyed: observers held by statics may leave after it at exit.
 std::map<int, Registration>& observers()
 {
-    static std::map<int, Registration> list;
-    return list;
+    static auto* list = new std::map<int, Registration>();
+    return *list;
 }
 int s_nextToken = 1;
 View* s_responder = nullptr;

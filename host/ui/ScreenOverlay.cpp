@@ -182,7 +182,12 @@ void ScreenOverlay::drawOverFrame(int widthPx, int heightPx)
     const Rect screen = Window::screenBounds();
     if (widthPx <= 0 || heightPx <= 0 || screen.isEmpty())
         return;
-    Canvas canvas(widthPx, heightPx, widthPx / screen.width());
+    const float scale = widthPx / screen.width();
+    if (!canvas_ || canvas_->width() != widthPx || canvas_->height() != heightPx || canvas_->scale() != scale)
+        canvas_ = std::make_unique<Canvas>(widthPx, heightPx, scale);
+    else
+        canvas_->clear(Color::clear());
+    Canvas& canvas = *canvas_;
     if (!render(canvas))
         return;
     SavedGLState saved;

@@ -40,6 +40,7 @@ class ScreenOverlay : public host::FrameOverlay
     void upload(const Canvas& canvas);
 
     std::shared_ptr<Window> gameWindow_;
+    std::unique_ptr<Canvas> canvas_; // kept from frame to frame
     unsigned texture_ = 0;
     unsigned program_ = 0;
     int textureWidth_ = 0, textureHeight_ = 0;

@@ -9,10 +9,11 @@ namespace host::ui {
 
 namespace {
 
+// Never destroyed: windows held by other statics may go after it at exit.
 std::vector<Window*>& allWindows()
 {
-    static std::vector<Window*> list;
-    return list;
+    static auto* list = new std::vector<Window*>();
+    return *list;
 }
 Window* s_key = nullptr;
 
@@ -113,6 +114,12 @@ Window* Window::keyWindow()
 const std::vector<Window*>& Window::windows()
 {
     return allWindows();
+}
+
+bool Window::exists(const Window* window)
+{
+    const auto& list = allWindows();
+    return window && std::find(list.begin(), list.end(), window) != list.end();
 }
 
 std::vector<Window*> Window::visibleWindowsByLevel()

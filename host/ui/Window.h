@@ -46,6 +46,8 @@ class Window : public View
     static Window* keyWindow();
     // Every window, in creation order.
     static const std::vector<Window*>& windows();
+    // Whether the window still exists (for windows remembered by pointer).
+    static bool exists(const Window* window);
     // The visible windows, lowest level first (creation order within a level).
     static std::vector<Window*> visibleWindowsByLevel();
     // The main screen's bounds in points: the current device profile's, turned with the

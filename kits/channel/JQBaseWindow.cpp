@@ -38,7 +38,7 @@ void JQBaseWindow::show()
 
 void JQBaseWindow::close()
 {
-    if (original_)
+    if (host::ui::Window::exists(original_)) // it may have gone since
         original_->makeKeyAndVisible();
     resignKeyWindow();
     setRootViewController(nullptr);

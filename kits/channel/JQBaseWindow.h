@@ -32,7 +32,8 @@ class JQBaseWindow : public host::ui::Window
     void hideCustomAlertView();
 
     JQAlertView& customAlertView() { return *customAlertView_; }
-    host::ui::Window* original() const { return original_; }
+    // The window remembered by show(); null once it is destroyed.
+    host::ui::Window* original() const { return Window::exists(original_) ? original_ : nullptr; }
 
     JQBaseWindow();
 

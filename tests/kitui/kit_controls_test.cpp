@@ -2,6 +2,9 @@
 // panel and buttons, the push button's face, the prompt field, images and text helpers.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+
 #include "host/Device.h"
 #include "host/ui/Canvas.h"
 #include "host/ui/Window.h"
@@ -224,6 +227,25 @@ TEST_F(KitControls, ImagesAndTextHelpers)
     EXPECT_FLOAT_EQ(JQFoundation::measureMutilineStringHeight("aa bb cc", 10, 26), 24);
     EXPECT_FLOAT_EQ(JQFoundation::measureMutilineStringHeight("aa", 10, 0), 0);
     EXPECT_FLOAT_EQ(JQFoundation::measureMutilineStringHeight("", 10, 100), 0);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(KitControls, ActionAlertDumpsAsItsTree)
+{
+    auto alert = make<JQActionAlertV>();
+    alert->lblTitle().setText("提示");
+    alert->lblInfo().setText("Bind a phone?");
+    alert->btnLeft().setTitle("OK");
+    alert->btnRight().setHidden(true);
+    window->addSubview(alert);
+    window->layoutIfNeeded();
+    std::ifstream golden(KIT_GOLDEN_DIR "/action_alert_phone.txt");
+    const std::string expected((std::istreambuf_iterator<char>(golden)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(expected.empty());
+    EXPECT_EQ(KitDriver::dump(*alert), expected);
 }
 
 } // namespace

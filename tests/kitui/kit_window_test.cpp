@@ -85,6 +85,21 @@ TEST_F(KitWindow, FirstInstanceWithoutKeyWindowShowAndClose)
     EXPECT_EQ(window.rootViewController(), nullptr);
 }
 
+TEST_F(KitWindow, CloseAfterTheRememberedWindowIsGone)
+{
+    JQBaseWindow& window = JQBaseWindow::instance();
+    {
+        auto game = make<Window>();
+        game->makeKeyAndVisible();
+        window.show();
+        EXPECT_EQ(window.original(), game.get());
+    }
+    EXPECT_EQ(window.original(), nullptr);
+    window.close();
+    EXPECT_EQ(Window::keyWindow(), nullptr);
+    EXPECT_TRUE(window.isHidden());
+}
+
 TEST_F(KitWindow, OverlayOnTopOfTheRootControllersViewAndInformationHiddenAfterTwoSeconds)
 {
     JQBaseWindow& window = JQBaseWindow::instance();
