@@ -5,24 +5,18 @@
 //
 // Prints: "grids plain_ms=P waves_ms=W waves_effect_ms=E pageturn_ms=T pageturn_effect_ms=F"
 // (one run). Environment: GRID_FRAMES (frames timed per case, default 100).
-#include <GLES2/gl2.h>
-
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "bench/headless_director.h"
 #include "engine/actions/CCActionGrid3D.h"
 #include "engine/actions/CCTransitionPageTurn.h"
-#include "engine/platform/ios/CCApplication.h"
-#include "engine/platform/ios/CCEGLView.h"
 #include "engine/render/CCImage.h"
 #include "engine/render/CCScene.h"
 #include "engine/render/CCSprite.h"
-#include "engine/runtime/CCDirector.h"
-#include "host/GLSurface.h"
 
 using namespace engine;
 
@@ -32,15 +26,6 @@ constexpr int kWidth = 640;
 constexpr int kHeight = 1136;
 // Longer than any run: the effects stay in their middle while frames are timed.
 constexpr float kEndless = 10000;
-
-class BenchApplication : public CCApplication {
-public:
-    bool onLaunchFinished() override { return true; }
-    void onEnterBackground() override {}
-    void onEnterForeground() override {}
-};
-
-using Clock = std::chrono::steady_clock;
 
 std::string imageFile() {
     const std::string path = "/tmp/bench_grids_image.png";
@@ -76,47 +61,24 @@ CCScene* sceneOf(CCNode* node) {
     return scene;
 }
 
-// Mean milliseconds of a director frame with `scene` running (after a few unmeasured ones).
-double frameMs(CCScene* scene, int frames) {
-    CCDirector* director = CCDirector::sharedDirector();
-    if (director->getRunningScene())
-        director->replaceScene(scene);
-    else
-        director->runWithScene(scene);
-    for (int i = 0; i < 10; ++i) director->mainLoop();
-    glFinish();
-    const auto start = Clock::now();
-    for (int i = 0; i < frames; ++i) director->mainLoop();
-    glFinish();
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count() / frames;
-}
-
 }  // namespace
 
 int main() {
-    static BenchApplication application;
-    std::string error;
-    std::unique_ptr<host::GLSurface> surface = host::GLSurface::create(kWidth, kHeight, &error);
-    if (!surface) {
-        std::fprintf(stderr, "no GL surface: %s\n", error.c_str());
+    const std::unique_ptr<host::GLSurface> surface = bench::attachHeadlessDirector(kWidth, kHeight);
+    if (!surface)
         return 1;
-    }
-    CCEGLView* view = CCEGLView::sharedOpenGLView();
-    view->setSurface(surface.get());
-    CCDirector::sharedDirector()->attachGLView(view);
-    view->setDesignResolutionSize(kWidth, kHeight, kResolutionShowAll);
     const char* framesText = std::getenv("GRID_FRAMES");
     const int frames = framesText ? std::atoi(framesText) : 100;
     const std::string image = imageFile();
 
-    const double plainMs = frameMs(sceneOf(content(image)), frames);
+    const double plainMs = bench::frameMs(sceneOf(content(image)), frames);
 
     CCNode* waving = content(image);
     waving->runAction(CCWaves3D::create(kEndless, CCSize(32, 48), 5000, 40));
-    const double wavesMs = frameMs(sceneOf(waving), frames);
+    const double wavesMs = bench::frameMs(sceneOf(waving), frames);
 
     const double pageTurnMs =
-        frameMs(CCTransitionPageTurn::create(kEndless, sceneOf(content(image)), false), frames);
+        bench::frameMs(CCTransitionPageTurn::create(kEndless, sceneOf(content(image)), false), frames);
 
     std::printf("grids plain_ms=%.3f waves_ms=%.3f waves_effect_ms=%.3f pageturn_ms=%.3f pageturn_effect_ms=%.3f\n",
                 plainMs, wavesMs, wavesMs - plainMs, pageTurnMs, pageTurnMs - plainMs);

@@ -1,13 +1,18 @@
-// The drawing benchmarks' stage: an application object and a headless 640 x 960 GL surface
-// with the director attached to it at that design size.
+// The drawing benchmarks' stage: an application object and a headless GL surface (640 x 960
+// unless asked otherwise) with the director attached to it at that design size, and the mean
+// cost of a director frame.
 #pragma once
 
+#include <GLES2/gl2.h>
+
+#include <chrono>
 #include <cstdio>
 #include <memory>
 #include <string>
 
 #include "engine/platform/ios/CCApplication.h"
 #include "engine/platform/ios/CCEGLView.h"
+#include "engine/render/CCScene.h"
 #include "engine/runtime/CCDirector.h"
 #include "host/GLSurface.h"
 
@@ -21,10 +26,10 @@ public:
 };
 
 // The surface the director draws into (keep it alive); null, with a message, without GL.
-inline std::unique_ptr<host::GLSurface> attachHeadlessDirector() {
+inline std::unique_ptr<host::GLSurface> attachHeadlessDirector(int width = 640, int height = 960) {
     static BenchApplication application;
     std::string error;
-    std::unique_ptr<host::GLSurface> surface = host::GLSurface::create(640, 960, &error);
+    std::unique_ptr<host::GLSurface> surface = host::GLSurface::create(width, height, &error);
     if (!surface) {
         std::fprintf(stderr, "no GL surface: %s\n", error.c_str());
         return nullptr;
@@ -32,8 +37,24 @@ inline std::unique_ptr<host::GLSurface> attachHeadlessDirector() {
     engine::CCEGLView* view = engine::CCEGLView::sharedOpenGLView();
     view->setSurface(surface.get());
     engine::CCDirector::sharedDirector()->attachGLView(view);
-    view->setDesignResolutionSize(640, 960, engine::kResolutionShowAll);
+    view->setDesignResolutionSize(float(width), float(height), engine::kResolutionShowAll);
     return surface;
+}
+
+// Mean milliseconds of a director frame with `scene` running (after a few unmeasured ones),
+// glFinish closing the measured stretch.
+inline double frameMs(engine::CCScene* scene, int frames) {
+    engine::CCDirector* director = engine::CCDirector::sharedDirector();
+    if (director->getRunningScene())
+        director->replaceScene(scene);
+    else
+        director->runWithScene(scene);
+    for (int i = 0; i < 10; ++i) director->mainLoop();
+    glFinish();
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < frames; ++i) director->mainLoop();
+    glFinish();
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() / frames;
 }
 
 }  // namespace bench

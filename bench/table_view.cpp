@@ -10,8 +10,8 @@
 #include <memory>
 #include <string>
 
+#include "bench/headless_director.h"
 #include "engine/base/CCAutoreleasePool.h"
-#include "engine/platform/ios/CCApplication.h"
 #include "engine/platform/ios/CCEGLView.h"
 #include "engine/render/CCLayerColor.h"
 #include "engine/render/CCScene.h"
@@ -23,14 +23,6 @@ using namespace engine;
 using namespace engine::extension;
 
 namespace {
-
-class BenchApplication : public CCApplication
-{
-  public:
-    bool onLaunchFinished() override { return true; }
-    void onEnterBackground() override {}
-    void onEnterForeground() override {}
-};
 
 constexpr float kCellHeight = 44;
 constexpr float kStep = 7;
@@ -97,19 +89,11 @@ BENCHMARK(ScrollFrame)->Arg(100)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {
-    static BenchApplication application;
-    std::string error;
-    std::unique_ptr<host::GLSurface> surface = host::GLSurface::create(640, 960, &error);
-    if (!surface) {
-        std::fprintf(stderr, "no GL surface: %s\n", error.c_str());
+    const std::unique_ptr<host::GLSurface> surface = bench::attachHeadlessDirector();
+    if (!surface)
         return 1;
-    }
-    CCEGLView* view = CCEGLView::sharedOpenGLView();
-    view->setSurface(surface.get());
-    CCDirector::sharedDirector()->attachGLView(view);
-    view->setDesignResolutionSize(640, 960, kResolutionShowAll);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
-    view->setSurface(nullptr);
+    CCEGLView::sharedOpenGLView()->setSurface(nullptr);
     return 0;
 }

@@ -123,21 +123,6 @@ CCScene* plainScene(const std::string& image) {
     return scene;
 }
 
-// Mean milliseconds of a director frame with `scene` running (after a few unmeasured ones).
-double frameMs(CCScene* scene, int frames) {
-    CCDirector* director = CCDirector::sharedDirector();
-    if (director->getRunningScene())
-        director->replaceScene(scene);
-    else
-        director->runWithScene(scene);
-    for (int i = 0; i < 10; ++i) director->mainLoop();
-    glFinish();
-    const auto start = Clock::now();
-    for (int i = 0; i < frames; ++i) director->mainLoop();
-    glFinish();
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count() / frames;
-}
-
 // Mean microseconds of one touch (began and ended) on a button through the input manager.
 double touchUs(UILayer* layer, int touches) {
     CCTouch* touch = new CCTouch();
@@ -165,9 +150,9 @@ int main() {
     UILayer* layer = nullptr;
     CCScene* widgets = widgetScene(image, &layer);
     widgets->retain();
-    const double widgetMs = frameMs(widgets, frames);
+    const double widgetMs = bench::frameMs(widgets, frames);
     const double touch = touchUs(layer, 1000);
-    const double plainMs = frameMs(plainScene(image), frames);
+    const double plainMs = bench::frameMs(plainScene(image), frames);
     std::printf("widgets frame_ms=%.3f plain_ms=%.3f ratio=%.3f touch_us=%.2f touch_share=%.4f\n", widgetMs, plainMs,
                 widgetMs / plainMs, touch, touch / (widgetMs * 1000));
     widgets->release();
