@@ -24,6 +24,7 @@
 #include "host/RunLoop.h"
 #include "host/TextInput.h"
 #include "tests/input/InputTestSupport.h"
+#include "tests/support/HostEvents.h"
 
 using namespace engine;
 using inputtest::IMERecorder;
@@ -68,18 +69,7 @@ class SurfaceView : public testing::Test
     }
     static CCTouchDispatcher* dispatcher() { return CCDirector::sharedDirector()->getTouchDispatcher(); }
 
-    // A left-button click at surface pixel (x, y), as SDL reports it.
-    static void click(int x, int y)
-    {
-        SDL_Event e = {};
-        e.type = SDL_MOUSEBUTTONDOWN;
-        e.button.button = SDL_BUTTON_LEFT;
-        e.button.x = x;
-        e.button.y = y;
-        host::RunLoop::main().dispatchEvent(e);
-        e.type = SDL_MOUSEBUTTONUP;
-        host::RunLoop::main().dispatchEvent(e);
-    }
+    static void click(int x, int y) { testsupport::click(x, y); }
     static void key(SDL_Keycode code, bool down = true)
     {
         SDL_Event e = {};

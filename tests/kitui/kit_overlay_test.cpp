@@ -24,6 +24,7 @@
 #include "tests/support/ClientProcess.h"
 #include "tests/support/KitDriver.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/HostEvents.h"
 
 using namespace engine;
 
@@ -106,17 +107,7 @@ class KitOverlay : public testing::Test
         EXPECT_TRUE(testsupport::readScreenshot(path, &shot));
         return shot;
     }
-    static void click(int x, int y)
-    {
-        SDL_Event e = {};
-        e.type = SDL_MOUSEBUTTONDOWN;
-        e.button.button = SDL_BUTTON_LEFT;
-        e.button.x = x;
-        e.button.y = y;
-        host::RunLoop::main().dispatchEvent(e);
-        e.type = SDL_MOUSEBUTTONUP;
-        host::RunLoop::main().dispatchEvent(e);
-    }
+    static void click(int x, int y) { testsupport::click(x, y); }
 
     testsupport::KitDriver driver;
     GameTouches* game = nullptr;

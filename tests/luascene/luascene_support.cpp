@@ -13,6 +13,7 @@
 #include "host/GLSurface.h"
 #include "host/RunLoop.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/HostEvents.h"
 
 using namespace engine;
 
@@ -58,16 +59,7 @@ void drawFrame() { CCDirector::sharedDirector()->mainLoop(); }
 
 std::vector<uint8_t> surfacePixel(int x, int y) { return g_surface->readPixels(x, y, 1, 1); }
 
-void tap(int x, int y) {
-    SDL_Event e = {};
-    e.type = SDL_MOUSEBUTTONDOWN;
-    e.button.button = SDL_BUTTON_LEFT;
-    e.button.x = x;
-    e.button.y = y;
-    host::RunLoop::main().dispatchEvent(e);
-    e.type = SDL_MOUSEBUTTONUP;
-    host::RunLoop::main().dispatchEvent(e);
-}
+void tap(int x, int y) { testsupport::click(x, y); }
 
 std::string solidPng(const std::string& name, int width, int height, uint8_t r, uint8_t g, uint8_t b) {
     static const std::string dir = testsupport::makeTempDir("luascene");
