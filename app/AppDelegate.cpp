@@ -12,6 +12,7 @@
 #include "engine/render/CCTexture2D.h"
 #include "engine/runtime/CCDirector.h"
 #include "engine/runtime/CCScriptSupport.h"
+#include "extensions/lua/LuaExtensionModules.h"
 #include "host/AccountKitStandIn.h"
 #include "game/DeviceHelpers.h"
 #include "game/LuaGameModule.h"
@@ -129,6 +130,7 @@ bool AppDelegate::onLaunchFinished()
 
     CCLuaEngine* engine = CCLuaEngine::sharedLuaEngine();
     CCScriptEngineHolder::sharedInstance()->setEngine(engine);
+    installGameExtensionLuaModules();
     registerGameLuaModule(engine->luaStack()->luaState());
     registerPlatformClasses();
 

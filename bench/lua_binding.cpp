@@ -1,11 +1,15 @@
 // Bound Lua calls per second: `node:setPosition(x, y)` from a Lua loop through the generated
 // wrapper, on a node and on a sprite (whose method is found up the class chain), with the
 // JIT compiler on and off (the phone build ran the interpreter only); and the point form,
-// which builds a collected record per call, for comparison.
+// which builds a collected record per call, for comparison. `widget:setScale(s)` beside
+// `node:setScale(s)` shows what a widget's call costs over a node's (the widget is a game
+// module class, checked against the registry of live objects like any other).
 #include <benchmark/benchmark.h>
 
 #include <string>
 
+#include "extensions/lua/LuaExtensionModules.h"
+#include "game/LuaGameModule.h"
 #include "scripting/lua/CCLuaStack.h"
 
 using namespace engine;
@@ -32,7 +36,19 @@ function moveByPoint(count)
     moved = node
     for i = 1, count do node:setPosition(ccp(i, -i)) end
 end
+local widget = UIWidget:create()
+widget:retain()
+local scaled = nil
+function scaleNode(count)
+    moved, scaled = nil, node
+    for i = 1, count do node:setScale(i) end
+end
+function scaleWidget(count)
+    moved, scaled = nil, widget
+    for i = 1, count do widget:setScale(i) end
+end
 function check(count)
+    if not moved then return scaled:getScale() == count end
     local x, y = moved:getPosition()
     return x == count and y == -count
 end
@@ -44,6 +60,8 @@ CCLuaStack* makeStack(bool jit, std::string* error)
     CCLuaStack* stack = CCLuaStack::create();
     stack->retain();
     lua_State* L = stack->luaState();
+    installGameExtensionLuaModules();
+    registerGameLuaModule(L);
     const std::string setup = std::string(jit ? "jit.on()" : "jit.off(); jit.flush()") + kScript;
     if (luaL_loadstring(L, setup.c_str()) != 0 || lua_pcall(L, 0, 0, 0) != 0) {
         *error = lua_tostring(L, -1);
@@ -116,6 +134,23 @@ void BM_SetPositionPointInterpreter(benchmark::State& state)
     run(state, "moveByPoint", false);
 }
 
+void BM_NodeSetScaleJit(benchmark::State& state)
+{
+    run(state, "scaleNode", true);
+}
+void BM_WidgetSetScaleJit(benchmark::State& state)
+{
+    run(state, "scaleWidget", true);
+}
+void BM_NodeSetScaleInterpreter(benchmark::State& state)
+{
+    run(state, "scaleNode", false);
+}
+void BM_WidgetSetScaleInterpreter(benchmark::State& state)
+{
+    run(state, "scaleWidget", false);
+}
+
 } // namespace
 
 BENCHMARK(BM_SetPositionNumbersJit);
@@ -124,5 +159,9 @@ BENCHMARK(BM_SpriteSetPositionJit);
 BENCHMARK(BM_SpriteSetPositionInterpreter);
 BENCHMARK(BM_SetPositionPointJit);
 BENCHMARK(BM_SetPositionPointInterpreter);
+BENCHMARK(BM_NodeSetScaleJit);
+BENCHMARK(BM_WidgetSetScaleJit);
+BENCHMARK(BM_NodeSetScaleInterpreter);
+BENCHMARK(BM_WidgetSetScaleInterpreter);
 
 BENCHMARK_MAIN();

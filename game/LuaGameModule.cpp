@@ -33,7 +33,20 @@ const char* const kGameTypeNames[] = {
 };
 // clang-format on
 
+GameLuaModulePart extensionModules = nullptr;
+
 } // namespace
+
+void setGameExtensionLuaModules(GameLuaModulePart open)
+{
+    extensionModules = open;
+}
+
+void openGameExtensionLuaModules(lua_State* L)
+{
+    if (extensionModules)
+        extensionModules(L);
+}
 
 int gameTypeNameCount()
 {

@@ -28,4 +28,19 @@ bool TextInput::isActive()
     return g_active;
 }
 
+bool TextInput::isControlHeld()
+{
+    return (SDL_GetModState() & KMOD_CTRL) != 0;
+}
+
+std::string TextInput::clipboardText()
+{
+    if (!SDL_WasInit(SDL_INIT_VIDEO) || !SDL_HasClipboardText())
+        return std::string();
+    char* text = SDL_GetClipboardText();
+    std::string copy = text ? text : "";
+    SDL_free(text);
+    return copy;
+}
+
 } // namespace host

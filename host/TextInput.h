@@ -2,6 +2,8 @@
 // Typed text, composition and keys then reach the run loop's input listener.
 #pragma once
 
+#include <string>
+
 namespace host {
 
 class TextInput
@@ -11,6 +13,10 @@ class TextInput
     static void stop();
     // Whether start() was called last (tracked here, so it also holds without a video system).
     static bool isActive();
+    // Whether a Control key is held (Ctrl+V pastes into the engine's text field).
+    static bool isControlHeld();
+    // The system clipboard's text; empty when there is none or no video system.
+    static std::string clipboardText();
 };
 
 } // namespace host

@@ -688,13 +688,19 @@ void CCSprite::releaseQuadSlot()
 // the driver then neither copies nor allocates per draw, and the slot is uploaded only when
 // the quad changed since the sprite last drew.
 // A plain sprite without children, camera or grid, drawn with the default shader, joins
-// its parent's run; subclasses draw in their own ways and never do.
+// its parent's run; subclasses draw in their own ways unless they join through addToSpriteRun.
 bool CCSprite::visitInSpriteRun()
 {
     if (!m_bVisible)
         return true;
-    if (typeid(*this) != typeid(CCSprite) || m_pobBatchNode || m_pCamera || m_pGrid ||
-        (m_pChildren && m_pChildren->count() > 0))
+    if (typeid(*this) != typeid(CCSprite))
+        return false;
+    return addToSpriteRun();
+}
+
+bool CCSprite::addToSpriteRun()
+{
+    if (m_pobBatchNode || m_pCamera || m_pGrid || (m_pChildren && m_pChildren->count() > 0))
         return false;
     CCGLProgram* program = getShaderProgram();
     if (program && m_pobTexture) {

@@ -131,6 +131,9 @@ class CCSprite : public CCNodeRGBA, public CCTextureProtocol
 
   protected:
     bool visitInSpriteRun() override;
+    // Joins the current sprite run in place of visit() when nothing needs a visit of its own;
+    // for subclasses whose drawing is a plain sprite's.
+    bool addToSpriteRun();
 
     void applyColorToQuad();
     // Marks a batched sprite and its sprite children dirty after a transform change.

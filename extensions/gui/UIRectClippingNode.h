@@ -1,13 +1,14 @@
-// The render node of layouts: clips its children to its content rectangle with the GL
-// scissor test, intersected with any scissor box already in force, which it restores after.
+// The render node of layouts: a clipping node that needs no stencil. Clips its children to its
+// content rectangle with the GL scissor test, intersected with any scissor box already in
+// force, which it restores after.
 #pragma once
 
-#include "engine/runtime/CCNodeRGBA.h"
+#include "engine/render/CCClippingNode.h"
 
 namespace engine {
 namespace extension {
 
-class UIRectClippingNode : public CCNodeRGBA {
+class UIRectClippingNode : public CCClippingNode {
 public:
     static UIRectClippingNode* create();
     bool init() override { return true; }

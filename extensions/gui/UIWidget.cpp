@@ -121,8 +121,17 @@ unsigned insertionIndex(CCArray* children, int z) {
 }
 }  // namespace
 
+// A widget has one container at a time, and no widget may contain itself: a second container
+// would keep a child whose parent pointer names the other one, and a cycle never ends a walk.
+bool UIWidget::canAdopt(const UIWidget* child) const {
+    if (!child || child->m_widgetParent || m_children->containsObject(const_cast<UIWidget*>(child))) return false;
+    for (const UIWidget* ancestor = this; ancestor; ancestor = ancestor->m_widgetParent)
+        if (ancestor == child) return false;
+    return true;
+}
+
 bool UIWidget::addChild(UIWidget* child) {
-    if (!child || m_children->containsObject(child)) return false;
+    if (!canAdopt(child)) return false;
     child->setParent(this);
     m_children->insertObject(child, insertionIndex(m_children, child->getZOrder()));
     child->m_renderer->setZOrder(child->getZOrder());

@@ -72,6 +72,7 @@ public:
     virtual bool init();
 
     // Tree.
+    // Refuses (false) a child that has a container already, and this widget or an ancestor.
     virtual bool addChild(UIWidget* child);
     virtual bool removeChild(UIWidget* child);
     virtual void removeFromParent();
@@ -238,6 +239,8 @@ protected:
     // The base initialisation steps shared with kinds that override init.
     bool initContainers();
     void adoptRenderer();
+
+    bool canAdopt(const UIWidget* child) const;
 
     // Text and single-image kinds: an ignored custom size takes the node's size at scale 1,
     // otherwise the node is stretched to the widget size (scale 1 while it is empty).

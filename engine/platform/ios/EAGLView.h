@@ -126,6 +126,8 @@ class EAGLView : public host::InputListener
     void setKeyboardFrame(const CCRect& frameInView);
     CCRect keyboardFrame() const;
     void onUIKeyboardNotification(const KeyboardNotification& notification);
+    // Posts will/did show (or hide) for the simulated keyboard; also used by native edit fields.
+    void postKeyboardNotifications(bool show);
     // Moves the view up by `distance` design points above its original frame (no animation
     // on this host; the frame changes at once).
     void doAnimationWhenKeyboardMoveWithDuration(float duration, float distance);
@@ -144,7 +146,6 @@ class EAGLView : public host::InputListener
   private:
     EAGLView() = default;
     bool setupSurface(host::GLSurface* layer);
-    void postKeyboardNotifications(bool show);
     void tiltAccelerometer(int32_t keycode, bool down);
 
     std::unique_ptr<CCES2Renderer> m_renderer;

@@ -12,6 +12,7 @@ changes what it cannot be told to change:
   * registrations go through the engine's registrar, which can record their order;
   * class checks go through the engine's checker, which remembers positive answers (by the
     type name's address: the names are literals);
+  * a dead receiver is reported under the function's Lua name;
   * a method whose first form takes only numbers is tried with that form first (see
     numbers_first).
 
@@ -135,6 +136,24 @@ def numbers_first(code):
     return code
 
 
+def self_messages(code):
+    """A wrapper's dead-receiver message names the Lua name it is registered under.
+
+    The generator names the C++ function there, which differs for functions bound under
+    another name (tolua_outside helpers, renamed methods).
+    """
+    lua_names = dict((m.group(2), m.group(1)) for m in re.finditer(r'tolua_function\(tolua_S,"([^"]+)",(\w+)\);', code))
+
+    def per_function(match):
+        body = match.group(0)
+        lua_name = lua_names.get(match.group(1))
+        if lua_name is None:
+            return body
+        return re.sub(r"invalid 'self' in function '[^']+'", "invalid 'self' in function '%s'" % lua_name, body)
+
+    return re.sub(r"static int (\w+)\(lua_State\* tolua_S\)\n\{.*?\n\}\n", per_function, code, flags=re.S)
+
+
 def replace_once(text, old, new):
     if text.count(old) != 1:
         sys.exit("postprocess: expected one %r" % old[:80])
@@ -187,6 +206,7 @@ def main():
     code = code.replace('#include "tolua++.h"',
                         '#include "tolua++.h"\n#include "scripting/lua/LuaBindingSupport.h"', 1)
     code = numbers_first(code)
+    code = self_messages(code)
     code = narrow_numbers(code)
     code = typed_pushes(code)
     code = views(code)

@@ -9,4 +9,5 @@ return {
     { "Render nodes", "lua.demo.render_nodes" },
     { "Tile maps", "lua.demo.tilemap_scene" },
     { "Grid effects", "lua.demo.grid_effects" },
+    { "Widgets", "lua.demo.widgets" },
 }

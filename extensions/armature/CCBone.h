@@ -1,0 +1,110 @@
+// One joint of an armature: its rest data, its animated pose (written by its tween), its parent
+// and child bones, its displays and the bone-to-armature transform the displays are placed by.
+//
+// Child bones are kept in an array of their own, not in the node's child array: every bone is a
+// scene-graph child of its armature, and the node's life-cycle walks must not reach child bones
+// a second time through their parent bone.
+#pragma once
+
+#include <string>
+
+#include "engine/base/CCAffineTransform.h"
+#include "engine/runtime/CCNodeRGBA.h"
+#include "extensions/armature/CCDatas.h"
+
+namespace engine {
+namespace extension {
+
+class CCArmature;
+class CCColliderFilter;
+class CCDisplayManager;
+class CCTween;
+
+class CCBone : public CCNodeRGBA
+{
+  public:
+    static CCBone* create();
+    static CCBone* create(const char* name);
+    ~CCBone() override;
+
+    bool init() override;
+    virtual bool init(const char* name);
+
+    // Displays (forwarded to the display manager).
+    void addDisplay(CCDisplayData* displayData, int index);
+    void addDisplay(CCNode* display, int index);
+    void removeDisplay(int index);
+    void changeDisplayByIndex(int index, bool force);
+    CCNode* getDisplayRenderNode();
+    int getDisplayRenderNodeType();
+
+    // The bone tree.
+    void addChildBone(CCBone* child);
+    void removeChildBone(CCBone* bone, bool recursive);
+    void removeFromParent(bool recursive);
+    void setParentBone(CCBone* parent) { m_parentBone = parent; }
+    CCBone* getParentBone() const { return m_parentBone; }
+    CCArray* getChildBones() const { return m_childBones; }
+
+    // World transform, then the current display, then the child bones.
+    void update(float dt) override;
+    void updateColor();
+    void updateZOrder();
+    void setZOrder(int z) override;
+
+    void setOpacity(unsigned char opacity) override;
+    void updateDisplayedOpacity(unsigned char parentOpacity) override;
+    void setColor(const ccColor3B& color) override;
+    void updateDisplayedColor(const ccColor3B& parentColor) override;
+
+    virtual void setTransformDirty(bool dirty) { m_transformDirty = dirty; }
+    virtual bool isTransformDirty() { return m_transformDirty; }
+    virtual CCAffineTransform nodeToArmatureTransform() { return m_worldTransform; }
+    CCAffineTransform nodeToWorldTransform() override;
+
+    virtual CCArray* getColliderBodyList();
+    virtual void setColliderFilter(CCColliderFilter* filter);
+    virtual CCColliderFilter* getColliderFilter();
+
+    virtual CCBoneData* getBoneData() { return m_boneData; }
+    virtual void setBoneData(CCBoneData* boneData);
+    virtual CCArmature* getArmature() { return m_armature; }
+    virtual void setArmature(CCArmature* armature);
+    virtual CCArmature* getChildArmature() { return m_childArmature; }
+    virtual void setChildArmature(CCArmature* armature);
+    virtual CCDisplayManager* getDisplayManager() { return m_displayManager; }
+    virtual void setDisplayManager(CCDisplayManager* manager) { m_displayManager = manager; }
+    virtual bool getIgnoreMovementBoneData() { return m_ignoreMovementBoneData; }
+    virtual void setIgnoreMovementBoneData(bool ignore) { m_ignoreMovementBoneData = ignore; }
+    virtual int getBlendType() { return m_blendType; }
+    virtual void setBlendType(int type) { m_blendType = type; }
+    virtual CCFrameData* getPoseData() { return m_poseData; }
+    virtual const std::string& getName() { return m_name; }
+    virtual void setName(const std::string& name) { m_name = name; }
+    virtual CCBaseData* getWorldPose() { return m_worldPose; }
+    CCTween* getTween() const { return m_tween; }
+
+  protected:
+    virtual void applyParentTransform(CCBone* parent);
+
+  private:
+    CCBoneData* m_boneData = nullptr;
+    CCArmature* m_armature = nullptr;
+    CCArmature* m_childArmature = nullptr;
+    CCDisplayManager* m_displayManager = nullptr;
+    bool m_ignoreMovementBoneData = false;
+    int m_blendType = 0;
+    CCTween* m_tween = nullptr;
+    CCFrameData* m_poseData = nullptr;
+    std::string m_name;
+    CCBone* m_parentBone = nullptr;
+    CCArray* m_childBones = nullptr;
+    bool m_transformDirty = true;
+    CCAffineTransform m_worldTransform = CCAffineTransformMakeIdentity();
+    CCBaseData* m_worldPose = nullptr;
+    CCBone* m_armatureParentBone = nullptr;
+    float m_dataVersion = 0.f;
+};
+
+} // namespace extension
+} // namespace engine

@@ -1,0 +1,34 @@
+// One display a bone can show: its node, the record it was made from and, for sprites whose
+// texture has contours, its collider detector.
+#pragma once
+
+#include "engine/runtime/CCNode.h"
+#include "extensions/armature/CCDatas.h"
+
+namespace engine {
+namespace extension {
+
+class CCColliderDetector;
+
+class CCDecorativeDisplay : public CCObject
+{
+  public:
+    static CCDecorativeDisplay* create();
+    ~CCDecorativeDisplay() override;
+    virtual bool init() { return true; }
+
+    virtual CCNode* getDisplay() { return m_display; }
+    virtual void setDisplay(CCNode* display);
+    virtual CCDisplayData* getDisplayData() { return m_displayData; }
+    virtual void setDisplayData(CCDisplayData* data);
+    virtual CCColliderDetector* getColliderDetector() { return m_colliderDetector; }
+    virtual void setColliderDetector(CCColliderDetector* detector);
+
+  private:
+    CCNode* m_display = nullptr;
+    CCDisplayData* m_displayData = nullptr;
+    CCColliderDetector* m_colliderDetector = nullptr;
+};
+
+} // namespace extension
+} // namespace engine

@@ -1,0 +1,230 @@
+// A bone's displays (see CCDisplayManager.h).
+#include "extensions/armature/CCDisplayManager.h"
+
+#include "engine/base/CCLog.h"
+#include "engine/render/CCParticleSystemQuad.h"
+#include "engine/render/CCSprite.h"
+#include "extensions/armature/CCArmature.h"
+#include "extensions/armature/CCBone.h"
+#include "extensions/armature/CCColliderDetector.h"
+#include "extensions/armature/CCDisplayBuilder.h"
+#include "extensions/armature/CCSkin.h"
+
+namespace engine {
+namespace extension {
+
+CCDisplayManager* CCDisplayManager::create(CCBone* bone)
+{
+    auto* manager = new CCDisplayManager();
+    manager->init(bone);
+    manager->autorelease();
+    return manager;
+}
+
+bool CCDisplayManager::init(CCBone* bone)
+{
+    m_bone = bone;
+    initDisplayList(bone ? bone->getBoneData() : nullptr);
+    return true;
+}
+
+CCDisplayManager::~CCDisplayManager()
+{
+    if (m_displayRenderNode && m_displayRenderNode->isRunning())
+        m_displayRenderNode->onExit();
+    if (m_decoDisplayList) {
+        m_decoDisplayList->removeAllObjects();
+        m_decoDisplayList->release();
+    }
+}
+
+void CCDisplayManager::initDisplayList(CCBoneData* boneData)
+{
+    if (m_decoDisplayList)
+        m_decoDisplayList->release();
+    m_decoDisplayList = new CCArray();
+    if (!boneData)
+        return;
+    CCObject* object = nullptr;
+    CCARRAY_FOREACH(&boneData->displayDataList, object)
+    {
+        CCDecorativeDisplay* entry = CCDecorativeDisplay::create();
+        entry->setDisplayData(static_cast<CCDisplayData*>(object));
+        CCDisplayBuilder::createDisplay(m_bone, entry);
+        m_decoDisplayList->addObject(entry);
+    }
+}
+
+CCDecorativeDisplay* CCDisplayManager::entryForIndex(int index)
+{
+    if (index >= 0 && static_cast<unsigned>(index) < m_decoDisplayList->count())
+        return static_cast<CCDecorativeDisplay*>(m_decoDisplayList->objectAtIndex(static_cast<unsigned>(index)));
+    CCDecorativeDisplay* entry = CCDecorativeDisplay::create();
+    m_decoDisplayList->addObject(entry);
+    return entry;
+}
+
+void CCDisplayManager::showIfCurrent(int index)
+{
+    if (index == m_displayIndex) {
+        m_displayIndex = -1;
+        changeDisplayByIndex(index, false);
+    }
+}
+
+void CCDisplayManager::addDisplay(CCDisplayData* displayData, int index)
+{
+    CCDecorativeDisplay* entry = entryForIndex(index);
+    CCDisplayBuilder::addDisplay(m_bone, entry, displayData);
+    showIfCurrent(index);
+}
+
+void CCDisplayManager::addDisplay(CCNode* display, int index)
+{
+    CCDecorativeDisplay* entry = entryForIndex(index);
+    CCDisplayData* record = nullptr;
+    if (auto* skin = dynamic_cast<CCSkin*>(display)) {
+        skin->setBone(m_bone);
+        auto* spriteData = CCSpriteDisplayData::create();
+        record = spriteData;
+        CCDisplayBuilder::initSpriteDisplay(m_bone, entry, skin->getDisplayName(), skin);
+        // The skin keeps the placement of the entry it replaces, or of the nearest entry before
+        // it that has one.
+        auto* source = dynamic_cast<CCSpriteDisplayData*>(entry->getDisplayData());
+        for (int i = static_cast<int>(m_decoDisplayList->count()) - 2; !source && i >= 0; --i)
+            source = dynamic_cast<CCSpriteDisplayData*>(getDecorativeDisplayByIndex(i)->getDisplayData());
+        if (source) {
+            skin->setSkinData(source->skinData);
+            spriteData->copy(source);
+        } else {
+            skin->setSkinData(CCBaseData());
+        }
+    } else if (auto* particle = dynamic_cast<CCParticleSystemQuad*>(display)) {
+        record = CCParticleDisplayData::create();
+        CCDisplayBuilder::adoptParticleSystem(m_bone, particle);
+    } else if (auto* armature = dynamic_cast<CCArmature*>(display)) {
+        record = CCArmatureDisplayData::create();
+        armature->setParentBone(m_bone);
+    } else {
+        record = CCDisplayData::create();
+    }
+    entry->setDisplay(display);
+    entry->setDisplayData(record);
+    showIfCurrent(index);
+}
+
+void CCDisplayManager::removeDisplay(int index)
+{
+    if (index < 0 || static_cast<unsigned>(index) >= m_decoDisplayList->count())
+        return;
+    if (index == m_displayIndex) {
+        setCurrentDecorativeDisplay(nullptr);
+        m_displayIndex = -1;
+    }
+    m_decoDisplayList->removeObjectAtIndex(static_cast<unsigned>(index));
+}
+
+void CCDisplayManager::changeDisplayByIndex(int index, bool force)
+{
+    m_forceChangeDisplay = force;
+    if (index >= static_cast<int>(m_decoDisplayList->count())) {
+        CCLogMessage("Armature: bone %s has no display %d; hidden", m_bone ? m_bone->getName().c_str() : "", index);
+        index = -1;
+    }
+    if (index == m_displayIndex)
+        return;
+    m_displayIndex = index;
+    if (index < 0) {
+        if (m_displayRenderNode) {
+            m_displayRenderNode->removeFromParentAndCleanup(true);
+            setCurrentDecorativeDisplay(nullptr);
+        }
+        return;
+    }
+    setCurrentDecorativeDisplay(getDecorativeDisplayByIndex(index));
+}
+
+void CCDisplayManager::setCurrentDecorativeDisplay(CCDecorativeDisplay* display)
+{
+    if (m_currentDecoDisplay && m_currentDecoDisplay->getColliderDetector())
+        m_currentDecoDisplay->getColliderDetector()->setActive(false);
+    m_currentDecoDisplay = display;
+    if (display && display->getColliderDetector())
+        display->getColliderDetector()->setActive(true);
+
+    if (m_displayRenderNode && m_displayRenderNode->isRunning())
+        m_displayRenderNode->onExit();
+    m_displayRenderNode = display ? display->getDisplay() : nullptr;
+    if (!m_displayRenderNode) {
+        m_displayType = DISPLAY_NONE;
+        return;
+    }
+    if (auto* armature = dynamic_cast<CCArmature*>(m_displayRenderNode))
+        m_bone->setChildArmature(armature);
+    else if (auto* particle = dynamic_cast<CCParticleSystemQuad*>(m_displayRenderNode))
+        particle->resetSystem();
+    if (auto* rgba = dynamic_cast<CCRGBAProtocol*>(m_displayRenderNode)) {
+        rgba->setColor(m_bone->getDisplayedColor());
+        rgba->setOpacity(m_bone->getDisplayedOpacity());
+    }
+    m_displayRenderNode->onEnter();
+    m_displayRenderNode->setVisible(m_visible);
+    m_displayType = display->getDisplayData() ? display->getDisplayData()->displayType : DISPLAY_NONE;
+}
+
+CCDecorativeDisplay* CCDisplayManager::getDecorativeDisplayByIndex(int index)
+{
+    if (index < 0 || static_cast<unsigned>(index) >= m_decoDisplayList->count())
+        return nullptr;
+    return static_cast<CCDecorativeDisplay*>(m_decoDisplayList->objectAtIndex(static_cast<unsigned>(index)));
+}
+
+void CCDisplayManager::setVisible(bool visible)
+{
+    if (!m_displayRenderNode)
+        return;
+    m_visible = visible;
+    m_displayRenderNode->setVisible(visible);
+}
+
+CCSize CCDisplayManager::getContentSize()
+{
+    return m_displayRenderNode ? m_displayRenderNode->getContentSize() : CCSize(0, 0);
+}
+
+CCRect CCDisplayManager::getBoundingBox()
+{
+    return m_displayRenderNode ? m_displayRenderNode->boundingBox() : CCRect(0, 0, 0, 0);
+}
+
+CCPoint CCDisplayManager::getAnchorPoint()
+{
+    return m_displayRenderNode ? m_displayRenderNode->getAnchorPoint() : CCPoint(0, 0);
+}
+
+CCPoint CCDisplayManager::getAnchorPointInPoints()
+{
+    return m_displayRenderNode ? m_displayRenderNode->getAnchorPointInPoints() : CCPoint(0, 0);
+}
+
+bool CCDisplayManager::containPoint(const CCPoint& point)
+{
+    if (!m_visible || m_displayIndex < 0 || !m_currentDecoDisplay || !m_currentDecoDisplay->getDisplayData() ||
+        m_currentDecoDisplay->getDisplayData()->displayType != DISPLAY_SPRITE || !m_displayRenderNode)
+        return false;
+    // Skins carry no sprite child: the display itself is the sprite tested.
+    CCNode* tested = m_displayRenderNode->getChildByTag(0);
+    if (!tested)
+        tested = m_displayRenderNode;
+    const CCPoint local = tested->convertToNodeSpace(point);
+    const CCSize& size = tested->getContentSize();
+    return CCRect(0, 0, size.width, size.height).containsPoint(local);
+}
+
+bool CCDisplayManager::containPoint(float x, float y)
+{
+    return containPoint(CCPoint(x, y));
+}
+
+} // namespace extension
+} // namespace engine

@@ -1,0 +1,65 @@
+// A bone's displays: the list of entries it can show, which one is current, and the current
+// entry's node, which the armature draws. The manager moves nodes through onEnter/onExit itself
+// as they become and stop being current, and switches collider detectors with them.
+#pragma once
+
+#include "engine/base/CCArray.h"
+#include "engine/base/CCGeometry.h"
+#include "extensions/armature/CCDatas.h"
+#include "extensions/armature/CCDecorativeDisplay.h"
+
+namespace engine {
+namespace extension {
+
+class CCBone;
+
+class CCDisplayManager : public CCObject
+{
+  public:
+    static CCDisplayManager* create(CCBone* bone);
+    ~CCDisplayManager() override;
+    virtual bool init(CCBone* bone);
+
+    virtual void initDisplayList(CCBoneData* boneData);
+    void addDisplay(CCDisplayData* displayData, int index);
+    void addDisplay(CCNode* display, int index);
+    void removeDisplay(int index);
+    // An index outside the list hides the bone's display.
+    void changeDisplayByIndex(int index, bool force);
+
+    virtual void setCurrentDecorativeDisplay(CCDecorativeDisplay* display);
+    virtual CCDecorativeDisplay* getCurrentDecorativeDisplay() { return m_currentDecoDisplay; }
+    virtual CCDecorativeDisplay* getDecorativeDisplayByIndex(int index);
+    CCArray* getDecorativeDisplayList() { return m_decoDisplayList; }
+    CCNode* getDisplayRenderNode() { return m_displayRenderNode; }
+    int getDisplayRenderNodeType() { return m_displayType; }
+    int getCurrentDisplayIndex() { return m_displayIndex; }
+    virtual bool getForceChangeDisplay() { return m_forceChangeDisplay; }
+    virtual void setForceChangeDisplay(bool force) { m_forceChangeDisplay = force; }
+
+    virtual void setVisible(bool visible);
+    virtual bool isVisible() { return m_visible; }
+    CCSize getContentSize();
+    CCRect getBoundingBox();
+    CCPoint getAnchorPoint();
+    CCPoint getAnchorPointInPoints();
+    virtual bool containPoint(const CCPoint& point);
+    virtual bool containPoint(float x, float y);
+
+  private:
+    // The entry at index, or a new one appended when index is outside the list.
+    CCDecorativeDisplay* entryForIndex(int index);
+    void showIfCurrent(int index);
+
+    CCArray* m_decoDisplayList = nullptr;
+    CCNode* m_displayRenderNode = nullptr;
+    int m_displayType = DISPLAY_NONE;
+    CCDecorativeDisplay* m_currentDecoDisplay = nullptr;
+    int m_displayIndex = -1;
+    bool m_forceChangeDisplay = false;
+    bool m_visible = true;
+    CCBone* m_bone = nullptr;
+};
+
+} // namespace extension
+} // namespace engine

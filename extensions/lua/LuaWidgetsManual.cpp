@@ -1,0 +1,161 @@
+// Widget operations behind the hand-shaped Lua wrappers (see LuaWidgetsManual.h).
+#include "extensions/lua/LuaWidgetsManual.h"
+
+#include "engine/base/CCArray.h"
+#include "scripting/lua/LuaBindingSupport.h"
+
+namespace engine {
+namespace luabind {
+
+namespace {
+
+// Holds a reference for the length of a call that may run a script handler.
+class Held {
+public:
+    explicit Held(CCObject* object) : m_object(object) { m_object->retain(); }
+    ~Held() { m_object->release(); }
+    Held(const Held&) = delete;
+    Held& operator=(const Held&) = delete;
+
+private:
+    CCObject* m_object;
+};
+
+template <class Apply>
+void walkWidgets(UIWidget* widget, bool containChild, const Apply& apply) {
+    apply(widget);
+    if (!containChild) return;
+    CCArray* children = widget->getChildren();
+    for (unsigned i = 0; children && i < children->count(); ++i)
+        walkWidgets(static_cast<UIWidget*>(children->objectAtIndex(i)), true, apply);
+}
+
+}  // namespace
+
+void layerRemoveWidgetAndCleanUp(UILayer* layer, UIWidget* widget, bool) { layer->removeWidget(widget); }
+
+void widgetSetBright(UIWidget* widget, bool bright, bool containChild) {
+    walkWidgets(widget, containChild, [bright](UIWidget* w) { w->setBright(bright); });
+}
+
+void widgetSetTouchEnable(UIWidget* widget, bool enable, bool containChild) {
+    walkWidgets(widget, containChild, [enable](UIWidget* w) { w->setTouchEnabled(enable); });
+}
+
+void widgetDisable(UIWidget* widget, bool containChild) {
+    widgetSetBright(widget, false, containChild);
+    widgetSetTouchEnable(widget, false, containChild);
+}
+
+void widgetActive(UIWidget* widget, bool containChild) {
+    widgetSetBright(widget, true, containChild);
+    widgetSetTouchEnable(widget, true, containChild);
+}
+
+CCRect widgetGetRect(UIWidget* widget) {
+    const CCPoint world = widget->getWorldPosition();
+    const CCPoint& anchor = widget->getAnchorPoint();
+    const CCSize& size = widget->getSize();
+    return CCRect(world.x - size.width * anchor.x, world.y - size.height * anchor.y, size.width, size.height);
+}
+
+void widgetAddCCNode(UIWidget* widget, CCNode* node) { widget->addRenderer(node, 0); }
+
+void widgetSetParent(UIWidget* widget, UIWidget* parent) {
+    if (parent && !(parent->getChildren() && parent->getChildren()->containsObject(widget)))
+        script::raiseText("setParent: the widget is not a child of the given parent; use addChild");
+    widget->setParent(parent);
+}
+
+void widgetOnEnter(UIWidget* widget) {
+    Held held(widget);
+    widget->onEnter();
+}
+
+void widgetOnExit(UIWidget* widget) {
+    Held held(widget);
+    widget->onExit();
+}
+
+void widgetCheckChildInfo(UIWidget* widget, int state, UIWidget* sender, const CCPoint& point) {
+    Held held(widget);
+    widget->checkChildInfo(state, sender, point);
+}
+
+bool widgetOnTouchBegan(UIWidget* widget, const CCPoint& point) {
+    Held held(widget);
+    return widget->onTouchBegan(point);
+}
+
+void widgetOnTouchMoved(UIWidget* widget, const CCPoint& point) {
+    Held held(widget);
+    widget->onTouchMoved(point);
+}
+
+void widgetOnTouchEnded(UIWidget* widget, const CCPoint& point) {
+    Held held(widget);
+    widget->onTouchEnded(point);
+}
+
+void widgetOnTouchCancelled(UIWidget* widget, const CCPoint& point) {
+    Held held(widget);
+    widget->onTouchCancelled(point);
+}
+
+void widgetOnTouchLongClicked(UIWidget* widget, const CCPoint& point) {
+    Held held(widget);
+    widget->onTouchLongClicked(point);
+}
+
+void widgetPushDownEvent(UIWidget* widget) {
+    Held held(widget);
+    widget->pushDownEvent();
+}
+
+void widgetMoveEvent(UIWidget* widget) {
+    Held held(widget);
+    widget->moveEvent();
+}
+
+void widgetReleaseUpEvent(UIWidget* widget) {
+    Held held(widget);
+    widget->releaseUpEvent();
+}
+
+void widgetCancelUpEvent(UIWidget* widget) {
+    Held held(widget);
+    widget->cancelUpEvent();
+}
+
+void buttonSetTextColor(UIButton* button, unsigned char r, unsigned char g, unsigned char b) {
+    button->setTitleColor(ccc3(r, g, b));
+}
+
+void buttonSetFontSize(UIButton* button, int size) { button->setTitleFontSize(static_cast<float>(size)); }
+
+void buttonSetScale9Size(UIButton* button, CCSize size) {
+    button->setScale9Enabled(true);
+    button->setSize(size);
+}
+
+CCLabelTTFStroke* buttonGetTextRender(UIButton* button) { return button->getTitleRenderer(); }
+
+CCLabelTTFStroke* labelGetTextRender(UILabel* label) { return static_cast<CCLabelTTFStroke*>(label->getValidNode()); }
+
+void imageViewCheckDoubleClick(UIImageView* imageView, float dt) {
+    Held held(imageView);
+    imageView->checkDoubleClick(dt);
+}
+
+void imageViewSetScale9Size(UIImageView* imageView, CCSize size) {
+    imageView->setScale9Enabled(true);
+    imageView->setSize(size);
+}
+
+void sliderSetScale9Size(UISlider* slider, CCSize size) {
+    slider->setScale9Enabled(true);
+    slider->setSize(size);
+}
+
+}  // namespace luabind
+}  // namespace engine
