@@ -1,6 +1,7 @@
 // Control test helpers (see controls_support.h).
 #include "tests/controls/controls_support.h"
 
+#include "engine/platform/ios/CCEGLView.h"
 #include "engine/render/CCScene.h"
 #include "engine/runtime/CCDirector.h"
 #include "engine/runtime/CCScheduler.h"
@@ -32,6 +33,14 @@ void Listener::onEvent(CCObject* sender, unsigned int controlEvent)
 {
     lastSender = sender;
     hear("native " + std::to_string(controlEvent));
+}
+
+void touchCancelled(float x, float y)
+{
+    const int64_t id = 1;
+    const float sx = x;
+    const float sy = luascene::kSurfaceHeight - luascene::kLetterbox - y;
+    CCEGLView::sharedOpenGLView()->deliverTouchesCancelled(1, &id, &sx, &sy);
 }
 
 void advance(float seconds)

@@ -22,6 +22,9 @@ class Listener : public engine::CCObject
     engine::CCObject* lastSender = nullptr;
 };
 
+// Cancels touch id 1 at a design point, as the platform does when it takes the touch away.
+void touchCancelled(float x, float y);
+
 // Runs the scheduler (timers and actions) for one step of `seconds`.
 void advance(float seconds);
 
