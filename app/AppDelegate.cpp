@@ -130,6 +130,7 @@ bool AppDelegate::onLaunchFinished()
 
     CCLuaEngine* engine = CCLuaEngine::sharedLuaEngine();
     CCScriptEngineHolder::sharedInstance()->setEngine(engine);
+    openEngineExtensionLuaModules(engine->luaStack()->luaState());
     installGameExtensionLuaModules();
     registerGameLuaModule(engine->luaStack()->luaState());
     registerPlatformClasses();

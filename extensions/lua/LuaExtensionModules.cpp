@@ -8,6 +8,8 @@
 
 // Generated from game/lua/game_extensions.pkg.
 int tolua_GameExtensions_open(lua_State* tolua_S);
+// Generated from scripting/lua/bindings/engine_extensions.pkg.
+int tolua_EngineExtensions_open(lua_State* tolua_S);
 
 namespace {
 
@@ -76,3 +78,10 @@ int openExtensionModules(lua_State* L) {
 }  // namespace
 
 void installGameExtensionLuaModules() { setGameExtensionLuaModules(openExtensionModules); }
+
+void openEngineExtensionLuaModules(lua_State* L) {
+    lua_getglobal(L, "CCScale9Sprite");
+    const bool registered = lua_istable(L, -1);
+    lua_pop(L, 1);
+    if (!registered) tolua_EngineExtensions_open(L);
+}
