@@ -12,6 +12,7 @@
 #include "engine/render/CCTexture2D.h"
 #include "engine/runtime/CCDirector.h"
 #include "engine/runtime/CCScriptSupport.h"
+#include "extensions/gui/LuaScrollTableBindings.h"
 #include "host/AccountKitStandIn.h"
 #include "game/DeviceHelpers.h"
 #include "game/LuaGameModule.h"
@@ -127,6 +128,7 @@ bool AppDelegate::onLaunchFinished()
     CCTexture2D::setPVRHasPremultipliedAlpha(true);
     ZelFileUtils::setVersionFolder(kVersionFolder);
 
+    extension::installScrollTableBindings();
     CCLuaEngine* engine = CCLuaEngine::sharedLuaEngine();
     CCScriptEngineHolder::sharedInstance()->setEngine(engine);
     registerGameLuaModule(engine->luaStack()->luaState());
