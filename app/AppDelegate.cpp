@@ -12,6 +12,7 @@
 #include "engine/render/CCTexture2D.h"
 #include "engine/runtime/CCDirector.h"
 #include "engine/runtime/CCScriptSupport.h"
+#include "extensions/gui/LuaScrollTableBindings.h"
 #include "extensions/lua/LuaExtensionModules.h"
 #include "host/AccountKitStandIn.h"
 #include "game/DeviceHelpers.h"
@@ -128,9 +129,10 @@ bool AppDelegate::onLaunchFinished()
     CCTexture2D::setPVRHasPremultipliedAlpha(true);
     ZelFileUtils::setVersionFolder(kVersionFolder);
 
+    installEngineExtensionLuaModules();
+    extension::installScrollTableBindings();
     CCLuaEngine* engine = CCLuaEngine::sharedLuaEngine();
     CCScriptEngineHolder::sharedInstance()->setEngine(engine);
-    openEngineExtensionLuaModules(engine->luaStack()->luaState());
     installGameExtensionLuaModules();
     registerGameLuaModule(engine->luaStack()->luaState());
     registerPlatformClasses();

@@ -4,6 +4,10 @@
 #include <cmath>
 
 #include "engine/base/CCInteger.h"
+#include "engine/render/CCLabelTTF.h"
+#include "engine/render/CCProgressTimer.h"
+#include "engine/render/CCSprite.h"
+#include "scripting/lua/LuaObjectOwnership.h"
 #include "engine/base/CCString.h"
 #include "scripting/lua/LuaBindingSupport.h"
 
@@ -89,3 +93,50 @@ float pointDistance(CCControlPotentiometer*, CCPoint a, CCPoint b) {
 
 }  // namespace luabind
 }  // namespace engine
+
+namespace {
+
+using namespace engine;
+using namespace engine::extension;
+
+CCSprite* part() { return CCSprite::create(); }
+
+template <class T, class Init>
+int newInitialised(lua_State* L, const char* type, bool local, Init init) {
+    tolua_Error err;
+    if (!tolua_isusertable(L, 1, type, 0, &err) || !tolua_isnoobj(L, 2, &err))
+        script::raiseError(L, "#ferror in function 'new'.", &err);
+    T* made = new T();
+    init(made);
+    script::pushResult(L, made, type);
+    if (local) {
+        tolua_register_gc(L, lua_gettop(L));
+    } else {
+        script::adoptNew(L, made);
+    }
+    return 1;
+}
+
+}  // namespace
+
+#define ENGINE_EXTENSION_NEW(Class, init)                                                                     \
+    int tolua_EngineExtensions_##Class##_new00(lua_State* L) { return newInitialised<Class>(L, #Class, false, init); } \
+    int tolua_EngineExtensions_##Class##_new00_local(lua_State* L) {                                         \
+        return newInitialised<Class>(L, #Class, true, init);                                                \
+    }
+
+ENGINE_EXTENSION_NEW(CCScale9Sprite, [](CCScale9Sprite* o) { o->init(); })
+ENGINE_EXTENSION_NEW(CCControl, [](CCControl* o) { o->init(); })
+ENGINE_EXTENSION_NEW(CCControlButton, [](CCControlButton* o) { o->init(); })
+ENGINE_EXTENSION_NEW(CCControlSlider, [](CCControlSlider* o) { o->initWithSprites(part(), part(), part()); })
+ENGINE_EXTENSION_NEW(CCControlColourPicker, [](CCControlColourPicker* o) { o->init(); })
+ENGINE_EXTENSION_NEW(CCControlSwitch,
+                     [](CCControlSwitch* o) { o->initWithMaskSprite(part(), part(), part(), part()); })
+ENGINE_EXTENSION_NEW(CCControlPotentiometer, [](CCControlPotentiometer* o) {
+    o->initWithTrackSprite_ProgressTimer_ThumbSprite(part(), CCProgressTimer::create(part()), part());
+})
+ENGINE_EXTENSION_NEW(CCControlStepper, [](CCControlStepper* o) { o->initWithMinusSpriteAndPlusSprite(part(), part()); })
+ENGINE_EXTENSION_NEW(CCEditBox,
+                     [](CCEditBox* o) { o->initWithSizeAndBackgroundSprite(CCSize(0, 0), CCScale9Sprite::create()); })
+ENGINE_EXTENSION_NEW(CCScrollView, [](CCScrollView* o) { o->init(); })
+ENGINE_EXTENSION_NEW(CCTableView, [](CCTableView* o) { o->initWithViewSize(CCSize(200, 200)); })

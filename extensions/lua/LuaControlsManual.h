@@ -19,6 +19,7 @@
 #include "extensions/gui/CCScrollView.h"
 #include "extensions/gui/CCTableView.h"
 #include "extensions/gui/CCTableViewCell.h"
+#include "tolua++.h"
 
 namespace engine {
 namespace luabind {
@@ -49,3 +50,43 @@ float pointDistance(CCControlPotentiometer* self, CCPoint a, CCPoint b);
 
 }  // namespace luabind
 }  // namespace engine
+
+// `new` of these modules gives an object that is initialised with empty parts (no sprites,
+// a 200 x 200 view, an empty size), so that no later call meets a half-built one.
+#define ENGINE_EXTENSION_NEW(Class)                                 \
+    int tolua_EngineExtensions_##Class##_new00(lua_State* L);       \
+    int tolua_EngineExtensions_##Class##_new00_local(lua_State* L);
+#define TOLUA_DISABLE_tolua_EngineExtensions_CCScale9Sprite_new00
+#define TOLUA_DISABLE_tolua_EngineExtensions_CCScale9Sprite_new00_local
+#define TOLUA_DISABLE_tolua_EngineExtensions_CCControl_new00
+#define TOLUA_DISABLE_tolua_EngineExtensions_CCControl_new00_local
+#define TOLUA_DISABLE_tolua_EngineExtensions_CCControlButton_new00
+#define TOLUA_DISABLE_tolua_EngineExtensions_CCControlButton_new00_local
+#define TOLUA_DISABLE_tolua_EngineExtensions_CCControlSlider_new00
+#define TOLUA_DISABLE_tolua_EngineExtensions_CCControlSlider_new00_local
+#define TOLUA_DISABLE_tolua_EngineExtensions_CCControlColourPicker_new00
+#define TOLUA_DISABLE_tolua_EngineExtensions_CCControlColourPicker_new00_local
+#define TOLUA_DISABLE_tolua_EngineExtensions_CCControlSwitch_new00
+#define TOLUA_DISABLE_tolua_EngineExtensions_CCControlSwitch_new00_local
+#define TOLUA_DISABLE_tolua_EngineExtensions_CCControlPotentiometer_new00
+#define TOLUA_DISABLE_tolua_EngineExtensions_CCControlPotentiometer_new00_local
+#define TOLUA_DISABLE_tolua_EngineExtensions_CCControlStepper_new00
+#define TOLUA_DISABLE_tolua_EngineExtensions_CCControlStepper_new00_local
+#define TOLUA_DISABLE_tolua_EngineExtensions_CCEditBox_new00
+#define TOLUA_DISABLE_tolua_EngineExtensions_CCEditBox_new00_local
+#define TOLUA_DISABLE_tolua_EngineExtensions_CCScrollView_new00
+#define TOLUA_DISABLE_tolua_EngineExtensions_CCScrollView_new00_local
+#define TOLUA_DISABLE_tolua_EngineExtensions_CCTableView_new00
+#define TOLUA_DISABLE_tolua_EngineExtensions_CCTableView_new00_local
+ENGINE_EXTENSION_NEW(CCScale9Sprite)
+ENGINE_EXTENSION_NEW(CCControl)
+ENGINE_EXTENSION_NEW(CCControlButton)
+ENGINE_EXTENSION_NEW(CCControlSlider)
+ENGINE_EXTENSION_NEW(CCControlColourPicker)
+ENGINE_EXTENSION_NEW(CCControlSwitch)
+ENGINE_EXTENSION_NEW(CCControlPotentiometer)
+ENGINE_EXTENSION_NEW(CCControlStepper)
+ENGINE_EXTENSION_NEW(CCEditBox)
+ENGINE_EXTENSION_NEW(CCScrollView)
+ENGINE_EXTENSION_NEW(CCTableView)
+#undef ENGINE_EXTENSION_NEW

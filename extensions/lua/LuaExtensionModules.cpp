@@ -2,6 +2,8 @@
 #include "extensions/lua/LuaExtensionModules.h"
 
 #include "game/LuaGameModule.h"
+#include "scripting/lua/CCLuaEngine.h"
+#include "scripting/lua/CCLuaStack.h"
 #include <string>
 
 #include "tolua++.h"
@@ -84,4 +86,10 @@ void openEngineExtensionLuaModules(lua_State* L) {
     const bool registered = lua_istable(L, -1);
     lua_pop(L, 1);
     if (!registered) tolua_EngineExtensions_open(L);
+}
+
+void installEngineExtensionLuaModules() {
+    engine::CCLuaStack::addRegistrationHook(openEngineExtensionLuaModules);
+    if (engine::CCLuaEngine* current = engine::CCLuaEngine::currentLuaEngine())
+        openEngineExtensionLuaModules(current->luaStack()->luaState());
 }

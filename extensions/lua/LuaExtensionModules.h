@@ -12,3 +12,7 @@ void installGameExtensionLuaModules();
 // integer, scroll and table views): registers them into `L`, which holds the engine's
 // registration, unless they are there already.
 void openEngineExtensionLuaModules(lua_State* L);
+// Adds them to every Lua state the scripting core opens, right after the engine's own
+// registration (and to the current engine's state when there is one). Call it before the
+// hooks that add functions to these modules are installed.
+void installEngineExtensionLuaModules();

@@ -40,6 +40,14 @@ public:
     int sendAccelerometerEvent(CCLayer* layer, CCAcceleration* acceleration) override;
     int sendNamedEvent(int handler, const char* name, CCObject* source, const char* sourceClassName) override;
     int sendEventWithArgs(int handler, CCArray* args) override;
+    // A table view's event for its script adapters, with the view's handler of that event:
+    // 0 and 1 (scroll, zoom) get the table; 2 to 5 (cell touched, highlighted, unhighlighted,
+    // recycled) the table and the cell; 6 (cell size) and 7 (cell) the table and the index,
+    // answering 2 and 1 results into `results` (last result first); 8 (cell count) the table,
+    // answering 1. A null table, handler 0, a missing index or cell, or an event above 8 calls
+    // nothing and returns 0.
+    int sendTableViewEvent(int event, CCObject* tableView, int handler, const unsigned int* index, CCObject* cell,
+                           CCArray* results);
     bool reportAssert(const char* message) override;
 
     void addScriptSearchPath(const char* directory);

@@ -60,8 +60,13 @@ public:
     ~CCLuaStack() override;
 
     // Opens the state, the standard libraries, the engine's bindings, the reference maps,
-    // the silent "print" and the module loader. Returns true.
+    // the silent "print" and the module loader, then runs the registration hooks. Returns true.
     virtual bool init();
+
+    // Registration that layers above the scripting core add to every new state (their hand-
+    // written functions on top of the engine's bindings). A hook is kept once, in order.
+    typedef void (*RegistrationHook)(lua_State* L);
+    static void addRegistrationHook(RegistrationHook hook);
 
     lua_State* luaState() const { return m_state; }
     int callDepth() const { return m_callDepth; }

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "engine/platform/ios/CCFileUtils.h"
+#include "extensions/gui/LuaScrollTableBindings.h"
 #include "extensions/lua/LuaExtensionModules.h"
 #include "host/RunLoop.h"
 #include "tests/controls/controls_support.h"
@@ -78,6 +79,7 @@ protected:
     void SetUp() override {
         controls::ControlTest::SetUp();
         openEngineExtensionLuaModules(L);
+        extension::registerScrollTableBindings(L);
         ok("white = '" + gui::solidPng("white9.png", 16, 16, 255, 255, 255) + "'");
         ok("log = function(...) local parts = {} for i = 1, select('#', ...) do local v = select(i, ...)"
            " parts[i] = type(v) == 'userdata' and tolua.type(v) or tostring(v) end"
@@ -179,6 +181,22 @@ TEST_F(LuaControls, EditBoxNamedEventsAndItsHandler) {
     ok("box:unregisterScriptEditBoxHandler()");
     EXPECT_EQ(eval("box:getScriptEditBoxHandler()"), "0");
     EXPECT_TRUE(luatest::raisesMismatch(L, "box.registerScriptEditBoxHandler, box, nil", "registerScriptEditBoxHandler"));
+}
+
+TEST_F(LuaControls, TableViewFedByLuaAndItsCells) {
+    ok("sizes = {40, 300}; table = CCTableView:create(CCSize(320, 200))"
+       "; table:registerScriptHandler(function() return 20 end, CCTableView.kNumberOfCellsInTableView)"
+       "; table:registerScriptHandler(function() return sizes[1], sizes[2] end, CCTableView.kTableCellSizeForIndex)"
+       "; table:registerScriptHandler(function(t, i) return t:dequeueCell() or CCTableViewCell:new() end,"
+       " CCTableView.kTableCellSizeAtIndex); table:reloadData()");
+    EXPECT_EQ(eval("table:getContentSize().height"), "800");
+    ok("sizes = {300, 40}; table:reloadData()");
+    EXPECT_EQ(eval("table:getContentSize().height"), "6000");
+    ok("cell = CCTableViewCell:new(); cell:setIdx(-1)");
+    EXPECT_EQ(eval("cell:getIdx()"), "0");
+    ok("cell:reset()");
+    EXPECT_EQ(eval("cell:getIdx() .. ' ' .. cell:getObjectID()"), "4294967295 4294967295");
+    EXPECT_EQ(eval("tostring(CCTableView:new():dequeueCell())"), "nil");
 }
 
 }  // namespace
