@@ -91,6 +91,42 @@ float pointDistance(CCControlPotentiometer*, CCPoint a, CCPoint b) {
     return std::sqrt(dx * dx + dy * dy);
 }
 
+namespace {
+
+int inGroup(int value, int first, int last, const char* operation) {
+    if (value < first || value > last)
+        script::raiseText("%s: %d is not one of the values %d to %d", operation, value, first, last);
+    return value;
+}
+
+}  // namespace
+
+void editBoxSetInputMode(extension::CCEditBox* self, int inputMode) {
+    self->setInputMode(static_cast<extension::EditBoxInputMode>(
+        inGroup(inputMode, extension::kEditBoxInputModeAny, extension::kEditBoxInputModeSingleLine, "setInputMode")));
+}
+
+void editBoxSetInputFlag(extension::CCEditBox* self, int inputFlag) {
+    self->setInputFlag(static_cast<extension::EditBoxInputFlag>(inGroup(
+        inputFlag, extension::kEditBoxInputFlagPassword, extension::kEditBoxInputFlagInitialCapsAllCharacters,
+        "setInputFlag")));
+}
+
+void editBoxSetReturnType(extension::CCEditBox* self, int returnType) {
+    self->setReturnType(static_cast<extension::KeyboardReturnType>(
+        inGroup(returnType, extension::kKeyboardReturnTypeDefault, extension::kKeyboardReturnTypeGo, "setReturnType")));
+}
+
+void scrollViewSetDirection(extension::CCScrollView* self, int direction) {
+    self->setDirection(static_cast<extension::CCScrollViewDirection>(inGroup(
+        direction, extension::kCCScrollViewDirectionNone, extension::kCCScrollViewDirectionBoth, "setDirection")));
+}
+
+void tableViewSetFillOrder(extension::CCTableView* self, int order) {
+    self->setVerticalFillOrder(static_cast<extension::CCTableViewVerticalFillOrder>(
+        inGroup(order, extension::kCCTableViewFillTopDown, extension::kCCTableViewFillBottomUp, "setVerticalFillOrder")));
+}
+
 }  // namespace luabind
 }  // namespace engine
 

@@ -48,6 +48,13 @@ void pickerColourChanged(CCControlColourPicker* self, CCObject* sender, unsigned
 
 float pointDistance(CCControlPotentiometer* self, CCPoint a, CCPoint b);
 
+// Constants of a group, checked before they become the group's enumeration.
+void editBoxSetInputMode(extension::CCEditBox* self, int inputMode);
+void editBoxSetInputFlag(extension::CCEditBox* self, int inputFlag);
+void editBoxSetReturnType(extension::CCEditBox* self, int returnType);
+void scrollViewSetDirection(extension::CCScrollView* self, int direction);
+void tableViewSetFillOrder(extension::CCTableView* self, int order);
+
 }  // namespace luabind
 }  // namespace engine
 
