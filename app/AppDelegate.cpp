@@ -132,6 +132,7 @@ bool AppDelegate::onLaunchFinished()
     CCTexture2D::setPVRHasPremultipliedAlpha(true);
     ZelFileUtils::setVersionFolder(kVersionFolder);
 
+    installEngineExtensionLuaModules();
     extension::installScrollTableBindings();
     CCLuaEngine* engine = CCLuaEngine::sharedLuaEngine();
     CCScriptEngineHolder::sharedInstance()->setEngine(engine);

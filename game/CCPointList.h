@@ -1,5 +1,6 @@
 // CCPointList: up to ten points handed between scripts and native code; points beyond the
-// tenth are ignored.
+// tenth are ignored. Live lists can be found from their first point, so that a caller handed
+// only that point knows how many are stored behind it.
 #pragma once
 
 #include "engine/base/CCGeometry.h"
@@ -11,6 +12,14 @@ class CCPointList : public engine::CCObject
     static constexpr int kCapacity = 10;
 
     static CCPointList* create();
+
+    CCPointList();
+    ~CCPointList() override;
+    CCPointList(const CCPointList&) = delete;
+    CCPointList& operator=(const CCPointList&) = delete;
+
+    // The live list whose first point is `points`, or null.
+    static const CCPointList* holding(const engine::CCPoint* points);
 
     // Stores a copy while fewer than ten points are held; otherwise nothing.
     void addPoint(const engine::CCPoint& point);

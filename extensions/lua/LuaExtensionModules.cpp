@@ -2,12 +2,16 @@
 #include "extensions/lua/LuaExtensionModules.h"
 
 #include "game/LuaGameModule.h"
+#include "scripting/lua/CCLuaEngine.h"
+#include "scripting/lua/CCLuaStack.h"
 #include <string>
 
 #include "tolua++.h"
 
 // Generated from game/lua/game_extensions.pkg.
 int tolua_GameExtensions_open(lua_State* tolua_S);
+// Generated from scripting/lua/bindings/engine_extensions.pkg.
+int tolua_EngineExtensions_open(lua_State* tolua_S);
 
 namespace {
 
@@ -82,4 +86,20 @@ int openExtensionModules(lua_State* L)
 void installGameExtensionLuaModules()
 {
     setGameExtensionLuaModules(openExtensionModules);
+}
+
+void openEngineExtensionLuaModules(lua_State* L)
+{
+    lua_getglobal(L, "CCScale9Sprite");
+    const bool registered = lua_istable(L, -1);
+    lua_pop(L, 1);
+    if (!registered)
+        tolua_EngineExtensions_open(L);
+}
+
+void installEngineExtensionLuaModules()
+{
+    engine::CCLuaStack::addRegistrationHook(openEngineExtensionLuaModules);
+    if (engine::CCLuaEngine* current = engine::CCLuaEngine::currentLuaEngine())
+        openEngineExtensionLuaModules(current->luaStack()->luaState());
 }

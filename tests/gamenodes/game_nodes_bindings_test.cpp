@@ -4,6 +4,8 @@
 #include <string>
 
 #include "engine/actions/CCActionManager.h"
+#include "engine/render/CCClippingNode.h"
+#include "engine/render/CCDrawNode.h"
 #include "engine/runtime/CCCamera.h"
 #include "engine/runtime/CCDirector.h"
 #include "game/CCLabelTTFStroke.h"
@@ -36,6 +38,16 @@ class GameNodeBindings : public luascene::SceneTest
     ::testing::AssertionResult raises(const std::string& call, const std::string& name)
     {
         return luatest::raisesMismatch(L, call, name);
+    }
+
+    // The object a Lua global refers to.
+    template <class T>
+    T* global(const char* name)
+    {
+        lua_getglobal(L, name);
+        auto* object = static_cast<T*>(tolua_tousertype(L, -1, nullptr));
+        lua_pop(L, 1);
+        return object;
     }
 };
 
@@ -129,6 +141,54 @@ TEST_F(GameNodeBindings, PointListAndShaderHelper)
     EXPECT_EQ(eval("GFShaderManager:addShaderProgram('../tint')"), "nil");
     EXPECT_EQ(eval("GFShaderManager:addShaderProgram('broken')"), "nil");
     EXPECT_TRUE(raises("GFShaderManager.addShaderProgram, GFShaderManager, {}", "addShaderProgram"));
+}
+
+// A polygon takes at most the points its list stores; one point record stays one point.
+TEST_F(GameNodeBindings, DrawPolygonReadsOnlyStoredPoints)
+{
+    ASSERT_EQ(run("node = CCDrawNode:create(); list = CCPointList:create()"
+                  "; list:addPoint(ccp(0, 0)); list:addPoint(ccp(40, 0)); list:addPoint(ccp(0, 40))"
+                  "; white = ccc4f(1, 1, 1, 1)"),
+              "");
+    // Vertices the node holds after one polygon call on a cleared node.
+    auto vertices = [this](const std::string& call) {
+        EXPECT_EQ(run("node:clear(); " + call), "") << call;
+        return global<CCDrawNode>("node")->getVertexCount();
+    };
+    const unsigned int triangle = vertices("node:drawPolygon(list:getArray(), list:getSize(), white, 0, white)");
+    EXPECT_GT(triangle, 0u);
+    EXPECT_EQ(vertices("node:drawPolygon(list:getArray(), 10, white, 0, white)"), triangle);
+    EXPECT_LT(vertices("node:drawPolygon(list:getArray(), 2, white, 0, white)"), triangle);
+    EXPECT_EQ(vertices("node:drawPolygon(ccp(1, 1), 10, white, 0, white)"), 0u);
+}
+
+// The clipping node's threshold travels as a value record; the reopened TTF label's
+// description, font definitions and overload chain.
+TEST_F(GameNodeBindings, ClippingThresholdShaderCacheAndLabel)
+{
+    ASSERT_EQ(run("a = CCClippingNode:create(); b = CCClippingNode:create()"), "");
+    global<CCClippingNode>("a")->setAlphaThreshold(0.25f);
+    EXPECT_EQ(eval("tolua.type(a:getAlphaThreshold())"), "GLfloat");
+    EXPECT_TRUE(raises("a.setAlphaThreshold, a, 0.5", "setAlphaThreshold"));
+    ASSERT_EQ(run("b:setAlphaThreshold(a:getAlphaThreshold())"), "");
+    EXPECT_EQ(global<CCClippingNode>("b")->getAlphaThreshold(), 0.25f);
+
+    EXPECT_EQ(eval("CCLabelTTF:create('hi', 'Arial', 12):description()"),
+              "<CCLabelTTF | FontName = Arial, FontSize = 12.0>");
+    EXPECT_EQ(eval("CCLabelTTF:create():getString()"), "");
+    EXPECT_EQ(eval("CCLabelTTF:create('hi', 'Arial', 12):getHorizontalAlignment()"), "1");
+    EXPECT_EQ(eval("CCLabelTTF:create('hi', 'Arial', 12, CCSize(80, 20), kCCTextAlignmentRight):getDimensions().width"),
+              "80");
+    EXPECT_TRUE(raises("CCLabelTTF.create, CCLabelTTF, 'hi'", "create"));
+    ASSERT_EQ(run("l = CCLabelTTF:create('hi', 'Arial', 20); l:setTextDefinition(nil); d = l:getTextDefinition()"
+                  "; copy = CCLabelTTF:createWithFontDefinition('copy', d)"),
+              "");
+    EXPECT_EQ(eval("tolua.type(d)"), "ccFontDefinition");
+    EXPECT_EQ(eval("copy:getFontName() .. ' ' .. copy:getFontSize()"), "Arial 20");
+    EXPECT_EQ(eval("tolua.type(l.__CCLabelProtocol__)"), "CCLabelProtocol");
+
+    EXPECT_EQ(eval("CCShaderCache:sharedShaderCache() == CCShaderCache:sharedShaderCache()"), "true");
+    EXPECT_EQ(eval("CCShaderCache:sharedShaderCache():programForKey('no such program')"), "nil");
 }
 
 // nil where an object, a text or a number is needed: refused or ignored, never a crash.

@@ -10,4 +10,5 @@ return {
     { "Tile maps", "lua.demo.tilemap_scene" },
     { "Grid effects", "lua.demo.grid_effects" },
     { "Widgets", "lua.demo.widgets" },
+    { "Hero", "lua.demo.hero" },
 }

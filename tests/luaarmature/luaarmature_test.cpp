@@ -1,0 +1,152 @@
+// The armature family as scripts see it: movement and frame handlers added through the
+// armature and its animation, bones and their display managers, the refusals that keep
+// script-made objects sound, and the userdata of an armature that left its scene.
+#include <gtest/gtest.h>
+
+#include "extensions/lua/LuaExtensionModules.h"
+#include "game/LuaGameModule.h"
+#include "tests/armature/armature_support.h"
+
+using namespace engine;
+using namespace engine::extension;
+
+namespace {
+
+class LuaArmature : public armaturetest::ArmatureTest {
+protected:
+    void SetUp() override {
+        armaturetest::ArmatureTest::SetUp();
+        static const bool registered = [this] {
+            installGameExtensionLuaModules();
+            return registerGameLuaModule(L) == 1;
+        }();
+        ASSERT_TRUE(registered);
+        manager()->addArmatureFileInfo(armaturetest::fixture("fixture.xml").c_str());
+        ok("arm = CCArmature:create('fixture'); arm:retain(); anim = arm:getAnimation()"
+           "; record = function(...) local parts = {} for i = 1, select('#', ...) do local v = select(i, ...)"
+           " parts[i] = type(v) == 'userdata' and tolua.type(v) or tostring(v) end"
+           " events[#events + 1] = table.concat(parts, ':') end"
+           "; step = function(n) for i = 1, n do arm:update(1 / 60) end end");
+    }
+    void TearDown() override {
+        run("arm:release(); arm = nil; anim = nil");
+        armaturetest::ArmatureTest::TearDown();
+    }
+    void ok(const std::string& code) { ASSERT_EQ(run(code), "") << code; }
+};
+
+TEST_F(LuaArmature, MovementHandlersOfArmatureAndAnimationShareOneList) {
+    ok("first = arm:addMovementEventLuaCallBack(function(a, kind, id) record('arm', tolua.type(a), kind, id) end)"
+       "; second = anim:addMovementEventLuaCallBack(function(a, kind, id) record('anim', tolua.type(a), kind, id) end)"
+       "; anim:play('walk')");
+    EXPECT_EQ(eval("first > 0 and second > first"), "true");
+    ok("step(2)");
+    EXPECT_EQ(events(), "arm:CCArmature:0:walk anim:CCArmature:0:walk");
+    ok("step(30)");
+    EXPECT_EQ(events(),
+              "arm:CCArmature:0:walk anim:CCArmature:0:walk arm:CCArmature:2:walk anim:CCArmature:2:walk");
+    EXPECT_EQ(eval("anim:getCurrentMovementID()"), "walk");
+    ok("anim:stop()");
+    EXPECT_EQ(eval("anim:getCurrentMovementID()"), "");
+
+    // A removed id stops its calls; a second removal does nothing.
+    ok("events = {}; anim:removeMovementEventLuaCallBack(first); anim:removeMovementEventLuaCallBack(first)"
+       "; anim:play('walk'); step(2)");
+    EXPECT_EQ(events(), "anim:CCArmature:0:walk");
+}
+
+TEST_F(LuaArmature, OneFunctionAddedTwiceIsCalledTwice) {
+    ok("f = function(a, kind) record(kind) end; one = arm:addMovementEventLuaCallBack(f)"
+       "; two = arm:addMovementEventLuaCallBack(f); anim:play('walk'); step(2)");
+    EXPECT_EQ(eval("one ~= two"), "true");
+    EXPECT_EQ(events(), "0 0");
+}
+
+TEST_F(LuaArmature, AFrameHandlerHearsOnlyLaterFramesAndABadIndexChangesNothing) {
+    ok("anim:play('walk'); step(8)");
+    ok("arm:addFrameEventLuaCallBack(function(bone, name, origin, current) record(tolua.type(bone), name) end)");
+    ok("step(3)");
+    EXPECT_EQ(events(), "");
+    ok("anim:play('walk'); step(20)");
+    EXPECT_EQ(eval("events[1]"), "CCBone:step");
+
+    ok("anim:play('walk'); step(3); before = anim:getCurrentMovementID(); anim:playByIndex(99)");
+    EXPECT_EQ(eval("anim:getCurrentMovementID() == before"), "true");
+    EXPECT_EQ(eval("anim:getMovementCount()"), "1");
+}
+
+TEST_F(LuaArmature, BonesAndTheirDisplayManagers) {
+    EXPECT_EQ(eval("CCBone:create('b'):getName()"), "b");
+    EXPECT_EQ(eval("CCBone:create():getName()"), "");
+    ok("b = CCBone:create('b'); b:setName(nil)");
+    EXPECT_EQ(eval("b:getName()"), "");
+    ok("dm = CCBone:create('fresh'):getDisplayManager()");
+    EXPECT_EQ(eval("dm:getCurrentDisplayIndex()"), "-1");
+    EXPECT_EQ(eval("tostring(dm:getDisplayRenderNode())"), "nil");
+
+    ok("body = arm:getBone('body'); dm = body:getDisplayManager(); r = dm:getBoundingBox()");
+    for (const char* point : {"0, 0", "r:getMidX(), r:getMidY()", "r:getMaxX() + 5, r:getMidY()"})
+        EXPECT_EQ(eval("dm:containPoint(" + std::string(point) + ") == dm:containPoint(ccp(" + point + "))"), "true")
+            << point;
+
+    // Blend kinds travel as opaque values; opacities take numbers too.
+    ok("other = CCBone:create('o'); body:setBlendType(other:getBlendType()); body:setOpacity(300)");
+    EXPECT_EQ(eval("tolua.type(body:getBlendType())"), "CCBlendType");
+    EXPECT_EQ(eval("body:getOpacity()"), "44");
+    EXPECT_EQ(eval("tolua.type(arm.__CCBlendProtocol__)"), "CCBlendProtocol");
+    EXPECT_EQ(eval("CCArmatureDataManager:sharedArmatureDataManager():getArmatureData('unknown')"), "nil");
+}
+
+// Objects made with `new` are usable or refuse with an error; holders keep what they get.
+TEST_F(LuaArmature, ScriptMadeObjectsNeverLeaveAHolderWithAHalfBuiltObject) {
+    struct Case {
+        const char* call;
+        const char* error;
+    };
+    const Case refused[] = {
+        {"CCArmatureAnimation:new():play('walk')", "play: the animation has no armature yet"},
+        {"arm:setAnimation(nil)", "setAnimation: an armature needs an animation"},
+        {"anim:init(CCArmature:create('fixture'))", "init: an armature's own animation stays with its armature"},
+        {"CCBone:create('x'):setParentBone(arm:getBone('body'))", "setParentBone: the bone is not a child"},
+        {"CCBone:create('body'):setArmature(arm)", "setArmature: the armature does not hold the bone"},
+        {"CCBone:create('x'):setDisplayManager(nil)", "setDisplayManager: a bone needs a display manager"},
+    };
+    for (const Case& c : refused)
+        EXPECT_NE(errorOf("function() " + std::string(c.call) + " end").find(c.error), std::string::npos) << c.call;
+
+    // A script-made animation keeps its armature past the frame that made it.
+    ok("made = CCArmatureAnimation:new(); made:init(CCArmature:create('fixture'))");
+    luatest::drainPools();
+    ok("made:play('walk'); made:update(1 / 60); made:delete(); made = nil");
+    ok("bone = CCBone:new(); bone:addDisplay(CCSprite:create(), 0); bone:changeDisplayByIndex(0, true)"
+       "; bone:setDisplayManager(CCDisplayManager:new()); bone:getDisplayManager():removeDisplay(0); bone:delete()");
+    ok("arm:setAnimation(CCArmatureAnimation:create(arm))");
+    luatest::drainPools();
+    ok("arm:getAnimation():play('walk'); step(2)");
+    // A selector a script made passes the check but is never called.
+    EXPECT_TRUE(luatest::raisesMismatch(L,
+                                        "CCArmatureDataManager.addArmatureFileInfoAsync, "
+                                        "CCArmatureDataManager:sharedArmatureDataManager(), 'a.xml', arm, arm",
+                                        "addArmatureFileInfoAsync"));
+    static SEL_SCHEDULE nothing = nullptr;
+    tolua_pushusertype(L, &nothing, "SEL_SCHEDULE");
+    lua_setglobal(L, "selector");
+    ok("CCArmatureDataManager:sharedArmatureDataManager():addArmatureFileInfoAsync("
+       "'" + armaturetest::fixture("fixture.json") + "', arm, selector)");
+    for (int i = 0; i < 5; ++i) luascene::drawFrame();
+}
+
+TEST_F(LuaArmature, AnArmatureThatLeftItsSceneLeavesDeadUserdata) {
+    ok("parent = CCNode:create(); parent:retain(); gone = CCArmature:create('fixture')"
+       "; parent:addChild(gone); goneBone = gone:getBone('arm'); goneAnim = gone:getAnimation()"
+       "; gone:removeFromParentAndCleanup(true); parent:release()");
+    luatest::drainPools();
+    for (const char* name : {"gone", "goneBone", "goneAnim"})
+        EXPECT_EQ(eval(std::string("tolua.isnull(") + name + ")"), "true") << name;
+    EXPECT_NE(errorOf("function() gone:getBone('arm') end").find("invalid 'self' in function 'getBone'"),
+              std::string::npos);
+    EXPECT_NE(errorOf("function() goneBone:getName() end").find("invalid 'self' in function 'getName'"),
+              std::string::npos);
+}
+
+}  // namespace

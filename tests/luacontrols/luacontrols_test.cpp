@@ -1,0 +1,202 @@
+// The engine's modules of the UI extensions as scripts see them: what the registration adds,
+// the nine-slice sprite's overloads and conversions, control events delivered per event bit,
+// the value controls, the edit box's named events, and the boxed integer.
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "engine/platform/ios/CCFileUtils.h"
+#include "extensions/gui/LuaScrollTableBindings.h"
+#include "extensions/lua/LuaExtensionModules.h"
+#include "host/RunLoop.h"
+#include "tests/controls/controls_support.h"
+#include "tests/gui/gui_support.h"
+#include "scripting/lua/tolua_fix.h"
+#include "tests/support/LuaRegistrationAudit.h"
+
+using namespace engine;
+
+namespace {
+
+TEST(LuaControlsRegistration, ModulesInOrderWithBasesCollectorsAndCounts) {
+    luatest::FreshStack fresh;
+    lua_State* L = fresh.L();
+    luatest::startRegistrationLog(L);
+    openEngineExtensionLuaModules(L);
+    const luatest::RegistrationAudit audit = luatest::readRegistrationLog(L);
+    struct Expected {
+        const char* name;
+        const char* base;
+        size_t functions;
+    };
+    const Expected expected[] = {
+        {"CCScale9Sprite", "CCNodeRGBA", 46},    {"CCControl", "CCLayerRGBA", 26},
+        {"CCControlButton", "CCControl", 63},    {"CCControlSlider", "CCControl", 28},
+        {"CCControlColourPicker", "CCControl", 16}, {"CCControlSwitch", "CCControl", 18},
+        {"CCControlPotentiometer", "CCControl", 28}, {"CCControlStepper", "CCControl", 29},
+        {"CCEditBox", "CCControlButton", 34},    {"CCInteger", "CCObject", 5},
+        {"CCScrollView", "CCLayer", 46},         {"CCTableViewCell", "CCNode", 5},
+        {"CCTableView", "CCScrollView", 21},
+    };
+    luatest::Names order;
+    for (const Expected& e : expected) {
+        order.push_back(e.name);
+        ASSERT_EQ(audit.classes.count(e.name), 1u) << e.name;
+        const luatest::RegisteredClass& record = audit.classes.at(e.name);
+        EXPECT_EQ(record.base, e.base) << e.name;
+        EXPECT_EQ(record.collector, std::string(e.name) != "CCTableViewCell") << e.name;
+        EXPECT_EQ(record.functions.size(), e.functions) << e.name;
+    }
+    EXPECT_EQ(audit.classOrder, order);
+    EXPECT_EQ(audit.typesAfterClasses, luatest::Names{});
+    EXPECT_EQ(audit.classes.at("CCTableView").constants.size(), 9u);
+    EXPECT_EQ(luatest::eval(L, "CCTableView.kNumberOfCellsInTableView"), "8");
+    EXPECT_EQ(luatest::eval(L, "CCScrollView.kScrollViewZoom"), "1");
+    EXPECT_EQ(luatest::eval(L, "kCCScrollViewDirectionNone"), "-1");
+    EXPECT_EQ(luatest::eval(L, "CCInteger:create(7.9):getValue()"), "7");
+    EXPECT_EQ(luatest::eval(L, "CCInteger:new(-7.9):getValue()"), "-7");
+}
+
+void typeText(const char* utf8) {
+    SDL_Event e = {};
+    e.type = SDL_TEXTINPUT;
+    std::strncpy(e.text.text, utf8, sizeof(e.text.text) - 1);
+    host::RunLoop::main().dispatchEvent(e);
+}
+
+void pressKey(SDL_Keycode key) {
+    SDL_Event e = {};
+    e.type = SDL_KEYDOWN;
+    e.key.keysym.sym = key;
+    host::RunLoop::main().dispatchEvent(e);
+    e.type = SDL_KEYUP;
+    host::RunLoop::main().dispatchEvent(e);
+}
+
+class LuaControls : public controls::ControlTest {
+protected:
+    void SetUp() override {
+        controls::ControlTest::SetUp();
+        openEngineExtensionLuaModules(L);
+        extension::registerScrollTableBindings(L);
+        ok("white = '" + gui::solidPng("white9.png", 16, 16, 255, 255, 255) + "'");
+        ok("log = function(...) local parts = {} for i = 1, select('#', ...) do local v = select(i, ...)"
+           " parts[i] = type(v) == 'userdata' and tolua.type(v) or tostring(v) end"
+           " heardLog[#heardLog + 1] = table.concat(parts, ':') end");
+    }
+    void TearDown() override {
+        stage->removeAllChildrenWithCleanup(true);
+        controls::ControlTest::TearDown();
+    }
+    void ok(const std::string& code) { ASSERT_EQ(run(code), "") << code; }
+    // Places the Lua global `name` (a node) on the stage at a design point.
+    void place(const char* name, float x, float y) {
+        lua_getglobal(L, name);
+        auto* node = static_cast<CCNode*>(tolua_tousertype(L, -1, nullptr));
+        lua_pop(L, 1);
+        ASSERT_TRUE(node) << name;
+        put(node, x, y);
+    }
+};
+
+TEST_F(LuaControls, NineSliceOverloadsConversionsAndRecordChecks) {
+    ok("insets = CCRect(4, 4, 8, 8); bySlice = CCScale9Sprite:create(insets, white)"
+       "; byRect = CCScale9Sprite:create(white, CCRect(0, 0, 8, 8))");
+    EXPECT_EQ(eval("bySlice:getOriginalSize().width .. ' ' .. bySlice:getCapInsets().size.width"), "16 8");
+    EXPECT_EQ(eval("byRect:getOriginalSize().width .. ' ' .. byRect:getCapInsets().size.width"), "8 0");
+    EXPECT_EQ(eval("tostring(CCScale9Sprite:create('no such file.png'))"), "nil");
+    ok("bySlice:setOpacity(300)");
+    EXPECT_EQ(eval("bySlice:getOpacity()"), "44");
+    // A const size (a view of a node's content size) passes setContentSize, not setPreferredSize.
+    ok("view = CCScrollView:create(); view:setContentSize(CCSize(30, 20)); fixed = view:getContentSize()");
+    ASSERT_EQ(eval("tolua.type(fixed)"), "const CCSize");
+    EXPECT_TRUE(luatest::raisesMismatch(L, "bySlice.setPreferredSize, bySlice, fixed", "setPreferredSize"));
+    ok("bySlice:setContentSize(fixed); bySlice:setPreferredSize(CCSize(30, 20)); copy = bySlice:getPreferredSize()"
+       "; copy.width = 99");
+    EXPECT_EQ(eval("bySlice:getPreferredSize().width"), "30");
+    EXPECT_TRUE(luatest::raisesMismatch(L, "CCScale9Sprite.create, CCScale9Sprite, 1, 2", "create"));
+}
+
+TEST_F(LuaControls, ControlEventsReachLuaPerBit) {
+    ok("button = CCControlButton:create('Go', 'Arial', 24); button:setPreferredSize(CCSize(120, 60))"
+       "; button:addHandleOfControlEvent(function(...) log(...) end, CCControlEventTouchUpInside)");
+    place("button", 320, 480);
+    gui::tapAt(320, 480);
+    EXPECT_EQ(controls::heardText(), ":CCControlButton:32");
+    ok("heardLog = {}");
+    gui::touchBegan(320, 480);
+    gui::touchEnded(600, 100);
+    EXPECT_EQ(controls::heardText(), "");
+
+    // 33 is two events: the handlers of 1 and 32 hear them, one stored under 33 never does.
+    ok("button:addHandleOfControlEvent(function(_, _, e) log('one', e) end, 1)"
+       "; button:addHandleOfControlEvent(function(_, _, e) log('both', e) end, 33)"
+       "; button:sendActionsForControlEvents(33)");
+    EXPECT_EQ(controls::heardText(), "one:1, :CCControlButton:32");
+
+    // A second handler for an event replaces the first and releases it.
+    const int before = gui::storedFunctionCount(L);
+    ok("heardLog = {}; button:addHandleOfControlEvent(function(_, _, e) log('second', e) end, 32)"
+       "; button:sendActionsForControlEvents(32)");
+    EXPECT_EQ(controls::heardText(), "second:32");
+    EXPECT_EQ(gui::storedFunctionCount(L), before);
+}
+
+TEST_F(LuaControls, ValueControlsAndScriptMadeSelectors) {
+    ok("slider = CCControlSlider:create(white, white, white); slider:setMaximumValue(10)"
+       "; slider:addHandleOfControlEvent(function(_, _, e) log(e) end, CCControlEventValueChanged)"
+       "; slider:setValue(50)");
+    EXPECT_EQ(eval("slider:getValue()"), "10");
+    EXPECT_EQ(controls::heardText(), "256");
+    EXPECT_EQ(eval("CCControlPotentiometer:new():distanceBetweenPointAndPoint(ccp(0, 0), ccp(3, 4))"), "5");
+    CCFileUtils::sharedFileUtils()->addSearchPath(RESOURCES_DIR);
+    ok("picker = CCControlColourPicker:create(); square = picker:getcolourPicker(); picker:setcolourPicker(square)");
+    EXPECT_TRUE(luatest::errorOf(L, "picker.hueSliderValueChanged, picker, picker, 256").find("hue picker") !=
+                std::string::npos);
+    ok("stepper = CCControlStepper:create(CCSprite:create(white), CCSprite:create(white))"
+       "; stepper:setMaximumValue(5); stepper:setWraps(true); stepper:setValue(6)");
+    EXPECT_EQ(eval("stepper:getValue()"), "0");
+
+    // A target-action with a selector the script made passes its checks and is never kept.
+    static extension::SEL_CCControlHandler nothing = nullptr;
+    tolua_pushusertype(L, &nothing, "SEL_CCControlHandler");
+    lua_setglobal(L, "selector");
+    ok("slider:addTargetWithActionForControlEvents(slider, selector, 256); slider:setValue(1)"
+       "; slider:removeTargetWithActionForControlEvents(slider, selector, 256)");
+}
+
+TEST_F(LuaControls, EditBoxNamedEventsAndItsHandler) {
+    ok("box = CCEditBox:create(CCSize(200, 40), CCScale9Sprite:create(white))");
+    EXPECT_EQ(eval("box:getScriptEditBoxHandler()"), "0");
+    EXPECT_EQ(eval("box:getText()"), "");
+    ok("box:registerScriptEditBoxHandler(function(name, sender) log(name, sender == box) end)");
+    place("box", 320, 480);
+    gui::tapAt(320, 480);
+    typeText("a");
+    typeText("b");
+    pressKey(SDLK_RETURN);
+    EXPECT_EQ(controls::heardText(), "began:true, changed:true, changed:true, ended:true, return:true");
+    EXPECT_EQ(eval("box:getText()"), "ab");
+    ok("box:unregisterScriptEditBoxHandler()");
+    EXPECT_EQ(eval("box:getScriptEditBoxHandler()"), "0");
+    EXPECT_TRUE(luatest::raisesMismatch(L, "box.registerScriptEditBoxHandler, box, nil", "registerScriptEditBoxHandler"));
+}
+
+TEST_F(LuaControls, TableViewFedByLuaAndItsCells) {
+    ok("sizes = {40, 300}; table = CCTableView:create(CCSize(320, 200))"
+       "; table:registerScriptHandler(function() return 20 end, CCTableView.kNumberOfCellsInTableView)"
+       "; table:registerScriptHandler(function() return sizes[1], sizes[2] end, CCTableView.kTableCellSizeForIndex)"
+       "; table:registerScriptHandler(function(t, i) return t:dequeueCell() or CCTableViewCell:new() end,"
+       " CCTableView.kTableCellSizeAtIndex); table:reloadData()");
+    EXPECT_EQ(eval("table:getContentSize().height"), "800");
+    ok("sizes = {300, 40}; table:reloadData()");
+    EXPECT_EQ(eval("table:getContentSize().height"), "6000");
+    ok("cell = CCTableViewCell:new(); cell:setIdx(-1)");
+    EXPECT_EQ(eval("cell:getIdx()"), "0");
+    ok("cell:reset()");
+    EXPECT_EQ(eval("cell:getIdx() .. ' ' .. cell:getObjectID()"), "4294967295 4294967295");
+    EXPECT_EQ(eval("tostring(CCTableView:new():dequeueCell())"), "nil");
+}
+
+}  // namespace
