@@ -67,6 +67,8 @@ CCArmature* CCArmature::create(const char* name, CCBone* parentBone)
 
 CCArmature::~CCArmature()
 {
+    if (m_animation)
+        m_animation->detachArmature();
     ccReleaseSlot(m_boneDic);
     ccReleaseSlot(m_topBones);
     ccReleaseSlot(m_animation);

@@ -54,8 +54,15 @@ void forEachTween(CCArray* tweens, Function function)
 template <class Function>
 void forEachBone(CCArmature* armature, Function function)
 {
+    if (!armature)
+        return;
     CCDICT_FOREACH(armature->getBoneDic(), entry)
     function(static_cast<CCBone*>(entry->getObject()));
+}
+
+const char* armatureName(CCArmature* armature)
+{
+    return armature ? armature->getName().c_str() : "(gone)";
 }
 
 } // namespace
@@ -120,9 +127,11 @@ void CCArmatureAnimation::play(const char* movementName, int durationTo, int dur
     CCMovementData* movement = m_animationData && movementName ? m_animationData->getMovement(movementName) : nullptr;
     if (!movement) {
         CCLogMessage("Armature: no movement %s in armature %s; play ignored", movementName ? movementName : "(null)",
-                     m_armature->getName().c_str());
+                     armatureName(m_armature));
         return;
     }
+    if (!m_armature)
+        return;
     m_movementData = movement;
     m_rawDuration = movement->duration;
     m_movementID = movementName;
@@ -172,7 +181,7 @@ void CCArmatureAnimation::playByIndex(int index, int durationTo, int durationTwe
 {
     if (!m_animationData || index < 0 || static_cast<size_t>(index) >= m_animationData->movementNames.size()) {
         CCLogMessage("Armature: no movement at index %d in armature %s; play ignored", index,
-                     m_armature->getName().c_str());
+                     armatureName(m_armature));
         return;
     }
     // A copy: the play may replace the list's owner.
@@ -182,7 +191,15 @@ void CCArmatureAnimation::playByIndex(int index, int durationTo, int durationTwe
 
 void CCArmatureAnimation::updateArmature()
 {
-    m_armature->update(0.f);
+    if (m_armature)
+        m_armature->update(0.f);
+}
+
+void CCArmatureAnimation::detachArmature()
+{
+    m_armature = nullptr;
+    m_movementData = nullptr;
+    m_tweenList->removeAllObjects();
 }
 
 void CCArmatureAnimation::gotoAndPlay(int frameIndex)
@@ -265,6 +282,8 @@ void CCArmatureAnimation::setAnimationInternal(float seconds)
 
 void CCArmatureAnimation::update(float dt)
 {
+    if (!m_armature)
+        return;
     // A handler may drop the armature; keep it (and so this animation) for the whole update.
     m_armature->retain();
     CCProcessBase::update(dt);
@@ -360,7 +379,7 @@ void CCArmatureAnimation::queueFrameEvent(CCBone* bone, const std::string& event
 void CCArmatureAnimation::sendMovementEvent(int kind)
 {
     CCLuaEngine* lua = CCLuaEngine::currentLuaEngine();
-    if (!lua || m_movementHandlers.empty())
+    if (!lua || !m_armature || m_movementHandlers.empty())
         return;
     // Handlers may add or remove handlers: call the ones listed when the event happened.
     const std::vector<int> handlers = m_movementHandlers;

@@ -58,6 +58,9 @@ class CCArmatureAnimation : public CCProcessBase
 
     // Called by the tweens; recorded only while a frame handler is registered.
     void queueFrameEvent(CCBone* bone, const std::string& eventName, int originFrameIndex, int currentFrameIndex);
+    // Called by the armature as it goes: something else may still hold this animation, which
+    // from then on plays nothing.
+    void detachArmature();
 
   protected:
     void handleProgress() override;

@@ -85,7 +85,7 @@ void CCControl::setOpacityModifyRGB(bool modify)
 
 CCPoint CCControl::getTouchLocation(CCTouch* touch)
 {
-    return convertToNodeSpace(touch->getLocation());
+    return convertTouchToNodeSpace(touch);
 }
 
 bool CCControl::isTouchInside(CCTouch* touch)

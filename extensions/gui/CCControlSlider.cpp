@@ -130,7 +130,7 @@ bool CCControlSlider::isTouchInside(CCTouch* touch)
 
 CCPoint CCControlSlider::locationFromTouch(CCTouch* touch)
 {
-    CCPoint location = convertToNodeSpace(touch->getLocation());
+    CCPoint location = convertTouchToNodeSpace(touch);
     const float width = m_backgroundSprite->getContentSize().width;
     location.x = std::min(std::max(location.x, 0.0f), width);
     return location;

@@ -237,7 +237,7 @@ void CCControlSwitch::setEnabled(bool enabled)
 
 CCPoint CCControlSwitch::locationFromTouch(CCTouch* touch)
 {
-    return convertToNodeSpace(touch->getLocation());
+    return convertTouchToNodeSpace(touch);
 }
 
 bool CCControlSwitch::ccTouchBegan(CCTouch* touch, CCEvent* event)

@@ -467,7 +467,7 @@ bool CCScrollView::holdsTouch(CCTouch* touch) const
 
 bool CCScrollView::ccTouchBegan(CCTouch* touch, CCEvent* event)
 {
-    if (!isVisible())
+    if (!touch || !isVisible())
         return false;
     const CCRect frame = getViewRect();
     if (m_touches->count() > 2 || m_touchMoved ||

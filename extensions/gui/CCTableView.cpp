@@ -377,7 +377,7 @@ void CCTableView::ccTouchEnded(CCTouch* touch, CCEvent* event)
             bb.origin = parent->convertToWorldSpace(bb.origin);
         CCTableViewCell* cell = m_touchedCell;
         m_touchedCell = nullptr;
-        if (bb.containsPoint(touch->getLocation()) && m_tableViewDelegate) {
+        if (touch && bb.containsPoint(touch->getLocation()) && m_tableViewDelegate) {
             const RetainedRef<CCTableViewCell> keep(cell);
             m_tableViewDelegate->tableCellUnhighLight(this, cell);
             m_tableViewDelegate->tableCellTouched(this, cell);

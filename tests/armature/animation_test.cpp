@@ -2,6 +2,7 @@
 // in their order, and the refusals of unknown movements.
 #include <gtest/gtest.h>
 
+#include "engine/base/CCAutoreleasePool.h"
 #include "extensions/armature/CCArmatureAnimation.h"
 #include "extensions/armature/CCBone.h"
 #include "scripting/lua/tolua_fix.h"
@@ -139,3 +140,20 @@ TEST_F(ArmatureAnimation, AHandlerMayDropTheArmatureItIsCalledFor) {
 }
 
 }  // namespace
+
+TEST_F(ArmatureAnimation, AnAnimationKeptPastItsArmaturePlaysNothing) {
+    animation->addMovementEventLuaCallBack(recordingHandler());
+    animation->play("loop");
+    const std::string sent = events();
+    animation->retain();
+    armature->release();
+    armature = nullptr;
+    CCAutoreleasePoolStack::sharedPoolStack()->getCurrentPool()->clear();  // the armature goes
+    animation->play("once");
+    animation->playByIndex(0);
+    animation->update(1.f / 60);
+    animation->setSpeedScale(2);
+    EXPECT_EQ(animation->getCurrentMovementID(), "loop");
+    EXPECT_EQ(events(), sent);
+    animation->release();
+}

@@ -157,6 +157,10 @@ TEST_F(LuaControls, ValueControlsAndScriptMadeSelectors) {
     ok("stepper = CCControlStepper:create(CCSprite:create(white), CCSprite:create(white))"
        "; stepper:setMaximumValue(5); stepper:setWraps(true); stepper:setValue(6)");
     EXPECT_EQ(eval("stepper:getValue()"), "0");
+    // A nil touch is no touch: no location and nothing inside.
+    EXPECT_EQ(eval("slider:locationFromTouch(nil).x .. ' ' .. tostring(slider:isTouchInside(nil))"
+                   " .. ' ' .. slider:getTouchLocation(nil).y"),
+              "0 false 0");
 
     // A target-action with a selector the script made passes its checks and is never kept.
     static extension::SEL_CCControlHandler nothing = nullptr;
