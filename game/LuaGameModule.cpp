@@ -2,6 +2,9 @@
 // constants generated from game/lua/game.pkg.
 #include "game/LuaGameModule.h"
 
+#include <GLES2/gl2.h>
+
+#include "engine/render/ccFontDefinition.h"
 #include "scripting/lua/LuaBindingSupport.h"
 
 // Generated from game/lua/game.pkg.
@@ -59,5 +62,7 @@ int registerGameLuaModule(lua_State* L)
     for (const char* type : kGameTypeNames)
         engine::script::regUsertype(L, type);
     tolua_Game_open(L);
+    engine::script::setCopyCollector<GLfloat>(L, "GLfloat");
+    engine::script::setCopyCollector<engine::ccFontDefinition>(L, "ccFontDefinition");
     return 1;
 }

@@ -84,8 +84,11 @@ void CCControlPotentiometer::setValue(float value)
     value = std::min(std::max(value, m_minimumValue), m_maximumValue);
     m_value = value;
     const float fraction = (value - m_minimumValue) / (m_maximumValue - m_minimumValue);
-    m_progressTimer->setPercentage(fraction * 100.0f);
-    m_thumbSprite->setRotation(fraction * 360.0f);
+    // Scripts can make a potentiometer without parts or take them away.
+    if (m_progressTimer)
+        m_progressTimer->setPercentage(fraction * 100.0f);
+    if (m_thumbSprite)
+        m_thumbSprite->setRotation(fraction * 360.0f);
     sendActionsForControlEvents(CCControlEventValueChanged);
 }
 
@@ -131,11 +134,14 @@ float CCControlPotentiometer::angleInDegreesBetweenLineFromPoint_toPoint_toLineF
 void CCControlPotentiometer::potentiometerBegan(CCPoint location)
 {
     setSelected(true);
-    m_thumbSprite->setColor(kHeldTint);
+    if (m_thumbSprite)
+        m_thumbSprite->setColor(kHeldTint);
 }
 
 void CCControlPotentiometer::potentiometerMoved(CCPoint location)
 {
+    if (!m_progressTimer)
+        return;
     const CCPoint centre = m_progressTimer->positionRef();
     float angle = angleInDegreesBetweenLineFromPoint_toPoint_toLineFromPoint_toPoint(centre, location, centre,
                                                                                      m_previousLocation);
@@ -149,7 +155,8 @@ void CCControlPotentiometer::potentiometerMoved(CCPoint location)
 
 void CCControlPotentiometer::potentiometerEnded(CCPoint location)
 {
-    m_thumbSprite->setColor(kWhite);
+    if (m_thumbSprite)
+        m_thumbSprite->setColor(kWhite);
     setSelected(false);
 }
 

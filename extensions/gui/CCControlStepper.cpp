@@ -11,6 +11,19 @@ namespace engine {
 namespace extension {
 
 namespace {
+
+// A stepper made without its parts (new from a script) keeps its value and draws nothing.
+template <class Node>
+void tint(Node* node, const ccColor3B& colour)
+{
+    if (node)
+        node->setColor(colour);
+}
+
+float widthOf(CCNode* node)
+{
+    return node ? node->getContentSize().width : 0.0f;
+}
 const ccColor3B kLabelAtEnd{147, 147, 147};
 const ccColor3B kLabelNormal{55, 55, 55};
 const ccColor3B kHeldTint{166, 166, 166};
@@ -103,8 +116,8 @@ void CCControlStepper::setWraps(bool wraps)
 {
     m_wraps = wraps;
     if (m_wraps) {
-        m_minusLabel->setColor(kLabelNormal);
-        m_plusLabel->setColor(kLabelNormal);
+        tint(m_minusLabel, kLabelNormal);
+        tint(m_plusLabel, kLabelNormal);
     }
     setValue(m_value);
 }
@@ -135,8 +148,8 @@ void CCControlStepper::setValueWithSendingEvent(double value, bool send)
     }
     m_value = value;
     if (!m_wraps) {
-        m_minusLabel->setColor(value == m_minimumValue ? kLabelAtEnd : kLabelNormal);
-        m_plusLabel->setColor(value == m_maximumValue ? kLabelAtEnd : kLabelNormal);
+        tint(m_minusLabel, value == m_minimumValue ? kLabelAtEnd : kLabelNormal);
+        tint(m_plusLabel, value == m_maximumValue ? kLabelAtEnd : kLabelNormal);
     }
     if (send)
         sendActionsForControlEvents(CCControlEventValueChanged);
@@ -144,15 +157,15 @@ void CCControlStepper::setValueWithSendingEvent(double value, bool send)
 
 void CCControlStepper::updateLayoutUsingTouchLocation(CCPoint location)
 {
-    const float minusWidth = m_minusSprite->getContentSize().width;
+    const float minusWidth = widthOf(m_minusSprite);
     if (location.x < minusWidth && m_value > m_minimumValue) {
         m_touchedPart = kCCControlStepperPartMinus;
-        m_minusSprite->setColor(kHeldTint);
-        m_plusSprite->setColor(kWhite);
+        tint(m_minusSprite, kHeldTint);
+        tint(m_plusSprite, kWhite);
     } else if (location.x >= minusWidth && m_value < m_maximumValue) {
         m_touchedPart = kCCControlStepperPartPlus;
-        m_minusSprite->setColor(kWhite);
-        m_plusSprite->setColor(kHeldTint);
+        tint(m_minusSprite, kWhite);
+        tint(m_plusSprite, kHeldTint);
     } else {
         m_touchedPart = kCCControlStepperPartNone;
         clearTints();
@@ -161,8 +174,8 @@ void CCControlStepper::updateLayoutUsingTouchLocation(CCPoint location)
 
 void CCControlStepper::clearTints()
 {
-    m_minusSprite->setColor(kWhite);
-    m_plusSprite->setColor(kWhite);
+    tint(m_minusSprite, kWhite);
+    tint(m_plusSprite, kWhite);
 }
 
 void CCControlStepper::startAutorepeat()
@@ -223,7 +236,7 @@ void CCControlStepper::ccTouchEnded(CCTouch* touch, CCEvent* event)
         stopAutorepeat();
     if (isTouchInside(touch)) {
         const CCPoint location = getTouchLocation(touch);
-        setValue(m_value + (location.x < m_minusSprite->getContentSize().width ? -m_stepValue : m_stepValue));
+        setValue(m_value + (location.x < widthOf(m_minusSprite) ? -m_stepValue : m_stepValue));
     }
 }
 

@@ -219,12 +219,15 @@ void CCControlSwitch::setOn(bool isOn)
 void CCControlSwitch::setOn(bool isOn, bool animated)
 {
     m_on = isOn;
-    const float target = m_on ? m_switchSprite->getOnPosition() : m_switchSprite->getOffPosition();
-    if (animated)
-        m_switchSprite->runAction(
-            CCActionTween::createWithKey(kSlideDuration, kSliderKey, m_switchSprite->getSliderXPosition(), target));
-    else
-        m_switchSprite->setSliderXPosition(target);
+    // A switch made without its parts (new from a script) keeps the state and draws nothing.
+    if (m_switchSprite) {
+        const float target = m_on ? m_switchSprite->getOnPosition() : m_switchSprite->getOffPosition();
+        if (animated)
+            m_switchSprite->runAction(CCActionTween::createWithKey(kSlideDuration, kSliderKey,
+                                                                   m_switchSprite->getSliderXPosition(), target));
+        else
+            m_switchSprite->setSliderXPosition(target);
+    }
     sendActionsForControlEvents(CCControlEventValueChanged);
 }
 
@@ -242,7 +245,7 @@ CCPoint CCControlSwitch::locationFromTouch(CCTouch* touch)
 
 bool CCControlSwitch::ccTouchBegan(CCTouch* touch, CCEvent* event)
 {
-    if (!isTouchInside(touch) || !isEnabled() || !isVisible())
+    if (!m_switchSprite || !isTouchInside(touch) || !isEnabled() || !isVisible())
         return false;
     m_moved = false;
     m_initialTouchXPosition = locationFromTouch(touch).x - m_switchSprite->getSliderXPosition();
@@ -253,6 +256,8 @@ bool CCControlSwitch::ccTouchBegan(CCTouch* touch, CCEvent* event)
 
 void CCControlSwitch::ccTouchMoved(CCTouch* touch, CCEvent* event)
 {
+    if (!m_switchSprite)
+        return;
     const CCPoint location = locationFromTouch(touch);
     m_moved = true;
     m_switchSprite->setSliderXPosition(location.x - m_initialTouchXPosition);
@@ -260,6 +265,8 @@ void CCControlSwitch::ccTouchMoved(CCTouch* touch, CCEvent* event)
 
 void CCControlSwitch::ccTouchEnded(CCTouch* touch, CCEvent* event)
 {
+    if (!m_switchSprite)
+        return;
     const CCPoint location = locationFromTouch(touch);
     m_switchSprite->getThumbSprite()->setColor(kWhite);
     if (m_moved)

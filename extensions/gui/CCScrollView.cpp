@@ -106,6 +106,8 @@ bool CCScrollView::initWithViewSize(CCSize size, CCNode* container)
 
 bool CCScrollView::isNodeVisible(CCNode* node)
 {
+    if (!node)
+        return false;
     const CCPoint offset = getContentOffset();
     const CCSize size = getViewSize();
     const float scale = getZoomScale();

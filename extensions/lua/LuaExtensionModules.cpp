@@ -1,10 +1,14 @@
 // Installs the extension part of the game's Lua module (see LuaExtensionModules.h).
 #include "extensions/lua/LuaExtensionModules.h"
 
+#include <string>
+
+#include "extensions/armature/CCDatas.h"
+#include "extensions/lua/LuaArmatureManual.h"
 #include "game/LuaGameModule.h"
 #include "scripting/lua/CCLuaEngine.h"
 #include "scripting/lua/CCLuaStack.h"
-#include <string>
+#include "scripting/lua/LuaBindingSupport.h"
 
 #include "tolua++.h"
 
@@ -78,6 +82,8 @@ int openExtensionModules(lua_State* L)
 {
     tolua_GameExtensions_open(L);
     completeRectClippingNode(L);
+    engine::script::setCopyCollector<engine::extension::DisplayType>(L, "DisplayType");
+    engine::script::setCopyCollector<engine::luabind::CCBlendType>(L, "CCBlendType");
     return 1;
 }
 

@@ -120,6 +120,23 @@ struct ScriptRaise {
     char text[1024] = {0};
 };
 
+// Values a module returns by copy under a type name with no class table (a plain number type,
+// an enumeration, a record it never binds) would be freed with free(); this gives the type's
+// metatable the collector that deletes the copy as what it is.
+template <class T>
+void setCopyCollector(lua_State* L, const char* type) {
+    luaL_getmetatable(L, type);
+    if (lua_istable(L, -1)) {
+        lua_pushstring(L, ".collector");
+        lua_pushcfunction(L, [](lua_State* state) -> int {
+            delete static_cast<T*>(tolua_tousertype(state, 1, nullptr));
+            return 0;
+        });
+        lua_rawset(L, -3);
+    }
+    lua_pop(L, 1);
+}
+
 // Raises a wrapper failure (tolua_error's message forms). Only valid inside a guarded call.
 [[noreturn]] void raiseError(lua_State* L, const char* message, tolua_Error* record);
 // Raises a plain Lua error with a formatted text. Only valid inside a guarded call.
