@@ -396,7 +396,7 @@ void CCControlButton::needsLayout()
     if (m_backgroundSprite) {
         if (m_adjustBackgroundImage) {
             m_backgroundSprite->setContentSize(
-                CCSize(titleSize.width + 2 * m_marginH, titleSize.height + 2 * m_marginV));
+                CCSize(titleSize.width + 2.0f * m_marginH, titleSize.height + 2.0f * m_marginV));
         } else {
             CCSize size = m_backgroundSprite->getPreferredSize();
             if (size.width <= 0)
