@@ -10,6 +10,7 @@
 #include "engine/actions/CCMoveBy.h"
 #include "engine/actions/CCSequence.h"
 #include "engine/base/CCArray.h"
+#include "engine/base/CCLog.h"
 #include "engine/base/CCPointExtension.h"
 #include "engine/platform/ios/CCCommon.h"
 #include "engine/platform/ios/CCEGLView.h"
@@ -317,6 +318,13 @@ void CCScrollView::setContainer(CCNode* container)
 {
     if (!container)
         return;
+    // The view or one of its ancestors as its own container would make a loop.
+    for (CCNode* node = this; node; node = node->getParent()) {
+        if (node == container) {
+            CCLogMessage("ScrollView: a container cannot be the view or hold it");
+            return;
+        }
+    }
     const RetainedRef<CCNode> keep(container); // it may be a child about to be removed
     removeAllChildrenWithCleanup(true);
     m_container = container;

@@ -80,6 +80,18 @@ TEST_F(ScrollView, DragScrollsOnlyPastTheThresholdAndTheCrossingStepMovesNothing
     up(1, 270, 200 + t + 20.1f);
 }
 
+TEST_F(ScrollView, AContainerThatWouldMakeALoopIsRefused)
+{
+    CCScrollView* outer = view();
+    CCScrollView* inner = CCScrollView::create(CCSize(100, 100));
+    outer->getContainer()->addChild(inner);
+    CCNode* container = inner->getContainer();
+    inner->setContainer(inner);
+    inner->setContainer(outer);
+    EXPECT_EQ(inner->getContainer(), container);
+    EXPECT_FLOAT_EQ(outer->getContentSize().height, 1000); // answers, no endless lookup
+}
+
 TEST_F(ScrollView, ClaimsUpToThreeTouchesInsideTheWindow)
 {
     CCScrollView* scroll = view();
