@@ -582,6 +582,11 @@ CCPoint CCDirector::getVisibleOrigin() const {
 }
 
 void CCDirector::setContentScaleFactor(float scaleFactor) {
+    // Every size in pixels is a size in points times this factor.
+    if (!(scaleFactor > 0) || !std::isfinite(scaleFactor)) {
+        CCLogMessage("Director: a content scale factor of %g is refused", scaleFactor);
+        return;
+    }
     if (scaleFactor != m_fContentScaleFactor) {
         m_fContentScaleFactor = scaleFactor;
         buildStatsLabels();

@@ -279,3 +279,12 @@ TEST_F(DirectorTest, PendingEndTearsDownEvenWhileStopped) {
 }
 
 }  // namespace
+
+TEST_F(DirectorTest, ContentScaleFactorsThatAreNoSizeAreRefused) {
+    CCDirector* director = CCDirector::sharedDirector();
+    const float before = director->getContentScaleFactor();
+    for (float factor : {0.0f, -2.0f, std::nanf(""), INFINITY}) {
+        director->setContentScaleFactor(factor);
+        EXPECT_EQ(director->getContentScaleFactor(), before) << factor;
+    }
+}
