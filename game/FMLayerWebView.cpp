@@ -1,6 +1,8 @@
 // The web page overlay's layer and its drawing of the bridge's views (see FMLayerWebView.h).
 #include "game/FMLayerWebView.h"
 
+#include <climits>
+
 #include "engine/base/CCPointExtension.h"
 #include "engine/platform/ios/CCEGLView.h"
 #include "engine/render/CCLabelTTF.h"
@@ -39,8 +41,12 @@ bool FMLayerWebView::initWithUrl(const std::string& url)
         return false;
     CCEGLView* view = CCEGLView::sharedOpenGLView();
     const CCSize design = view->getDesignResolutionSize();
-    const int width = static_cast<int>(design.width * view->getScaleX());
-    m_glHeight = static_cast<int>(design.height * view->getScaleY());
+    // Saturated: a script can make the view's sizes absurd.
+    const auto pixels = [](double value) {
+        return value >= double(INT_MAX) ? INT_MAX : value > 0 ? static_cast<int>(value) : 0;
+    };
+    const int width = pixels(double(design.width) * view->getScaleX());
+    m_glHeight = pixels(double(design.height) * view->getScaleY());
     m_bridge.reset(new host::FMUIWebViewBridge());
     m_bridge->setLayerWebView(this, url, width, m_glHeight);
     drawViews();

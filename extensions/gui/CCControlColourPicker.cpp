@@ -344,16 +344,20 @@ void CCControlColourPicker::setEnabled(bool enabled)
         m_colourPicker->setEnabled(enabled);
 }
 
+// A picker made without its parts (new from a script) keeps its colour and shows nothing.
 void CCControlColourPicker::updateControlPicker()
 {
-    m_huePicker->setHue(static_cast<float>(m_hsv.h));
-    m_colourPicker->tintForHue(m_hsv);
+    if (m_huePicker)
+        m_huePicker->setHue(static_cast<float>(m_hsv.h));
+    if (m_colourPicker)
+        m_colourPicker->tintForHue(m_hsv);
 }
 
 void CCControlColourPicker::updateHueAndControlPicker()
 {
     updateControlPicker();
-    m_colourPicker->placeDraggerForHsv(m_hsv);
+    if (m_colourPicker)
+        m_colourPicker->placeDraggerForHsv(m_hsv);
 }
 
 void CCControlColourPicker::applyHsv()
