@@ -157,6 +157,9 @@ TEST_F(LuaControls, ValueControlsAndScriptMadeSelectors) {
     ok("stepper = CCControlStepper:create(CCSprite:create(white), CCSprite:create(white))"
        "; stepper:setMaximumValue(5); stepper:setWraps(true); stepper:setValue(6)");
     EXPECT_EQ(eval("stepper:getValue()"), "0");
+    // Controls made by new, without their parts, keep their values.
+    ok("bare = CCControlColourPicker:new(); bare:setColor(ccc3(1, 2, 3))"
+       "; CCControlSwitch:new():setOn(true, true); CCControlPotentiometer:new():setValue(0.5)");
     // A nil touch is no touch: no location and nothing inside.
     EXPECT_EQ(eval("slider:locationFromTouch(nil).x .. ' ' .. tostring(slider:isTouchInside(nil))"
                    " .. ' ' .. slider:getTouchLocation(nil).y"),
