@@ -3,6 +3,7 @@
 
 #include "engine/base/CCArray.h"
 #include "scripting/lua/LuaBindingSupport.h"
+#include "scripting/lua/LuaKeptArrays.h"
 
 namespace engine {
 namespace luabind {
@@ -82,7 +83,7 @@ void widgetAddCCNode(UIWidget* widget, CCNode* node)
 
 CCArray* widgetGetChildren(UIWidget* widget)
 {
-    return CCArray::createWithArray(widget->getChildren());
+    return luabind::copyOfKept(widget->getChildren());
 }
 
 void widgetSetParent(UIWidget* widget, UIWidget* parent)

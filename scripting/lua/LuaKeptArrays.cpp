@@ -15,8 +15,6 @@ namespace engine {
 namespace luabind {
 namespace {
 
-CCArray* copyOf(CCArray* kept) { return kept ? CCArray::createWithArray(kept) : nullptr; }
-
 // The copy to keep of a script's array, after checking every object is a `Kind`.
 template <class Kind>
 CCArray* checkedCopy(CCArray* given, const char* function, const char* kind) {
@@ -31,47 +29,49 @@ CCArray* checkedCopy(CCArray* given, const char* function, const char* kind) {
 
 }  // namespace
 
-CCArray* getChildren(CCNode* node) { return copyOf(node->getChildren()); }
+CCArray* copyOfKept(CCArray* kept) { return kept ? CCArray::createWithArray(kept) : nullptr; }
 
-CCArray* getDescendants(CCSpriteBatchNode* batch) { return copyOf(batch->getDescendants()); }
+CCArray* getChildren(CCNode* node) { return copyOfKept(node->getChildren()); }
 
-CCArray* getFrames(CCAnimation* animation) { return copyOf(animation->getFrames()); }
+CCArray* getDescendants(CCSpriteBatchNode* batch) { return copyOfKept(batch->getDescendants()); }
+
+CCArray* getFrames(CCAnimation* animation) { return copyOfKept(animation->getFrames()); }
 
 void setFrames(CCAnimation* animation, CCArray* frames) {
     animation->setFrames(checkedCopy<CCAnimationFrame>(frames, "setFrames", "CCAnimationFrame"));
 }
 
-CCArray* getSubItems(CCMenuItemToggle* toggle) { return copyOf(toggle->getSubItems()); }
+CCArray* getSubItems(CCMenuItemToggle* toggle) { return copyOfKept(toggle->getSubItems()); }
 
 void setSubItems(CCMenuItemToggle* toggle, CCArray* items) {
     toggle->setSubItems(checkedCopy<CCMenuItem>(items, "setSubItems", "CCMenuItem"));
 }
 
-CCArray* getObjects(CCTMXObjectGroup* group) { return copyOf(group->getObjects()); }
+CCArray* getObjects(CCTMXObjectGroup* group) { return copyOfKept(group->getObjects()); }
 
 void setObjects(CCTMXObjectGroup* group, CCArray* objects) {
     group->setObjects(checkedCopy<CCDictionary>(objects, "setObjects", "CCDictionary"));
 }
 
-CCArray* getObjectGroups(CCTMXTiledMap* map) { return copyOf(map->getObjectGroups()); }
+CCArray* getObjectGroups(CCTMXTiledMap* map) { return copyOfKept(map->getObjectGroups()); }
 
 void setObjectGroups(CCTMXTiledMap* map, CCArray* groups) {
     map->setObjectGroups(checkedCopy<CCTMXObjectGroup>(groups, "setObjectGroups", "CCTMXObjectGroup"));
 }
 
-CCArray* getLayers(CCTMXMapInfo* info) { return copyOf(info->getLayers()); }
+CCArray* getLayers(CCTMXMapInfo* info) { return copyOfKept(info->getLayers()); }
 
 void setLayers(CCTMXMapInfo* info, CCArray* layers) {
     info->setLayers(checkedCopy<CCTMXLayerInfo>(layers, "setLayers", "CCTMXLayerInfo"));
 }
 
-CCArray* getTilesets(CCTMXMapInfo* info) { return copyOf(info->getTilesets()); }
+CCArray* getTilesets(CCTMXMapInfo* info) { return copyOfKept(info->getTilesets()); }
 
 void setTilesets(CCTMXMapInfo* info, CCArray* tilesets) {
     info->setTilesets(checkedCopy<CCTMXTilesetInfo>(tilesets, "setTilesets", "CCTMXTilesetInfo"));
 }
 
-CCArray* getObjectGroups(CCTMXMapInfo* info) { return copyOf(info->getObjectGroups()); }
+CCArray* getObjectGroups(CCTMXMapInfo* info) { return copyOfKept(info->getObjectGroups()); }
 
 void setObjectGroups(CCTMXMapInfo* info, CCArray* groups) {
     info->setObjectGroups(checkedCopy<CCTMXObjectGroup>(groups, "setObjectGroups", "CCTMXObjectGroup"));

@@ -17,6 +17,9 @@ class CCTMXTiledMap;
 
 namespace luabind {
 
+// The copy of a kept array a script is given (nil for none); other layers' owners use it too.
+CCArray* copyOfKept(CCArray* kept);
+
 CCArray* getChildren(CCNode* node);
 CCArray* getDescendants(CCSpriteBatchNode* batch);
 CCArray* getFrames(CCAnimation* animation);
