@@ -51,8 +51,8 @@ class JQBindFormV : public JQCodeView
     void layoutSubviews() override;
 
   protected:
-    JQBindFormV(const char* name, std::shared_ptr<JQPromptTextField> phone, std::shared_ptr<JQPromptTextField> codeField,
-                const std::string& nextTitle);
+    JQBindFormV(const char* name, std::shared_ptr<JQPromptTextField> phone,
+                std::shared_ptr<JQPromptTextField> codeField, const std::string& nextTitle);
 
   private:
     std::shared_ptr<host::ui::Label> lblTitle_;

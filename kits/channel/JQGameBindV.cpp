@@ -10,7 +10,8 @@ JQGameBindV::JQGameBindV()
     btnLog_->setAccessId("JQGameBindV.btnLog");
     txtName_ = jqPromptField({std::string(folder) + "fieldName", jqFieldIconSide(), jqFieldFontSize(), "8062通行证"});
     txtName_->setAccessId("JQGameBindV.txtName");
-    txtPwd_ = jqPromptField({std::string(folder) + "fieldPwd", jqFieldIconSide(), jqFieldFontSize(), "请输入密码", true});
+    txtPwd_ =
+        jqPromptField({std::string(folder) + "fieldPwd", jqFieldIconSide(), jqFieldFontSize(), "请输入密码", true});
     txtPwd_->setAccessId("JQGameBindV.txtPwd");
     addSubview(btnLog_);
     addSubview(txtName_);

@@ -32,13 +32,12 @@ Rect jqLayoutIconPanel(const host::ui::View& view, float top, host::ui::Size pan
     const float captionY = y + side + 10, captionHeight = tablet ? 30.0f : 20.0f;
     parts.leftCaption.setFrame(Rect(parts.left.frame().x(), captionY, side, captionHeight));
     const float rightWidth = parts.rightCaptionWidth > 0 ? parts.rightCaptionWidth : side;
-    parts.rightCaption.setFrame(
-        Rect(parts.right.frame().midX() - rightWidth / 2, captionY, rightWidth, captionHeight));
+    parts.rightCaption.setFrame(Rect(parts.right.frame().midX() - rightWidth / 2, captionY, rightWidth, captionHeight));
     return p;
 }
 
 void jqDrawIconPanel(host::ui::Canvas& canvas, const Rect& panel, const host::ui::Color& fill)
 {
     canvas.fillRect(panel, fill, 6);
-    canvas.fillRect(Rect(panel.midX() - 0.5f, panel.y() + 10, 1, panel.height() - 20), host::ui::Color::rgb(191, 191, 191));
+    canvas.fillRect(Rect(panel.midX(), panel.y() + 10, 1, panel.height() - 20), host::ui::Color::rgb(191, 191, 191));
 }

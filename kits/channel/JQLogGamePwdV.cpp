@@ -8,7 +8,8 @@ using host::ui::Rect;
 JQLogGamePwdV::JQLogGamePwdV()
 {
     const bool tablet = jqIsTablet();
-    infoM_ = jqLabel("请输入您的游戏账号密码。您可以选择记住密码，您的密码会被加密保存在当前设备", tablet ? 25.0f : 16.0f);
+    infoM_ =
+        jqLabel("请输入您的游戏账号密码。您可以选择记住密码，您的密码会被加密保存在当前设备", tablet ? 25.0f : 16.0f);
     infoM_->setNumberOfLines(0);
     infoM_->setAccessId("JQLogGamePwdV.infoM");
     selectBtn_ = host::ui::make<host::ui::Button>();
@@ -35,8 +36,8 @@ JQLogGamePwdV::JQLogGamePwdV()
 void JQLogGamePwdV::changeSelectimage()
 {
     isSelect_ = !isSelect_;
-    selectImage_->setImage(JQResourceHandle::imageAt(isSelect_ ? "User/Common/checkboxselect.png"
-                                                               : "User/Common/checkboxnormal.png"));
+    selectImage_->setImage(
+        JQResourceHandle::imageAt(isSelect_ ? "User/Common/checkboxselect.png" : "User/Common/checkboxnormal.png"));
 }
 
 void JQLogGamePwdV::layoutSubviews()

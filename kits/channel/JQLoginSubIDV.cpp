@@ -132,8 +132,8 @@ void JQLoginSubIDV::subIdClick(host::ui::Button& button)
 void JQLoginSubIDV::changeSelectimage()
 {
     isSelect_ = !isSelect_;
-    selectImage_->setImage(JQResourceHandle::imageAt(isSelect_ ? "User/Common/checkboxselect.png"
-                                                               : "User/Common/checkboxnormal.png"));
+    selectImage_->setImage(
+        JQResourceHandle::imageAt(isSelect_ ? "User/Common/checkboxselect.png" : "User/Common/checkboxnormal.png"));
 }
 
 void JQLoginSubIDV::scrollViewDidEndDecelerating(host::ui::ScrollView& scrollView)

@@ -43,7 +43,8 @@ JQLoginV::JQLoginV()
     btn8062Login_->setBackgroundColor(kTabSelected);
     btn8062Login_->setTitle("8062通行证");
     btn8062Login_->setTitleFont(host::ui::Font::system(tabFont));
-    btn8062Login_->addAction(host::ui::ControlEvent::TouchUpInside, [this](host::ui::Control&) { btn8062LoginClicked(); });
+    btn8062Login_->addAction(host::ui::ControlEvent::TouchUpInside,
+                             [this](host::ui::Control&) { btn8062LoginClicked(); });
     btn8062Login_->setAccessId("JQLoginV.btn8062Login");
 
     btnGameUidLogin_ = JQRoundCornerButton::buttonWithRoundingCorners(host::ui::CornerTopRight, 6);
@@ -56,8 +57,8 @@ JQLoginV::JQLoginV()
 
     txtUid_ = jqPromptField({std::string(folder) + "fieldName", jqFieldIconSide(), jqFieldFontSize(), "用户名/手机号"});
     txtUid_->setAccessId("JQLoginV.txtUid");
-    txtPwd_ = jqPromptField(
-        {std::string(folder) + "fieldPwd", jqFieldIconSide(), jqFieldFontSize(), "请输入密码", true});
+    txtPwd_ =
+        jqPromptField({std::string(folder) + "fieldPwd", jqFieldIconSide(), jqFieldFontSize(), "请输入密码", true});
     txtPwd_->setAccessId("JQLoginV.txtPwd");
 
     const host::ui::Font linkFont = host::ui::Font::system(tablet ? 25.0f : 13.0f);

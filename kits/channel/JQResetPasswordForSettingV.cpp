@@ -10,15 +10,16 @@ JQResetPasswordForSettingV::JQResetPasswordForSettingV()
     btnRegister_ = jqClickButton("确定", JQButtonScheme::Blue, tablet ? 22.0f : 18.0f);
     btnRegister_->setAccessId("JQResetPasswordForSettingV.btnRegister");
     const auto field = [](const char* placeholder, const char* id) {
-        auto made = jqPromptField({"User/iPhone/fieldPwd.png", jqFieldIconSide(), jqFieldFontSize(), placeholder, true});
+        auto made =
+            jqPromptField({"User/iPhone/fieldPwd.png", jqFieldIconSide(), jqFieldFontSize(), placeholder, true});
         made->setAccessId(id);
         return made;
     };
     txtCurrPwd_ = field("旧密码:5-20位(字母/数字/字符)", "JQResetPasswordForSettingV.txtCurrPwd");
     txtNewPwd_ = field("新密码:5-20位(字母/数字/字符)", "JQResetPasswordForSettingV.txtNewPwd");
     txtRePwd_ = field("再次输入新密码:5-20位(字母/数字/字符)", "JQResetPasswordForSettingV.txtRePwd");
-    for (const host::ui::View::Ref& view : std::initializer_list<host::ui::View::Ref>{
-             lblTitle_, btnRegister_, txtCurrPwd_, txtNewPwd_, txtRePwd_})
+    for (const host::ui::View::Ref& view :
+         std::initializer_list<host::ui::View::Ref>{lblTitle_, btnRegister_, txtCurrPwd_, txtNewPwd_, txtRePwd_})
         addSubview(view);
 }
 

@@ -12,13 +12,13 @@ JQResetPasswordV::JQResetPasswordV()
     btnNext_ = jqClickButton("确定", JQButtonScheme::Blue, tablet ? 30.0f : 18.0f);
     btnNext_->setAccessId("JQResetPasswordV.btnNext");
     // The second field shows the iPhone artwork on both kinds of device.
-    txtPassword_ = jqPromptField({tablet ? "User/iPad/fieldPwd" : "User/iPhone/fieldPwd", jqFieldIconSide(),
-                                  jqFieldFontSize(), "", true});
+    txtPassword_ = jqPromptField(
+        {tablet ? "User/iPad/fieldPwd" : "User/iPhone/fieldPwd", jqFieldIconSide(), jqFieldFontSize(), "", true});
     txtPassword_->setAccessId("JQResetPasswordV.txtPassword");
     txtRepassword_ = jqPromptField({"User/iPhone/fieldPwd", jqFieldIconSide(), jqFieldFontSize(), "", true});
     txtRepassword_->setAccessId("JQResetPasswordV.txtRepassword");
-    for (const host::ui::View::Ref& view : std::initializer_list<host::ui::View::Ref>{
-             lblPhoneNo_, lblTitle_, btnNext_, txtPassword_, txtRepassword_})
+    for (const host::ui::View::Ref& view :
+         std::initializer_list<host::ui::View::Ref>{lblPhoneNo_, lblTitle_, btnNext_, txtPassword_, txtRepassword_})
         addSubview(view);
 }
 

@@ -31,10 +31,9 @@ void JQSetUpUserV::layoutSubviews()
     maskBottomCorners();
     const bool tablet = jqIsTablet(), portrait = isPortrait();
     const float w = frame().width(), h = frame().height();
-    containerFrame_ = jqLayoutIconPanel(*this, portrait ? h / 7 : h / 8,
-                                        tablet ? host::ui::Size{520, 200} : host::ui::Size{280, 120},
-                                        {*btnFindUid_, *lblUpdatePwd_, *btnFindPwd_, *lblbindphone_,
-                                         tablet ? 120.0f : 70.0f});
+    containerFrame_ =
+        jqLayoutIconPanel(*this, portrait ? h / 7 : h / 8, tablet ? host::ui::Size{520, 200} : host::ui::Size{280, 120},
+                          {*btnFindUid_, *lblUpdatePwd_, *btnFindPwd_, *lblbindphone_, tablet ? 120.0f : 70.0f});
     struct Metrics
     {
         float rowInset, buttonHeight, bottomMargin;
@@ -55,6 +54,5 @@ void JQSetUpUserV::layoutSubviews()
 void JQSetUpUserV::draw(host::ui::Canvas& canvas)
 {
     JQAccountView::draw(canvas);
-    jqDrawIconPanel(canvas, containerFrame_,
-                    enableSettings_ ? Color::rgb(255, 255, 255) : Color::rgb(178, 178, 178));
+    jqDrawIconPanel(canvas, containerFrame_, enableSettings_ ? Color::rgb(255, 255, 255) : Color::rgb(178, 178, 178));
 }

@@ -1,7 +1,6 @@
 #include "kits/channel/JQTextAlertView.h"
 
-#include "host/ui/Canvas.h"
-#include "kits/channel/JQFoundation.h"
+#include "kits/channel/JQActionAlertV.h"
 
 using host::ui::Color;
 using host::ui::Rect;
@@ -36,48 +35,18 @@ void JQTextAlertView::layoutSubviews()
     }
     const bool tablet = jqIsTablet();
     const float w = frame().width(), h = frame().height();
-    containerFrame_ = tablet ? Rect((w - 660) / 2, (h - 435) / 2, 660, 435)
-                             : Rect((w - 290) / 2, (h - 205) / 2 - 20, 290, 205);
+    containerFrame_ =
+        tablet ? Rect((w - 660) / 2, (h - 435) / 2, 660, 435) : Rect((w - 290) / 2, (h - 205) / 2 - 20, 290, 205);
     const Rect& c = containerFrame_;
     const Rect title(c.x(), c.y() + (tablet ? 30 : 8), c.width(), tablet ? 40 : 20);
     lblTitle_->setFrame(title);
     txtinfo_->setContentDisplayFrame(tablet ? Rect(title.x() + 70, title.y() + 120, c.width() - 140, 70)
                                             : Rect(title.x() + 30, title.y() + 60, c.width() - 60, 35));
-    layoutButtons(tablet);
-}
-
-void JQTextAlertView::layoutButtons(bool tablet)
-{
-    const Rect& c = containerFrame_;
-    const float bh = tablet ? 50.0f : 30.0f;
-    const float y = c.maxY() - (tablet ? 30.0f : 10.0f) - bh;
-    const float m = tablet ? 160.0f : 100.0f;
-    if (btnRight_->isHidden()) {
-        btnLeft_->setFrame(Rect(c.x() + (c.width() - m) / 2, y, m, bh));
-        return;
-    }
-    const float title = JQFoundation::measureSinglelineStringWidth(btnLeft_->title(), btnLeft_->font());
-    if (title < m) {
-        const float leftX = c.x() + (tablet ? 80.0f : 30.0f);
-        btnLeft_->setFrame(Rect(leftX, y, m, bh));
-        btnRight_->setFrame(Rect(frame().width() - leftX - m, y, m, bh));
-        return;
-    }
-    const float width = title + (tablet ? 20.0f : 8.0f), between = tablet ? 40.0f : 10.0f;
-    const float leftX = c.x() + (c.width() - 2 * width - between) / 2;
-    btnLeft_->setFrame(Rect(leftX, y, width, bh));
-    btnRight_->setFrame(Rect(leftX + width + between, y, width, bh));
+    jqLayoutAlertButtons(*btnLeft_, *btnRight_, containerFrame_, frame().width(), tablet);
 }
 
 void JQTextAlertView::draw(host::ui::Canvas& canvas)
 {
     View::draw(canvas);
-    const bool tablet = jqIsTablet();
-    const float r = tablet ? 6.0f : 3.0f, header = tablet ? 100.0f : 35.0f;
-    const Rect& c = containerFrame_;
-    canvas.fillRect(Rect(c.x(), c.y(), c.width(), header), Color::rgb(255, 255, 255), r,
-                    host::ui::CornerTopLeft | host::ui::CornerTopRight);
-    canvas.fillRect(Rect(c.x(), c.y() + header, c.width(), c.height() - header), Color::rgb(238, 238, 238), r,
-                    host::ui::CornerBottomLeft | host::ui::CornerBottomRight);
-    canvas.fillRect(Rect(c.x(), c.y() + header, c.width(), 1), Color::rgb(209, 209, 209));
+    jqDrawAlertPanel(canvas, containerFrame_, jqIsTablet());
 }

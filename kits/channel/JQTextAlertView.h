@@ -26,8 +26,6 @@ class JQTextAlertView : public host::ui::View
     void touchesBegan(const host::ui::Touch& touch) override { txtinfo_->resignFirstResponder(); }
 
   private:
-    void layoutButtons(bool tablet);
-
     host::ui::Rect containerFrame_;
     std::shared_ptr<host::ui::Label> lblTitle_;
     std::shared_ptr<JQPromptTextField> txtinfo_;

@@ -32,6 +32,7 @@ void UserViewsTest::useScreen(const std::string& profile, host::InterfaceOrienta
     window = host::ui::make<host::ui::Window>(host::ui::Rect(0, 0, w, h));
     container = host::ui::make<JQContainerV>();
     window->addSubview(container);
+    window->makeKeyAndVisible();
 }
 
 void UserViewsTest::layout()

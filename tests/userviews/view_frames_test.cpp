@@ -100,7 +100,7 @@ TEST_F(ViewFrames, PickerPagesNamesAndTruncation)
     EXPECT_EQ(picker->scrollPage().numberOfPages(), 2);
     EXPECT_EQ(picker->scrollSubId().contentSize(), (host::ui::Size{520, 115}));
     const Rect expected[] = {
-        Rect(6.25f, 0, 117.5f, 50), Rect(136.25f, 0, 117.5f, 50), Rect(6.25f, 65, 117.5f, 50),
+        Rect(6.25f, 0, 117.5f, 50),    Rect(136.25f, 0, 117.5f, 50), Rect(6.25f, 65, 117.5f, 50),
         Rect(136.25f, 65, 117.5f, 50), Rect(266.25f, 0, 117.5f, 50),
     };
     for (size_t i = 0; i < 5; ++i) {
