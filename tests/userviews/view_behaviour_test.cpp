@@ -81,6 +81,22 @@ TEST_F(ViewBehaviour, LoginReportsTheEditedFieldOrTheUserList)
     EXPECT_FALSE(login->txtUid().isFirstResponder());
 }
 
+TEST_F(ViewBehaviour, SecureFieldsStayOutOfDumps)
+{
+    auto login = show(host::ui::make<JQLoginV>());
+    driver.type(login->txtUid(), "newbie88");
+    driver.type(login->txtPwd(), "secret88");
+    auto reg = host::ui::make<JQRegisterV>();
+    window->addSubview(reg);
+    driver.type(reg->txtFirstPwd(), "hidden77");
+    driver.type(reg->txtSecondPwd(), "hidden77");
+    const std::string dump = testsupport::KitDriver::dump(*window);
+    EXPECT_NE(dump.find("newbie88"), std::string::npos);
+    EXPECT_EQ(dump.find("secret88"), std::string::npos);
+    EXPECT_EQ(dump.find("hidden77"), std::string::npos);
+    EXPECT_EQ(login->txtPwd().text(), "secret88");
+}
+
 TEST_F(ViewBehaviour, FormsLookAtTheirFieldsInOrder)
 {
     const auto editing = [this](const std::shared_ptr<JQAccountView>& view, JQPromptTextField& field) {
