@@ -61,7 +61,15 @@ TEST_F(ViewsGolden, EveryScreenOnPhoneAndTabletInBothOrientations)
          }},
         {"JQRegisSucV", content<JQRegisSucV>()},
         {"JQRegisterV", content<JQRegisterV>()},
-        {"JQTextAlertView", content<JQTextAlertView>(), true},
+        {"JQTextAlertView",
+         [] {
+             // With the invitation's buttons: their widths follow the left title.
+             auto card = host::ui::make<JQTextAlertView>();
+             card->btnLeft().setTitle("没有邀请码");
+             card->btnRight().setTitle("完成");
+             return card;
+         },
+         true},
         {"JQForgotPasswordV", content<JQForgotPasswordV>()},
         {"JQFindLoginIdV", content<JQFindLoginIdV>()},
         {"JQFindPassword", content<JQFindPassword>()},
