@@ -185,10 +185,11 @@ void ScreenOverlay::drawOverFrame(int widthPx, int heightPx)
     const float scale = widthPx / screen.width();
     if (!canvas_ || canvas_->width() != widthPx || canvas_->height() != heightPx || canvas_->scale() != scale)
         canvas_ = std::make_unique<Canvas>(widthPx, heightPx, scale);
-    else
-        canvas_->clear(Color::clear());
+    else if (canvasDrawn_)
+        canvas_->clear(Color::clear()); // a window-sized clear costs millions of instructions
     Canvas& canvas = *canvas_;
-    if (!render(canvas))
+    canvasDrawn_ = render(canvas);
+    if (!canvasDrawn_)
         return;
     SavedGLState saved;
     saved.save();

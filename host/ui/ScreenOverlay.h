@@ -41,6 +41,7 @@ class ScreenOverlay : public host::FrameOverlay
 
     std::shared_ptr<Window> gameWindow_;
     std::unique_ptr<Canvas> canvas_; // kept from frame to frame
+    bool canvasDrawn_ = false;       // the canvas holds drawing to clear before the next frame
     unsigned texture_ = 0;
     unsigned program_ = 0;
     int textureWidth_ = 0, textureHeight_ = 0;

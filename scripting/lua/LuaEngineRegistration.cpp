@@ -3,6 +3,7 @@
 #include "scripting/lua/LuaEngineRegistration.h"
 
 #include "scripting/lua/LuaBindingSupport.h"
+#include "scripting/lua/LuaDirectCalls.h"
 #include "scripting/lua/LuaToluaFunctions.h"
 
 // Generated from scripting/lua/bindings/engine.pkg.
@@ -72,6 +73,7 @@ int registerEngineLuaModule(lua_State* L) {
     for (const char* type : kEngineTypeNames) script::regUsertype(L, type);
     script::installToluaFunctions(L);
     tolua_Engine_open(L);
+    script::installDirectCalls(L);
     return 1;
 }
 

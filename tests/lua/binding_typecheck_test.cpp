@@ -1,11 +1,14 @@
 // The wrappers' class checkers (any name, literal names) against tolua's own answers (values, asked types, defaults,
 // states closed and opened again) and the setPosition overloads, whose numbers form is
-// tried first while every call still runs the same form and mismatches keep their messages.
+// tried first while every call still runs the same form and mismatches keep their messages,
+// also when the numbers form is called directly from compiled loops.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <tuple>
 
+#include "engine/runtime/CCNode.h"
+#include "engine/runtime/CCScriptSupport.h"
 #include "tests/support/GLTestSurface.h"
 #include "tests/support/LuaTestSupport.h"
 
@@ -240,3 +243,61 @@ TEST(BindingTypeCheckTest, SetPositionMismatchesReportTheNumbersForm) {
 }
 
 }  // namespace
+
+// The numbers form reaches the node through the FFI inside compiled loops; what it does not
+// take (a destroyed object, another class, strings, points) goes on to the wrapper, and huge
+// numbers saturate as the wrapper saturates them.
+TEST(BindingTypeCheckTest, SetPositionByNumbersInCompiledLoops) {
+    ASSERT_NE(testsupport::glSurface(16, 16), nullptr);  // sprites load their shaders
+    // Objects report their destruction to the installed engine: this runs on its state.
+    engine::CCScriptEngineHolder* holder = engine::CCScriptEngineHolder::sharedInstance();
+    if (holder->getScriptEngine() != engine::CCLuaEngine::sharedLuaEngine())
+        holder->setEngine(engine::CCLuaEngine::sharedLuaEngine());
+    lua_State* L = engine::CCLuaEngine::sharedLuaEngine()->luaStack()->luaState();
+    EXPECT_EQ(eval(L, "debug.getinfo(CCNode.setPosition, 'S').what"), "Lua");
+    EXPECT_EQ(eval(L, "CCSprite:create().setPosition == CCNode.setPosition"), "true");
+    engine::CCNode* held = new engine::CCNode();
+    toluafix_push_object(L, static_cast<int>(held->m_uID), &held->m_nScriptID, held, "CCNode");
+    lua_setglobal(L, "held");
+    ASSERT_EQ(run(L, "sprite = CCSprite:create()\n"
+                     "function moveAll(objects, n)\n"
+                     "    for i = 1, n do for _, o in ipairs(objects) do o:setPosition(i, -i / 2) end end\n"
+                     "end\n"
+                     "function moveAsNodes(objects, n)\n"
+                     "    for i = 1, n do for _, o in ipairs(objects) do CCNode.setPosition(o, i, i) end end\n"
+                     "end\n"
+                     "function place(o, x, y) o:setPosition(x, y) return table.concat({o:getPosition()}, ',') end"),
+              "");
+    ASSERT_EQ(run(L, "moveAll({held, sprite, held}, 300)"), "");
+    EXPECT_EQ(eval(L, "table.concat({held:getPosition()}, ',') .. ' ' .. table.concat({sprite:getPosition()}, ',')"),
+              "300,-150 300,-150");
+    EXPECT_EQ(eval(L, "place(sprite, 1e300, -1e300)"), "inf,-inf");
+    EXPECT_EQ(eval(L, "place(sprite, 0.1, 3)"), "0.10000000149012,3");
+    ASSERT_EQ(run(L, "for i = 1, 300 do place(sprite, i, i) end"), "");
+    EXPECT_EQ(eval(L, "place(sprite, '5', 6)"), "5,6");
+    EXPECT_EQ(luatest::withoutChunkPosition(luatest::errorOf(L, "moveAsNodes, {sprite, ccp(1, 2)}, 300")),
+              "error in function 'setPosition'.\n     argument #1 is 'CCPoint'; 'CCNode' expected.\n");
+    held->release();
+    EXPECT_EQ(luatest::withoutChunkPosition(luatest::errorOf(L, "moveAll, {sprite, held}, 300")),
+              "invalid 'self' in function 'setPosition'");
+    EXPECT_EQ(run(L, "held, sprite, moveAll, moveAsNodes, place = nil"), "");
+}
+
+// With the compiler off the class table holds the wrapper again, and back with it on; a
+// method a script put there stays.
+TEST(BindingTypeCheckTest, SetPositionFollowsTheCompilersState) {
+    luatest::FreshStack fresh;
+    lua_State* L = fresh.L();
+    const std::string kind = "debug.getinfo(CCNode.setPosition, 'S').what";
+    EXPECT_EQ(eval(L, kind), "Lua");
+    ASSERT_EQ(run(L, "jit.off()"), "");
+    EXPECT_EQ(eval(L, kind), "C");
+    ASSERT_EQ(run(L, "node = CCNode:create() node:setPosition(2, 3)"), "");
+    EXPECT_EQ(eval(L, "table.concat({node:getPosition()}, ',')"), "2,3");
+    ASSERT_EQ(run(L, "jit.off(function() end) jit.on(function() end)"), "");
+    EXPECT_EQ(eval(L, kind), "C");
+    ASSERT_EQ(run(L, "jit.on()"), "");
+    EXPECT_EQ(eval(L, kind), "Lua");
+    ASSERT_EQ(run(L, "CCNode.setPosition = function() return 'own' end jit.off() jit.on()"), "");
+    EXPECT_EQ(eval(L, "node:setPosition(1, 1)"), "own");
+}
