@@ -3,8 +3,8 @@
 // sees exactly what the client registers for Lua. Then it runs frames, giving the driver one
 // step of calls before each. The driver names every call before making it; when the process
 // dies (a signal, a sanitizer report) or stops making progress, the host prints the seed and
-// that call. Everything the calls write goes to a temporary folder (working directory and
-// user folders).
+// that call. Everything the calls write goes to a temporary folder (working directory,
+// copies of the driver bundle and of the game's resources, and user folders).
 //
 //   fuzz_bindings [--seconds N] [--calls N] [--seed N] [--hang SECONDS] [--trap] [--trace]
 //
@@ -184,7 +184,7 @@ int publishSettings(lua_State* L, const Options& options) {
     lua_setfield(L, -2, "seed");
     lua_pushnumber(L, static_cast<lua_Number>(options.calls));
     lua_setfield(L, -2, "calls");
-    lua_pushstring(L, FUZZ_APP_RESOURCES);
+    lua_pushstring(L, (std::filesystem::current_path() / "resources").c_str());
     lua_setfield(L, -2, "resources");
     lua_pushboolean(L, options.trace);
     lua_setfield(L, -2, "trace");
@@ -238,12 +238,17 @@ bool parseOptions(int argc, char** argv, Options* options) {
     return options->seconds > 0 && options->hangSeconds > 0;
 }
 
-// A fresh folder for whatever the calls write; it becomes the working directory.
+// A fresh folder for whatever the calls write; it becomes the working directory. The calls
+// get copies of the bundle and the resources, so a save to one of their paths spoils nothing.
 std::string enterScratchFolder() {
     char folder[] = "/tmp/fuzz_bindings.XXXXXX";
     if (!::mkdtemp(folder) || ::chdir(folder) != 0) return "";
     ::setenv("ENGINE_USER_ROOT", folder, 1);
-    return folder;
+    std::error_code error;
+    const auto recursive = std::filesystem::copy_options::recursive;
+    std::filesystem::copy(FUZZ_DRIVER_BUNDLE, std::string(folder) + "/bundle", recursive, error);
+    if (!error) std::filesystem::copy(FUZZ_APP_RESOURCES, std::string(folder) + "/resources", recursive, error);
+    return error ? "" : folder;
 }
 
 }  // namespace
@@ -265,7 +270,7 @@ int main(int argc, char** argv) {
                  options.trap ? ", trap registered" : "");
 
     AppDelegate application;
-    engine::CCFileUtils::setBundleRoot(FUZZ_DRIVER_BUNDLE);
+    engine::CCFileUtils::setBundleRoot(scratch + "/bundle");
     host::Device::select("iphone");
     host::chooseVideoDriver(true);
     host::RunLoop& loop = host::RunLoop::main();

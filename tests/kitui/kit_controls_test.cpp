@@ -76,8 +76,9 @@ TEST_F(KitControls, ActionAlertPlacesOneOrTwoButtonsByTheLeftTitle)
         window->layoutIfNeeded();
         EXPECT_EQ(alert->containerFrame(), Rect(15, 181.5f, 290, 205));
         EXPECT_EQ(alert->btnLeft().frame(), c.leftFrame) << c.left;
-        if (!c.rightHidden)
+        if (!c.rightHidden) {
             EXPECT_EQ(alert->btnRight().frame(), c.rightFrame) << c.left;
+        }
         EXPECT_EQ(alert->btnClose().frame(), Rect(290, 176.5f, 20, 20));
         EXPECT_EQ(alert->lblTitle().frame(), Rect(15, 189.5f, 290, 20));
         alert->removeFromSuperview();

@@ -146,8 +146,9 @@ TEST_F(PublisherCore, ReplyProtocolSetsTheErrorAndToastsFailures)
         EXPECT_EQ(kit().getLastErrorCode(), c.code);
         EXPECT_EQ(kit().getLastErrorMsg(), c.message);
         EXPECT_EQ(toastText(), c.toast ? c.message : "");
-        if (c.toast)
+        if (c.toast) {
             EXPECT_EQ(toastMs(), 2000);
+        }
     }
 }
 
