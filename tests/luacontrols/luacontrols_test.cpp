@@ -235,6 +235,19 @@ TEST_F(LuaControls, HandlersAreReleasedOnReplaceRemoveUnregisterAndDestruction) 
     }
 }
 
+// A control only the touch dispatcher holds, told by a script to leave, finishes leaving
+// before it goes (with the frame).
+TEST_F(LuaControls, AControlOnlyTheDispatcherHoldsOutlivesItsExit) {
+    ok("lone = CCEditBox:create(CCSize(10, 10), CCScale9Sprite:create(white)); lone:setTouchEnabled(true)"
+       "; lone:onEnter()");
+    luatest::drainPools();
+    ASSERT_EQ(eval("tolua.isnull(lone)"), "false");
+    ok("lone:onExit()");
+    EXPECT_EQ(eval("tolua.isnull(lone)"), "false");
+    luatest::drainPools();
+    EXPECT_EQ(eval("tolua.isnull(lone)"), "true");
+}
+
 TEST_F(LuaControls, TableViewFedByLuaAndItsCells) {
     ok("sizes = {40, 300}; table = CCTableView:create(CCSize(320, 200))"
        "; table:registerScriptHandler(function() return 20 end, CCTableView.kNumberOfCellsInTableView)"
