@@ -31,53 +31,37 @@ parts.editBox:setText("Ada")
 parts.table:setContentOffset(ccp(0, parts.table:minContainerOffset().y + 49 * 48))
 )";
 
-bool near(const std::vector<uint8_t>& p, int r, int g, int b)
+using demotest::near;
+using demotest::Shot;
+using demotest::shoot;
+
+// Pixels near a colour in a box of the screenshot (y from the bottom).
+int count(const Shot& shot, int x0, int y0, int x1, int y1, int r, int g, int b)
 {
-    return std::abs(p[0] - r) <= 8 && std::abs(p[1] - g) <= 8 && std::abs(p[2] - b) <= 8;
+    int n = 0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x)
+            n += near(shot.at(x, y), r, g, b);
+    return n;
 }
 
-struct Shot
-{
-    demotest::ClientRun run;
-    testsupport::Screenshot picture;
-    // Pixels of the 640 x 1136 screenshot, rows counted from its top.
-    std::vector<uint8_t> at(int x, int y) const { return picture.pixel(x, y); }
-    // Pixels near a colour in a box of the screenshot.
-    int count(int x0, int y0, int x1, int y1, int r, int g, int b) const
-    {
-        int n = 0;
-        for (int y = y0; y < y1; ++y)
-            for (int x = x0; x < x1; ++x)
-                n += near(at(x, y), r, g, b);
-        return n;
-    }
-};
-
-Shot shoot(const std::string& tag, const std::string& script)
-{
-    Shot shot{demotest::runScript(tag, script, 30), {}};
-    demotest::expectCleanRun(shot.run);
-    EXPECT_TRUE(testsupport::readScreenshot(shot.run.screenshotPath(), &shot.picture));
-    return shot;
-}
-
-// Where the scene puts things on the screenshot (x, row from the top).
+// Where the scene puts things on the 640 x 1136 screenshot (y from the bottom).
 struct Spot
 {
     const char* what;
     int x, y;
 };
-constexpr Spot kBackground{"the background", 20, 600};
-constexpr Spot kButton{"the button", 60, 220};
-constexpr Spot kSwitch{"the switch's on side", 340, 204};
-constexpr Spot kStepper{"the stepper", 480, 190};
-constexpr Spot kSliderStart{"the slider's progress", 100, 323};
-constexpr Spot kSliderMiddle{"the slider at 60 %", 200, 323};
-constexpr Spot kKnob{"the potentiometer", 470, 323};
-constexpr Spot kPickerPanel{"the picker's panel", 108, 422};
-constexpr Spot kSwatch{"the swatch", 450, 505};
-constexpr Spot kTopRow{"the table's top row", 300, 780};
-constexpr Spot kSecondRow{"the table's second row", 300, 828};
+constexpr Spot kBackground{"the background", 20, 535};
+constexpr Spot kButton{"the button", 60, 915};
+constexpr Spot kSwitch{"the switch's on side", 340, 931};
+constexpr Spot kStepper{"the stepper", 480, 945};
+constexpr Spot kSliderStart{"the slider's progress", 100, 812};
+constexpr Spot kSliderMiddle{"the slider at 60 %", 200, 812};
+constexpr Spot kKnob{"the potentiometer", 470, 812};
+constexpr Spot kPickerPanel{"the picker's panel", 108, 713};
+constexpr Spot kSwatch{"the swatch", 450, 630};
+constexpr Spot kTopRow{"the table's top row", 300, 355};
+constexpr Spot kSecondRow{"the table's second row", 300, 307};
 
 void expectColour(const Shot& shot, const Spot& spot, int r, int g, int b)
 {
@@ -100,8 +84,8 @@ TEST(DemoControls, ControlsAndTheLuaFedTableDrawAndReportToLua)
     expectColour(before, kSwatch, 60, 180, 120);
     expectColour(before, kTopRow, 60, 120, 180);
     expectColour(before, kSecondRow, 40, 90, 150);
-    EXPECT_GT(before.count(110, 760, 240, 800, 255, 255, 255), 50) << "the first row's label";
-    EXPECT_EQ(before.count(104, 640, 300, 680, 30, 30, 60), 0) << "an empty edit box";
+    EXPECT_GT(count(before, 110, 336, 240, 376, 255, 255, 255), 50) << "the first row's label";
+    EXPECT_EQ(count(before, 104, 456, 300, 496, 30, 30, 60), 0) << "an empty edit box";
 
     const Shot after = shoot("demo-controls", kControlsPlayer);
     for (const char* line : {"button 32", "switch false", "stepper 3", "slider 80", "potentiometer 0.25",
@@ -113,7 +97,7 @@ TEST(DemoControls, ControlsAndTheLuaFedTableDrawAndReportToLua)
     expectColour(after, kSliderMiddle, 240, 140, 30);
     expectColour(after, kSwatch, 216, 39, 39);
     expectColour(after, kTopRow, 40, 90, 150);
-    EXPECT_GT(after.count(104, 640, 300, 680, 30, 30, 60), 50) << "the edit box's text";
+    EXPECT_GT(count(after, 104, 456, 300, 496, 30, 30, 60), 50) << "the edit box's text";
 }
 
 } // namespace
