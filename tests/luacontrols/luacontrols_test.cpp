@@ -235,9 +235,9 @@ TEST_F(LuaControls, HandlersAreReleasedOnReplaceRemoveUnregisterAndDestruction) 
     }
 }
 
-// A control only the touch dispatcher holds, told by a script to leave, finishes leaving
-// before it goes (with the frame).
-TEST_F(LuaControls, AControlOnlyTheDispatcherHoldsOutlivesItsExit) {
+// A control only the touch dispatcher (or a running action) holds, told by a script to leave
+// (or to start again), finishes the call before it goes with the frame.
+TEST_F(LuaControls, AControlOnlyTheEngineHoldsOutlivesTheCall) {
     ok("lone = CCEditBox:create(CCSize(10, 10), CCScale9Sprite:create(white)); lone:setTouchEnabled(true)"
        "; lone:onEnter()");
     luatest::drainPools();
@@ -246,6 +246,22 @@ TEST_F(LuaControls, AControlOnlyTheDispatcherHoldsOutlivesItsExit) {
     EXPECT_EQ(eval("tolua.isnull(lone)"), "false");
     luatest::drainPools();
     EXPECT_EQ(eval("tolua.isnull(lone)"), "true");
+
+    // The same for a button only its zoom action holds, made plain again.
+    ok("zoomed = CCControlButton:create('a', 'Arial', 12); zoomed:setHighlighted(true)");
+    luatest::drainPools();
+    ASSERT_EQ(eval("tolua.isnull(zoomed)"), "false");
+    ok("zoomed:init()");
+    EXPECT_EQ(eval("zoomed:isHighlighted()"), "false");
+}
+
+// The button's per-state tables given as nil are empty ones.
+TEST_F(LuaControls, NilStateTablesAreEmpty) {
+    ok("b = CCControlButton:create('a', 'Arial', 12); b:setTitleDispatchTable(nil)"
+       "; b:setTitleColorDispatchTable(nil); b:setTitleLabelDispatchTable(nil); b:setBackgroundSpriteDispatchTable(nil)"
+       "; b:setTitleTTFForState('Arial', 1); b:setTitleColorForState(ccc3(1, 2, 3), 2)"
+       "; b:setBackgroundSpriteForState(CCScale9Sprite:create(white), 4); b:setHighlighted(true)");
+    EXPECT_EQ(eval("b:getTitleDispatchTable():count() .. ' ' .. b:getTitleLabelDispatchTable():count()"), "0 1");
 }
 
 TEST_F(LuaControls, TableViewFedByLuaAndItsCells) {
