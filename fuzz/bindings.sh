@@ -5,7 +5,8 @@
 #                                                no bound on the calls
 # On a crash it prints the seed and the call, and exits non-zero; replay a crash with
 # `build-fuzz-bindings/fuzz/fuzz_bindings --seed SEED --calls N` (the same seed makes the
-# same calls). BUILD_DIR and JOBS (default 2) can be overridden.
+# same calls). BUILD_DIR and JOBS (default 2) can be overridden; BINDING_FUZZ_CLASSES
+# (class names separated by commas) limits the calls to those classes.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-60}

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Draws the control images: the colour picker's sheet (panel, hue ring, the saturation and
 brightness square's three layers and the knob) with its sprite-frame list, the switch's
-mask, on, off and thumb images, and the edit box's background.
+mask, on, off and thumb images, the edit box's background, and the images the showcase's
+controls scene builds its slider, potentiometer and stepper from.
 
 Usage: tools/control_sheets.py app/resources/extensions
 """
@@ -21,6 +22,10 @@ SWITCH_OFF = (150, 150, 150, 255)
 THUMB = (250, 250, 250, 255)
 FIELD = (250, 250, 250, 255)
 FIELD_EDGE = (90, 90, 110, 255)
+TRACK = (70, 70, 80, 255)
+PROGRESS = (240, 140, 30, 255)
+KNOB = (250, 230, 40, 255)
+STEPPER = (60, 110, 200, 255)
 
 # name: (x, y, width, height) in the 512 x 512 sheet, y downwards.
 PICKER_FRAMES = {
@@ -86,6 +91,19 @@ def rounded(width, height, colour):
     return rows
 
 
+def sign(size, colour, plus):
+    """A square button with a white minus or plus across its middle."""
+    rows = widget_sheet.bordered(size, size, 2, colour, THUMB)
+    c = size // 2
+    for y in range(size):
+        for x in range(size):
+            across = abs(y - c) <= 2 and 10 <= x < size - 10
+            down = plus and abs(x - c) <= 2 and 10 <= y < size - 10
+            if across or down:
+                rows[y][x] = THUMB
+    return rows
+
+
 def write_png(path, pixels):
     widget_sheet.WIDTH, widget_sheet.HEIGHT = len(pixels[0]), len(pixels)
     with open(path, "wb") as f:
@@ -122,6 +140,15 @@ def main():
     write_png(os.path.join(out, "switch_thumb.png"), [[THUMB if math.hypot(x - 15.5, y - 15.5) <= 15 else CLEAR
                                                        for x in range(32)] for y in range(32)])
     write_png(os.path.join(out, "editbox_background.png"), widget_sheet.bordered(32, 32, 2, FIELD, FIELD_EDGE))
+    write_png(os.path.join(out, "slider_track.png"), widget_sheet.solid(240, 16, TRACK))
+    write_png(os.path.join(out, "slider_progress.png"), widget_sheet.solid(240, 16, PROGRESS))
+    write_png(os.path.join(out, "slider_thumb.png"), widget_sheet.disc(32, KNOB))
+    write_png(os.path.join(out, "knob_track.png"), widget_sheet.disc(96, TRACK))
+    write_png(os.path.join(out, "knob_progress.png"), ring(96, PROGRESS))
+    write_png(os.path.join(out, "knob_thumb.png"), widget_sheet.disc(24, KNOB))
+    write_png(os.path.join(out, "stepper_minus.png"), sign(48, STEPPER, False))
+    write_png(os.path.join(out, "stepper_plus.png"), sign(48, STEPPER, True))
+    write_png(os.path.join(out, "swatch.png"), widget_sheet.solid(32, 32, THUMB))
 
 
 if __name__ == "__main__":

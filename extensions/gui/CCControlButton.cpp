@@ -355,8 +355,12 @@ void CCControlButton::setHighlighted(bool highlighted)
 {
     m_state = highlighted ? CCControlStateHighlighted : CCControlStateNormal;
     CCControl::setHighlighted(highlighted);
-    if (getActionByTag(static_cast<int>(kZoomActionTag)))
+    if (getActionByTag(static_cast<int>(kZoomActionTag))) {
+        // The running zoom may hold the button's last reference: it stays to the frame's end.
+        retain();
+        autorelease();
         stopActionByTag(static_cast<int>(kZoomActionTag));
+    }
     needsLayout();
     if (m_zoomOnTouchDown) {
         const float scale = isHighlighted() && isEnabled() && !isSelected() ? kZoomedScale : 1.0f;

@@ -20,10 +20,11 @@ CCDictionary* copyOf(CCDictionary* table) {
     return table ? CCDictionary::createWithDictionary(table) : nullptr;
 }
 
-// A per-state table keyed by state numbers whose entries are all of one kind, copied.
+// A per-state table keyed by state numbers whose entries are all of one kind, copied; nil is
+// an empty table (the button looks its entries up in every state change).
 template <class Entry>
 CCDictionary* checkedTable(CCDictionary* table, const char* operation, const char* kind) {
-    if (!table) return nullptr;
+    if (!table) return CCDictionary::create();
     if (table->count() > 0 && table->getType() != CCDictionary::kCCDictInt)
         script::raiseText("%s: the table's keys must be control states (numbers)", operation);
     CCArray* keys = table->allKeys();

@@ -133,6 +133,8 @@ TEST_F(GameNodeBindings, PointListAndShaderHelper)
     // The view of the first point stops working with the list.
     luatest::drainPools();
     EXPECT_NE(eval("first.x"), "1");
+    EXPECT_NE(errorOf("list.getSize, list").find("invalid 'self' in function 'getSize'"), std::string::npos)
+        << "the list itself expires with the frame";
 
     gamenodes::shaderFolder();
     EXPECT_EQ(eval("GFShaderManager:getDepthStencilFormat()"), "35056");
@@ -184,6 +186,18 @@ TEST_F(GameNodeBindings, ClippingThresholdShaderCacheAndLabel)
                   "; copy = CCLabelTTF:createWithFontDefinition('copy', d)"),
               "");
     EXPECT_EQ(eval("tolua.type(d)"), "ccFontDefinition");
+    // Each record handed out belongs to the collector.
+    auto collected = [this] {
+        lua_getfield(L, LUA_REGISTRYINDEX, "tolua_gc");
+        int n = 0;
+        for (lua_pushnil(L); lua_next(L, -2); lua_pop(L, 1))
+            ++n;
+        lua_pop(L, 1);
+        return n;
+    };
+    const int records = collected();
+    ASSERT_EQ(run("again = l:getTextDefinition()"), "");
+    EXPECT_EQ(collected(), records + 1);
     EXPECT_EQ(eval("copy:getFontName() .. ' ' .. copy:getFontSize()"), "Arial 20");
     EXPECT_EQ(eval("tolua.type(l.__CCLabelProtocol__)"), "CCLabelProtocol");
 

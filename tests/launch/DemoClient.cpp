@@ -61,4 +61,17 @@ void expectCleanRun(const ClientRun& run)
     EXPECT_EQ(run.output.find("shown without"), std::string::npos) << run.output;
 }
 
+bool near(const std::vector<uint8_t>& pixel, int r, int g, int b)
+{
+    return std::abs(pixel[0] - r) <= 8 && std::abs(pixel[1] - g) <= 8 && std::abs(pixel[2] - b) <= 8;
+}
+
+Shot shoot(const std::string& tag, const std::string& script)
+{
+    Shot shot{runScript(tag, script, 30), {}};
+    expectCleanRun(shot.run);
+    EXPECT_TRUE(testsupport::readScreenshot(shot.run.screenshotPath(), &shot.picture));
+    return shot;
+}
+
 } // namespace demotest

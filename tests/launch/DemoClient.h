@@ -3,7 +3,9 @@
 // the screenshot of the last frame.
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "tests/support/ClientProcess.h"
 
@@ -34,5 +36,18 @@ std::string showEntryScript(const std::string& module);
 
 // A clean run: exit status 0 and no script error.
 void expectCleanRun(const ClientRun& run);
+
+// Whether a pixel is within 8 of the colour in each channel.
+bool near(const std::vector<uint8_t>& pixel, int r, int g, int b);
+
+// A clean run of a script for 30 frames and its screenshot.
+struct Shot
+{
+    ClientRun run;
+    testsupport::Screenshot picture;
+    // The pixel at x and at y from the bottom.
+    std::vector<uint8_t> at(int x, int yUp) const { return picture.pixel(x, picture.height - 1 - yUp); }
+};
+Shot shoot(const std::string& tag, const std::string& script);
 
 } // namespace demotest

@@ -29,26 +29,9 @@ parts.slider:onTouchMoved(CCPoint(bar.x + 100, bar.y))
 parts.slider:onTouchEnded(CCPoint(bar.x + 100, bar.y))
 )";
 
-bool near(const std::vector<uint8_t>& p, int r, int g, int b)
-{
-    return std::abs(p[0] - r) <= 8 && std::abs(p[1] - g) <= 8 && std::abs(p[2] - b) <= 8;
-}
-
-struct Shot
-{
-    demotest::ClientRun run;
-    testsupport::Screenshot picture;
-    // The pixel at x and at y from the bottom.
-    std::vector<uint8_t> at(int x, int yUp) const { return picture.pixel(x, picture.height - 1 - yUp); }
-};
-
-Shot shoot(const std::string& tag, const std::string& script)
-{
-    Shot shot{demotest::runScript(tag, script, 30), {}};
-    demotest::expectCleanRun(shot.run);
-    EXPECT_TRUE(testsupport::readScreenshot(shot.run.screenshotPath(), &shot.picture));
-    return shot;
-}
+using demotest::near;
+using demotest::Shot;
+using demotest::shoot;
 
 // The panel's bottom left is at (40, 181) on the 640 x 1136 screen; its children's points
 // below are in screen pixels.

@@ -136,6 +136,23 @@ TEST_F(LuaArmature, ScriptMadeObjectsNeverLeaveAHolderWithAHalfBuiltObject) {
     for (int i = 0; i < 5; ++i) luascene::drawFrame();
 }
 
+// delete and the collector give up the script's own reference only: what an armature or a
+// bone holds stays alive and in use.
+TEST_F(LuaArmature, DeleteAndCollectorsReleaseOnlyWhatTheScriptTook) {
+    for (const char* held : {"arm:getBone('body')", "anim", "arm:getBone('body'):getDisplayManager()"})
+        EXPECT_NE(errorOf("function() " + std::string(held) + ":delete() end").find("holds no reference"),
+                  std::string::npos)
+            << held;
+    ok("made = CCBone:new(); made:init('made'); arm:addBone(made, 'body'); made:delete(); made = nil"
+       "; do local kept = CCBone:new_local(); kept:init('kept'); arm:addBone(kept, 'body') end"
+       "; collectgarbage(); collectgarbage()");
+    luatest::drainPools();
+    for (const char* name : {"body", "made", "kept"})
+        EXPECT_EQ(eval(std::string("arm:getBone('") + name + "'):getName()"), name);
+    EXPECT_EQ(eval("arm:getBone('made'):getParentBone():getName()"), "body");
+    ok("anim:play('walk'); step(3); arm:getBone('body'):getDisplayManager():getCurrentDisplayIndex()");
+}
+
 TEST_F(LuaArmature, AnArmatureThatLeftItsSceneLeavesDeadUserdata) {
     ok("parent = CCNode:create(); parent:retain(); gone = CCArmature:create('fixture')"
        "; parent:addChild(gone); goneBone = gone:getBone('arm'); goneAnim = gone:getAnimation()"

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <vector>
 
 #include "engine/platform/ios/CCFileUtils.h"
 #include "extensions/gui/LuaScrollTableBindings.h"
@@ -141,6 +142,12 @@ TEST_F(LuaControls, ControlEventsReachLuaPerBit) {
        "; button:sendActionsForControlEvents(32)");
     EXPECT_EQ(controls::heardText(), "second:32");
     EXPECT_EQ(gui::storedFunctionCount(L), before);
+
+    // The sender is held while its handlers run, so one may drop the script's last reference.
+    ok("held = CCControlButton:create('a', 'Arial', 12); held:retain(); outside = held:retainCount()"
+       "; held:addHandleOfControlEvent(function(_, sender) inside = sender:retainCount(); sender:release() end, 32)"
+       "; held:sendActionsForControlEvents(32)");
+    EXPECT_EQ(eval("inside > outside"), "true");
 }
 
 TEST_F(LuaControls, ValueControlsAndScriptMadeSelectors) {
@@ -189,6 +196,73 @@ TEST_F(LuaControls, EditBoxNamedEventsAndItsHandler) {
     ok("box:unregisterScriptEditBoxHandler()");
     EXPECT_EQ(eval("box:getScriptEditBoxHandler()"), "0");
     EXPECT_TRUE(luatest::raisesMismatch(L, "box.registerScriptEditBoxHandler, box, nil", "registerScriptEditBoxHandler"));
+}
+
+// Every stored handler goes when it is replaced, removed or unregistered, or with its owner.
+TEST_F(LuaControls, HandlersAreReleasedOnReplaceRemoveUnregisterAndDestruction) {
+    struct Step {
+        const char* code;
+        int stored;  // handlers stored after it, beyond those before the case
+    };
+    const std::vector<std::vector<Step>> cases = {
+        {{"o = CCControlButton:create('a', 'Arial', 12); o:retain(); o:addHandleOfControlEvent(function() end, 32)"
+          "; o:addHandleOfControlEvent(function() end, 1)", 2},
+         {"o:addHandleOfControlEvent(function() end, 32)", 2},
+         {"o:removeHandleOfControlEvent(32)", 1},
+         {"o:release()", 0}},
+        {{"o = CCScrollView:create(); o:retain(); o:registerScriptHandler(function() end, 0)", 1},
+         {"o:registerScriptHandler(function() end, 0); o:registerScriptHandler(function() end, 1)", 2},
+         {"o:unregisterScriptHandler(0)", 1},
+         {"o:release()", 0}},
+        {{"o = CCTableView:create(CCSize(10, 10)); o:retain()"
+          "; for e = 0, 8 do o:registerScriptHandler(function() end, e) end", 9},
+         {"o:registerScriptHandler(function() end, 8)", 9},
+         {"o:unregisterScriptHandler(5)", 8},
+         {"o:release()", 0}},
+        {{"o = CCEditBox:create(CCSize(10, 10), CCScale9Sprite:create(white)); o:retain()"
+          "; o:registerScriptEditBoxHandler(function() end)", 1},
+         {"o:registerScriptEditBoxHandler(function() end)", 1},
+         {"o:unregisterScriptEditBoxHandler(); o:registerScriptEditBoxHandler(function() end)", 1},
+         {"o:release()", 0}},
+    };
+    for (const std::vector<Step>& steps : cases) {
+        luatest::drainPools();
+        const int before = gui::storedFunctionCount(L);
+        for (const Step& step : steps) {
+            ok(step.code);
+            luatest::drainPools();
+            EXPECT_EQ(gui::storedFunctionCount(L) - before, step.stored) << step.code;
+        }
+    }
+}
+
+// A control only the touch dispatcher (or a running action) holds, told by a script to leave
+// (or to start again), finishes the call before it goes with the frame.
+TEST_F(LuaControls, AControlOnlyTheEngineHoldsOutlivesTheCall) {
+    ok("lone = CCEditBox:create(CCSize(10, 10), CCScale9Sprite:create(white)); lone:setTouchEnabled(true)"
+       "; lone:onEnter()");
+    luatest::drainPools();
+    ASSERT_EQ(eval("tolua.isnull(lone)"), "false");
+    ok("lone:onExit()");
+    EXPECT_EQ(eval("tolua.isnull(lone)"), "false");
+    luatest::drainPools();
+    EXPECT_EQ(eval("tolua.isnull(lone)"), "true");
+
+    // The same for a button only its zoom action holds, made plain again.
+    ok("zoomed = CCControlButton:create('a', 'Arial', 12); zoomed:setHighlighted(true)");
+    luatest::drainPools();
+    ASSERT_EQ(eval("tolua.isnull(zoomed)"), "false");
+    ok("zoomed:init()");
+    EXPECT_EQ(eval("zoomed:isHighlighted()"), "false");
+}
+
+// The button's per-state tables given as nil are empty ones.
+TEST_F(LuaControls, NilStateTablesAreEmpty) {
+    ok("b = CCControlButton:create('a', 'Arial', 12); b:setTitleDispatchTable(nil)"
+       "; b:setTitleColorDispatchTable(nil); b:setTitleLabelDispatchTable(nil); b:setBackgroundSpriteDispatchTable(nil)"
+       "; b:setTitleTTFForState('Arial', 1); b:setTitleColorForState(ccc3(1, 2, 3), 2)"
+       "; b:setBackgroundSpriteForState(CCScale9Sprite:create(white), 4); b:setHighlighted(true)");
+    EXPECT_EQ(eval("b:getTitleDispatchTable():count() .. ' ' .. b:getTitleLabelDispatchTable():count()"), "0 1");
 }
 
 TEST_F(LuaControls, TableViewFedByLuaAndItsCells) {

@@ -98,6 +98,19 @@ for _, name in ipairs(sortedKeys(_G)) do
   end
 end
 
+-- BINDING_FUZZ_CLASSES (names separated by commas) limits the calls to those classes' own
+-- functions and fields; every class still makes the values they are called with.
+local focus = os.getenv("BINDING_FUZZ_CLASSES")
+if focus and focus ~= "" then
+  local wanted = {}
+  for name in focus:gmatch("[^,%s]+") do wanted[name] = true end
+  local kept = {}
+  for _, target in ipairs(targets) do
+    if target.class and wanted[classes[target.class]] then kept[#kept + 1] = target end
+  end
+  targets = kept
+end
+
 ---------------------------------------------------------------------------------------------
 -- Values
 

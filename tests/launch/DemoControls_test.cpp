@@ -1,0 +1,103 @@
+// The demo's controls scene run headless: the button, switch, stepper, slider, potentiometer,
+// colour picker with its swatch, edit box and the Lua-fed table draw; a script then drives
+// each control, and its Lua handler reports the change while the picture follows it (the
+// switch turns off, the slider's progress grows, the swatch takes the picked colour, the edit
+// box shows its text and the table shows row 50 at its top).
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "tests/launch/DemoClient.h"
+
+namespace {
+
+// Handler errors reach the log (and so fail the clean-run check) through the trace function.
+const char kControlsPlayer[] = R"(
+function __G__TRACKBACK__(message) CCLuaLog("LUA ERROR: " .. tostring(message)) end
+local demo = require("lua.demo.controls")
+demo.show()
+local parts = demo.parts
+parts.button:sendActionsForControlEvents(CCControlEventTouchUpInside)
+parts.switch:setOn(false, false)
+parts.stepper:setValue(3)
+parts.slider:setValue(80)
+parts.potentiometer:setValue(0.25)
+parts.picker:setColor(ccc3(220, 40, 40))
+parts.picker:sendActionsForControlEvents(CCControlEventValueChanged)
+parts.editBox:sendActionsForControlEvents(CCControlEventTouchUpInside)
+parts.editBox:setText("Ada")
+parts.table:setContentOffset(ccp(0, parts.table:minContainerOffset().y + 49 * 48))
+)";
+
+using demotest::near;
+using demotest::Shot;
+using demotest::shoot;
+
+// Pixels near a colour in a box of the screenshot (y from the bottom).
+int count(const Shot& shot, int x0, int y0, int x1, int y1, int r, int g, int b)
+{
+    int n = 0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x)
+            n += near(shot.at(x, y), r, g, b);
+    return n;
+}
+
+// Where the scene puts things on the 640 x 1136 screenshot (y from the bottom).
+struct Spot
+{
+    const char* what;
+    int x, y;
+};
+constexpr Spot kBackground{"the background", 20, 535};
+constexpr Spot kButton{"the button", 60, 915};
+constexpr Spot kSwitch{"the switch's on side", 340, 931};
+constexpr Spot kStepper{"the stepper", 480, 945};
+constexpr Spot kSliderStart{"the slider's progress", 100, 812};
+constexpr Spot kSliderMiddle{"the slider at 60 %", 200, 812};
+constexpr Spot kKnob{"the potentiometer", 470, 812};
+constexpr Spot kPickerPanel{"the picker's panel", 108, 713};
+constexpr Spot kSwatch{"the swatch", 450, 630};
+constexpr Spot kTopRow{"the table's top row", 300, 355};
+constexpr Spot kSecondRow{"the table's second row", 300, 307};
+
+void expectColour(const Shot& shot, const Spot& spot, int r, int g, int b)
+{
+    const std::vector<uint8_t> p = shot.at(spot.x, spot.y);
+    EXPECT_TRUE(near(p, r, g, b)) << spot.what << ": " << int(p[0]) << "," << int(p[1]) << "," << int(p[2]);
+}
+
+TEST(DemoControls, ControlsAndTheLuaFedTableDrawAndReportToLua)
+{
+    const Shot before = shoot("demo-controls0", demotest::showEntryScript("lua.demo.controls"));
+    ASSERT_EQ(before.picture.width, 640);
+    expectColour(before, kBackground, 28, 32, 48);
+    expectColour(before, kButton, 250, 250, 250);
+    expectColour(before, kSwitch, 40, 170, 80);
+    expectColour(before, kStepper, 60, 110, 200);
+    expectColour(before, kSliderStart, 240, 140, 30);
+    expectColour(before, kSliderMiddle, 70, 70, 80);
+    expectColour(before, kKnob, 70, 70, 80);
+    expectColour(before, kPickerPanel, 60, 60, 70);
+    expectColour(before, kSwatch, 60, 180, 120);
+    expectColour(before, kTopRow, 60, 120, 180);
+    expectColour(before, kSecondRow, 40, 90, 150);
+    EXPECT_GT(count(before, 110, 336, 240, 376, 255, 255, 255), 50) << "the first row's label";
+    EXPECT_EQ(count(before, 104, 456, 300, 496, 30, 30, 60), 0) << "an empty edit box";
+
+    const Shot after = shoot("demo-controls", kControlsPlayer);
+    for (const char* line : {"button 32", "switch false", "stepper 3", "slider 80", "potentiometer 0.25",
+                             "colour 220,40,40", "edit box began"})
+        EXPECT_NE(after.run.output.find(std::string("demo: controls ") + line), std::string::npos)
+            << line << "\n"
+            << after.run.output;
+    expectColour(after, kSwitch, 150, 150, 150);
+    expectColour(after, kSliderMiddle, 240, 140, 30);
+    expectColour(after, kSwatch, 216, 39, 39);
+    expectColour(after, kTopRow, 40, 90, 150);
+    EXPECT_GT(count(after, 104, 456, 300, 496, 30, 30, 60), 50) << "the edit box's text";
+}
+
+} // namespace
