@@ -112,15 +112,10 @@ void CCTouchDispatcher::registerTargetedDelegate(CCTouchDelegate* delegate, int 
 
 void CCTouchDispatcher::removeDelegateNow(CCTouchDelegate* delegate)
 {
-    // The handler may hold the last reference to its delegate while the delegate is the caller
-    // (a layer leaving its scene goes on after unregistering): it lives to the frame's end.
-    for (CCArray* handlers : {m_pStandardHandlers, m_pTargetedHandlers}) {
-        if (CCTouchHandler* handler = findHandler(handlers, delegate)) {
-            handler->retain();
-            handler->autorelease();
-            handlers->removeObject(handler);
-        }
-    }
+    if (CCTouchHandler* handler = findHandler(m_pStandardHandlers, delegate))
+        m_pStandardHandlers->removeObject(handler);
+    if (CCTouchHandler* handler = findHandler(m_pTargetedHandlers, delegate))
+        m_pTargetedHandlers->removeObject(handler);
 }
 
 void CCTouchDispatcher::unregisterDelegate(CCTouchDelegate* delegate)
