@@ -8,7 +8,7 @@
 //             trustedAuthoritiesFile setting.
 // --settings: writes a ChannelKit.plist pointing every channel service at the fake; put it in
 //             the update folder, which the search paths try first.
-// Each request is printed as it arrives, decrypted.
+// Each request is printed as it arrives, decrypted, with the SMS code it sent (a phone and its code).
 #include "tests/support/KitFakeServer.h"
 
 #include <chrono>
@@ -99,6 +99,8 @@ int main(int argc, char** argv)
                 const auto& r = records[shown];
                 std::printf("%s %s %s%s\n", r.method.c_str(), r.route.c_str(), r.decrypted ? "decrypted: " : "",
                             r.plain.c_str());
+                if (!r.sms.empty())
+                    std::printf("SMS sent: %s\n", r.sms.c_str());
             }
             std::fflush(stdout);
         }
