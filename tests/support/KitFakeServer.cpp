@@ -155,6 +155,19 @@ struct KitFakeServer::State
         return nullptr;
     }
 
+    // The account with a sub-account of the id.
+    Value* accountOfSub(const std::string& subGuid)
+    {
+        for (Value& entry : accounts().GetArray()) {
+            if (!entry.HasMember("subs") || !entry["subs"].IsArray())
+                continue;
+            for (const Value& sub : entry["subs"].GetArray())
+                if (!subGuid.empty() && text(sub, "sub_guid") == subGuid)
+                    return &entry;
+        }
+        return nullptr;
+    }
+
     // The reply a scenario route gives, when it has one for this route.
     bool routeReply(const std::string& route, HttpReply& reply)
     {
@@ -270,6 +283,14 @@ static std::string userReply(KitFakeServer::State& state, const std::string& act
         setText(entry, "token", "tok" + id, a);
         setText(entry, "guid", "g" + id, a);
         setText(entry, "passport_id", "p" + id, a);
+        // One ordinary sub-account of the passport's own name.
+        Value sub(rapidjson::kObjectType);
+        setText(sub, "sub_guid", "g" + id, a);
+        setText(sub, "sub_user_name", user, a);
+        sub.AddMember("refer_type", 1, a);
+        Value subs(rapidjson::kArrayType);
+        subs.PushBack(sub, a);
+        entry.AddMember("subs", subs, a);
         state.accounts().PushBack(entry, a);
         return state.accounts()[state.accounts().Size() - 1];
     };
@@ -297,13 +318,20 @@ static std::string userReply(KitFakeServer::State& state, const std::string& act
     if (action == "GetSubUserList")
         return account ? loginData(*account).text() : UserReply(12, "账号不存在").text();
     if (action == "SubUserlogin") {
+        // The kit names the sub-account and sends the passport's token.
+        if (!account)
+            account = state.account("token", field(f, "token"));
+        if (!account)
+            account = state.accountOfSub(field(f, "user_guid"));
         if (!account)
             return UserReply(12, "账号不存在").text();
-        const std::string sub = field(f, "sub_guid").empty() ? text(*account, "guid") : field(f, "sub_guid");
+        const std::string sub = !field(f, "user_guid").empty() ? field(f, "user_guid")
+                                : field(f, "sub_guid").empty() ? text(*account, "guid")
+                                                               : field(f, "sub_guid");
         return UserReply(1)
             .set("guid", sub)
             .set("token_key", text(*account, "token") + "-key")
-            .set("user_name", name)
+            .set("user_name", text(*account, "user_name"))
             .text();
     }
     if (action == "SendPhoneVerifyCode") {

@@ -1,0 +1,99 @@
+// User centre test set-up (see UserCentreTest.h).
+#include "tests/channel/UserCentreTest.h"
+
+#include "kits/channel/JQActionAlertV.h"
+#include "kits/channel/JQBaseWindow.h"
+#include "kits/channel/JQUserHandle.h"
+
+namespace channeltest {
+
+void UserCentreTest::SetUp()
+{
+    ChannelAccountTest::SetUp();
+    JQUserVCInterface::setMaker(nullptr);
+}
+
+bool UserCentreTest::hasCentre() const
+{
+    return std::dynamic_pointer_cast<JQUserVC>(JQBaseWindow::instance().rootViewController()) != nullptr;
+}
+
+JQUserVC& UserCentreTest::vc()
+{
+    auto centre = std::dynamic_pointer_cast<JQUserVC>(JQBaseWindow::instance().rootViewController());
+    if (!centre)
+        throw std::runtime_error("no user centre in the kit window");
+    return *centre;
+}
+
+JQUserVC& UserCentreTest::openLogin(const std::string& scenario)
+{
+    startFake(scenario);
+    return showLogin();
+}
+
+JQUserVC& UserCentreTest::showLogin()
+{
+    JQUserHandle::showUserView();
+    JQUserHandle::requestUserListWithTarget();
+    settle([] { return JQBaseWindow::instance().customAlertView().isHidden(); });
+    return vc();
+}
+
+std::string UserCentreTest::title()
+{
+    return vc().vContainer().navTitle()->lblTitle().text();
+}
+
+bool UserCentreTest::backShown()
+{
+    return !vc().vContainer().navTitle()->btnBack().isHidden();
+}
+
+bool UserCentreTest::closeShown()
+{
+    return !vc().vContainer().navTitle()->btnClose().isHidden();
+}
+
+void UserCentreTest::tap(host::ui::View& view)
+{
+    EXPECT_TRUE(driver.tap(view)) << "nothing took the tap on " << view.className();
+    driver.drainMain();
+}
+
+void UserCentreTest::type(JQPromptTextField& field, const std::string& text)
+{
+    field.setText("");
+    driver.paste(field, text);
+}
+
+bool UserCentreTest::tapAlert(const std::string& title)
+{
+    const bool tapped = driver.tapAlertButton(title);
+    driver.drainMain();
+    return tapped;
+}
+
+std::string UserCentreTest::overlay()
+{
+    JQAlertView& alert = JQBaseWindow::instance().customAlertView();
+    return alert.isHidden() ? std::string() : alert.infoLabel().text();
+}
+
+std::string UserCentreTest::alertText()
+{
+    JQActionAlertV* alert = hasCentre() ? vc().vAlert() : nullptr;
+    return alert && alert->superview() ? alert->lblInfo().text() : std::string();
+}
+
+bool UserCentreTest::overlayShows(const std::string& text)
+{
+    return settle([&] { return overlay() == text; });
+}
+
+std::string UserCentreTest::field(const testsupport::KitFakeRecord& record, const char* key) const
+{
+    return record.fields.count(key) ? record.fields.at(key) : "<absent>";
+}
+
+} // namespace channeltest
