@@ -95,6 +95,9 @@ class JQUserVC : public JQUserVCInterface,
     void showPhoneNoBindView(const std::string& title);
     void showResetPwdForSettingView();
 
+    // The passport login's reply.
+    void loginCallBack(const JQUserMsg::Ref& msg);
+
     // The title bar's buttons.
     void navBackClicked();
     void containCloseClick();
@@ -189,7 +192,6 @@ class JQUserVC : public JQUserVCInterface,
     void btnQuickPlayClicked();
     void logMsgBtnClick();
     void logCodeTime();
-    void loginCallBack(const JQUserMsg::Ref& msg);
     void quickPalayCallback(const JQUserMsg::Ref& msg);
     void btnQuickleft();
     void btnQuickRigth();

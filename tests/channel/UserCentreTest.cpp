@@ -67,6 +67,12 @@ void UserCentreTest::type(JQPromptTextField& field, const std::string& text)
     driver.paste(field, text);
 }
 
+void UserCentreTest::pass(int seconds)
+{
+    for (int i = 0; i < seconds; ++i)
+        driver.advance(1);
+}
+
 bool UserCentreTest::tapAlert(const std::string& title)
 {
     const bool tapped = driver.tapAlertButton(title);

@@ -31,6 +31,8 @@ class UserCentreTest : public ChannelAccountTest
     void tap(host::ui::View& view);
     // Replaces the field's text as typing would (the prompt field refuses single spaces).
     void type(JQPromptTextField& field, const std::string& text);
+    // Lets the manual clock run second by second, as the run loop fires a repeating timer.
+    void pass(int seconds);
     // Taps the alert button with the title; false when there is none.
     bool tapAlert(const std::string& title);
     // Waits for the content view of the class.
