@@ -315,8 +315,16 @@ static std::string userReply(KitFakeServer::State& state, const std::string& act
         const bool passwordOk = account && percentDecoded(field(f, "user_password")) == text(*account, "password");
         return tokenOk || passwordOk ? loginData(*account).text() : UserReply(2, "用户名或密码错误").text();
     }
-    if (action == "GetSubUserList")
-        return account ? loginData(*account).text() : UserReply(12, "账号不存在").text();
+    if (action == "GetSubUserList") {
+        if (!account)
+            return UserReply(12, "账号不存在").text();
+        // Accounts given a password or token in the scenario check what the kit sends.
+        const std::string password = field(f, "user_password"), token = field(f, "token");
+        const bool refused = password.empty()
+                                 ? !token.empty() && !text(*account, "token").empty() && token != text(*account, "token")
+                                 : !text(*account, "password").empty() && percentDecoded(password) != text(*account, "password");
+        return refused ? UserReply(2, "用户名或密码错误").text() : loginData(*account).text();
+    }
     if (action == "SubUserlogin") {
         // The kit names the sub-account and sends the passport's token.
         if (!account)
