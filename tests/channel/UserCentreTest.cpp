@@ -3,9 +3,15 @@
 
 #include "kits/channel/JQActionAlertV.h"
 #include "kits/channel/JQBaseWindow.h"
+#include "kits/channel/JQContentInfo.h"
+#include "kits/channel/JQHandleDataBase.h"
+#include "kits/channel/JQSetUpUserV.h"
 #include "kits/channel/JQUserHandle.h"
 
 namespace channeltest {
+
+const char* const kPlayer = R"({"accounts":[{"user_name":"player","password":"secret","token":"tok","guid":"g1",
+    "subs":[{"sub_guid":"s1","sub_user_name":"player","refer_type":1}]}]})";
 
 void UserCentreTest::SetUp()
 {
@@ -40,6 +46,19 @@ JQUserVC& UserCentreTest::showLogin()
     return vc();
 }
 
+JQSetUpUserV* UserCentreTest::openSettings(const std::string& scenario)
+{
+    startFake(scenario);
+    JQContentInfo& info = JQContentInfo::getContentIfo();
+    info.set("user_name", "player");
+    info.set("sub_guid", "s1");
+    info.set("token_key", "tok-key");
+    JQHandleDataBase::updateUser({{"user_name", "player"}, {"token", "tok"}});
+    JQUserHandle::setUpUser();
+    JQBaseWindow::instance().hideCustomAlertView();
+    return content<JQSetUpUserV>();
+}
+
 std::string UserCentreTest::title()
 {
     return vc().vContainer().navTitle()->lblTitle().text();
@@ -71,6 +90,13 @@ void UserCentreTest::pass(int seconds)
 {
     for (int i = 0; i < seconds; ++i)
         driver.advance(1);
+}
+
+void UserCentreTest::dismissPrompt(JQPromptTextField& field)
+{
+    field.hiddenImgvPrompt();
+    field.resignFirstResponder();
+    driver.drainMain();
 }
 
 bool UserCentreTest::tapAlert(const std::string& title)

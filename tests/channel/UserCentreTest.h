@@ -7,7 +7,11 @@
 
 #include "kits/channel/JQUserVC.h"
 
+class JQSetUpUserV;
+
 namespace channeltest {
+
+extern const char* const kPlayer;
 
 class UserCentreTest : public ChannelAccountTest
 {
@@ -19,6 +23,9 @@ class UserCentreTest : public ChannelAccountTest
     bool hasCentre() const;
     // The fake started with the scenario, the login screen shown and the device's list in.
     JQUserVC& openLogin(const std::string& scenario = "{}");
+    // "player" (password "secret", token "tok", sub-account "s1") logged in and the account
+    // settings open.
+    JQSetUpUserV* openSettings(const std::string& scenario = kPlayer);
     // The login screen as the game asks for it, with the device's list.
     JQUserVC& showLogin();
     // The container's content as the class, or null.
@@ -33,6 +40,9 @@ class UserCentreTest : public ChannelAccountTest
     void type(JQPromptTextField& field, const std::string& text);
     // Lets the manual clock run second by second, as the run loop fires a repeating timer.
     void pass(int seconds);
+    // Closes the field's prompt and its keyboard, as a person does before the next tap (the
+    // container moves back down when the keyboard goes).
+    void dismissPrompt(JQPromptTextField& field);
     // Taps the alert button with the title; false when there is none.
     bool tapAlert(const std::string& title);
     // Waits for the content view of the class.

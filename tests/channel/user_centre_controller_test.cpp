@@ -23,25 +23,9 @@ namespace {
 
 using channeltest::UserCentreTest;
 
-const char* kPlayer = R"({"accounts":[{"user_name":"player","password":"secret","token":"tok","guid":"g1",
-                         "subs":[{"sub_guid":"s1","sub_user_name":"player","refer_type":1}]}]})";
-
 class UserCentreController : public UserCentreTest
 {
   protected:
-    // "player" logged in and the account settings open.
-    JQSetUpUserV* openSettings(const std::string& scenario = kPlayer)
-    {
-        startFake(scenario);
-        JQContentInfo& info = JQContentInfo::getContentIfo();
-        info.set("user_name", "player");
-        info.set("sub_guid", "s1");
-        info.set("token_key", "tok-key");
-        JQHandleDataBase::updateUser({{"user_name", "player"}, {"token", "tok"}});
-        JQUserHandle::setUpUser();
-        JQBaseWindow::instance().hideCustomAlertView();
-        return content<JQSetUpUserV>();
-    }
     // From the settings to the binding screen, with a code sent to the number.
     JQBindPhoneNoV* sendBindCode(const std::string& phone)
     {
