@@ -39,6 +39,17 @@ std::string readFile(const std::string& path)
     return text.str();
 }
 
+// The request's text with the values of password fields replaced, so no password reaches the log.
+std::string masked(const testsupport::KitFakeRecord& record)
+{
+    if (record.fields.empty() || record.plain.find("password") == std::string::npos)
+        return record.plain;
+    std::string text;
+    for (const auto& [key, value] : record.fields)
+        text += (text.empty() ? "" : "&") + key + "=" + (key.find("password") == std::string::npos ? value : "***");
+    return text;
+}
+
 std::string settingsPlist(const std::string& base, const std::string& caFile)
 {
     std::string plist = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n";
@@ -98,7 +109,7 @@ int main(int argc, char** argv)
             for (; shown < records.size(); ++shown) {
                 const auto& r = records[shown];
                 std::printf("%s %s %s%s\n", r.method.c_str(), r.route.c_str(), r.decrypted ? "decrypted: " : "",
-                            r.plain.c_str());
+                            masked(r).c_str());
                 if (!r.sms.empty())
                     std::printf("SMS sent: %s\n", r.sms.c_str());
             }

@@ -220,9 +220,18 @@ void JQUserVC::containCloseClick()
 
 // ---- SMS-code countdown ----
 
-bool JQUserVC::codeRunsFor(const View* view) const
+void JQUserVC::sendCode(JQCodeView& screen, const std::string& emptyText, const std::string& act, ReplyAction reply)
 {
-    return codeV_ && codeV_.get() == view && codeV_->isSend();
+    // A second code only once the countdown of this screen is over.
+    if (codeV_.get() == &screen && codeV_->isSend())
+        return;
+    if (screen.txtPhoneNo().text().empty()) {
+        screen.txtPhoneNo().showPrompt(emptyText);
+        return;
+    }
+    vContainer().hideKeyboard();
+    waiting("请稍候..");
+    JQUserHandle::requestSendCode(target(reply), screen.txtPhoneNo().text(), act);
 }
 
 void JQUserVC::stopTimer(int& timer)

@@ -180,7 +180,8 @@ class JQUserVC : public JQUserVCInterface,
     void startCodeCountdown(const std::shared_ptr<JQCodeView>& screen, const std::string& phone);
     void codeTimebegin();
     void sendCodeClick() {}
-    bool codeRunsFor(const host::ui::View* view) const;
+    // The code request of a code screen ("act" says which), unless its countdown runs.
+    void sendCode(JQCodeView& screen, const std::string& emptyText, const std::string& act, ReplyAction reply);
     static void stopTimer(int& timer);
 
     // Login flows.

@@ -91,15 +91,7 @@ void JQUserVC::showFindPwdViewWithTransitionType(int transition)
 
 void JQUserVC::btnMSgClick()
 {
-    if (codeRunsFor(vFindPwd_.get()))
-        return;
-    if (vFindPwd_->txtPhoneNo().text().empty()) {
-        vFindPwd_->txtPhoneNo().showPrompt("手机号不能为空");
-        return;
-    }
-    vContainer().hideKeyboard();
-    waiting("请稍候..");
-    JQUserHandle::requestSendCode(target(&JQUserVC::callBackFindPwdCode), vFindPwd_->txtPhoneNo().text(), "2");
+    sendCode(*vFindPwd_, "手机号不能为空", "2", &JQUserVC::callBackFindPwdCode);
 }
 
 void JQUserVC::callBackFindPwdCode(const JQUserMsg::Ref& msg)
@@ -282,16 +274,7 @@ void JQUserVC::showPwdForPhoneNoRebindView()
 
 void JQUserVC::btnPwdForRebindMsgCode()
 {
-    if (codeRunsFor(vPwdForRebind_.get()))
-        return;
-    if (vPwdForRebind_->txtPhoneNo().text().empty()) {
-        vPwdForRebind_->txtPhoneNo().showPrompt("手机号后6位不能为空！");
-        return;
-    }
-    vContainer().hideKeyboard();
-    waiting("请稍候..");
-    JQUserHandle::requestSendCode(target(&JQUserVC::rebindMsgcodeCallBack), vPwdForRebind_->txtPhoneNo().text(),
-                                  "4");
+    sendCode(*vPwdForRebind_, "手机号后6位不能为空！", "4", &JQUserVC::rebindMsgcodeCallBack);
 }
 
 void JQUserVC::rebindMsgcodeCallBack(const JQUserMsg::Ref& msg)

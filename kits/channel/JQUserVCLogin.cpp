@@ -435,7 +435,8 @@ void JQUserVC::showLogGamePwdV(const JQUserMsg::Ref& msg)
 {
     userMsg_.erase("gamepwdClick");
     vLogGamePwd_ = host::ui::make<JQLogGamePwdV>();
-    vLogGamePwd_->infoM().setText("请输入\"" + msg->gamename + "\"的密码。您可以选择记住密码，您的密码会被加密保存在当前设备。");
+    vLogGamePwd_->infoM().setText("请输入\"" + msg->gamename +
+                                  "\"的密码。您可以选择记住密码，您的密码会被加密保存在当前设备。");
     userMsg_["gamename"] = msg->gamename;
     wire(vLogGamePwd_->btnClick(), &JQUserVC::gamePwdClick);
     present(vLogGamePwd_, "账号密码", true, false, 1);

@@ -197,15 +197,7 @@ void JQUserVC::showPhoneNoBindView(const std::string& title)
 
 void JQUserVC::msdCodeClick()
 {
-    if (codeRunsFor(vbindPNo_.get()))
-        return;
-    if (vbindPNo_->txtPhoneNo().text().empty()) {
-        vbindPNo_->txtPhoneNo().showPrompt("手机号不能为空！");
-        return;
-    }
-    vContainer().hideKeyboard();
-    waiting("请稍候..");
-    JQUserHandle::requestSendCode(target(&JQUserVC::msgCodeCallBack), vbindPNo_->txtPhoneNo().text(), "1");
+    sendCode(*vbindPNo_, "手机号不能为空！", "1", &JQUserVC::msgCodeCallBack);
 }
 
 void JQUserVC::msgCodeCallBack(const JQUserMsg::Ref& msg)

@@ -107,9 +107,8 @@ TEST_F(UserCentreController, CloseButtonFinishesByViewType)
          [&] {
              auto msg = JQUserMsg::make();
              msg->code = "1";
-             msg->messageData = std::make_shared<std::map<std::string, std::string>>(
-                 std::map<std::string, std::string>{{"msg_id", "1"}, {"msg_name", "Hi"},
-                                                    {"msg_tourl", "https://example.com/news"}});
+             msg->messageData = std::make_shared<std::map<std::string, std::string>>(std::map<std::string, std::string>{
+                 {"msg_id", "1"}, {"msg_name", "Hi"}, {"msg_tourl", "https://example.com/news"}});
              vc().showMsgViewWithMsg(msg);
              tap(*vc().msgV()->gotoWeb());
          },

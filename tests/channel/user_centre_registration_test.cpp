@@ -129,8 +129,9 @@ TEST_F(UserCentreRegistration, TakenNameAndBadInvitationCodesStayOnTheirScreens)
     fill(*form, "fresh88", "secret88", "secret88");
     tap(form->btnRegister());
     ASSERT_TRUE(settle([&] { return (card = vc().vTAlert()) != nullptr; }));
-    for (const auto& c : {std::make_pair(std::string(), "请输入邀请码"), std::make_pair(std::string(33, '7'), "邀请码格式错误"),
-                          std::make_pair(std::string("_abc"), "邀请码格式错误")}) {
+    for (const auto& c :
+         {std::make_pair(std::string(), "请输入邀请码"), std::make_pair(std::string(33, '7'), "邀请码格式错误"),
+          std::make_pair(std::string("_abc"), "邀请码格式错误")}) {
         type(card->txtinfo(), c.first);
         ASSERT_TRUE(tapAlert("完成"));
         EXPECT_EQ(card->txtinfo().promptLabel().text(), c.second) << c.first;
