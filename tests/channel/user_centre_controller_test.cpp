@@ -113,6 +113,17 @@ TEST_F(UserCentreController, CloseButtonFinishesByViewType)
              tap(*vc().msgV()->gotoWeb());
          },
          {"login:tok-key"}},
+        {"message page after a game-account login (4)",
+         [&] {
+             auto msg = JQUserMsg::make();
+             msg->code = "1";
+             msg->isGameNO = true;
+             msg->messageData = std::make_shared<std::map<std::string, std::string>>(std::map<std::string, std::string>{
+                 {"msg_id", "2"}, {"msg_name", "Hi"}, {"msg_tourl", "https://example.com/news"}});
+             vc().showMsgViewWithMsg(msg);
+             tap(*vc().msgV()->gotoWeb());
+         },
+         {"gameLoginSuc"}},
     };
     for (const Case& c : cases) {
         delegateCalls.clear();
