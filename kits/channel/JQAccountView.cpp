@@ -43,6 +43,18 @@ int jqLayoutCase()
     return (jqIsTablet() ? 2 : 0) + (JQAccountView::isPortrait() ? 0 : 1);
 }
 
+void jqStackRows(const host::ui::View& form, std::initializer_list<host::ui::View*> rows, const JQFormMetrics& m)
+{
+    Rect row(m.inset, m.top, form.frame().width() - 2 * m.inset, m.rowHeight);
+    for (host::ui::View* view : rows) {
+        if (auto* field = dynamic_cast<JQPromptTextField*>(view))
+            field->setContentDisplayFrame(row);
+        else
+            view->setFrame(row);
+        row = row.offset(0, m.rowHeight + m.gap);
+    }
+}
+
 Rect jqBottomButtonFrame(const host::ui::View& view, const JQFormMetrics& m)
 {
     const Rect& f = view.frame();

@@ -46,6 +46,9 @@ struct JQFormMetrics
 {
     float inset, top, rowHeight, gap, buttonHeight, bottomMargin;
 };
+// Places the views (fields through their content frame) one under the other from the form's
+// top, a row high and a gap apart.
+void jqStackRows(const host::ui::View& form, std::initializer_list<host::ui::View*> rows, const JQFormMetrics& m);
 // The form's bottom button in the view.
 host::ui::Rect jqBottomButtonFrame(const host::ui::View& view, const JQFormMetrics& m);
 

@@ -1,7 +1,5 @@
 #include "kits/channel/JQFindLoginIdV.h"
 
-using host::ui::Rect;
-
 JQFindLoginIdV::JQFindLoginIdV()
 {
     const bool tablet = jqIsTablet();
@@ -28,8 +26,6 @@ void JQFindLoginIdV::layoutSubviews()
         {80, 80, 70, 20, 70, 70},
     };
     const JQFormMetrics& m = table[jqLayoutCase()];
-    const Rect row(m.inset, m.top, frame().width() - 2 * m.inset, m.rowHeight);
-    lblBindNo_->setFrame(row);
-    txtBindNo_->setContentDisplayFrame(row.offset(0, m.rowHeight + m.gap));
+    jqStackRows(*this, {lblBindNo_.get(), txtBindNo_.get()}, m);
     btnNext_->setFrame(jqBottomButtonFrame(*this, m));
 }

@@ -1,7 +1,5 @@
 #include "kits/channel/JQGameBindV.h"
 
-using host::ui::Rect;
-
 JQGameBindV::JQGameBindV()
 {
     const bool tablet = jqIsTablet();
@@ -28,8 +26,6 @@ void JQGameBindV::layoutSubviews()
         {80, 80, 70, 40, 70, 70},
     };
     const JQFormMetrics& m = table[jqLayoutCase()];
-    const Rect name(m.inset, m.top, frame().width() - 2 * m.inset, m.rowHeight);
-    txtName_->setContentDisplayFrame(name);
-    txtPwd_->setContentDisplayFrame(name.offset(0, m.rowHeight + m.gap));
+    jqStackRows(*this, {txtName_.get(), txtPwd_.get()}, m);
     btnLog_->setFrame(jqBottomButtonFrame(*this, m));
 }

@@ -1,7 +1,5 @@
 #include "kits/channel/JQRegisterV.h"
 
-using host::ui::Rect;
-
 JQRegisterV::JQRegisterV()
 {
     const float side = jqFieldIconSide(), font = jqFieldFontSize();
@@ -29,11 +27,6 @@ void JQRegisterV::layoutSubviews()
         {80, 40, 80, 10, 70, 70},
     };
     const JQFormMetrics& m = table[jqLayoutCase()];
-    const float w = frame().width() - 2 * m.inset;
-    Rect row(m.inset, m.top, w, m.rowHeight);
-    for (JQPromptTextField* field : textFields()) {
-        field->setContentDisplayFrame(row);
-        row = row.offset(0, m.rowHeight + m.gap);
-    }
+    jqStackRows(*this, {txtUid_.get(), txtFirstPwd_.get(), txtSecondPwd_.get()}, m);
     btnRegister_->setFrame(jqBottomButtonFrame(*this, m));
 }

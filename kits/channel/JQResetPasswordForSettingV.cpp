@@ -33,10 +33,10 @@ void JQResetPasswordForSettingV::layoutSubviews()
         {80, 25, 80, 10, 70, 70},
     };
     const JQFormMetrics& m = table[jqLayoutCase()];
-    const Rect title(m.inset, m.top, frame().width() - 2 * m.inset, m.rowHeight);
-    lblTitle_->setFrame(title);
-    txtCurrPwd_->setContentDisplayFrame(title.offset(0, m.rowHeight));
-    txtNewPwd_->setContentDisplayFrame(title.offset(0, 2 * m.rowHeight + m.gap));
-    txtRePwd_->setContentDisplayFrame(title.offset(0, 3 * m.rowHeight + 2 * m.gap));
+    lblTitle_->setFrame(Rect(m.inset, m.top, frame().width() - 2 * m.inset, m.rowHeight));
+    // The fields start right under the title, without a gap.
+    JQFormMetrics fields = m;
+    fields.top += m.rowHeight;
+    jqStackRows(*this, {txtCurrPwd_.get(), txtNewPwd_.get(), txtRePwd_.get()}, fields);
     btnRegister_->setFrame(jqBottomButtonFrame(*this, m));
 }

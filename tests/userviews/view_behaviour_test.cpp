@@ -8,6 +8,7 @@
 #include "host/ui/Image.h"
 #include "kits/channel/JQBindPhoneNoV.h"
 #include "kits/channel/JQFindLoginIdV.h"
+#include "kits/channel/JQFindPassword.h"
 #include "kits/channel/JQForgotPasswordV.h"
 #include "kits/channel/JQGameBindV.h"
 #include "kits/channel/JQGameReleV.h"
@@ -79,6 +80,22 @@ TEST_F(ViewBehaviour, LoginReportsTheEditedFieldOrTheUserList)
     EXPECT_RECT(login->findFirstResponderRect(), Rect(35, 178, 250, 100));
     container->hideKeyboard();
     EXPECT_FALSE(login->txtUid().isFirstResponder());
+}
+
+TEST_F(ViewBehaviour, SecureFieldsStayOutOfDumps)
+{
+    auto login = show(host::ui::make<JQLoginV>());
+    driver.type(login->txtUid(), "newbie88");
+    driver.type(login->txtPwd(), "secret88");
+    auto reg = host::ui::make<JQRegisterV>();
+    window->addSubview(reg);
+    driver.type(reg->txtFirstPwd(), "hidden77");
+    driver.type(reg->txtSecondPwd(), "hidden77");
+    const std::string dump = testsupport::KitDriver::dump(*window);
+    EXPECT_NE(dump.find("newbie88"), std::string::npos);
+    EXPECT_EQ(dump.find("secret88"), std::string::npos);
+    EXPECT_EQ(dump.find("hidden77"), std::string::npos);
+    EXPECT_EQ(login->txtPwd().text(), "secret88");
 }
 
 TEST_F(ViewBehaviour, FormsLookAtTheirFieldsInOrder)
@@ -289,6 +306,37 @@ TEST_F(ViewBehaviour, LoginPanelDrawnOnlyWithTheTabs)
     EXPECT_EQ(pixelOf(*login, 22, 160), rgba(255, 255, 255));
     login->setMutiLoginType(false);
     EXPECT_EQ(pixelOf(*login, 22, 160), rgba(236, 236, 236));
+}
+
+TEST_F(ViewBehaviour, EveryViewLaysOutAndDrawsBeforeTheContainerSizesIt)
+{
+    const std::vector<host::ui::View::Ref> views = {
+        host::ui::make<JQLoginV>(),
+        host::ui::make<JQLoginSubIDV>(std::vector<std::string>{"a-rather-long-name", "短"}),
+        host::ui::make<JQRegisSucV>(),
+        host::ui::make<JQRegisterV>(),
+        host::ui::make<JQTextAlertView>(),
+        host::ui::make<JQForgotPasswordV>(),
+        host::ui::make<JQFindLoginIdV>(),
+        host::ui::make<JQFindPassword>(),
+        host::ui::make<JQResetPasswordV>(),
+        host::ui::make<JQResetPasswordForSettingV>(),
+        host::ui::make<JQPasswordForResetBindNoV>(),
+        host::ui::make<JQBindPhoneNoV>(),
+        host::ui::make<JQLogGamePwdV>(),
+        host::ui::make<JQGameBindV>(),
+        host::ui::make<JQGameReleV>(),
+        host::ui::make<JQSetUpUserV>(),
+    };
+    for (const host::ui::View::Ref& view : views) {
+        view->layoutIfNeeded();
+        host::ui::Canvas canvas(4, 4);
+        view->drawTree(canvas);
+        EXPECT_EQ(view->frame(), Rect()) << view->className();
+    }
+    // A name cut down to nothing still shows the ellipsis.
+    auto picker = std::static_pointer_cast<JQLoginSubIDV>(views[1]);
+    EXPECT_EQ(picker->nameButton(0)->currentTitle(), "...");
 }
 
 } // namespace
