@@ -91,19 +91,14 @@ void JQUserVC::present(const std::shared_ptr<View>& content, const std::string& 
     container.navTitle()->btnClose().setHidden(!close);
 }
 
-bool JQUserVC::succeeded(const JQUserMsg::Ref& msg, bool keepOverlay)
+bool JQUserVC::succeeded(const JQUserMsg::Ref& msg)
 {
-    if (!msg) {
-        hideOverlay();
-        return false;
-    }
-    if (msg->code != "1") {
+    if (msg && msg->code != "1") {
         info(msg->msg);
         return false;
     }
-    if (!keepOverlay)
-        hideOverlay();
-    return true;
+    hideOverlay();
+    return msg != nullptr;
 }
 
 void JQUserVC::waiting(const std::string& text)

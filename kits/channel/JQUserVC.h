@@ -104,14 +104,10 @@ class JQUserVC : public JQUserVCInterface,
 
     // State, for the account logic and for tests.
     int viewType() const { return viewType_; }
-    int codeTime() const { return codeTime_; }
-    int loginCodeTime() const { return loginCodeTime_; }
     bool isSendCode() const { return isSendCode_; }
     bool isGamenameLogin() const { return isGamenameLogin_; }
-    bool isGameNo() const { return isGameNo_; }
     const std::string& isUpgrade() const { return isUpgrade_; }
     const std::vector<JQUserListEnt>& userArray() const { return userArray_; }
-    const std::vector<JQUserListEnt>& gameArray() const { return gameArray_; }
     // The content view whose code button counts down ("codeV"); null when none.
     JQCodeView* codeV() const { return codeV_.get(); }
     void removeCodeV() { codeV_.reset(); }
@@ -123,12 +119,6 @@ class JQUserVC : public JQUserVCInterface,
     JQActionAlertV* vAlert() const { return vAlert_.get(); }
     JQTextAlertView* vTAlert() const { return vTAlert_.get(); }
     JQMsgUserV* msgV() const { return msgV_.get(); }
-    JQRegisterV* vRegister() const { return vRegister_.get(); }
-    JQBindPhoneNoV* vbindPNo() const { return vbindPNo_.get(); }
-    JQFindPassword* vFindPwd() const { return vFindPwd_.get(); }
-    JQPasswordForResetBindNoV* vPwdForRebind() const { return vPwdForRebind_.get(); }
-    JQSetUpUserV* setUpV() const { return setUpV_.get(); }
-    JQLoginSubIDV* vlogSubid() const { return vlogSubid_.get(); }
 
     // The login view's user list and user field.
     int numberOfRows(host::ui::TableView& table, int section) override;
@@ -164,9 +154,9 @@ class JQUserVC : public JQUserVCInterface,
                  int transition);
     void pushBack(int flag) { backVDateCache_.pushViewFlag(flag); }
 
-    // The reply rule: true for code "1" (the overlay hidden unless `keepOverlay`); no reply
-    // hides the overlay, any other code shows its text in the information overlay.
-    bool succeeded(const JQUserMsg::Ref& msg, bool keepOverlay = false);
+    // The reply rule: true for code "1" (the overlay hidden); no reply hides the overlay, any
+    // other code shows its text in the information overlay.
+    bool succeeded(const JQUserMsg::Ref& msg);
     static void waiting(const std::string& text);
     static void info(const std::string& text);
     static void hideOverlay();
