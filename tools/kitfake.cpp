@@ -9,7 +9,7 @@
 // --settings: writes a ChannelKit.plist pointing every channel service at the fake, and a
 //             PublisherKit.plist beside it pointing every publisher host there too; put both
 //             in the update folder, which the search paths try first.
-// Each request is printed as it arrives, decrypted.
+// Each request is printed as it arrives, decrypted, with the SMS code it sent (a phone and its code).
 #include "tests/support/KitFakeServer.h"
 
 #include <chrono>
@@ -38,6 +38,17 @@ std::string readFile(const std::string& path)
     std::ostringstream text;
     text << in.rdbuf();
     return text.str();
+}
+
+// The request's text with the values of password fields replaced, so no password reaches the log.
+std::string masked(const testsupport::KitFakeRecord& record)
+{
+    if (record.fields.empty() || record.plain.find("password") == std::string::npos)
+        return record.plain;
+    std::string text;
+    for (const auto& [key, value] : record.fields)
+        text += (text.empty() ? "" : "&") + key + "=" + (key.find("password") == std::string::npos ? value : "***");
+    return text;
 }
 
 std::string settingsPlist(const std::string& base, const std::string& caFile)
@@ -117,7 +128,9 @@ int main(int argc, char** argv)
             for (; shown < records.size(); ++shown) {
                 const auto& r = records[shown];
                 std::printf("%s %s %s%s\n", r.method.c_str(), r.route.c_str(), r.decrypted ? "decrypted: " : "",
-                            r.plain.c_str());
+                            masked(r).c_str());
+                if (!r.sms.empty())
+                    std::printf("SMS sent: %s\n", r.sms.c_str());
             }
             std::fflush(stdout);
         }

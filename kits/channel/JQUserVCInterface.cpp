@@ -1,5 +1,7 @@
-// JQUserVCInterface: the registered maker of user centres.
+// JQUserVCInterface: the maker of user centres, the kit's own unless another is registered.
 #include "kits/channel/JQUserVCInterface.h"
+
+#include "kits/channel/JQUserVC.h"
 
 namespace {
 
@@ -18,5 +20,5 @@ void JQUserVCInterface::setMaker(Maker make)
 
 JQUserVCInterface::Ref JQUserVCInterface::make()
 {
-    return maker() ? maker()() : nullptr;
+    return maker() ? maker()() : std::make_shared<JQUserVC>();
 }

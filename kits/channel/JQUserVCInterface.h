@@ -1,6 +1,6 @@
 // What the account logic asks of the user centre, the one controller of the kit's account
 // screens: its flow values, its lists, its back stack and container, and the screens it opens.
-// The user centre implements it and registers how a new one is made.
+// The user centre JQUserVC implements it; tests and tools may register another maker.
 #pragma once
 
 #include <functional>
@@ -48,7 +48,7 @@ class JQUserVCInterface : public host::ui::ViewController
     // The offer to bind the game account that just logged in to a passport.
     virtual void showGameAlertV() = 0;
 
-    // How the kit makes a new user centre; none registered: the kit opens no screens.
+    // How the kit makes a new user centre; none registered (or null): the kit's own, JQUserVC.
     static void setMaker(Maker maker);
     static Ref make();
 };

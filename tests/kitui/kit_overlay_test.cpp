@@ -23,6 +23,7 @@
 #include "kits/channel/JQContainerV.h"
 #include "tests/support/ClientProcess.h"
 #include "tests/support/KitDriver.h"
+#include "tests/support/KitFakeServer.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/HostEvents.h"
 
@@ -203,6 +204,26 @@ TEST(KitDemo, ShowsTheKitWindowOnPhoneAndTablet)
         EXPECT_LT(corner[0], 40) << "the demo's game colour, dimmed by the kit window";
         EXPECT_GT(corner[2], corner[0]);
     }
+}
+
+} // namespace
+
+namespace {
+
+// Against the kits' fake services, kitdemo stands in for the game and opens the kit's login.
+TEST(KitDemo, StandsInForTheGameAgainstTheFakeServices)
+{
+    testsupport::KitFakeServer fake;
+    const std::string root = testsupport::makeTempDir("kitdemo-channel");
+    const std::string shot = root + "/shot.png";
+    const testsupport::ClientRun run =
+        testsupport::runClient(KITDEMO_PATH, "ENGINE_USER_ROOT=" + root,
+                               "--headless --frames 3 --screenshot " + shot + " --service " + fake.baseURL());
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    testsupport::Screenshot picture;
+    ASSERT_TRUE(testsupport::readScreenshot(shot, &picture));
+    // The login button "登录" of the phone's login screen, in its blue.
+    EXPECT_EQ(picture.pixel(120, 850), (std::vector<uint8_t>{42, 133, 210, 255}));
 }
 
 } // namespace

@@ -112,6 +112,26 @@ struct KitFakeServer::State
     std::vector<KitFakeRecord> records;
     int nextGuest = 1;
     int nextId = 1000;
+    // Codes made for phones the scenario has none for, and the game accounts related to passports.
+    std::map<std::string, std::string> madeCodes;
+    std::map<std::string, std::string> referred;
+
+    // The SMS code of the phone: the scenario's, one made before, or (with `make`, for a mobile
+    // number) a new six-digit one; empty when there is none.
+    std::string codeFor(const std::string& phone, bool make)
+    {
+        const auto codes = scenario.FindMember("smsCodes");
+        if (codes != scenario.MemberEnd() && !phone.empty() && !text(codes->value, phone.c_str()).empty())
+            return text(codes->value, phone.c_str());
+        const auto made = madeCodes.find(phone);
+        if (made != madeCodes.end())
+            return made->second;
+        const bool mobile = phone.size() == 11 && phone[0] == '1' &&
+                            std::all_of(phone.begin(), phone.end(), [](char c) { return c >= '0' && c <= '9'; });
+        if (!make || !mobile)
+            return std::string();
+        return madeCodes[phone] = std::to_string(100000 + (nextId++ * 7919) % 900000);
+    }
 
     std::string key(const char* name, const char* otherwise)
     {
@@ -133,6 +153,19 @@ struct KitFakeServer::State
         for (Value& entry : accounts().GetArray())
             if (!wanted.empty() && text(entry, field.c_str()) == wanted)
                 return &entry;
+        return nullptr;
+    }
+
+    // The account with a sub-account of the id.
+    Value* accountOfSub(const std::string& subGuid)
+    {
+        for (Value& entry : accounts().GetArray()) {
+            if (!entry.HasMember("subs") || !entry["subs"].IsArray())
+                continue;
+            for (const Value& sub : entry["subs"].GetArray())
+                if (!subGuid.empty() && text(sub, "sub_guid") == subGuid)
+                    return &entry;
+        }
         return nullptr;
     }
 
@@ -223,24 +256,26 @@ void setText(Value& object, const char* key, const std::string& value, rapidjson
     object.AddMember(Value(key, a), Value(value.c_str(), a), a);
 }
 
-std::string smsCode(const Document& scenario, const std::string& phone)
+bool endsWith(const std::string& text, const std::string& end)
 {
-    const auto codes = scenario.FindMember("smsCodes");
-    return codes == scenario.MemberEnd() || phone.empty() ? std::string() : text(codes->value, phone.c_str());
+    return !end.empty() && text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
 }
 
 } // namespace
 
 // The account service's answer to one action, from the scenario's accounts and codes.
 static std::string userReply(KitFakeServer::State& state, const std::string& action,
-                             const std::map<std::string, std::string>& f)
+                             const std::map<std::string, std::string>& f, std::string& sms)
 {
     auto& a = state.scenario.GetAllocator();
     const std::string name = field(f, "user_name");
     Value* account = state.account("user_name", name);
-    const std::string phone = field(f, "phone_num").empty() ? field(f, "phone_end") : field(f, "phone_num");
+    std::string phone = field(f, "phone_num").empty() ? field(f, "phone_end") : field(f, "phone_num");
+    // A code asked for by the bound number's last digits goes to the whole number.
+    if (account && field(f, "phone_num").empty() && endsWith(text(*account, "phone"), phone))
+        phone = text(*account, "phone");
     const bool codeMatches =
-        !field(f, "verify_code").empty() && field(f, "verify_code") == smsCode(state.scenario, phone);
+        !field(f, "verify_code").empty() && field(f, "verify_code") == state.codeFor(phone, false);
     auto create = [&](const std::string& user, const std::string& password) -> Value& {
         const std::string id = std::to_string(state.nextId++);
         Value entry(rapidjson::kObjectType);
@@ -249,41 +284,72 @@ static std::string userReply(KitFakeServer::State& state, const std::string& act
         setText(entry, "token", "tok" + id, a);
         setText(entry, "guid", "g" + id, a);
         setText(entry, "passport_id", "p" + id, a);
+        // One ordinary sub-account of the passport's own name.
+        Value sub(rapidjson::kObjectType);
+        setText(sub, "sub_guid", "g" + id, a);
+        setText(sub, "sub_user_name", user, a);
+        sub.AddMember("refer_type", 1, a);
+        Value subs(rapidjson::kArrayType);
+        subs.PushBack(sub, a);
+        entry.AddMember("subs", subs, a);
         state.accounts().PushBack(entry, a);
         return state.accounts()[state.accounts().Size() - 1];
     };
     if (action == "CheckVistorExist")
-        return UserReply(1).set("exist", state.accounts().Empty() ? "0" : "1").text();
+        return UserReply(1).set("exist", state.account("trial", "1") ? "1" : "0").text();
     if (action == "getusernameexist")
-        return UserReply(1).set("exist", account ? "1" : "0").text();
+        return account ? UserReply(7, "用户名已存在").text() : UserReply(1).set("exist", "0").text();
     if (action == "register") {
         if (account || name.empty())
             return UserReply(7, "用户名已存在").text();
         return loginData(create(name, percentDecoded(field(f, "user_password")))).text();
     }
     if (action == "fastlogin") {
-        UserReply reply = loginData(create("guest" + std::to_string(state.nextGuest++), ""));
-        return reply.set("force_registe_warn", "0").text();
+        Value& guest = create("guest" + std::to_string(state.nextGuest++), "");
+        setText(guest, "trial", "1", a);
+        UserReply reply = loginData(guest);
+        Value warn(static_cast<int64_t>(std::atoll(text(state.scenario, "forceRegisteWarn", "0").c_str())));
+        return reply.set("force_registe_warn", warn).text();
     }
     if (action == "login") {
         const bool tokenOk = account && !field(f, "token").empty() && field(f, "token") == text(*account, "token");
         const bool passwordOk = account && percentDecoded(field(f, "user_password")) == text(*account, "password");
         return tokenOk || passwordOk ? loginData(*account).text() : UserReply(2, "用户名或密码错误").text();
     }
-    if (action == "GetSubUserList")
-        return account ? loginData(*account).text() : UserReply(12, "账号不存在").text();
-    if (action == "SubUserlogin") {
+    if (action == "GetSubUserList") {
         if (!account)
             return UserReply(12, "账号不存在").text();
-        const std::string sub = field(f, "sub_guid").empty() ? text(*account, "guid") : field(f, "sub_guid");
+        // Accounts given a password or token in the scenario check what the kit sends.
+        const std::string password = field(f, "user_password"), token = field(f, "token");
+        const bool refused = password.empty()
+                                 ? !token.empty() && !text(*account, "token").empty() && token != text(*account, "token")
+                                 : !text(*account, "password").empty() && percentDecoded(password) != text(*account, "password");
+        return refused ? UserReply(2, "用户名或密码错误").text() : loginData(*account).text();
+    }
+    if (action == "SubUserlogin") {
+        // The kit names the sub-account and sends the passport's token.
+        if (!account)
+            account = state.account("token", field(f, "token"));
+        if (!account)
+            account = state.accountOfSub(field(f, "user_guid"));
+        if (!account)
+            return UserReply(12, "账号不存在").text();
+        const std::string sub = !field(f, "user_guid").empty() ? field(f, "user_guid")
+                                : field(f, "sub_guid").empty() ? text(*account, "guid")
+                                                               : field(f, "sub_guid");
         return UserReply(1)
             .set("guid", sub)
             .set("token_key", text(*account, "token") + "-key")
-            .set("user_name", name)
+            .set("user_name", text(*account, "user_name"))
             .text();
     }
-    if (action == "SendPhoneVerifyCode")
-        return smsCode(state.scenario, phone).empty() ? UserReply(0, "手机号码错误").text() : UserReply(1).text();
+    if (action == "SendPhoneVerifyCode") {
+        const std::string code = state.codeFor(phone, true);
+        if (code.empty())
+            return UserReply(0, "手机号码错误").text();
+        sms = phone + " " + code;
+        return UserReply(1).set("user_tel", phone).text();
+    }
     if (action == "verifyphoneverifycode")
         return codeMatches ? UserReply(1).text() : UserReply(0, "验证码错误").text();
     if (action == "bindtelephone") {
@@ -315,7 +381,27 @@ static std::string userReply(KitFakeServer::State& state, const std::string& act
             list.PushBack(Value(text(entry, "user_name").c_str(), reply.allocator()), reply.allocator());
         return reply.set("list", list).text();
     }
-    return UserReply(1).text(); // logout, IsRefered, ReferAccount and anything new
+    if (action == "ReferAccount") {
+        const bool registering = field(f, "sub_type") == "reg";
+        if (registering ? account != nullptr
+                        : !account || percentDecoded(field(f, "user_password")) != text(*account, "password"))
+            return registering ? UserReply(7, "用户名已存在").text() : UserReply(2, "用户名或密码错误").text();
+        Value& passport = registering ? create(name, percentDecoded(field(f, "user_password"))) : *account;
+        state.referred[field(f, "refer_name")] = name;
+        return loginData(passport).text();
+    }
+    if (action == "IsRefered") {
+        const auto found = state.referred.find(field(f, "refer_name"));
+        Value* passport = found == state.referred.end() ? nullptr : state.account("user_name", found->second);
+        if (!passport)
+            return UserReply(1).text();
+        return UserReply(29)
+            .set("user_name", text(*passport, "user_name"))
+            .set("sub_guid", text(*passport, "guid"))
+            .set("passport_id", text(*passport, "passport_id"))
+            .text();
+    }
+    return UserReply(1).text(); // logout and anything new
 }
 
 // The fields of a multipart form body: each part's name and content.
@@ -489,8 +575,12 @@ HttpReply KitFakeServer::answer(const HttpTestRequest& request)
     HttpReply reply;
     if (state.routeReply(record.route, reply))
         return reply;
-    if (record.route.compare(0, 5, "user/") == 0)
-        return jsonReply(userReply(state, record.route.substr(5), record.fields));
+    if (record.route.compare(0, 5, "user/") == 0) {
+        std::string sms;
+        const std::string body = userReply(state, record.route.substr(5), record.fields, sms);
+        state.records.back().sms = sms;
+        return jsonReply(body);
+    }
     if (record.route == "report")
         return jsonReply("{\"code\":1}");
     if (record.route == "zavaz") {

@@ -13,8 +13,10 @@
 // Scenario (every member optional):
 //   "keys":     {"account", "iv", "startReport", "eventReport"}: the kit's shipped values otherwise
 //   "accounts": [{"user_name", "password", "token", "guid", "passport_id", "phone",
-//                 "subs": [{"sub_guid", "sub_user_name"}]}]  (register and quick play add more)
-//   "smsCodes": {"<phone>": "<code>"}
+//                 "subs": [{"sub_guid", "sub_user_name"}], "trial": "1" for a trial account}]
+//               (register and quick play add more)
+//   "smsCodes": {"<phone>": "<code>"}  (other mobile numbers get a code made when asked)
+//   "forceRegisteWarn": the quick-play reply's registration warning (0 when absent)
 //   "messages": [message objects]  (the system message reply's "data"; none: flag "n")
 //   "update":   the update check's whole reply (none: no update)
 //   "banners":  [banner objects]  (the advert list's "data", for "act=client.start")
@@ -49,6 +51,8 @@ struct KitFakeRecord
     // parts, and for a request without body the query's values, unescaped.
     std::map<std::string, std::string> fields;
     bool decrypted = false;
+    // The SMS the fake sent for this request, "<phone> <code>"; empty when none.
+    std::string sms;
 };
 
 class KitFakeServer

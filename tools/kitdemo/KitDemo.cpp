@@ -21,6 +21,7 @@
 #include "kits/channel/JQResourceHandle.h"
 #include "kits/channel/JQRoundCornerButton.h"
 #include "kits/publisher/ZRHudView.h"
+#include "tools/kitdemo/ChannelGame.h"
 
 using namespace host::ui;
 
@@ -100,15 +101,19 @@ void DemoContent::layoutSubviews()
 
 struct KitDemo::Screens
 {
+    ChannelGame game;
     std::shared_ptr<JQContainerV> container;
     std::shared_ptr<DemoContent> content;
     std::shared_ptr<Button> reopen;
 };
 
-KitDemo::KitDemo() = default;
+KitDemo::KitDemo(std::string service) : service_(std::move(service)) {}
 
 KitDemo::~KitDemo()
 {
+    // The kit window lives to the process's end: its screens go before the toolkit's statics.
+    JQBaseWindow::instance().close();
+    JQBaseWindow::instance().setRootViewController(nullptr);
     ScreenOverlay::uninstall();
 }
 
@@ -130,6 +135,10 @@ bool KitDemo::start()
         return false;
     host::RunLoop::main().setSurfaceSize(surface_->width(), surface_->height());
     ScreenOverlay::install();
+    if (!service_.empty()) {
+        screens_ = std::make_unique<Screens>();
+        return screens_->game.start(service_, ScreenOverlay::install().gameWindow());
+    }
     buildScreens();
     return true;
 }
@@ -217,6 +226,7 @@ void KitDemo::buildScreens()
 void KitDemo::frame()
 {
     const Rect screen = Window::screenBounds();
+    screens_->game.layout(screen);
     if (screens_->reopen)
         screens_->reopen->setCenter({screen.width() / 2, screen.height() / 2});
     surface_->makeCurrent();

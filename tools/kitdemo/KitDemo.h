@@ -1,9 +1,11 @@
 // The kit demo's screen: a plain "game" colour under the channel kit's window, whose content
 // has prompt fields, push buttons and buttons for the alert, the overlays, a toast and the
 // HUD. The T key turns the device; closing the kit window leaves a button to open it again.
+// With a service address the kit's own account screens run instead, for a stand-in game.
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "host/GLSurface.h"
 #include "host/Input.h"
@@ -11,7 +13,8 @@
 class KitDemo : public host::InputListener
 {
   public:
-    KitDemo();
+    // With a service address, the game stand-in drives the channel kit's own screens against it.
+    explicit KitDemo(std::string service = std::string());
     ~KitDemo() override;
     // The surface at the device's size and the kit window on it; false without GL ES 2.
     bool start();
@@ -27,6 +30,7 @@ class KitDemo : public host::InputListener
     void buildScreens();
     void turn();
 
+    std::string service_;
     std::unique_ptr<host::GLSurface> surface_;
     struct Screens;
     std::unique_ptr<Screens> screens_;
