@@ -1,0 +1,35 @@
+// Texts of the kit's web pages: percent escapes (escaping what an address cannot hold before a
+// page is loaded, removing them from what the pages send back), the login page's "js-oc"
+// commands, and addresses made fit for the log.
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace ZRWebText {
+
+// The text with spaces, controls, bytes above ASCII and the characters "\"<>\\^`{|}"
+// escaped as %XX; everything else, "%" included, as it stands.
+std::string escapedForURL(const std::string& text);
+// The text with each %XX replaced by its byte; a "%" not followed by two hexadecimal digits
+// stays as it is. None when the result is not valid UTF-8.
+std::optional<std::string> percentDecoded(const std::string& text);
+
+// A command of the login page: an address "js-oc:<command>:<payload>".
+struct BridgeCommand
+{
+    std::string command;
+    // Everything after "js-oc:<command>:", with its percent escapes removed; empty when the
+    // address has no such part or the payload is not valid UTF-8 once unescaped.
+    std::string payload;
+};
+constexpr const char* kBridgeScheme = "js-oc";
+// The command an (already unescaped) address carries; none for any address whose text before
+// the first ":" is not "js-oc" or that has no ":".
+std::optional<BridgeCommand> bridgeCommand(const std::string& address);
+
+// The address with the values of session and token fields (query items and JSON members
+// named "ZR_SSO", "zrsso", "sso" or ending in "token", in any case) replaced by "***".
+std::string redactedForLog(const std::string& address);
+
+} // namespace ZRWebText
