@@ -38,6 +38,7 @@ void ZRWebViewController::initSingleton()
     setAccessId(className());
     createBgView();
     bShowClsBtn_ = true;
+    layoutSubviews();
 }
 
 void ZRWebViewController::createBgView()
@@ -62,7 +63,6 @@ void ZRWebViewController::createBgView()
     closeButton_->addAction(ControlEvent::TouchUpInside, [this](Control&) { closeView(); });
     toolbar_->addSubview(closeButton_);
     addSubview(toolbar_);
-    layoutSubviews();
 }
 
 void ZRWebViewController::layoutSubviews()
@@ -115,16 +115,12 @@ void ZRWebViewController::showClsBtn(bool show)
 {
     if (show == bShowClsBtn_)
         return;
-    Rect web = webView_->frame();
-    if (show) {
-        addSubview(toolbar_);
-        web = Rect(web.x(), web.y() + kBarHeight, web.width(), web.height() - kBarHeight);
-    } else {
-        toolbar_->removeFromSuperview();
-        web = Rect(web.x(), web.y() - kBarHeight, web.width(), web.height() + kBarHeight);
-    }
-    webView_->setFrame(web);
     bShowClsBtn_ = show;
+    if (show)
+        addSubview(toolbar_);
+    else
+        toolbar_->removeFromSuperview();
+    layoutSubviews(); // the web view takes the bar's height or gives it back
 }
 
 void ZRWebViewController::requestWithUrl(const std::string& url)
