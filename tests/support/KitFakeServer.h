@@ -16,12 +16,16 @@
 //   "smsCodes": {"<phone>": "<code>"}
 //   "messages": [message objects]  (the system message reply's "data"; none: flag "n")
 //   "update":   the update check's whole reply (none: no update)
-//   "banners":  [banner objects]  (the advert list's "data", for "act=client.start")
+//   "banners":  [banner objects]  (the advert list's "data", for "act=client.start"; image
+//               addresses given as paths, "/images/b.png", are answered as addresses on the fake)
+//   "webLogin": {"uid", "uname", "ZR_SSO", "message"}: the user of the web login page's demo
+//               login ("act=webpage.main" or "act=webpassport.main") and its message link
+//   "version":  the version service's whole reply ("/version/"; none: a newer optional version)
 //   "images":   {"<path>": "<Base64 of the image>"},  "pages": {"<path>": "<html>"}
 //   "routes":   {"<route>": {"status", "body" (JSON or text), "delayMs", "location",
 //                            "bad": "truncated" | "close" | "garbage"}}
-// A route is "user/<action>", "zavaz", "sdkway", "report", "advert/<act>", or the path of
-// anything else.
+// A route is "user/<action>", "zavaz", "sdkway", "report", "weblogin", "version",
+// "advert/<act>", or the path of anything else.
 #pragma once
 
 #include "tests/support/HttpTestServer.h"
@@ -40,7 +44,8 @@ struct KitFakeRecord
     std::string method;
     std::string path;
     std::string query;
-    // "user/<action>", "zavaz", "sdkway", "report", "advert/<act>", or the path for anything else.
+    // "user/<action>", "zavaz", "sdkway", "report", "weblogin", "version", "advert/<act>", or
+    // the path for anything else.
     std::string route;
     // The decrypted text (user bodies, reports) or the body as it came.
     std::string plain;
