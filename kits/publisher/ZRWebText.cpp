@@ -139,6 +139,27 @@ std::optional<std::string> percentDecoded(const std::string& text)
     return out;
 }
 
+std::string origin(const std::string& url)
+{
+    std::string lower = url;
+    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+    const size_t colon = lower.find("://");
+    const std::string scheme = colon == std::string::npos ? std::string() : lower.substr(0, colon);
+    if (scheme != "http" && scheme != "https")
+        return {};
+    const size_t start = colon + 3;
+    std::string authority = lower.substr(start, lower.find_first_of("/?#", start) - start);
+    authority = authority.substr(authority.rfind('@') == std::string::npos ? 0 : authority.rfind('@') + 1);
+    const size_t portAt = authority.rfind(':');
+    const bool hasPort = portAt != std::string::npos && authority.find(']', portAt) == std::string::npos;
+    const std::string host = hasPort ? authority.substr(0, portAt) : authority;
+    const std::string port =
+        hasPort && portAt + 1 < authority.size() ? authority.substr(portAt + 1) : (scheme == "https" ? "443" : "80");
+    if (host.empty())
+        return {};
+    return scheme + "://" + host + ":" + port;
+}
+
 std::optional<BridgeCommand> bridgeCommand(const std::string& address)
 {
     const size_t first = address.find(':');

@@ -15,6 +15,10 @@ std::string escapedForURL(const std::string& text);
 // stays as it is. None when the result is not valid UTF-8.
 std::optional<std::string> percentDecoded(const std::string& text);
 
+// The origin of an http or https address: "<scheme>://<host>:<port>" in lower case, the port
+// filled in from the scheme when not given; empty for any other address.
+std::string origin(const std::string& url);
+
 // A command of the login page: an address "js-oc:<command>:<payload>".
 struct BridgeCommand
 {

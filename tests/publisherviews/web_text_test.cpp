@@ -46,6 +46,23 @@ TEST(WebText, BridgeCommands)
     }
 }
 
+TEST(WebText, Origins)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"http://127.0.0.1:8080/?act=webpage.main", "http://127.0.0.1:8080"},
+        {"HTTPS://Login.Example/x", "https://login.example:443"},
+        {"http://h", "http://h:80"},
+        {"http://user@h:81#x", "http://h:81"},
+        {"https://[::1]/p", "https://[::1]:443"},
+        {"js-oc:zrWebLogin:x", ""},
+        {"about:blank", ""},
+        {"ftp://h/", ""},
+        {"http:///path", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ZRWebText::origin(c.first), c.second) << c.first;
+}
+
 TEST(WebText, LogLinesHideSessionsAndTokens)
 {
     EXPECT_EQ(
