@@ -3,6 +3,7 @@
 
 #include <openssl/evp.h>
 #include <openssl/provider.h>
+#include <png.h>
 #include <rapidjson/document.h>
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
@@ -453,6 +454,29 @@ bool KitFakeServer::decrypt(const std::string& base64, const std::string& key, c
     out.resize(static_cast<size_t>(written + last));
     plain = out;
     return true;
+}
+
+std::string solidPng(int width, int height, uint8_t red, uint8_t green, uint8_t blue)
+{
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    image.width = static_cast<png_uint_32>(width);
+    image.height = static_cast<png_uint_32>(height);
+    image.format = PNG_FORMAT_RGB;
+    std::vector<uint8_t> pixels(static_cast<size_t>(width) * height * 3);
+    for (size_t i = 0; i < pixels.size(); i += 3) {
+        pixels[i] = red;
+        pixels[i + 1] = green;
+        pixels[i + 2] = blue;
+    }
+    png_alloc_size_t size = 0;
+    if (!png_image_write_to_memory(&image, nullptr, &size, 0, pixels.data(), 0, nullptr))
+        return {};
+    std::string bytes(size, '\0');
+    if (!png_image_write_to_memory(&image, &bytes[0], &size, 0, pixels.data(), 0, nullptr))
+        return {};
+    bytes.resize(size);
+    return bytes;
 }
 
 HttpReply KitFakeServer::answer(const HttpTestRequest& request)

@@ -30,6 +30,7 @@
 
 #include "tests/support/HttpTestServer.h"
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -53,6 +54,9 @@ struct KitFakeRecord
     std::map<std::string, std::string> fields;
     bool decrypted = false;
 };
+
+// A PNG file of one colour (the fake's banners).
+std::string solidPng(int width, int height, uint8_t red, uint8_t green, uint8_t blue);
 
 class KitFakeServer
 {
