@@ -1,0 +1,135 @@
+// The publisher kit's bridge to the channel kit: a channel login becomes the publisher's
+// external-account login answering the game's latest completions, a channel logout clears the
+// user and is forwarded, and the game's server id goes to the server login.
+#include <gtest/gtest.h>
+
+#include "kits/channel/JQBaseWindow.h"
+#include "kits/channel/JQContentInfo.h"
+#include "kits/channel/JQHandleDataBase.h"
+#include "kits/channel/ZAVAZ.h"
+#include "host/Device.h"
+#include "tests/channel/AccountKitTest.h"
+#include "tests/publisher/PublisherTestSupport.h"
+#include "tests/support/KitDriver.h"
+
+using publishertest::PublisherTest;
+
+namespace {
+
+const char kLoginReply[] =
+    R"({"routes": {"advert/user.thirdpartylogin": {"body": {"retcode": 0, "retmsg": "ok",
+        "data": {"uid": "7", "ZR_SSO": "s7", "uname": "n7", "data": {"sid": "G7", "username": "jq7"}}}},
+        "advert/User.login": {"body": {"retcode": 0}}}})";
+
+class PublisherBridge : public PublisherTest
+{
+  protected:
+    void SetUp() override
+    {
+        PublisherTest::SetUp();
+        ASSERT_TRUE(host::Device::select("iphone"));
+        JQContentInfo::getContentIfo().clear();
+        JQHandleDataBase::initDataBase();
+        JQUserVCInterface::setMaker([this] {
+            centres.push_back(std::make_shared<channeltest::RecordingUserCentre>());
+            return centres.back();
+        });
+    }
+    void TearDown() override
+    {
+        PublisherTest::TearDown();
+        JQBaseWindow::instance().close();
+        JQBaseWindow::instance().setRootViewController(nullptr);
+        JQUserVCInterface::setMaker(nullptr);
+        ZAVAZ::instance().setSdkdelegate(nullptr);
+        JQContentInfo::getContentIfo().clear();
+    }
+    void start(const std::string& scenario)
+    {
+        startFake(scenario);
+        bool started = false;
+        kit().JQ_init("cn-rnqe", "P", "U", "", "", false, "org.demo.game", std::string(32, 'a'),
+                      [&] { started = true; });
+        EXPECT_TRUE(started);
+        game->logOutCallBack = [this](const std::string& sub) { events.push_back("game logout " + sub); };
+        game->gameLoginSuc = [this] { events.push_back("game login success"); };
+        kit().JQ_setJQDelegate(game);
+    }
+    void showLogin(const std::string& tag)
+    {
+        kit().JQ_showLoginView(
+            [this, tag](const ZREntity::Ref& entity) { events.push_back(tag + " success " + *entity->uId); },
+            [this, tag](int32_t code, const std::string& msg) {
+                events.push_back(tag + " failure " + std::to_string(code) + " " + msg);
+            });
+    }
+
+    testsupport::KitDriver driver;
+    std::vector<std::shared_ptr<channeltest::RecordingUserCentre>> centres;
+    std::shared_ptr<ZAVAZDelegate> game = std::make_shared<ZAVAZDelegate>();
+    std::vector<std::string> events;
+};
+
+TEST_F(PublisherBridge, AChannelLoginIsThePublishersExternalLogin)
+{
+    start(kLoginReply);
+    showLogin("first");
+    showLogin("second");
+    EXPECT_FALSE(centres.empty());
+    ZAVAZ::delegate()->loginCallBack("tok9");
+    ASSERT_TRUE(settle([&] { return !events.empty(); }));
+    EXPECT_EQ(events, std::vector<std::string>{"second success 7"});
+    const auto login = sent("advert/user.thirdpartylogin");
+    ASSERT_EQ(login.size(), 1u);
+    EXPECT_EQ(login[0].method, "GET");
+    EXPECT_EQ(login[0].fields.at("checkSign"), R"({"token":"tok9","appid":"org.demo.game"})");
+    EXPECT_EQ(login[0].fields.at("suffix"), "quelvorn");
+    EXPECT_EQ(login[0].fields.at("isDebug"), "false");
+    EXPECT_EQ(kit().getZREntity()->zrsso.value_or(""), "s7");
+    EXPECT_EQ(kit()._getJQUserId(), "G7");
+    EXPECT_EQ(kit()._getJQUserName(), "jq7");
+
+    ZAVAZ::delegate()->quickLogCallBack("tok9");
+    const auto again = sent("advert/user.thirdpartylogin", 2);
+    ASSERT_EQ(again.size(), 2u);
+    EXPECT_EQ(again[1].fields, again[0].fields);
+}
+
+TEST_F(PublisherBridge, AFailedLoginReachesTheFailureWithCodeAndMessage)
+{
+    start(R"({"routes": {"advert/user.thirdpartylogin": {"body": {"retcode": 2, "retmsg": "bad token"}}}})");
+    showLogin("only");
+    ZAVAZ::delegate()->loginCallBack("tok9");
+    ASSERT_TRUE(settle([&] { return !events.empty(); }));
+    EXPECT_EQ(events, std::vector<std::string>{"only failure 2 bad token"});
+    EXPECT_EQ(toastText(), "bad token");
+}
+
+TEST_F(PublisherBridge, AChannelLogoutClearsTheUserAndIsForwarded)
+{
+    start(kLoginReply);
+    showLogin("only");
+    ZAVAZ::delegate()->loginCallBack("tok9");
+    ASSERT_TRUE(settle([&] { return !events.empty(); }));
+    kit().JQ_logout([this] { events.push_back("logout done"); });
+    EXPECT_FALSE(kit().getZREntity()->isValid());
+    ZAVAZ::delegate()->logOutCallBack("sub9");
+    EXPECT_EQ(events, (std::vector<std::string>{"only success 7", "logout done", "game logout sub9"}));
+    ZAVAZ::delegate()->gameLoginSuc();
+    EXPECT_EQ(events.back(), "game login success");
+}
+
+TEST_F(PublisherBridge, TheGamesServerIdGoesToTheServerLogin)
+{
+    start(kLoginReply);
+    std::vector<std::string> outcomes;
+    kit().JQ_setServerId("12", [&] { outcomes.push_back("success"); },
+                         [&](int32_t code, const std::string&) { outcomes.push_back(std::to_string(code)); });
+    ASSERT_TRUE(settle([&] { return !outcomes.empty(); }));
+    EXPECT_EQ(outcomes, std::vector<std::string>{"success"});
+    const auto login = sent("advert/User.login");
+    EXPECT_EQ(login[0].fields.at("rid"), "12");
+    EXPECT_EQ(kit().getLastErrorMsg(), "success");
+}
+
+} // namespace
