@@ -9,8 +9,8 @@
 #include <rapidjson/writer.h>
 
 #include <algorithm>
-#include <optional>
 #include <cctype>
+#include <optional>
 #include <stdexcept>
 
 namespace testsupport {
@@ -556,7 +556,7 @@ HttpReply KitFakeServer::answer(const HttpTestRequest& request)
         record.route = "weblogin";
     } else if (!queryValue(request.query, "act").empty()) {
         record.route = "advert/" + queryValue(request.query, "act");
-    } else if (request.path == "/version/") {
+    } else if (("&" + request.query).find("&appid=") != std::string::npos) {
         record.route = "version";
     } else if (request.path == "/zavaz") {
         record.route = "zavaz";

@@ -21,7 +21,8 @@
 //               addresses given as paths, "/images/b.png", are answered as addresses on the fake)
 //   "webLogin": {"uid", "uname", "ZR_SSO", "message"}: the user of the web login page's demo
 //               login ("act=webpage.main" or "act=webpassport.main") and its message link
-//   "version":  the version service's whole reply ("/version/"; none: a newer optional version)
+//   "version":  the version service's whole reply (requests with "appid" and no "act"; none: a
+//               newer optional version)
 //   "images":   {"<path>": "<Base64 of the image>"},  "pages": {"<path>": "<html>"}
 //   "routes":   {"<route>": {"status", "body" (JSON or text), "delayMs", "location",
 //                            "bad": "truncated" | "close" | "garbage"}}
