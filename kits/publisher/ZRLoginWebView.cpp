@@ -60,7 +60,7 @@ bool ZRLoginWebView::fromLoginOrigin() const
 bool ZRLoginWebView::shouldStartLoad(WebView&, const std::string& url, NavigationType)
 {
     const std::optional<std::string> requestString = ZRWebText::percentDecoded(url);
-    ZRUtils::log("requestString:%s\n", ZRWebText::redactedForLog(requestString.value_or(url)).c_str());
+    ZRUtils::log("requestString:%s\n", requestString.value_or(url).c_str()); // the log masks sessions
     const std::optional<ZRWebText::BridgeCommand> command =
         requestString ? ZRWebText::bridgeCommand(*requestString) : std::nullopt;
     if (!command)

@@ -20,84 +20,6 @@ int hexValue(char c)
     return -1;
 }
 
-bool isSecretName(std::string name)
-{
-    std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
-    static const std::string kToken = "token";
-    return name == "zr_sso" || name == "zrsso" || name == "sso" ||
-           (name.size() >= kToken.size() && name.compare(name.size() - kToken.size(), kToken.size(), kToken) == 0);
-}
-
-// The end (one past the closing quote) of the JSON string starting at the quote `open`, or npos.
-size_t stringEnd(const std::string& text, size_t open)
-{
-    for (size_t i = open + 1; i < text.size(); ++i) {
-        if (text[i] == '\\')
-            ++i;
-        else if (text[i] == '"')
-            return i + 1;
-    }
-    return std::string::npos;
-}
-
-size_t skipSpaces(const std::string& text, size_t i)
-{
-    while (i < text.size() && (text[i] == ' ' || text[i] == '\t' || text[i] == '\n' || text[i] == '\r'))
-        ++i;
-    return i;
-}
-
-// String members with secret names get "***" as their value.
-std::string redactedJsonMembers(const std::string& text)
-{
-    std::string out;
-    size_t i = 0;
-    while (i < text.size()) {
-        const size_t open = text.find('"', i);
-        const size_t close = open == std::string::npos ? open : stringEnd(text, open);
-        if (close == std::string::npos)
-            break;
-        out.append(text, i, close - i);
-        i = close;
-        if (!isSecretName(text.substr(open + 1, close - open - 2)))
-            continue;
-        const size_t colon = skipSpaces(text, close);
-        const size_t value = colon < text.size() && text[colon] == ':' ? skipSpaces(text, colon + 1) : text.size();
-        const size_t valueEnd = value < text.size() && text[value] == '"' ? stringEnd(text, value) : std::string::npos;
-        if (valueEnd == std::string::npos)
-            continue;
-        out.append(text, close, value + 1 - close);
-        out += "***\"";
-        i = valueEnd;
-    }
-    out.append(text, i, std::string::npos);
-    return out;
-}
-
-// Query items with secret names get "***" as their value.
-std::string redactedQueryItems(const std::string& text)
-{
-    static const char kSeparators[] = "?&#";
-    std::string out;
-    size_t i = 0;
-    while (i < text.size()) {
-        const size_t start = text.find_first_of(kSeparators, i);
-        if (start == std::string::npos)
-            break;
-        const size_t end = std::min(text.find_first_of(kSeparators, start + 1), text.size());
-        const size_t equals = text.find('=', start + 1);
-        out.append(text, i, start + 1 - i);
-        i = start + 1;
-        if (equals < end && isSecretName(text.substr(start + 1, equals - start - 1))) {
-            out.append(text, i, equals + 1 - i);
-            out += "***";
-            i = end;
-        }
-    }
-    out.append(text, i, std::string::npos);
-    return out;
-}
-
 } // namespace
 
 namespace ZRWebText {
@@ -173,11 +95,6 @@ std::optional<BridgeCommand> bridgeCommand(const std::string& address)
     if (at != std::string::npos)
         command.payload = percentDecoded(address.substr(at + prefix.size())).value_or("");
     return command;
-}
-
-std::string redactedForLog(const std::string& address)
-{
-    return redactedQueryItems(redactedJsonMembers(address));
 }
 
 } // namespace ZRWebText

@@ -1,6 +1,6 @@
 // Texts of the kit's web pages: percent escapes (escaping what an address cannot hold before a
 // page is loaded, removing them from what the pages send back), the login page's "js-oc"
-// commands, and addresses made fit for the log.
+// commands, and page origins.
 #pragma once
 
 #include <optional>
@@ -31,9 +31,5 @@ constexpr const char* kBridgeScheme = "js-oc";
 // The command an (already unescaped) address carries; none for any address whose text before
 // the first ":" is not "js-oc" or that has no ":".
 std::optional<BridgeCommand> bridgeCommand(const std::string& address);
-
-// The address with the values of session and token fields (query items and JSON members
-// named "ZR_SSO", "zrsso", "sso" or ending in "token", in any case) replaced by "***".
-std::string redactedForLog(const std::string& address);
 
 } // namespace ZRWebText

@@ -165,11 +165,11 @@ TEST_F(BannerAdverts, ReportAddressesAndTheFirstInstall)
 {
     ZRAdView::Ref view = ZRAdView::initWithProductId("P", {});
     views_.push_back(view);
-    const std::string base = server_.url("/ads/index.php") + "?pid=P&use_device=2&package=" +
-                             ZRUtils::getPackageName() + "&device_num=" + ZRUtils::uniqueGlobalDeviceIdentifier() +
-                             "&mac_addr=" + ZRUtils::macaddress().value_or("");
-    EXPECT_EQ(view->startURL(), base + "&act=client.start&area=" + ZRUtils::getArea() +
-                                    "&network=WIFI&height=568&width=320&aids=");
+    const std::string base =
+        server_.url("/ads/index.php") + "?pid=P&use_device=2&package=" + ZRUtils::getPackageName() +
+        "&device_num=" + ZRUtils::uniqueGlobalDeviceIdentifier() + "&mac_addr=" + ZRUtils::macaddress().value_or("");
+    EXPECT_EQ(view->startURL(),
+              base + "&act=client.start&area=" + ZRUtils::getArea() + "&network=WIFI&height=568&width=320&aids=");
     EXPECT_EQ(view->displayURL(), base + "&act=client.display");
     EXPECT_EQ(view->clickURL(), base + "&act=client.click");
     EXPECT_EQ(view->setUpURL(), base + "&act=client.setup");
@@ -259,8 +259,7 @@ TEST_F(BannerAdverts, RotationOnTheClockReportsTheDisplayOnce)
     driver.advance(5);
     EXPECT_EQ(view->adId(), "one");
     ASSERT_TRUE(waitFor([&] { return requested("act=client.display").size() == 1; }));
-    EXPECT_EQ(requested("act=client.display")[0].substr(requested("act=client.display")[0].size() - 10),
-              "&ad_id=one");
+    EXPECT_EQ(requested("act=client.display")[0].substr(requested("act=client.display")[0].size() - 10), "&ad_id=one");
 
     // Turning shows the banner again at once with what was measured before; the next one
     // takes the landscape image.

@@ -131,7 +131,8 @@ TEST_F(VersionPrompt, ForcedUpdateComesBackAtEveryForeground)
 
 TEST_F(VersionPrompt, IncompleteRepliesAreLoggedOnly)
 {
-    const std::string missing = "[Morvik.FrameWork]app 升级信息获取失败 --------->丢失关键字段 last_version / update_url";
+    const std::string missing =
+        "[Morvik.FrameWork]app 升级信息获取失败 --------->丢失关键字段 last_version / update_url";
     const std::pair<std::string, std::string> cases[] = {
         {reply("2", false), missing},
         {reply("\"2.0\"", false, ""), missing},

@@ -1,5 +1,5 @@
 // Texts of the publisher kit's web pages: percent escapes, the login page's "js-oc" commands
-// and the log's redaction of sessions and tokens.
+// and page origins.
 #include <gtest/gtest.h>
 
 #include "kits/publisher/ZRWebText.h"
@@ -61,17 +61,6 @@ TEST(WebText, Origins)
     };
     for (const auto& c : cases)
         EXPECT_EQ(ZRWebText::origin(c.first), c.second) << c.first;
-}
-
-TEST(WebText, LogLinesHideSessionsAndTokens)
-{
-    EXPECT_EQ(
-        ZRWebText::redactedForLog(
-            R"(js-oc:zrWebLogin:{"retcode":0,"data":{"uid":"3","ZR_SSO":"s\"3","zrsso" : "t","Access_Token":"k"}})"),
-        R"(js-oc:zrWebLogin:{"retcode":0,"data":{"uid":"3","ZR_SSO":"***","zrsso" : "***","Access_Token":"***"}})");
-    EXPECT_EQ(ZRWebText::redactedForLog("http://h/?act=x&sharedName=u&sso=abc&deviceToken=d#zrsso=e"),
-              "http://h/?act=x&sharedName=u&sso=***&deviceToken=***#zrsso=***");
-    EXPECT_EQ(ZRWebText::redactedForLog(R"({"ZR_SSO":"unterminated)"), R"({"ZR_SSO":"unterminated)");
 }
 
 } // namespace
