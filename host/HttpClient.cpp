@@ -114,6 +114,10 @@ void setOptions(CURL* handle, Transfer& transfer)
         curl_easy_setopt(handle, CURLOPT_POSTFIELDS, request.body.data());
         transfer.headers.reset(curl_slist_append(nullptr, "Content-Type:")); // the body goes as it is
     }
+    if (request.method == "HEAD")
+        curl_easy_setopt(handle, CURLOPT_NOBODY, 1L);
+    else if (!request.method.empty())
+        curl_easy_setopt(handle, CURLOPT_CUSTOMREQUEST, request.method.c_str());
     for (const std::string& line : request.headers)
         if (curl_slist* list = curl_slist_append(transfer.headers.get(), line.c_str())) {
             transfer.headers.release();

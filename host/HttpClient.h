@@ -24,6 +24,8 @@ struct HttpRequest
     // A POST of `body` (as it stands; no content type) instead of a GET.
     bool post = false;
     std::string body;
+    // Another method than GET or POST ("HEAD", "DELETE"); empty: by `post`.
+    std::string method;
     // Extra header lines ("Name: value"); they replace the client's own of the same name.
     std::vector<std::string> headers;
     double connectTimeoutSeconds = 0; // 0: libcurl's own

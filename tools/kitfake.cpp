@@ -3,12 +3,14 @@
 //   kitfake [--scenario FILE] [--tls] [--port-file FILE] [--settings FILE]
 // --scenario: the JSON scenario (accounts, SMS codes, messages, routes; see
 //             tests/support/KitFakeServer.h); none: two PNG banners for the publisher's
-//             advert service, the web login page and version answer as the fake makes them.
+//             advert service and an automatic account, with the web login page and version
+//             answer as the fake makes them.
 // --tls:      serve https under a certificate of an authority made at start; its PEM is
 //             written beside the settings (or to kitfake-ca.pem) for the kit's
 //             trustedAuthoritiesFile setting.
-// --settings: writes a ChannelKit.plist pointing every channel service at the fake; put it in
-//             the update folder, which the search paths try first.
+// --settings: writes a ChannelKit.plist pointing every channel service at the fake, and a
+//             PublisherKit.plist beside it pointing every publisher host there too; put both
+//             in the update folder, which the search paths try first.
 // Each request is printed as it arrives, decrypted.
 #include "tests/support/KitFakeServer.h"
 
@@ -67,8 +69,9 @@ std::string base64(const std::string& bytes)
     return text;
 }
 
-// Two banners, one at the bottom and one at the top, with portrait and landscape images.
-std::string bannerScenario()
+// Two banners, one at the bottom and one at the top, with portrait and landscape images, and
+// an automatic account the publisher's account service makes when the device has none.
+std::string defaultScenario()
 {
     const std::string wide = base64(testsupport::solidPng(300, 50, 220, 80, 40));
     const std::string other = base64(testsupport::solidPng(300, 50, 40, 120, 220));
@@ -77,14 +80,33 @@ std::string bannerScenario()
            R"({"id":"2","vertical_pic":"/images/banner2.png","horizontal_pic":"/images/banner2.png",)"
            R"("up_time":1,"display_position":2}],)"
            R"("images":{"/images/banner1.png":")" +
-           wide + R"(","/images/banner2.png":")" + other + R"("}})";
+           wide + R"(","/images/banner2.png":")" + other + R"("},)" +
+           R"("routes":{"advert/user.phonelogin":{"body":{"retcode":4,"retmsg":"not registered"}},)"
+           R"("advert/user.phoneregist":{"body":{"retcode":0,"retmsg":"ok",)"
+           R"("data":{"uid":"2001","uname":"guest2001","ZR_SSO":"auto-sso","isnew":"true"}}}}})";
+}
+
+std::string publisherPlist(const std::string& base, const std::string& caFile)
+{
+    std::string plist = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n";
+    for (const char* key : {"webLoginHost", "accountHost", "centerHost", "advertReportHost", "trackingHost", "pushHost",
+                            "communityHost", "versionHost", "advertServiceHost"})
+        plist += std::string("    <key>") + key + "</key>\n    <string>" + base + "/</string>\n";
+    plist += "    <key>trustedAuthoritiesFile</key>\n    <string>" + caFile + "</string>\n";
+    return plist + "</dict>\n</plist>\n";
+}
+
+std::string besideFile(const std::string& path, const std::string& name)
+{
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? name : path.substr(0, slash + 1) + name;
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    std::string scenario = bannerScenario(), portFile, settingsFile;
+    std::string scenario = defaultScenario(), portFile, settingsFile;
     bool tls = false;
     try {
         for (int i = 1; i < argc; ++i) {
@@ -108,8 +130,10 @@ int main(int argc, char** argv)
             caFile = settingsFile.empty() ? "kitfake-ca.pem" : settingsFile + ".ca.pem";
             std::ofstream(caFile) << fake.authorityPem();
         }
-        if (!settingsFile.empty())
+        if (!settingsFile.empty()) {
             std::ofstream(settingsFile) << settingsPlist(fake.baseURL(), caFile);
+            std::ofstream(besideFile(settingsFile, "PublisherKit.plist")) << publisherPlist(fake.baseURL(), caFile);
+        }
         if (!portFile.empty())
             std::ofstream(portFile) << fake.port() << "\n";
         std::printf("kitfake: serving %s\n", fake.baseURL().c_str());

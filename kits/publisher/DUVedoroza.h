@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "host/PlatformValue.h"
 #include "kits/channel/ZAVAZDelegate.h"
@@ -160,6 +161,15 @@ class DUVedoroza
     // --- Tracking
     void lpTrack(const std::string& kind, const std::string& url);
     void initAd(const std::string& appId, const std::string& adReferrer);
+    // One call an attribution reply asks for.
+    struct AttributionCall
+    {
+        std::string url;
+        std::string httpMethod;
+        std::string accept;
+    };
+    // The calls of an attribution reply (a list, or one object), web addresses only.
+    static std::vector<AttributionCall> attributionCalls(const std::string& reply);
 
     // --- State
     std::string location;

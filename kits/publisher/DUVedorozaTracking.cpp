@@ -98,37 +98,48 @@ void DUVedoroza::initAdHandler(const std::optional<std::string>& data)
     if (!data)
         return;
     ZRUtils::log("initAd:%s", data->c_str());
-    if (data->empty())
-        return;
-    const ZRReply reply = ZRUtils::parseJSON(*data);
-    if (!reply || (!reply->IsObject() && !reply->IsArray()))
-        return;
+    for (const AttributionCall& call : attributionCalls(*data)) {
+        ZRUtils::log(" ### Init Ad inner, ad new url:%s", call.url.c_str());
+        requestWithURL(call.url, {}, call.httpMethod, nullptr, call.accept);
+    }
+}
+
+std::vector<DUVedoroza::AttributionCall> DUVedoroza::attributionCalls(const std::string& reply)
+{
+    std::vector<AttributionCall> calls;
+    const ZRReply parsed = reply.empty() ? nullptr : ZRUtils::parseJSON(reply);
+    if (!parsed || (!parsed->IsObject() && !parsed->IsArray()))
+        return calls;
     std::vector<const rapidjson::Value*> elements;
-    if (reply->IsObject())
-        elements.push_back(reply.get());
+    if (parsed->IsObject())
+        elements.push_back(parsed.get());
     else
-        for (const auto& item : reply->GetArray())
+        for (const auto& item : parsed->GetArray())
             elements.push_back(&item);
     int index = 0;
     for (const rapidjson::Value* element : elements) {
         ZRUtils::log(" #### Init Ad inner-%d", index++);
-        const std::string url = JQReplyReader::textOr(element, "url");
+        AttributionCall call;
+        call.url = JQReplyReader::textOr(element, "url");
         // Only web addresses: a reply must not make the kit open files or other schemes.
-        if (!isWebAddress(url))
+        if (!isWebAddress(call.url))
             continue;
-        const auto payload = element->IsObject() ? element->FindMember("data") : rapidjson::Value::ConstMemberIterator();
-        const bool post = element->IsObject() && payload != element->MemberEnd() &&
+        const auto payload = element->FindMember("data");
+        const bool post = payload != element->MemberEnd() &&
                           ((payload->value.IsString() && payload->value.GetStringLength() > 0) ||
                            payload->value.IsObject());
-        std::string accept;
+        call.httpMethod = post ? "POST" : "GET";
         if (const rapidjson::Value* header = JQReplyReader::object(element, "reportHeader")) {
-            accept = JQReplyReader::textOr(header, "Accept");
+            call.accept = JQReplyReader::textOr(header, "Accept");
         } else if (const auto text = JQReplyReader::text(element, "reportHeader")) {
-            const ZRReply parsed = ZRUtils::parseJSON(*text);
-            if (parsed && parsed->IsObject())
-                accept = JQReplyReader::textOr(parsed.get(), "Accept");
+            const ZRReply headerMap = ZRUtils::parseJSON(*text);
+            if (headerMap && headerMap->IsObject())
+                call.accept = JQReplyReader::textOr(headerMap.get(), "Accept");
         }
-        ZRUtils::log(" ### Init Ad inner, ad new url:%s", url.c_str());
-        requestWithURL(url, {}, post ? "POST" : "GET", nullptr, accept);
+        // A header value is one line: a reply must not add headers of its own.
+        if (call.accept.find_first_of("\r\n") != std::string::npos)
+            call.accept.clear();
+        calls.push_back(call);
     }
+    return calls;
 }

@@ -333,7 +333,7 @@ void ZRAdView::get(const std::string& url, std::function<void(ZRAdView&, const s
     const std::weak_ptr<ZRAdView> weak = std::static_pointer_cast<ZRAdView>(ref());
     ZRHTTPRequest::instance()->asyRequestWithPath(
         url, "GET", std::nullopt,
-        [weak, onReply](ZRHTTPRequest&, const std::string& body) {
+        [weak, onReply](const ZRHTTPRequest::Ref&, const std::string& body) {
             const Ref view = weak.lock();
             if (view && onReply)
                 onReply(*view, body);

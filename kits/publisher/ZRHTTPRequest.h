@@ -1,8 +1,7 @@
-// The small HTTP client of the banner adverts: one request per client, its parameters in the
-// query (GET, HEAD, DELETE; not escaped) or as a "key:value,key:value" form body, sent
-// synchronously or asynchronously (finishing on the main queue) on the host's HTTP client with
-// the kit's authorities, reply cap and the platform's default time-out. A status of 400 or
-// more fails like a broken connection, so an error page never passes for a reply.
+// The publisher kit's second small HTTP client, for the banner adverts: a request configured
+// with a method, an address and parameters (a query for GET, HEAD and DELETE, else a
+// "key:value" form body), sent synchronously or asynchronously, ending in one call of its
+// success (the body) or failure (the error). Asynchronous endings come on the main queue.
 #pragma once
 
 #include <functional>
@@ -19,25 +18,25 @@ class ZRHTTPRequest : public std::enable_shared_from_this<ZRHTTPRequest>
     struct Error
     {
         std::string domain;
-        long code = 0;
+        int code = 0;
+        std::string message;
     };
-    using Success = std::function<void(ZRHTTPRequest& client, const std::string& data)>;
-    using Failure = std::function<void(ZRHTTPRequest& client, const Error& error)>;
-
-    static constexpr double kDefaultTimeoutSeconds = 60;
-    static constexpr const char* kConnectFailedDomain = "cann't connect";
+    using Success = std::function<void(const Ref& client, const std::string& data)>;
+    using Failure = std::function<void(const Ref& client, const Error& error)>;
 
     // A new client (not shared).
     static Ref instance();
 
-    void initRequestWithPath(const std::string& url, const std::string& method, const std::optional<ZRParams>& params,
-                             Success success, Failure failure);
-    void synRequestWithPath(const std::string& url, const std::string& method, const std::optional<ZRParams>& params,
-                            Success success, Failure failure);
-    void asyRequestWithPath(const std::string& url, const std::string& method, const std::optional<ZRParams>& params,
-                            Success success, Failure failure);
-    // Each key, joiner, value and pair joiner, the last character removed; none when empty.
-    static std::optional<std::string> encodeStringFromDict(const ZRParams& params, const std::string& keyJoinValue,
+    void initRequestWithPath(const std::string& url, const std::string& method,
+                             const std::optional<ZRParams>& parameters, Success success, Failure failure);
+    // Blocks the calling thread until the reply.
+    void synRequestWithPath(const std::string& url, const std::string& method,
+                            const std::optional<ZRParams>& parameters, Success success, Failure failure);
+    void asyRequestWithPath(const std::string& url, const std::string& method,
+                            const std::optional<ZRParams>& parameters, Success success, Failure failure);
+
+    // Each key, joiner, value and pair joiner, without the last character; none when empty.
+    static std::optional<std::string> encodeStringFromDict(const ZRParams& map, const std::string& keyJoinValue,
                                                            const std::string& pairJoin);
 
     const ZRURLRequest& request() const { return request_; }

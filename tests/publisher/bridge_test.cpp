@@ -1,13 +1,18 @@
 // The publisher kit's bridge to the channel kit: a channel login becomes the publisher's
 // external-account login answering the game's latest completions, a channel logout clears the
-// user and is forwarded, and the game's server id goes to the server login.
+// user and is forwarded, and the game's server id goes to the server login. And the game's
+// account-kit wrapper driving the kits through their platform classes.
 #include <gtest/gtest.h>
 
 #include "kits/channel/JQBaseWindow.h"
 #include "kits/channel/JQContentInfo.h"
 #include "kits/channel/JQHandleDataBase.h"
 #include "kits/channel/ZAVAZ.h"
+#include "host/RemoteNotifications.h"
+#include "game/morvik_sdk.h"
 #include "host/Device.h"
+#include "host/PlatformClasses.h"
+#include "kits/publisher/ZRPlatformClasses.h"
 #include "tests/channel/AccountKitTest.h"
 #include "tests/publisher/PublisherTestSupport.h"
 #include "tests/support/KitDriver.h"
@@ -122,6 +127,7 @@ TEST_F(PublisherBridge, AChannelLogoutClearsTheUserAndIsForwarded)
 TEST_F(PublisherBridge, TheGamesServerIdGoesToTheServerLogin)
 {
     start(kLoginReply);
+    ASSERT_TRUE(settle([] { return ZRRequest::inFlight() == 0; })); // the start report
     std::vector<std::string> outcomes;
     kit().JQ_setServerId("12", [&] { outcomes.push_back("success"); },
                          [&](int32_t code, const std::string&) { outcomes.push_back(std::to_string(code)); });
@@ -130,6 +136,62 @@ TEST_F(PublisherBridge, TheGamesServerIdGoesToTheServerLogin)
     const auto login = sent("advert/User.login");
     EXPECT_EQ(login[0].fields.at("rid"), "12");
     EXPECT_EQ(kit().getLastErrorMsg(), "success");
+}
+
+class GameWrapper : public PublisherBridge
+{
+  protected:
+    void SetUp() override
+    {
+        PublisherBridge::SetUp();
+        ZRPlatformClasses::install();
+        morvik_sdk::registerClass();
+        morvik_sdk::reset();
+    }
+    void TearDown() override
+    {
+        morvik_sdk::reset();
+        ZRPlatformClasses::uninstall();
+        PublisherBridge::TearDown();
+    }
+    static std::string sdk(const char* selector)
+    {
+        host::PlatformValue result;
+        EXPECT_TRUE(host::PlatformClasses::invoke("morvik_sdk", selector, {}, &result)) << selector;
+        return result.kind == host::PlatformValue::Kind::String ? result.text : std::string();
+    }
+};
+
+TEST_F(GameWrapper, LogsInThroughTheChannelAndOutAgain)
+{
+    startFake(R"({"accounts": [{"user_name": "player", "password": "secret", "token": "tok1", "guid": "g1"}]})");
+    sdk("sdk_init");
+    EXPECT_EQ(kit().getLocation(), "cn-rnqe");
+    EXPECT_EQ(JQContentInfo::getContentIfo().text("option"), "0") << "log option 1: the login view without mode tabs";
+    EXPECT_EQ(host::RemoteNotifications::registeredTypes(), 7);
+    sdk("sdk_login");
+    ASSERT_TRUE(ZAVAZ::delegate());
+    ZAVAZ::delegate()->loginCallBack("tok1-key");
+    ASSERT_TRUE(settle([&] { return !sdk("sdk_getUID").empty(); }));
+    EXPECT_EQ(sdk("sdk_getUID"), "g1");
+    EXPECT_EQ(sdk("sdk_sessionId"), "sso-g1");
+    EXPECT_EQ(toastText(), "登录成功");
+
+    sdk("sdk_logout");
+    ZAVAZ::delegate()->logOutCallBack("g1");
+    EXPECT_EQ(sdk("sdk_getUID"), "");
+    EXPECT_EQ(toastText(), "退出账号 成功");
+}
+
+TEST_F(GameWrapper, AFailedLoginToastsTheKitsMessage)
+{
+    startFake();
+    sdk("sdk_init");
+    sdk("sdk_login");
+    ZAVAZ::delegate()->loginCallBack("unknown");
+    ASSERT_TRUE(settle([&] { return toastText().find("登录失败") == 0; }));
+    EXPECT_EQ(toastText(), "登录失败 : 原因=token invalid");
+    EXPECT_EQ(sdk("sdk_getUID"), "");
 }
 
 } // namespace

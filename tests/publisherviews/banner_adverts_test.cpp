@@ -150,7 +150,6 @@ class BannerAdverts : public testsupport::KitScreenTest
     }
 
     std::string root_;
-    testsupport::HttpTestServer server_;
     std::mutex mutex_;
     std::vector<std::string> requests_;
     int listStatus_ = 200;
@@ -159,6 +158,8 @@ class BannerAdverts : public testsupport::KitScreenTest
     std::vector<ZRAdView::Ref> views_;
     const std::string bar_ = testsupport::solidPng(300, 50, 200, 40, 40);
     const std::string tall_ = testsupport::solidPng(50, 300, 40, 200, 40);
+    // Last, so it stops before what its handler uses goes.
+    testsupport::HttpTestServer server_;
 };
 
 TEST_F(BannerAdverts, ReportAddressesAndTheFirstInstall)
