@@ -4,6 +4,7 @@
 #include "game/AppInfo.h"
 #include "kits/channel/JQReplyReader.h"
 #include "kits/publisher/DUVedoroza.h"
+#include "kits/publisher/ZRHTTPRequest.h"
 #include "kits/publisher/ZRUtils.h"
 #include "kits/publisher/ZRWebText.h"
 
@@ -51,10 +52,10 @@ void ZRLoginWebView::closeView()
         dismiss();
 }
 
-bool ZRLoginWebView::fromLoginOrigin() const
+bool ZRLoginWebView::fromLoginOrigin()
 {
     const std::string origin = ZRWebText::origin(DUVedoroza::sharedInstance().webLoginUrl);
-    return !origin.empty() && origin == ZRWebText::origin(const_cast<ZRLoginWebView*>(this)->webView().currentURL());
+    return !origin.empty() && origin == ZRWebText::origin(webView().currentURL());
 }
 
 bool ZRLoginWebView::shouldStartLoad(WebView&, const std::string& url, NavigationType)
@@ -72,6 +73,22 @@ bool ZRLoginWebView::shouldStartLoad(WebView&, const std::string& url, Navigatio
         ZRUtils::log("Error: js-oc command from a page outside the web login page ignored: %s",
                      command->command.c_str());
     return false;
+}
+
+void ZRLoginWebView::didFinishLoad(WebView& view)
+{
+    ZRWebViewController::didFinishLoad(view);
+    if (!fromLoginOrigin())
+        return;
+    const std::string url = view.currentURL();
+    ZRHTTPRequest::instance()->asyRequestWithPath(
+        url, "GET", std::nullopt,
+        [url](const ZRHTTPRequest::Ref&, const std::string& html) {
+            WebView& shown = shareInstance().webView();
+            if (shown.currentURL() == url)
+                shown.showPageHTML(html);
+        },
+        nullptr);
 }
 
 void ZRLoginWebView::runCommand(const std::string& command, const std::string& payload)

@@ -29,6 +29,8 @@ class ZRLoginWebView : public ZRWebViewController
 
     // The bridge: "js-oc:" addresses are taken as commands and not loaded.
     bool shouldStartLoad(host::ui::WebView& webView, const std::string& url, host::ui::NavigationType type) override;
+    // A page of the web login origin is fetched so the stand-in can show its links.
+    void didFinishLoad(host::ui::WebView& webView) override;
 
     const std::string& curUrl() const { return curUrl_; }
     ZRDelegate::Ref zrdelegate() const { return zrdelegate_.lock(); }
@@ -37,7 +39,7 @@ class ZRLoginWebView : public ZRWebViewController
     void runCommand(const std::string& command, const std::string& payload);
     void webLogin(const std::string& payload);
     void autoRegist();
-    bool fromLoginOrigin() const;
+    bool fromLoginOrigin();
 
     std::string curUrl_;
     std::weak_ptr<ZRDelegate> zrdelegate_; // not retained

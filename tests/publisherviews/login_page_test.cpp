@@ -98,6 +98,20 @@ TEST_F(LoginPage, AddressAndCloseButtonByLocationAndApplication)
     EXPECT_TRUE(login.bShowClsBtn());
 }
 
+TEST_F(LoginPage, ThePagesLinksAreItsCommands)
+{
+    ZRLoginWebView& login = open();
+    ASSERT_TRUE(settle([&] { return login.webView().links().size() == 3; }));
+    EXPECT_EQ(login.webView().links()[1], "js-oc:morvikAutoRegist:");
+    window->layoutIfNeeded();
+    View* demoLogin = testsupport::KitDriver::find(&login, "UIWebView.link");
+    ASSERT_NE(demoLogin, nullptr);
+    driver.tap(*demoLogin);
+    EXPECT_FALSE(shown());
+    ASSERT_TRUE(kit().getZREntity());
+    EXPECT_EQ(kit().getZREntity()->uName, std::optional<std::string>("demo"));
+}
+
 TEST_F(LoginPage, CommandsShowMessagesOrAreLogged)
 {
     struct Case
