@@ -11,4 +11,5 @@ return {
     { "Grid effects", "lua.demo.grid_effects" },
     { "Widgets", "lua.demo.widgets" },
     { "Hero", "lua.demo.hero" },
+    { "Banner adverts", "lua.demo.banners_scene" },
 }
