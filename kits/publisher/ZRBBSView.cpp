@@ -3,12 +3,7 @@
 
 ZRBBSView& ZRBBSView::shareInstance()
 {
-    static const std::shared_ptr<ZRBBSView> instance = [] {
-        auto view = host::ui::make<ZRBBSView>();
-        view->initSingleton();
-        return view;
-    }();
-    return *instance;
+    return sharedPage<ZRBBSView>();
 }
 
 void ZRBBSView::showZRBBSViewWithUrl(const std::string& url)

@@ -13,12 +13,7 @@ using host::ui::WebView;
 
 ZRLoginWebView& ZRLoginWebView::shareInstance()
 {
-    static const std::shared_ptr<ZRLoginWebView> instance = [] {
-        auto view = host::ui::make<ZRLoginWebView>();
-        view->initSingleton();
-        return view;
-    }();
-    return *instance;
+    return sharedPage<ZRLoginWebView>();
 }
 
 void ZRLoginWebView::showLoginViewWithUrl(const std::string& url, const ZRDelegate::Ref& delegate)

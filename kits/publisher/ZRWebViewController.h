@@ -52,6 +52,18 @@ class ZRWebViewController : public host::ui::View, public host::ui::WebViewDeleg
     // How long a message toast stays.
     static constexpr int kMessageMs = 3000;
 
+  protected:
+    // The one page of a subclass, built on first use and kept.
+    template <typename Page> static Page& sharedPage()
+    {
+        static const std::shared_ptr<Page> page = [] {
+            auto made = host::ui::make<Page>();
+            made->initSingleton();
+            return made;
+        }();
+        return *page;
+    }
+
   private:
     void createBgView();
 

@@ -5,19 +5,17 @@
 
 #include <stdlib.h>
 
-#include <chrono>
 #include <mutex>
-#include <thread>
 
 #include "engine/platform/ios/CCUserDefault.h"
 #include "host/Accelerometer.h"
-#include "host/MainQueue.h"
 #include "host/ui/OpenURL.h"
 #include "host/ui/Window.h"
 #include "kits/publisher/ZRAdView.h"
 #include "kits/publisher/ZRDBOperation.h"
 #include "kits/publisher/ZRKitSettings.h"
 #include "kits/publisher/ZRUtils.h"
+#include "tests/channel/ChannelTestSupport.h"
 #include "tests/support/KitDriver.h"
 #include "tests/support/KitFakeServer.h"
 #include "tests/support/TestSupport.h"
@@ -136,18 +134,7 @@ class BannerAdverts : public testsupport::KitScreenTest
         return view;
     }
 
-    // Drains the main queue until the condition holds (bounded).
-    bool waitFor(const std::function<bool()>& done)
-    {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > deadline)
-                return false;
-            host::MainQueue::drain();
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-        return true;
-    }
+    static bool waitFor(const std::function<bool()>& done) { return channeltest::waitFor(done); }
 
     std::string root_;
     std::mutex mutex_;
