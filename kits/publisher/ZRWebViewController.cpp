@@ -4,6 +4,7 @@
 #include "host/ui/Keyboard.h"
 #include "host/ui/Window.h"
 #include "kits/publisher/ZRHudView.h"
+#include "kits/publisher/ZRUtils.h"
 #include "kits/publisher/ZRWebText.h"
 
 using namespace host::ui;
@@ -125,6 +126,10 @@ void ZRWebViewController::showClsBtn(bool show)
 
 void ZRWebViewController::requestWithUrl(const std::string& url)
 {
+    if (ZRWebText::origin(url).empty()) { // only web pages: no scripts, files or other schemes
+        ZRUtils::log("Error: not a web page, not loaded: %s", url.c_str());
+        return;
+    }
     webView_->loadRequest(ZRWebText::escapedForURL(url));
 }
 

@@ -34,7 +34,8 @@ class ZRWebViewController : public host::ui::View, public host::ui::WebViewDeleg
     // Shows or hides the navigation bar, giving its height to the web view or taking it back.
     void showClsBtn(bool show);
     bool bShowClsBtn() const { return bShowClsBtn_; }
-    // Loads the address with the characters a URL cannot hold percent-escaped.
+    // Loads the address with the characters a URL cannot hold percent-escaped; only http and
+    // https addresses.
     void requestWithUrl(const std::string& url);
     // Shows the text (percent escapes removed) as a toast at the top of the screen.
     void showMessage(const std::string& text);

@@ -5,6 +5,7 @@
 
 #include <stdlib.h>
 
+#include "host/BackgroundQueue.h"
 #include "host/NotificationCenter.h"
 #include "host/ui/AlertView.h"
 #include "host/ui/OpenURL.h"
@@ -12,6 +13,7 @@
 #include "kits/publisher/ZRKitSettings.h"
 #include "kits/publisher/ZRUtils.h"
 #include "kits/publisher/ZRVersionPrompt.h"
+#include "tests/channel/ChannelTestSupport.h"
 #include "tests/support/KitDriver.h"
 #include "tests/support/KitFakeServer.h"
 #include "tests/support/TestSupport.h"
@@ -148,6 +150,21 @@ TEST_F(VersionPrompt, IncompleteRepliesAreLoggedOnly)
         EXPECT_TRUE(openedURLs().empty());
         ZRVersionPrompt::reset();
     }
+}
+
+TEST_F(VersionPrompt, QueryOnAWorkerThreadPromptsOnTheMainThread)
+{
+    fake_ = std::make_unique<KitFakeServer>("{\"version\":" + reply("\"2.0.0\"", true) + "}");
+    ZRKitSettings::set(ZRKitSettings::kVersionHost, fake_->baseURL() + "/");
+    host::BackgroundQueue::useThreads();
+    ZRVersionPrompt::appVersionUpdateWithVersionNumber("1.0.0");
+    const bool prompted = channeltest::waitFor([] { return visibleAlert() != nullptr; });
+    host::BackgroundQueue::useManualExecutor();
+    ASSERT_TRUE(prompted);
+    EXPECT_TRUE(ZRVersionPrompt::isForced());
+    ASSERT_TRUE(driver.tapAlertButton("升级"));
+    foreground();
+    EXPECT_NE(visibleAlert(), nullptr);
 }
 
 TEST_F(VersionPrompt, NoVersionNoQuery)

@@ -47,6 +47,11 @@ TEST_F(WebPage, CommunityPageShowsInTheSharedOverlayAndCloses)
     EXPECT_EQ(overlay().superview(), nullptr) << "no empty overlay stays over the game";
     EXPECT_EQ(page.webView().currentURL(), "about:blank");
     EXPECT_FALSE(page.loadingView().isAnimating());
+
+    for (const char* other : {"javascript:alert(1)", "file:///etc/passwd", "bbs.test/no-scheme"}) {
+        page.requestWithUrl(other);
+        EXPECT_EQ(page.webView().currentURL(), "about:blank") << other << " is no web page";
+    }
 }
 
 TEST_F(WebPage, PagesGoOnAWindowOfTheNormalLevel)
