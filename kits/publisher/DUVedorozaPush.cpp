@@ -15,35 +15,6 @@ const char* enabledText(bool disabled)
     return disabled ? "disabled" : "enabled";
 }
 
-std::string hexText(const std::string& bytes)
-{
-    static const char hex[] = "0123456789abcdef";
-    std::string out;
-    for (unsigned char c : bytes) {
-        out += hex[c >> 4];
-        out += hex[c & 15];
-    }
-    return out;
-}
-
-// Escapes what a URL cannot hold; characters legal in one ("&", "=" among them) stay.
-std::string escapedURL(const std::string& url)
-{
-    static const std::string legal = "-._~!*'();:@&=+$,/?#[]%";
-    static const char hex[] = "0123456789ABCDEF";
-    std::string out;
-    for (unsigned char c : url) {
-        if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || legal.find(c) != std::string::npos) {
-            out += static_cast<char>(c);
-        } else {
-            out += '%';
-            out += hex[c >> 4];
-            out += hex[c & 15];
-        }
-    }
-    return out;
-}
-
 } // namespace
 
 void DUVedoroza::registPushNotifyType()
@@ -73,7 +44,7 @@ std::optional<std::string> DUVedoroza::pushRegistrationURL()
     url += "&appname=" + AppInfo::value("bundleDisplayName");
     url += "&appversion=" + AppInfo::value("bundleVersion");
     url += "&deviceuid=" + getDeviceUDID();
-    url += "&devicetoken=" + hexText(deviceToken);
+    url += "&devicetoken=" + ZRUtils::hexText(deviceToken);
     url += "&devicename=" + host::Device::current().name;
     url += "&devicemodel=" + model;
     url += "&deviceversion=" + host::DeviceFacts::systemVersion();
@@ -86,7 +57,8 @@ std::optional<std::string> DUVedoroza::pushRegistrationURL()
     url += "&area=" + ZRUtils::getArea();
     url += "&development=production";
     ZRUtils::log("push notifiy register url:%s", url.c_str());
-    return escapedURL(url);
+    // Characters legal in a URL ("&" and "=" among them) stay.
+    return ZRUtils::escapeValue(url, "!*'();:@&=+$,/?#[]%");
 }
 
 void DUVedoroza::zrRegisterRemoteNotification()

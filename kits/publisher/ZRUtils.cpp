@@ -150,19 +150,32 @@ std::string ZRUtils::encodePostBody(const ZRParams& params)
     return body;
 }
 
-std::string ZRUtils::escapeValue(const std::string& text)
+std::string ZRUtils::escapeValue(const std::string& text, const char* alsoKept)
 {
     static const char hex[] = "0123456789ABCDEF";
+    const std::string kept = alsoKept;
     std::string out;
     out.reserve(text.size());
     for (unsigned char c : text) {
-        if (isUnreserved(c)) {
+        if (isUnreserved(c) || (c && kept.find(static_cast<char>(c)) != std::string::npos)) {
             out += static_cast<char>(c);
         } else {
             out += '%';
             out += hex[c >> 4];
             out += hex[c & 15];
         }
+    }
+    return out;
+}
+
+std::string ZRUtils::hexText(const std::string& bytes)
+{
+    static const char hex[] = "0123456789abcdef";
+    std::string out;
+    out.reserve(bytes.size() * 2);
+    for (unsigned char c : bytes) {
+        out += hex[c >> 4];
+        out += hex[c & 15];
     }
     return out;
 }

@@ -62,8 +62,10 @@ class ZRUtils
     // A reply's JSON text parsed: valid UTF-8, nested at most kMaxReplyDepth levels; null otherwise.
     static ZRReply parseJSON(const std::string& bytes);
     static constexpr int kMaxReplyDepth = 64;
-    // UTF-8 percent-escaping of everything but letters, digits and "-._~".
-    static std::string escapeValue(const std::string& text);
+    // UTF-8 percent-escaping of everything but letters, digits, "-._~" and `alsoKept`.
+    static std::string escapeValue(const std::string& text, const char* alsoKept = "");
+    // Lowercase hexadecimal digits of the bytes.
+    static std::string hexText(const std::string& bytes);
 
     // --- Log
     static void enableLog(bool enabled);

@@ -114,13 +114,7 @@ std::string ZRUtils::md5(const std::string& text)
     unsigned int length = 0;
     if (EVP_Digest(text.data(), text.size(), digest, &length, EVP_md5(), nullptr) != 1)
         return std::string();
-    static const char hex[] = "0123456789abcdef";
-    std::string out;
-    for (unsigned int i = 0; i < length; ++i) {
-        out += hex[digest[i] >> 4];
-        out += hex[digest[i] & 15];
-    }
-    return out;
+    return hexText(std::string(reinterpret_cast<const char*>(digest), length));
 }
 
 std::optional<std::string> ZRUtils::stringFromMD5(const std::optional<std::string>& text)
