@@ -1,6 +1,8 @@
 // ZRKitScreens.
 #include "kits/publisher/ZRKitScreens.h"
 
+#include "host/PlatformClasses.h"
+#include "kits/publisher/DUVedoroza.h"
 #include "kits/publisher/ZRBBSView.h"
 #include "kits/publisher/ZRKitHooks.h"
 #include "kits/publisher/ZRLoginWebView.h"
@@ -38,6 +40,11 @@ void ZRKitScreens::install()
     hooks.appVersionUpdate = [](const std::string& version) {
         ZRVersionPrompt::appVersionUpdateWithVersionNumber(version);
     };
+    // The web login page for scripts (the game's wrapper has no call that opens it).
+    host::PlatformClasses::registerClassMethod("DUVedoroza", "showLoginView", "", 'v', [](const host::PlatformValues&) {
+        DUVedoroza::sharedInstance().showLoginView();
+        return host::PlatformValue();
+    });
 }
 
 ZRAdView* ZRKitScreens::bannerView()

@@ -52,8 +52,8 @@ TEST(DemoBanners, TheAdvertServicesBannerShowsOverTheGame)
     EXPECT_NEAR(banner[0], 240, 3);
     EXPECT_NEAR(banner[1], 200, 3);
     EXPECT_NEAR(banner[2], 0, 3);
-    const std::vector<uint8_t> game = shot.pixel(shot.width / 2, shot.height - 140);
-    EXPECT_LT(game[0], 100) << "above the banner the scene shows";
+    const std::vector<uint8_t> scene = shot.pixel(8, shot.height / 2);
+    EXPECT_EQ(scene, (std::vector<uint8_t>{30, 30, 46, 255})) << "around the banner the scene shows";
 }
 
 } // namespace
