@@ -116,10 +116,14 @@ TEST_F(PublisherBridge, AChannelLogoutClearsTheUserAndIsForwarded)
     showLogin("only");
     ZAVAZ::delegate()->loginCallBack("tok9");
     ASSERT_TRUE(settle([&] { return !events.empty(); }));
-    kit().JQ_logout([this] { events.push_back("logout done"); });
+    ASSERT_TRUE(kit().getZREntity()->isValid());
+    // A logout from the channel's own screens.
+    ZAVAZ::delegate()->logOutCallBack("sub8");
     EXPECT_FALSE(kit().getZREntity()->isValid());
+    kit().JQ_logout([this] { events.push_back("logout done"); });
     ZAVAZ::delegate()->logOutCallBack("sub9");
-    EXPECT_EQ(events, (std::vector<std::string>{"only success 7", "logout done", "game logout sub9"}));
+    EXPECT_EQ(events, (std::vector<std::string>{"only success 7", "game logout sub8", "logout done",
+                                                "game logout sub9"}));
     ZAVAZ::delegate()->gameLoginSuc();
     EXPECT_EQ(events.back(), "game login success");
 }
