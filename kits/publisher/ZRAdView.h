@@ -70,6 +70,7 @@ class ZRAdView : public host::ui::View
     AdCloseButton& closeButton() { return *closeButton_; }
     host::ui::WindowOverlayView& overlay() { return *overlay_; }
 
+    // Made by initWithProductId.
     ZRAdView();
 
   private:

@@ -1,7 +1,6 @@
 // ZRVersionPrompt.
 #include "kits/publisher/ZRVersionPrompt.h"
 
-#include <cctype>
 #include <cstring>
 #include <memory>
 #include <mutex>
@@ -14,6 +13,7 @@
 #include "kits/channel/JQReplyReader.h"
 #include "kits/publisher/ZRKitSettings.h"
 #include "kits/publisher/ZRUtils.h"
+#include "kits/publisher/ZRWebText.h"
 
 namespace {
 
@@ -59,20 +59,6 @@ bool flagValue(const rapidjson::Value* value)
         return *s && std::strchr("YyTt123456789", *s);
     }
     return false;
-}
-
-bool isWebAddress(const std::string& url)
-{
-    auto starts = [&](const char* scheme) {
-        const size_t n = std::strlen(scheme);
-        if (url.size() <= n)
-            return false;
-        for (size_t i = 0; i < n; ++i)
-            if (std::tolower(static_cast<unsigned char>(url[i])) != scheme[i])
-                return false;
-        return true;
-    };
-    return starts("http://") || starts("https://");
 }
 
 void showAlert(const std::string& notice, const std::string& updateURL, bool forced)
@@ -141,7 +127,7 @@ void ZRVersionPrompt::handleAppVersionUpdateByInfo(const ZRReply& info, const st
         s.forced = forced;
     }
     // Only web addresses are opened: any other update address counts as missing.
-    if (lastVersion.empty() || !isWebAddress(updateURL)) {
+    if (lastVersion.empty() || ZRWebText::origin(updateURL).empty()) {
         ZRUtils::log("app 升级信息获取失败 --------->%s", "丢失关键字段 last_version / update_url");
         return;
     }
