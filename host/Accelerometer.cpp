@@ -2,12 +2,14 @@
 #include "host/Accelerometer.h"
 
 #include "host/Clock.h"
+#include "host/NotificationCenter.h"
 
 namespace host {
 
 namespace {
 InterfaceOrientation g_orientation = InterfaceOrientation::Portrait;
-}
+float g_statusBarThickness = 0.0f;
+} // namespace
 
 Accelerometer& Accelerometer::shared()
 {
@@ -34,7 +36,23 @@ InterfaceOrientation statusBarOrientation()
 
 void setStatusBarOrientation(InterfaceOrientation orientation)
 {
+    if (orientation == g_orientation)
+        return;
     g_orientation = orientation;
+    NotificationCenter::post(kDidChangeStatusBarOrientationNotification);
+}
+
+float statusBarThickness()
+{
+    return g_statusBarThickness;
+}
+
+void setStatusBarThickness(float points)
+{
+    if (points == g_statusBarThickness)
+        return;
+    g_statusBarThickness = points;
+    NotificationCenter::post(kDidChangeStatusBarFrameNotification);
 }
 
 } // namespace host

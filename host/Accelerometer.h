@@ -50,6 +50,17 @@ enum class InterfaceOrientation {
 
 InterfaceOrientation statusBarOrientation();
 // The application is portrait only; tests turn it to check the orientation-dependent paths.
+// A change posts kDidChangeStatusBarOrientationNotification.
 void setStatusBarOrientation(InterfaceOrientation orientation);
+
+// The status bar's thickness in points: its frame's height in portrait, its width in
+// landscape; 0 (the default) while hidden, as the game's full-screen window has it. A change
+// posts kDidChangeStatusBarFrameNotification.
+float statusBarThickness();
+void setStatusBarThickness(float points);
+
+constexpr const char* kDidChangeStatusBarOrientationNotification =
+    "UIApplicationDidChangeStatusBarOrientationNotification";
+constexpr const char* kDidChangeStatusBarFrameNotification = "UIApplicationDidChangeStatusBarFrameNotification";
 
 } // namespace host

@@ -19,6 +19,10 @@ class FrameOverlay
     virtual void drawOverFrame(int widthPx, int heightPx) = 0;
     // Whether touches and text go to the overlay now instead of to the game.
     virtual bool takesInput() const = 0;
+    // Whether a touch beginning at this surface point (pixels, y downwards) goes to the
+    // overlay while it does not take input as a whole: it lands on something the overlay
+    // shows over the game.
+    virtual bool takesTouchAt(float x, float y, int surfaceWidthPx, int surfaceHeightPx) const { return false; }
     // Touches in surface pixels (y downwards), of a surface of the given size.
     virtual void onTouches(TouchPhase phase, int count, const int64_t ids[], const float xs[], const float ys[],
                            int surfaceWidthPx, int surfaceHeightPx) = 0;

@@ -2,7 +2,9 @@
 // by hand beside the client.
 //   kitfake [--scenario FILE] [--tls] [--port-file FILE] [--settings FILE]
 // --scenario: the JSON scenario (accounts, SMS codes, messages, routes; see
-//             tests/support/KitFakeServer.h); none: an empty one.
+//             tests/support/KitFakeServer.h); none: two PNG banners for the publisher's
+//             advert service and an automatic account, with the web login page and version
+//             answer as the fake makes them.
 // --tls:      serve https under a certificate of an authority made at start; its PEM is
 //             written beside the settings (or to kitfake-ca.pem) for the kit's
 //             trustedAuthoritiesFile setting.
@@ -11,6 +13,8 @@
 //             in the update folder, which the search paths try first.
 // Each request is printed as it arrives, decrypted, with the SMS code it sent (a phone and its code).
 #include "tests/support/KitFakeServer.h"
+
+#include <openssl/evp.h>
 
 #include <chrono>
 #include <csignal>
@@ -67,6 +71,32 @@ std::string settingsPlist(const std::string& base, const std::string& caFile)
     return plist + "</dict>\n</plist>\n";
 }
 
+std::string base64(const std::string& bytes)
+{
+    std::string text(4 * ((bytes.size() + 2) / 3) + 1, '\0');
+    const int n = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(&text[0]),
+                                  reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<int>(bytes.size()));
+    text.resize(n < 0 ? 0 : static_cast<size_t>(n));
+    return text;
+}
+
+// Two banners, one at the bottom and one at the top, with portrait and landscape images, and
+// an automatic account the publisher's account service makes when the device has none.
+std::string defaultScenario()
+{
+    const std::string wide = base64(testsupport::solidPng(300, 50, 220, 80, 40));
+    const std::string other = base64(testsupport::solidPng(300, 50, 40, 120, 220));
+    return R"({"banners":[{"id":"1","vertical_pic":"/images/banner1.png","horizontal_pic":"/images/banner1.png",)"
+           R"("up_time":1,"display_position":3},)"
+           R"({"id":"2","vertical_pic":"/images/banner2.png","horizontal_pic":"/images/banner2.png",)"
+           R"("up_time":1,"display_position":2}],)"
+           R"("images":{"/images/banner1.png":")" +
+           wide + R"(","/images/banner2.png":")" + other + R"("},)" +
+           R"("routes":{"advert/user.phonelogin":{"body":{"retcode":4,"retmsg":"not registered"}},)"
+           R"("advert/user.phoneregist":{"body":{"retcode":0,"retmsg":"ok",)"
+           R"("data":{"uid":"2001","uname":"guest2001","ZR_SSO":"auto-sso","isnew":"true"}}}}})";
+}
+
 std::string publisherPlist(const std::string& base, const std::string& caFile)
 {
     std::string plist = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n";
@@ -87,7 +117,7 @@ std::string besideFile(const std::string& path, const std::string& name)
 
 int main(int argc, char** argv)
 {
-    std::string scenario = "{}", portFile, settingsFile;
+    std::string scenario = defaultScenario(), portFile, settingsFile;
     bool tls = false;
     try {
         for (int i = 1; i < argc; ++i) {

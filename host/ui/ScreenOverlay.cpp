@@ -9,6 +9,7 @@
 
 #include "host/ui/Keyboard.h"
 #include "host/ui/TextField.h"
+#include "host/ui/WindowOverlayView.h"
 
 namespace host::ui {
 
@@ -265,6 +266,17 @@ bool ScreenOverlay::takesInput() const
 {
     const Window* key = Window::keyWindow();
     return key && !key->isHidden() && !key->passesTouchesThrough();
+}
+
+bool ScreenOverlay::takesTouchAt(float x, float y, int surfaceWidthPx, int surfaceHeightPx) const
+{
+    Window* key = Window::keyWindow();
+    if (!key || key->isHidden() || surfaceWidthPx <= 0 || surfaceHeightPx <= 0)
+        return false;
+    const Rect screen = Window::screenBounds();
+    View* hit = key->hitTest(Point{x * screen.width() / surfaceWidthPx, y * screen.height() / surfaceHeightPx});
+    const ViewController::Ref& root = key->rootViewController();
+    return hit && hit != key && !(root && hit == root->view().get()) && !dynamic_cast<WindowOverlayView*>(hit);
 }
 
 void ScreenOverlay::onTouches(TouchPhase phase, int count, const int64_t ids[], const float xs[], const float ys[],

@@ -28,6 +28,9 @@ class ScreenOverlay : public host::FrameOverlay
 
     void drawOverFrame(int widthPx, int heightPx) override;
     bool takesInput() const override;
+    // A view on the game's window takes the touches that land on it; the window itself, its
+    // root view and the clear window overlay views around their content do not.
+    bool takesTouchAt(float x, float y, int surfaceWidthPx, int surfaceHeightPx) const override;
     void onTouches(TouchPhase phase, int count, const int64_t ids[], const float xs[], const float ys[],
                    int surfaceWidthPx, int surfaceHeightPx) override;
     void onTextInput(const char* utf8) override;

@@ -54,6 +54,9 @@ class WebView : public View
     const std::vector<std::string>& history() const { return history_; }
     // The links (href values) of the page given as HTML.
     const std::vector<std::string>& links() const { return links_; }
+    // Shows the links of the current page's HTML, fetched by the view's owner; nothing is
+    // navigated.
+    void showPageHTML(const std::string& html) { rebuildLinks(html); }
     // Scripts are not run: recorded, answering empty text.
     std::string evaluateJavaScript(const std::string& script);
     const std::vector<std::string>& scripts() const { return scripts_; }

@@ -8,6 +8,7 @@
 #include "kits/publisher/DUVedoroza.h"
 #include "kits/publisher/ZRHudView.h"
 #include "kits/publisher/ZRKitHooks.h"
+#include "kits/publisher/ZRKitScreens.h"
 
 using host::PlatformClasses;
 using host::PlatformValue;
@@ -140,6 +141,7 @@ void addPublisherKit()
 
 void ZRPlatformClasses::install()
 {
+    ZRKitScreens::install();
     addPublisherKit();
     add(kChannelKit, "changeLogOption:", "i",
         [](const PlatformValues& a) { ZAVAZ::instance().changeLogOption(a[0].intValue()); });

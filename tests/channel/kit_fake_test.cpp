@@ -61,7 +61,7 @@ TEST_F(KitFakeTest, MessagesBannersImagesPagesAndScriptedRoutes)
         {base + "/sysmsg/sdkway", "{\"flag\":\"y\",\"data\":[{\"msg_id\":\"9\",\"msg_name\":\"Hi\"}]}"},
         {base + "/zavaz", "{\"result\":{\"code\":0},\"svrver\":\"2.0\",\"flag\":1}"},
         {base + "/index.php?pid=1&act=client.start",
-         "{\"retcode\":0,\"data\":[{\"id\":\"b1\",\"vertical_pic\":\"/images/b1.png\"}]}"},
+         "{\"retcode\":0,\"data\":[{\"id\":\"b1\",\"vertical_pic\":\"" + base + "/images/b1.png\"}]}"},
         {base + "/images/b1.png", std::string("\x89PNG", 4)},
         {base + "/pages/help", "<p>help</p>"},
         {base + "/index.php?r=user/logout", "down"},

@@ -19,13 +19,14 @@
 #include "host/RunLoop.h"
 #include "host/ui/ScreenOverlay.h"
 #include "host/ui/TextField.h"
+#include "host/ui/WindowOverlayView.h"
 #include "kits/channel/JQBaseWindow.h"
 #include "kits/channel/JQContainerV.h"
 #include "tests/support/ClientProcess.h"
+#include "tests/support/HostEvents.h"
 #include "tests/support/KitDriver.h"
 #include "tests/support/KitFakeServer.h"
 #include "tests/support/TestSupport.h"
-#include "tests/support/HostEvents.h"
 
 using namespace engine;
 
@@ -176,6 +177,29 @@ TEST_F(KitOverlay, TapsAndTextGoToTheKeyKitWindowNotToTheGame)
     JQBaseWindow::instance().close();
     click(320, 900);
     EXPECT_EQ(game->began, 2) << "closed, the game hears taps again";
+}
+
+TEST_F(KitOverlay, ViewsOverTheGamesWindowTakeTheTapsThatLandOnThem)
+{
+    // A banner in a clear overlay over the whole of the game's window, as the kits place them.
+    host::ui::Window& gameWindow = host::ui::ScreenOverlay::install().gameWindow();
+    auto overlay = host::ui::make<host::ui::WindowOverlayView>();
+    overlay->showOn(&gameWindow);
+    auto banner = host::ui::make<host::ui::Button>(host::ui::Rect(10, 498, 300, 50));
+    int taps = 0;
+    banner->addAction(host::ui::ControlEvent::TouchUpInside, [&](host::ui::Control&) { ++taps; });
+    overlay->addSubview(banner);
+
+    click(320, 1040); // on the banner (points 160, 520)
+    EXPECT_EQ(taps, 1);
+    EXPECT_EQ(game->began, 0) << "the banner's tap is not the game's";
+    click(320, 400); // on the clear overlay around it
+    EXPECT_EQ(game->began, 1);
+    EXPECT_EQ(game->ended, 1);
+    overlay->dismiss();
+    click(320, 1040);
+    EXPECT_EQ(taps, 1);
+    EXPECT_EQ(game->began, 2) << "gone, the game hears that place again";
 }
 
 } // namespace

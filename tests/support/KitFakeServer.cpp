@@ -3,13 +3,14 @@
 
 #include <openssl/evp.h>
 #include <openssl/provider.h>
+#include <png.h>
 #include <rapidjson/document.h>
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
 #include <algorithm>
-#include <optional>
 #include <cctype>
+#include <optional>
 #include <stdexcept>
 
 namespace testsupport {
@@ -101,6 +102,66 @@ HttpReply jsonReply(const std::string& body, int status = 200)
     reply.body = body;
     reply.headers.push_back("Content-Type: application/json; charset=utf-8");
     return reply;
+}
+
+std::string percentEscaped(const std::string& text)
+{
+    static const char kHex[] = "0123456789ABCDEF";
+    std::string out;
+    for (const char ch : text) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (std::isalnum(c) || c == '-' || c == '_' || c == '.' || c == '~') {
+            out += ch;
+        } else {
+            out += '%';
+            out += kHex[c >> 4];
+            out += kHex[c & 15];
+        }
+    }
+    return out;
+}
+
+// The publisher's web login page: links that are the page's "js-oc" commands (the demo
+// login with the scenario's "webLogin" user, the automatic account, a message).
+std::string webLoginPage(const Value& scenario)
+{
+    const auto found = scenario.FindMember("webLogin");
+    const Value empty(rapidjson::kObjectType);
+    const Value& user = found == scenario.MemberEnd() ? empty : found->value;
+    const std::string login = "{\"retcode\":0,\"retmsg\":\"ok\",\"data\":{\"uid\":\"" + text(user, "uid", "1001") +
+                              "\",\"uname\":\"" + text(user, "uname", "demo") + "\",\"ZR_SSO\":\"" +
+                              text(user, "ZR_SSO", "demo-sso") + "\"}}";
+    return "<html><body><h1>Sign in</h1>\n"
+           "<a href=\"js-oc:zrWebLogin:" +
+           percentEscaped(login) +
+           "\">Demo login</a>\n"
+           "<a href=\"js-oc:morvikAutoRegist:\">Play with an automatic account</a>\n"
+           "<a href=\"js-oc:morvikShowMessage:" +
+           percentEscaped(text(user, "message", "欢迎")) +
+           "\">Message</a>\n"
+           "</body></html>\n";
+}
+
+// The version service's answer: the scenario's "version", else a newer optional version.
+std::string versionReply(const Value& scenario, const std::string& base)
+{
+    const auto found = scenario.FindMember("version");
+    if (found != scenario.MemberEnd())
+        return serialise(found->value);
+    return "{\"retcode\":0,\"data\":{\"last_version\":\"9.9.9\",\"update_url\":\"" + base +
+           "/pages/update\",\"force_update\":false,\"update_notice\":\"A new version is ready.\"}}";
+}
+
+// Image addresses given as paths ("/images/b.png") are made addresses on the fake.
+void absoluteImageAddresses(Value& banners, const std::string& base, Document::AllocatorType& allocator)
+{
+    if (!banners.IsArray())
+        return;
+    for (Value& banner : banners.GetArray())
+        for (const char* key : {"vertical_pic", "horizontal_pic"})
+            if (banner.IsObject() && banner.HasMember(key) && banner[key].IsString() &&
+                banner[key].GetString()[0] == '/')
+                banner[key].SetString((base + banner[key].GetString()).c_str(), allocator);
 }
 
 } // namespace
@@ -534,6 +595,29 @@ bool KitFakeServer::decrypt(const std::string& base64, const std::string& key, c
     return true;
 }
 
+std::string solidPng(int width, int height, uint8_t red, uint8_t green, uint8_t blue)
+{
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    image.width = static_cast<png_uint_32>(width);
+    image.height = static_cast<png_uint_32>(height);
+    image.format = PNG_FORMAT_RGB;
+    std::vector<uint8_t> pixels(static_cast<size_t>(width) * height * 3);
+    for (size_t i = 0; i < pixels.size(); i += 3) {
+        pixels[i] = red;
+        pixels[i + 1] = green;
+        pixels[i + 2] = blue;
+    }
+    png_alloc_size_t size = 0;
+    if (!png_image_write_to_memory(&image, nullptr, &size, 0, pixels.data(), 0, nullptr))
+        return {};
+    std::string bytes(size, '\0');
+    if (!png_image_write_to_memory(&image, &bytes[0], &size, 0, pixels.data(), 0, nullptr))
+        return {};
+    bytes.resize(size);
+    return bytes;
+}
+
 HttpReply KitFakeServer::answer(const HttpTestRequest& request)
 {
     State& state = *m_state;
@@ -553,8 +637,13 @@ HttpReply KitFakeServer::answer(const HttpTestRequest& request)
         const std::string payload = percentDecoded(queryValue(request.query, "crypt"));
         record.decrypted = decrypt(payload, state.key("startReport", kStartReportKey), iv, record.plain) ||
                            decrypt(payload, state.key("eventReport", kEventReportKey), iv, record.plain);
+    } else if (queryValue(request.query, "act") == "webpage.main" ||
+               queryValue(request.query, "act") == "webpassport.main") {
+        record.route = "weblogin";
     } else if (!queryValue(request.query, "act").empty()) {
         record.route = "advert/" + queryValue(request.query, "act");
+    } else if (("&" + request.query).find("&appid=") != std::string::npos) {
+        record.route = "version";
     } else if (request.path == "/zavaz") {
         record.route = "zavaz";
     } else if (request.path == "/sysmsg/sdkway") {
@@ -595,10 +684,20 @@ HttpReply KitFakeServer::answer(const HttpTestRequest& request)
         return jsonReply("{\"flag\":\"y\",\"data\":" + serialise(messages->value) + "}");
     }
     if (record.route == "advert/client.start") {
-        const auto banners = state.scenario.FindMember("banners");
-        return jsonReply("{\"retcode\":0,\"data\":" +
-                         (banners == state.scenario.MemberEnd() ? std::string("[]") : serialise(banners->value)) + "}");
+        Document banners(rapidjson::kArrayType);
+        const auto found = state.scenario.FindMember("banners");
+        if (found != state.scenario.MemberEnd())
+            banners.CopyFrom(found->value, banners.GetAllocator());
+        absoluteImageAddresses(banners, baseURL(), banners.GetAllocator());
+        return jsonReply("{\"retcode\":0,\"data\":" + serialise(banners) + "}");
     }
+    if (record.route == "weblogin") {
+        reply.body = webLoginPage(state.scenario);
+        reply.headers.push_back("Content-Type: text/html; charset=utf-8");
+        return reply;
+    }
+    if (record.route == "version")
+        return jsonReply(versionReply(state.scenario, baseURL()));
     if (record.route.compare(0, 7, "advert/") == 0)
         return jsonReply(publisherReply(state, record.route.substr(7), record.fields).value_or("{\"retcode\":0}"));
     for (const char* kind : {"images", "pages"}) {

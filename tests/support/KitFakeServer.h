@@ -19,16 +19,22 @@
 //   "forceRegisteWarn": the quick-play reply's registration warning (0 when absent)
 //   "messages": [message objects]  (the system message reply's "data"; none: flag "n")
 //   "update":   the update check's whole reply (none: no update)
-//   "banners":  [banner objects]  (the advert list's "data", for "act=client.start")
+//   "banners":  [banner objects]  (the advert list's "data", for "act=client.start"; image
+//               addresses given as paths, "/images/b.png", are answered as addresses on the fake)
+//   "webLogin": {"uid", "uname", "ZR_SSO", "message"}: the user of the web login page's demo
+//               login ("act=webpage.main" or "act=webpassport.main") and its message link
+//   "version":  the version service's whole reply (requests with "appid" and no "act"; none: a
+//               newer optional version)
 //   "images":   {"<path>": "<Base64 of the image>"},  "pages": {"<path>": "<html>"}
 //   "routes":   {"<route>": {"status", "body" (JSON or text), "delayMs", "location",
 //                            "bad": "truncated" | "close" | "garbage"}}
-// A route is "user/<action>", "zavaz", "sdkway", "report", "advert/<act>", or the path of
-// anything else.
+// A route is "user/<action>", "zavaz", "sdkway", "report", "weblogin", "version",
+// "advert/<act>", or the path of anything else.
 #pragma once
 
 #include "tests/support/HttpTestServer.h"
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -43,7 +49,8 @@ struct KitFakeRecord
     std::string method;
     std::string path;
     std::string query;
-    // "user/<action>", "zavaz", "sdkway", "report", "advert/<act>", or the path for anything else.
+    // "user/<action>", "zavaz", "sdkway", "report", "weblogin", "version", "advert/<act>", or
+    // the path for anything else.
     std::string route;
     // The decrypted text (user bodies, reports) or the body as it came.
     std::string plain;
@@ -54,6 +61,9 @@ struct KitFakeRecord
     // The SMS the fake sent for this request, "<phone> <code>"; empty when none.
     std::string sms;
 };
+
+// A PNG file of one colour (the fake's banners).
+std::string solidPng(int width, int height, uint8_t red, uint8_t green, uint8_t blue);
 
 class KitFakeServer
 {

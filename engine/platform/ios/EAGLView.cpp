@@ -451,9 +451,21 @@ void EAGLView::onTouches(host::TouchPhase phase, int count, const int64_t ids[],
 {
     // While the overlay takes input the game hears no new touches; ends still reach it, so a
     // touch that began on the game before the overlay took over gives its slot back.
+    // A touch that begins on one of the overlay's views over the game's window stays the
+    // overlay's until it ends.
     host::FrameOverlay* overlay = host::FrameOverlay::installed();
-    if (overlay && overlay->takesInput()) {
-        overlay->onTouches(phase, count, ids, xs, ys, static_cast<int>(m_size.width), static_cast<int>(m_size.height));
+    const int w = static_cast<int>(m_size.width), h = static_cast<int>(m_size.height);
+    bool toOverlay = overlay && overlay->takesInput();
+    if (overlay && !toOverlay && count > 0) {
+        auto tracked = std::find(m_overlayTouches.begin(), m_overlayTouches.end(), ids[0]);
+        if (phase == host::TouchPhase::Began && overlay->takesTouchAt(xs[0], ys[0], w, h))
+            tracked = m_overlayTouches.insert(m_overlayTouches.end(), ids[0]);
+        toOverlay = tracked != m_overlayTouches.end();
+        if (toOverlay && (phase == host::TouchPhase::Ended || phase == host::TouchPhase::Cancelled))
+            m_overlayTouches.erase(tracked);
+    }
+    if (toOverlay) {
+        overlay->onTouches(phase, count, ids, xs, ys, w, h);
         if (phase == host::TouchPhase::Began || phase == host::TouchPhase::Moved)
             return;
     }

@@ -12,4 +12,5 @@ return {
     { "Widgets", "lua.demo.widgets" },
     { "Hero", "lua.demo.hero" },
     { "Controls", "lua.demo.controls" },
+    { "Banner adverts", "lua.demo.banners_scene" },
 }

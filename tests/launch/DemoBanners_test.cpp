@@ -1,0 +1,59 @@
+// The demo's banner scene against the kit fake: the kits start with the scene, the advert
+// service's banner comes down and is drawn over the bottom of the game.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "tests/launch/DemoClient.h"
+#include "tests/support/KitFakeServer.h"
+#include "tests/support/TestSupport.h"
+
+namespace {
+
+std::string base64(const std::string& bytes)
+{
+    static const char kDigits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string text;
+    for (size_t i = 0; i < bytes.size(); i += 3) {
+        const size_t n = std::min<size_t>(3, bytes.size() - i);
+        unsigned v = 0;
+        for (size_t k = 0; k < 3; ++k)
+            v = v << 8 | (k < n ? static_cast<unsigned char>(bytes[i + k]) : 0u);
+        for (size_t k = 0; k < 4; ++k)
+            text += k <= n ? kDigits[(v >> (18 - 6 * k)) & 63] : '=';
+    }
+    return text;
+}
+
+TEST(DemoBanners, TheAdvertServicesBannerShowsOverTheGame)
+{
+    const std::string png = testsupport::solidPng(300, 50, 240, 200, 0);
+    testsupport::KitFakeServer fake(R"({"banners":[{"id":"7","vertical_pic":"/images/b.png",)"
+                                    R"("horizontal_pic":"/images/b.png","up_time":1,"display_position":3}],)"
+                                    R"("images":{"/images/b.png":")" +
+                                    base64(png) + R"("}})");
+    const std::string dir = testsupport::makeTempDir("demo-banners");
+    demotest::pointKitsAt(dir, fake.baseURL());
+    const std::string scripts = dir + "/Documents/QRB/1.2.0/lua";
+    ASSERT_EQ(std::system(("mkdir -p '" + scripts + "'").c_str()), 0);
+    std::ofstream(scripts + "/main.lua") << demotest::showEntryScript("lua.demo.banners_scene");
+    const demotest::ClientRun run = demotest::runClient(dir, "", 240);
+    demotest::expectCleanRun(run);
+    EXPECT_NE(run.output.find("demo: banners started"), std::string::npos) << run.output;
+    EXPECT_EQ(fake.recordsOf("advert/client.start").size(), 1u);
+    EXPECT_EQ(fake.recordsOf("advert/client.display").size(), 1u) << run.output;
+
+    testsupport::Screenshot shot;
+    ASSERT_TRUE(testsupport::readScreenshot(run.screenshotPath(), &shot));
+    // 300 x 50 points at (10, 518) of 320 x 568: the bottom 100 pixels of the picture.
+    const std::vector<uint8_t> banner = shot.pixel(shot.width / 2, shot.height - 50);
+    EXPECT_NEAR(banner[0], 240, 3);
+    EXPECT_NEAR(banner[1], 200, 3);
+    EXPECT_NEAR(banner[2], 0, 3);
+    const std::vector<uint8_t> scene = shot.pixel(8, shot.height / 2);
+    EXPECT_EQ(scene, (std::vector<uint8_t>{30, 30, 46, 255})) << "around the banner the scene shows";
+}
+
+} // namespace
