@@ -213,7 +213,8 @@ TEST_F(BannerAdverts, CacheServesUnchangedBannersAndRefreshesTheRest)
     ZRAdView::Ref view = startView();
     ASSERT_TRUE(waitFor([&] { return requested("/img/").size() == 4; }));
     ASSERT_TRUE(waitFor([&] {
-        ZRAdInfo fresh{"a'1"};
+        ZRAdInfo fresh;
+        fresh.adId = "a'1";
         return ZRDBOperation::instance().getImageDataWithZRAdinfo(fresh) && fresh.hImageData == tall_ &&
                fresh.vImageData == bar_;
     }));
@@ -222,7 +223,8 @@ TEST_F(BannerAdverts, CacheServesUnchangedBannersAndRefreshesTheRest)
     EXPECT_EQ(requested("/img/changedh").size(), 1u);
     ZRDBOperation& db = ZRDBOperation::instance();
     EXPECT_EQ(db.queryAdInfoWithAdId("changed"), 6);
-    ZRAdInfo changed{"changed"};
+    ZRAdInfo changed;
+    changed.adId = "changed";
     ASSERT_TRUE(waitFor([&] { return db.getImageDataWithZRAdinfo(changed) && changed.vImageData == bar_; }));
     EXPECT_EQ(changed.disPosition, 1);
     EXPECT_EQ(db.queryAdInfoWithAdId("a'1"), 2) << "a new banner gets its row";
