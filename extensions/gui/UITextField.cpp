@@ -46,7 +46,7 @@ bool UICCTextField::onTextFieldDetachWithIME(CCTextFieldTTF*) {
 }
 
 bool UICCTextField::onTextFieldInsertText(CCTextFieldTTF*, const char* text, int length) {
-    if (length == 1 && text[0] == '\n') return false;
+    if (length == 1 && text && text[0] == '\n') return false;
     m_insertText = true;
     return m_maxLengthEnabled && CCTextFieldTTF::getCharCount() >= m_maxLength;
 }
@@ -102,12 +102,14 @@ UITextField::~UITextField() {
 UITextField* UITextField::create() { return createWidget<UITextField>(); }
 
 bool UITextField::init() {
+    if (m_editBox) return true;
     if (!UIWidget::init()) return false;
     setUpdateEnabled(true);
     return true;
 }
 
 void UITextField::initRenderer() {
+    if (m_editBox) return;
     UIWidget::initRenderer();
     m_textFieldRenderer = UICCTextField::create("input words here", "Thonburi", 20.0f);
     if (m_textFieldRenderer) m_textFieldRenderer->retain();

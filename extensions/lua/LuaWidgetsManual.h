@@ -8,6 +8,7 @@
 #include "engine/actions/CCActionManager.h"
 #include "engine/base/CCArray.h"
 #include "engine/base/CCGeometry.h"
+#include "extensions/gui/MyGui.h"
 #include "extensions/gui/UIButton.h"
 #include "extensions/gui/UICheckBox.h"
 #include "extensions/gui/UIImageView.h"
@@ -17,8 +18,10 @@
 #include "extensions/gui/UILoadingBar.h"
 #include "extensions/gui/UIRectClippingNode.h"
 #include "extensions/gui/UISlider.h"
+#include "extensions/gui/UITextField.h"
 #include "extensions/gui/UIWidget.h"
 #include "game/CCLabelTTFStroke.h"
+#include "tolua++.h"
 
 namespace engine {
 namespace luabind {
@@ -29,6 +32,25 @@ using extension::UILabel;
 using extension::UILayer;
 using extension::UISlider;
 using extension::UIWidget;
+
+// Holds a reference for the length of a call that may run a script handler.
+class Held
+{
+  public:
+    explicit Held(CCObject* object) : m_object(object) { m_object->retain(); }
+    ~Held() { m_object->release(); }
+    Held(const Held&) = delete;
+    Held& operator=(const Held&) = delete;
+
+  private:
+    CCObject* m_object;
+};
+
+template <class Widget, class Call> auto whileHeld(Widget* widget, const Call& call)
+{
+    Held held(widget);
+    return call();
+}
 
 // The layer's removal; `cleanup` is part of the script's call but changes nothing.
 void layerRemoveWidgetAndCleanUp(UILayer* layer, UIWidget* widget, bool cleanup);
@@ -61,6 +83,7 @@ void widgetPushDownEvent(UIWidget* widget);
 void widgetMoveEvent(UIWidget* widget);
 void widgetReleaseUpEvent(UIWidget* widget);
 void widgetCancelUpEvent(UIWidget* widget);
+void widgetUpdate(UIWidget* widget, float dt);
 
 void buttonSetTextColor(UIButton* button, unsigned char r, unsigned char g, unsigned char b);
 void buttonSetFontSize(UIButton* button, int size);
@@ -73,3 +96,7 @@ void sliderSetScale9Size(UISlider* slider, CCSize size);
 
 } // namespace luabind
 } // namespace engine
+
+// The text field's CCTextFieldDelegate side, as a view that is cleared with the field.
+#define TOLUA_DISABLE_tolua_get_UICCTextField___CCTextFieldDelegate__
+int tolua_get_UICCTextField___CCTextFieldDelegate__(lua_State* L);
