@@ -97,6 +97,10 @@ void UICCTextField::setPasswordText(const char* text) {
 
 UITextField::~UITextField() {
     if (m_textFieldRenderer) m_textFieldRenderer->release();
+    if (m_editBox) {
+        m_editBox->setDelegate(nullptr);
+        m_editBox->release();
+    }
 }
 
 UITextField* UITextField::create() { return createWidget<UITextField>(); }
@@ -119,7 +123,9 @@ void UITextField::initRenderer() {
     const CCSize& source = m_ignoreSize ? m_size : background->getContentSize();
     const CCSize boxSize(static_cast<float>(static_cast<int>(source.width)),
                          static_cast<float>(static_cast<int>(source.height)));
+    // Kept: a script may take the box off the widget's renderer (getVirtualRenderer).
     m_editBox = CCEditBox::create(boxSize, background);
+    m_editBox->retain();
     m_editBox->setTouchEnabled(true);
     m_editBox->setDelegate(this);
     m_renderer->addChild(m_editBox);

@@ -88,6 +88,8 @@ TEST_F(LuaContainers, TextFieldsKeepTheirDecidedFlagsAndRefuseScriptListeners)
         // A built field is not built again.
         {"again = t:init(); t:initRenderer()", "tostring(again) .. ' ' .. tostring(t:getVirtualRenderer() == box)",
          "true true"},
+        // The field keeps its edit box when a script takes the box off its renderer.
+        {"box:removeFromParentAndCleanup(true); t:setText('after')", "t:getStringValue()", "after"},
         {"t:setInsertText(true)", "tostring(t:getInsertText()) .. ' ' .. tostring(t:getAttachWithIME())", "true false"},
         // The inner field: limits, masks, and lengths that claim more than the text holds.
         {"f = UICCTextField:create('', 'Arial', 20); f:setMaxLengthEnabled(true); f:setMaxLength(3)\n"
@@ -124,6 +126,11 @@ TEST_F(LuaContainers, PageViewReportsFinishedTurnsToItsLatestHandler)
          "UILayout 2 nil"},
         {"pager:removePage(pager:getPage(0), true); pager:removePageAtIndex(9, false)",
          "pager:getPages():count() .. ' ' .. pager:getPage(0):getTag()", "2 2"},
+        // A handler that raises is reported; the pager goes on.
+        {"pager:addEventListenerPageView(function() error('boom') end)\n"
+         "pager:scrollToPage(1); for i = 1, 50 do pager:update(0.1) end; pager:scrollToPage(0)\n"
+         "for i = 1, 50 do pager:update(0.1) end",
+         "pager:getCurPageIndex()", "0"},
     };
     expectAll(cases);
     ok("layer:removeWidget(pager); pager = nil");
