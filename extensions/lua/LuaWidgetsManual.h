@@ -20,6 +20,7 @@
 #include "extensions/gui/UISlider.h"
 #include "extensions/gui/UITextField.h"
 #include "extensions/gui/UIWidget.h"
+#include "extensions/gui/ccRetainedRef.h"
 #include "game/CCLabelTTFStroke.h"
 #include "tolua++.h"
 
@@ -33,22 +34,10 @@ using extension::UILayer;
 using extension::UISlider;
 using extension::UIWidget;
 
-// Holds a reference for the length of a call that may run a script handler.
-class Held
-{
-  public:
-    explicit Held(CCObject* object) : m_object(object) { m_object->retain(); }
-    ~Held() { m_object->release(); }
-    Held(const Held&) = delete;
-    Held& operator=(const Held&) = delete;
-
-  private:
-    CCObject* m_object;
-};
-
+// Runs a call that may reach a script handler, which may drop the widget, with the widget held.
 template <class Widget, class Call> auto whileHeld(Widget* widget, const Call& call)
 {
-    Held held(widget);
+    extension::RetainedRef<Widget> held(widget);
     return call();
 }
 

@@ -14,38 +14,40 @@
 
 namespace {
 
-// Taps the button and the check box at their centres and drags the slider to 75 %.
-const char kWidgetsPlayer[] = R"(
-local demo = require("lua.demo.widgets")
-demo.show()
-local parts = demo.parts
+// What the players share: a tap at a widget's centre, a drag of a slider 100 points right.
+const char kTouches[] = R"(
 local function tap(widget)
     local at = widget:getWorldPosition()
     widget:onTouchBegan(at)
     widget:onTouchEnded(at)
 end
-tap(parts.button)
-tap(parts.checkBox)
-local bar = parts.slider:getWorldPosition()
-parts.slider:onTouchBegan(bar)
-parts.slider:onTouchMoved(CCPoint(bar.x + 100, bar.y))
-parts.slider:onTouchEnded(CCPoint(bar.x + 100, bar.y))
+local function drag(slider)
+    local at = slider:getWorldPosition()
+    slider:onTouchBegan(at)
+    slider:onTouchMoved(CCPoint(at.x + 100, at.y))
+    slider:onTouchEnded(CCPoint(at.x + 100, at.y))
+end
+)";
+
+// Taps the button and the check box and drags the slider to 75 %.
+const std::string kWidgetsPlayer = std::string(kTouches) + R"(
+local demo = require("lua.demo.widgets")
+demo.show()
+tap(demo.parts.button)
+tap(demo.parts.checkBox)
+drag(demo.parts.slider)
 )";
 
 // Opens the layout-file screen through the widgets scene's menu, then, once it runs, types a
 // name, taps the button and the check box, drags the slider to 75 %, turns to the second page
 // and scrolls the list to its end.
-const char kLayoutPlayer[] = R"(
-local scene = require("lua.demo.widgets").create()
+const std::string kLayoutPlayer = std::string(kTouches) + R"(
+local widgets = require("lua.demo.widgets")
+local scene = widgets.create()
 require("lua.demo.support").present(scene)
-local menu = scene:getChildByTag(require("lua.demo.widgets").TAG.layoutMenu)
-tolua.cast(menu:getChildByTag(require("lua.demo.widgets").TAG.layoutFile), "CCMenuItem"):activate()
+local menu = scene:getChildByTag(widgets.TAG.layoutMenu)
+tolua.cast(menu:getChildByTag(widgets.TAG.layoutFile), "CCMenuItem"):activate()
 local parts = require("lua.demo.widgets_layout").parts
-local function tap(widget)
-    local at = widget:getWorldPosition()
-    widget:onTouchBegan(at)
-    widget:onTouchEnded(at)
-end
 local scheduler = CCDirector:sharedDirector():getScheduler()
 local entry
 entry = scheduler:scheduleScriptFunc(function()
@@ -53,10 +55,7 @@ entry = scheduler:scheduleScriptFunc(function()
     parts.name:setText("Ada")
     tap(parts.ok)
     tap(parts.agree)
-    local at = parts.slider:getWorldPosition()
-    parts.slider:onTouchBegan(at)
-    parts.slider:onTouchMoved(CCPoint(at.x + 100, at.y))
-    parts.slider:onTouchEnded(CCPoint(at.x + 100, at.y))
+    drag(parts.slider)
     parts.pager:scrollToPage(1)
     parts.list:jumpToBottom()
 end, 0.05, false)
