@@ -44,6 +44,11 @@ TEST_F(LuaContainers, ItemListIndexesAreUnsignedAndItsArraysAreCopies)
         {"items = list:getItems(); items:removeAllObjects(); items:addObject(CCNode:create())",
          "list:getItems():count() .. ' ' .. tolua.type(list:getItems():objectAtIndex(1))", "2 UIWidget"},
         {"list:removeItem(7); list:removeLastItem()", "list:getItems():count()", "1"},
+        // Neither an ancestor nor a widget held elsewhere becomes an item.
+        {"list:pushBackCustomItem(list:getParent())\n"
+         "keeper = UIWidget:create(); held = UIWidget:create(); keeper:addChild(held); list:insertCustomItem(held, 0)\n"
+         "copy = list:clone()",
+         "list:getItems():count() .. ' ' .. copy:getDescription()", "1 ListViewEx"},
         {"", "tolua.type(list.__UIScrollInterface__)", "UIScrollInterface"},
         {"inner = list:getInnerContainer(); inner:setLayoutType(LAYOUT_LINEAR_VERTICAL)",
          "tolua.type(inner) .. ' ' .. inner:getDescription() .. ' ' .. inner:getLayoutType()", "UILayout Layout 1"},
@@ -209,12 +214,17 @@ TEST_F(LuaContainers, RecyclingListConstructorsGiveBackOnlyTheScriptsReference)
 TEST_F(LuaContainers, UnparentedWidgetsAreGoneAfterTheFrame)
 {
     ok("made = {UIListView:create(), UIScrollView:create(), UIListViewEx:create(), UITextField:create(),\n"
-       "  UIPageView:create(), UIListViewExTwo:create(), UICCTextField:create('', 'Arial', 12)}");
+       "  UIPageView:create(), UIListViewExTwo:create(), UICCTextField:create('', 'Arial', 12)}\n"
+       "inner = made[2]:getInnerContainerSize(); at = made[2]:getPosition()\n"
+       "kept = UILayout:create(); layer:addWidget(kept)");
     luatest::drainPools();
     EXPECT_EQ(eval("#made"), "7");
     for (int i = 1; i <= 7; ++i)
         EXPECT_EQ(eval("tolua.isnull(made[" + std::to_string(i) + "])"), "true") << i;
     EXPECT_EQ(failure("made[2]:jumpToTop()"), "invalid 'self' in function 'jumpToTop'");
+    // A record view of a gone widget is refused where a record is read.
+    EXPECT_TRUE(luatest::raisesMismatch(L, "kept.setSize, kept, inner", "setSize"));
+    EXPECT_TRUE(luatest::raisesMismatch(L, "kept.setPosition, kept, at", "setPosition"));
 }
 
 } // namespace
