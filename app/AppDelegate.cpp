@@ -15,7 +15,6 @@
 #include "extensions/gui/GUIReader.h"
 #include "extensions/gui/LuaScrollTableBindings.h"
 #include "extensions/lua/LuaExtensionModules.h"
-#include "host/AccountKitStandIn.h"
 #include "game/DeviceHelpers.h"
 #include "game/LuaGameModule.h"
 #include "game/morvik_sdk.h"
@@ -23,6 +22,7 @@
 #include "game/WeChat.h"
 #include "game/ZelFileUtils.h"
 #include "host/RunLoop.h"
+#include "kits/publisher/ZRPlatformClasses.h"
 #include "scripting/lua/CCLuaEngine.h"
 
 using namespace engine;
@@ -95,11 +95,10 @@ void putUpdateFolderFirst(const std::string& updateFolder)
     files->replaceSearchPaths(paths);
 }
 
-// The classes scripts reach by name: the game's own, and the account kits' stand-in for as
-// long as no kit has registered itself.
+// The classes scripts reach by name: the game's own and the account kits'.
 void registerPlatformClasses()
 {
-    host::AccountKitStandIn::install();
+    ZRPlatformClasses::install();
     morvik_sdk::registerClass();
     WeChat::registerClass();
 }

@@ -94,8 +94,9 @@ PlatformValue sdkLogin(const PlatformValues&)
         state().userId = entity.valueForKey("uId");
         state().sessionToken = entity.valueForKey("zrsso");
     });
+    // The kit reports a failed login as (code, message).
     const PlatformValue failed = PlatformValue::blockValue([](const PlatformValues& a) {
-        toast("登录失败 : 原因=" + (a.empty() ? PlatformValue() : a[0]).description());
+        toast("登录失败 : 原因=" + (a.size() < 2 ? PlatformValue() : a[1]).description());
     });
     callKit(kPublisherKit, "JQ_showLoginViewWithSuccessedBlock:failedBlock:", {succeeded, failed});
     return {};

@@ -71,7 +71,7 @@ void addPublisherKit()
     add(kPublisherKit, "JQ_showLoginViewWithSuccessedBlock:failedBlock:", "??", [](const PlatformValues& a) {
         const StandInLogin login = state().nextLogin;
         if (!login.succeeds) {
-            runBlock(a[1], {PlatformValue::string(login.failureReason)});
+            runBlock(a[1], {PlatformValue::integer(1), PlatformValue::string(login.failureReason)});
             return;
         }
         PlatformValue entity = PlatformValue::dictionary();

@@ -1,7 +1,7 @@
-// Stand-in for the account kits until they are built: registers the publisher kit's class
+// Stand-in for the account kits, for tests of the game's wrapper without the kits: registers the publisher kit's class
 // ("DUVedoroza"), the channel kit's ("ZAVAZ") and the toast view ("ZRHudView") with the
 // platform classes, and answers with scripted outcomes. A login succeeds with a user id and
-// session token, or fails with a reason, as set; a logout runs the kit's completion block and
+// session token, or fails with code 1 and a reason, as set; a logout runs the kit's completion block and
 // then tells the delegate ("logOutCallBack:") when it responds to that. Every call it takes
 // and every toast it shows is recorded. Main thread only.
 #pragma once

@@ -113,8 +113,18 @@ void setOptions(CURL* handle, Transfer& transfer)
         curl_easy_setopt(handle, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
         curl_easy_setopt(handle, CURLOPT_POSTFIELDS, request.body.data());
         transfer.headers.reset(curl_slist_append(nullptr, "Content-Type:")); // the body goes as it is
-        curl_easy_setopt(handle, CURLOPT_HTTPHEADER, transfer.headers.get());
     }
+    if (request.method == "HEAD")
+        curl_easy_setopt(handle, CURLOPT_NOBODY, 1L);
+    else if (!request.method.empty())
+        curl_easy_setopt(handle, CURLOPT_CUSTOMREQUEST, request.method.c_str());
+    for (const std::string& line : request.headers)
+        if (curl_slist* list = curl_slist_append(transfer.headers.get(), line.c_str())) {
+            transfer.headers.release();
+            transfer.headers.reset(list);
+        }
+    if (transfer.headers)
+        curl_easy_setopt(handle, CURLOPT_HTTPHEADER, transfer.headers.get());
     if (const long connect = millis(request.connectTimeoutSeconds))
         curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT_MS, connect);
     if (const long total = millis(request.totalTimeoutSeconds))

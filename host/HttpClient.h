@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace host {
 
@@ -23,6 +24,10 @@ struct HttpRequest
     // A POST of `body` (as it stands; no content type) instead of a GET.
     bool post = false;
     std::string body;
+    // Another method than GET or POST ("HEAD", "DELETE"); empty: by `post`.
+    std::string method;
+    // Extra header lines ("Name: value"); they replace the client's own of the same name.
+    std::vector<std::string> headers;
     double connectTimeoutSeconds = 0; // 0: libcurl's own
     double totalTimeoutSeconds = 0;   // 0: none
     bool followRedirects = false;

@@ -6,8 +6,9 @@
 // --tls:      serve https under a certificate of an authority made at start; its PEM is
 //             written beside the settings (or to kitfake-ca.pem) for the kit's
 //             trustedAuthoritiesFile setting.
-// --settings: writes a ChannelKit.plist pointing every channel service at the fake; put it in
-//             the update folder, which the search paths try first.
+// --settings: writes a ChannelKit.plist pointing every channel service at the fake, and a
+//             PublisherKit.plist beside it pointing every publisher host there too; put both
+//             in the update folder, which the search paths try first.
 // Each request is printed as it arrives, decrypted.
 #include "tests/support/KitFakeServer.h"
 
@@ -55,6 +56,22 @@ std::string settingsPlist(const std::string& base, const std::string& caFile)
     return plist + "</dict>\n</plist>\n";
 }
 
+std::string publisherPlist(const std::string& base, const std::string& caFile)
+{
+    std::string plist = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n";
+    for (const char* key : {"webLoginHost", "accountHost", "centerHost", "advertReportHost", "trackingHost", "pushHost",
+                            "communityHost", "versionHost", "advertServiceHost"})
+        plist += std::string("    <key>") + key + "</key>\n    <string>" + base + "/</string>\n";
+    plist += "    <key>trustedAuthoritiesFile</key>\n    <string>" + caFile + "</string>\n";
+    return plist + "</dict>\n</plist>\n";
+}
+
+std::string besideFile(const std::string& path, const std::string& name)
+{
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? name : path.substr(0, slash + 1) + name;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -83,8 +100,10 @@ int main(int argc, char** argv)
             caFile = settingsFile.empty() ? "kitfake-ca.pem" : settingsFile + ".ca.pem";
             std::ofstream(caFile) << fake.authorityPem();
         }
-        if (!settingsFile.empty())
+        if (!settingsFile.empty()) {
             std::ofstream(settingsFile) << settingsPlist(fake.baseURL(), caFile);
+            std::ofstream(besideFile(settingsFile, "PublisherKit.plist")) << publisherPlist(fake.baseURL(), caFile);
+        }
         if (!portFile.empty())
             std::ofstream(portFile) << fake.port() << "\n";
         std::printf("kitfake: serving %s\n", fake.baseURL().c_str());

@@ -723,12 +723,14 @@ void CCNode::setActionManager(CCActionManager* manager)
 {
     if (manager == m_pActionManager)
         return;
+    retain(); // the old one may hold the last reference
     stopAllActions();
     if (manager)
         manager->retain();
     if (m_pActionManager)
         m_pActionManager->release();
     m_pActionManager = manager;
+    release();
 }
 CCActionManager* CCNode::getActionManager()
 {
@@ -739,12 +741,14 @@ void CCNode::setScheduler(CCScheduler* scheduler)
 {
     if (scheduler == m_pScheduler)
         return;
+    retain(); // the old one may hold the last reference
     unscheduleEverything();
     if (scheduler)
         scheduler->retain();
     if (m_pScheduler)
         m_pScheduler->release();
     m_pScheduler = scheduler;
+    release();
 }
 CCScheduler* CCNode::getScheduler()
 {

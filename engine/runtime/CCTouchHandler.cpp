@@ -9,8 +9,11 @@ namespace engine {
 
 CCTouchHandler::~CCTouchHandler()
 {
+    // The handler may hold the delegate's last reference while the delegate is unregistering
+    // itself (a layer's onExit or touch-mode change): it goes when the pool drains, not
+    // in the middle of its own call.
     if (m_pDelegateObject)
-        m_pDelegateObject->release();
+        m_pDelegateObject->autorelease();
 }
 
 bool CCTouchHandler::initHandler(CCTouchDelegate* delegate, int priority)

@@ -131,14 +131,19 @@ bool CCControlSlider::isTouchInside(CCTouch* touch)
 CCPoint CCControlSlider::locationFromTouch(CCTouch* touch)
 {
     CCPoint location = convertTouchToNodeSpace(touch);
-    const float width = m_backgroundSprite->getContentSize().width;
-    location.x = std::min(std::max(location.x, 0.0f), width);
+    location.x = std::min(std::max(location.x, 0.0f), trackWidth());
     return location;
+}
+
+float CCControlSlider::trackWidth() const
+{
+    return m_backgroundSprite ? m_backgroundSprite->getContentSize().width : 0.0f;
 }
 
 float CCControlSlider::valueForLocation(CCPoint location)
 {
-    const float fraction = location.x / m_backgroundSprite->getContentSize().width;
+    const float width = trackWidth();
+    const float fraction = width > 0.0f ? location.x / width : 0.0f;
     const float value = m_minimumValue + fraction * (m_maximumValue - m_minimumValue);
     return std::max(std::min(value, m_maximumAllowedValue), m_minimumAllowedValue);
 }

@@ -52,6 +52,8 @@ class CCControlSlider : public CCControl
 
   protected:
     float valueForLocation(CCPoint location);
+    // The background's width; 0 for a slider made without its parts.
+    float trackWidth() const;
     void sliderBegan(CCPoint location);
     void sliderMoved(CCPoint location);
     void sliderEnded(CCPoint location);

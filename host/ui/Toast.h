@@ -31,6 +31,7 @@ class Toast : public View
     bool isShown() const { return superview() != nullptr; }
 
     const std::string& text() const { return label_->text(); }
+    int durationMs() const { return durationMs_; }
     std::string dumpTexts() const override { return label_->text(); }
 
   private:

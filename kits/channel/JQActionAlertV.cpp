@@ -73,39 +73,41 @@ void JQActionAlertV::layoutSubviews()
         lblTitle_->setFrame(Rect(p.x(), p.y() + 8, p.width(), 20));
         lblInfo_->setFrame(Rect(p.x() + 20, p.y(), p.width() - 40, p.height()));
     }
-    layoutButtons(tablet);
+    jqLayoutAlertButtons(*btnLeft_, *btnRight_, containerFrame_, frame().width(), tablet);
 }
 
-void JQActionAlertV::layoutButtons(bool tablet)
+void jqLayoutAlertButtons(JQClickButton& left, JQClickButton& right, const Rect& p, float viewWidth, bool tablet)
 {
-    const Rect& p = containerFrame_;
     const float bh = tablet ? 50.0f : 30.0f, gap = tablet ? 30.0f : 10.0f;
     const float minWidth = tablet ? 160.0f : 100.0f, between = tablet ? 40.0f : 10.0f;
     const float inset = tablet ? 80.0f : 30.0f;
     const float y = p.y() + p.height() - bh - gap;
-    if (btnRight_->isHidden()) {
-        btnLeft_->setFrame(Rect(p.x() + (p.width() - minWidth) / 2, y, minWidth, bh));
+    if (right.isHidden()) {
+        left.setFrame(Rect(p.x() + (p.width() - minWidth) / 2, y, minWidth, bh));
         return;
     }
-    const float l = JQFoundation::measureSinglelineStringWidth(btnLeft_->title(), btnLeft_->font());
+    const float l = JQFoundation::measureSinglelineStringWidth(left.title(), left.font());
     if (l < minWidth) {
         const float leftX = p.x() + inset;
-        btnLeft_->setFrame(Rect(leftX, y, minWidth, bh));
-        btnRight_->setFrame(Rect(frame().width() - leftX - minWidth, y, minWidth, bh));
+        left.setFrame(Rect(leftX, y, minWidth, bh));
+        right.setFrame(Rect(viewWidth - leftX - minWidth, y, minWidth, bh));
     } else {
         const float w = l + (tablet ? 20.0f : 8.0f);
         const float leftX = p.x() + (p.width() - 2 * w - between) / 2;
-        btnLeft_->setFrame(Rect(leftX, y, w, bh));
-        btnRight_->setFrame(Rect(leftX + w + between, y, w, bh));
+        left.setFrame(Rect(leftX, y, w, bh));
+        right.setFrame(Rect(leftX + w + between, y, w, bh));
     }
 }
 
 void JQActionAlertV::draw(host::ui::Canvas& canvas)
 {
     View::draw(canvas);
-    const bool tablet = jqIsTablet();
+    jqDrawAlertPanel(canvas, containerFrame_, jqIsTablet());
+}
+
+void jqDrawAlertPanel(host::ui::Canvas& canvas, const Rect& p, bool tablet)
+{
     const float r = tablet ? 6.0f : 3.0f, header = tablet ? 100.0f : 35.0f;
-    const Rect& p = containerFrame_;
     canvas.fillRect(Rect(p.x(), p.y(), p.width(), header), Color::rgb(255, 255, 255), r,
                     host::ui::CornerTopLeft | host::ui::CornerTopRight);
     canvas.fillRect(Rect(p.x(), p.y() + header, p.width(), p.height() - header), Color::rgb(238, 238, 238), r,

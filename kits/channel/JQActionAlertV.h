@@ -27,8 +27,6 @@ class JQActionAlertV : public host::ui::View
     void draw(host::ui::Canvas& canvas) override;
 
   private:
-    void layoutButtons(bool tablet);
-
     std::shared_ptr<host::ui::Label> lblTitle_;
     std::shared_ptr<host::ui::Label> lblInfo_;
     std::shared_ptr<JQClickButton> btnLeft_;
@@ -36,3 +34,12 @@ class JQActionAlertV : public host::ui::View
     std::shared_ptr<host::ui::Button> btnClose_;
     host::ui::Rect containerFrame_;
 };
+
+// Places an alert panel's push buttons: the left one alone, centred, when the right one is
+// hidden; else a pair of the minimum width mirrored about the view's centre, or, for a left
+// title as wide as that, a centred pair a little wider than the title.
+void jqLayoutAlertButtons(JQClickButton& left, JQClickButton& right, const host::ui::Rect& panel, float viewWidth,
+                          bool tablet);
+// Draws an alert panel: a white header band with rounded top corners over a grey body with
+// rounded bottom corners, a grey line between them.
+void jqDrawAlertPanel(host::ui::Canvas& canvas, const host::ui::Rect& panel, bool tablet);

@@ -31,6 +31,8 @@ class JQKitSettings
     static constexpr const char* kSharedDeviceIdFolder = "sharedDeviceIdFolder";
     static constexpr const char* kTrustedAuthorities = "trustedAuthoritiesFile";
     static constexpr const char* kRequestTimeout = "requestTimeoutSeconds";
+    // The customer-service number the account screens' help lines end with.
+    static constexpr const char* kServiceNumber = "serviceNumber";
     // Keys of the information list, kept beside the settings.
     static constexpr const char* kBundleIdentifier = "bundleIdentifier";
     static constexpr const char* kBundleVersion = "bundleVersion";

@@ -1,11 +1,17 @@
-// The demo's account scene: logging in through the account kit's stand-in turns the state
-// line green with the user's id; sharing a screenshot without WeChat shows the alert.
+// The demo's account scene over the account kits, their services faked on loopback: the start
+// brings up both kits, "Log in" opens the channel's login (which asks for the device's
+// accounts), the state line stays grey with nobody logged in; sharing a screenshot without
+// WeChat shows the alert.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "tests/launch/DemoClient.h"
+#include "tests/support/KitFakeServer.h"
+#include "tests/support/TestSupport.h"
 
 namespace {
 
@@ -33,26 +39,26 @@ int greenPixels(const testsupport::Screenshot& picture, int top, int bottom)
     return count;
 }
 
-TEST(DemoAccount, LoginShowsTheUserAndSharingWithoutWeChatAlerts)
+TEST(DemoAccount, LoginOpensTheChannelKitAndSharingWithoutWeChatAlerts)
 {
-    const demotest::ClientRun before =
-        demotest::runScript("demo-account0", demotest::showEntryScript("lua.demo.account_scene"), 20);
-    demotest::expectCleanRun(before);
-    EXPECT_NE(before.output.find("demo: account none"), std::string::npos) << before.output;
-
-    const demotest::ClientRun run = demotest::runScript("demo-account", kAccountPlayer, 20);
+    testsupport::KitFakeServer fake;
+    const std::string dir = testsupport::makeTempDir("demo-account");
+    demotest::pointKitsAt(dir, fake.baseURL());
+    const std::string scripts = dir + "/Documents/QRB/1.2.0/lua";
+    ASSERT_EQ(std::system(("mkdir -p '" + scripts + "'").c_str()), 0);
+    std::ofstream(scripts + "/main.lua") << kAccountPlayer;
+    const demotest::ClientRun run = demotest::runClient(dir, "", 20);
     demotest::expectCleanRun(run);
-    EXPECT_NE(run.output.find("toast: 登录成功"), std::string::npos) << run.output;
-    EXPECT_NE(run.output.find("demo: account 10001"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("demo: account none"), std::string::npos) << run.output;
     EXPECT_NE(run.output.find("alert: 提示: 主人，您还没有安装微信哦 [确定]"), std::string::npos) << run.output;
+    EXPECT_EQ(fake.recordsOf("/start.php").size(), 1u) << "the publisher kit's start report";
+    EXPECT_EQ(fake.recordsOf("user/GetUserNameListByDevice").size(), 1u) << "the channel login's account list";
 
-    testsupport::Screenshot shotBefore, shotAfter;
-    ASSERT_TRUE(testsupport::readScreenshot(before.screenshotPath(), &shotBefore));
-    ASSERT_TRUE(testsupport::readScreenshot(run.screenshotPath(), &shotAfter));
+    testsupport::Screenshot shot;
+    ASSERT_TRUE(testsupport::readScreenshot(run.screenshotPath(), &shot));
     // The state line sits at 62 % of the height from the bottom.
-    const int middle = shotAfter.height - shotAfter.height * 62 / 100;
-    EXPECT_LT(greenPixels(shotBefore, middle - 40, middle + 40), 20) << "grey before the login";
-    EXPECT_GT(greenPixels(shotAfter, middle - 40, middle + 40), 300) << "green after it";
+    const int middle = shot.height - shot.height * 62 / 100;
+    EXPECT_LT(greenPixels(shot, middle - 40, middle + 40), 20) << "grey: nobody logged in";
 }
 
 } // namespace

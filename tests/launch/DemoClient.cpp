@@ -5,13 +5,32 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <regex>
+#include <sstream>
 
 #include "tests/support/TestSupport.h"
 
 namespace demotest {
 
+void pointKitsAt(const std::string& dir, const std::string& base)
+{
+    const std::string folder = dir + "/Documents/QRB/1.2.0";
+    EXPECT_EQ(std::system(("mkdir -p '" + folder + "'").c_str()), 0);
+    for (const char* name : {"ChannelKit.plist", "PublisherKit.plist"}) {
+        std::ifstream in(std::string(KIT_SETTINGS_DIR) + "/" + name);
+        std::stringstream bundled;
+        bundled << in.rdbuf();
+        const std::regex host("https://[A-Za-z0-9.-]+\\.example(:[0-9]+)?/?");
+        std::ofstream(folder + "/" + name) << std::regex_replace(bundled.str(), host, base + "/");
+    }
+}
+
 ClientRun runClient(const std::string& dir, const std::string& env, int frames)
 {
+    // The account kits' services of a test run are on this machine, whatever the scene does.
+    std::ifstream existing(dir + "/Documents/QRB/1.2.0/PublisherKit.plist");
+    if (!existing)
+        pointKitsAt(dir, "http://127.0.0.1:9");
     ClientRun run;
     static_cast<testsupport::ClientRun&>(run) =
         testsupport::runClient(CLIENT_PATH, "ENGINE_USER_ROOT='" + dir + "' " + env,

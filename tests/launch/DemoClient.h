@@ -16,8 +16,13 @@ struct ClientRun : testsupport::ClientRun
     std::string screenshotPath() const { return dir + "/screenshot.png"; }
 };
 
+// Writes the account kits' settings into the user folder's update folder, every service at
+// `base` ("http://127.0.0.1:PORT").
+void pointKitsAt(const std::string& dir, const std::string& base);
+
 // Runs the client headless for `frames` frames with `dir` as its user folder and `env` as
-// extra environment assignments, writing <dir>/screenshot.png.
+// extra environment assignments, writing <dir>/screenshot.png. Unless the folder already has
+// kit settings, the kits' services point at a closed loopback port.
 ClientRun runClient(const std::string& dir, const std::string& env = "", int frames = 120);
 
 // Runs the client with `script` as the update folder's lua/main.lua, which the client loads

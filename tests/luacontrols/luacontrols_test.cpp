@@ -160,6 +160,7 @@ TEST_F(LuaControls, ValueControlsAndScriptMadeSelectors) {
     // Controls made by new, without their parts, keep their values.
     ok("bare = CCControlColourPicker:new(); bare:setColor(ccc3(1, 2, 3))"
        "; CCControlSwitch:new():setOn(true, true); CCControlPotentiometer:new():setValue(0.5)");
+    EXPECT_EQ(eval("CCControlSlider:new():locationFromTouch(nil).x"), "0");
     // A nil touch is no touch: no location and nothing inside.
     EXPECT_EQ(eval("slider:locationFromTouch(nil).x .. ' ' .. tostring(slider:isTouchInside(nil))"
                    " .. ' ' .. slider:getTouchLocation(nil).y"),

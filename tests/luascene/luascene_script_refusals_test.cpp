@@ -129,6 +129,19 @@ TEST_F(ScriptRefusals, MenuItemHeldOnlyByItsZoomSurvivesStoppingIt) {
     EXPECT_EQ(eval("tolua.isnull(item)"), "true") << "freed once the method was done with it";
 }
 
+TEST_F(ScriptRefusals, NodeHeldOnlyByItsSchedulerOrActionManagerSurvivesLosingThem) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"n:runAction(CCRepeatForever:create(CCRotateBy:create(1, 90)))", "n:setActionManager(nil)"},
+        {"n:scheduleUpdateWithPriorityLua(function() end, 0)", "n:setScheduler(nil)"},
+    };
+    for (const auto& [hold, drop] : cases) {
+        ASSERT_EQ(run(std::string("n = CCNode:create(); ") + hold), "") << hold;
+        luatest::drainPools(); // from here only the scheduler or the action manager holds the node
+        ASSERT_EQ(run(drop), "") << drop;
+        EXPECT_EQ(eval("tolua.isnull(n)"), "true") << drop << ": freed once the call was done with it";
+    }
+}
+
 TEST_F(ScriptRefusals, FuzzerFindingsStayFixed) {
     // A label made with new has no atlas until an init: its batch operations are refused.
     EXPECT_NE(logOf("b = CCLabelBMFont:new(); b:addChild(CCSprite:create()); b:increaseAtlasCapacity();"

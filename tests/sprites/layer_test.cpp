@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/base/CCArray.h"
+#include "engine/base/CCAutoreleasePool.h"
 #include "engine/base/CCSet.h"
 #include "engine/render/CCLayer.h"
 #include "engine/render/CCScene.h"
@@ -287,6 +288,39 @@ TEST_F(LayerTest, EnablingWhileStoppedWaitsForOnEnter)
     touchBegins();
     EXPECT_TRUE(log.empty());
     layer->onExit();
+}
+
+// A layer whose only owner is its touch handler survives the calls that unregister it.
+TEST_F(LayerTest, LayerKeptOnlyByItsTouchHandlerOutlivesItsUnregistering)
+{
+    static bool destroyed;
+    static bool aliveAfterExit;
+    struct OwnedByHandler : CCLayer {
+        ~OwnedByHandler() override { destroyed = true; }
+        void onExit() override
+        {
+            CCLayer::onExit();
+            aliveAfterExit = !destroyed;
+        }
+    };
+    for (bool viaExit : {true, false}) {
+        destroyed = aliveAfterExit = false;
+        auto* layer = new OwnedByHandler();
+        layer->init();
+        layer->setTouchEnabled(true);
+        layer->onEnter();
+        layer->release();
+        ASSERT_FALSE(destroyed);
+        if (viaExit) {
+            layer->onExit();
+            EXPECT_TRUE(aliveAfterExit);
+        } else {
+            layer->setTouchMode(kCCTouchesOneByOne); // unregisters, then registers again
+            layer->onExit();
+        }
+        CCAutoreleasePoolStack::sharedPoolStack()->getCurrentPool()->clear();
+        EXPECT_TRUE(destroyed) << (viaExit ? "onExit" : "setTouchMode");
+    }
 }
 
 TEST_F(LayerTest, RGBALayerCascadesOpacityFromItsParent)

@@ -8,6 +8,7 @@
 #include <rapidjson/writer.h>
 
 #include <algorithm>
+#include <optional>
 #include <cctype>
 #include <stdexcept>
 
@@ -317,6 +318,58 @@ static std::string userReply(KitFakeServer::State& state, const std::string& act
     return UserReply(1).text(); // logout, IsRefered, ReferAccount and anything new
 }
 
+// The fields of a multipart form body: each part's name and content.
+static std::map<std::string, std::string> formFields(const std::string& body, const std::string& boundary)
+{
+    std::map<std::string, std::string> fields;
+    const std::string marker = "Content-Disposition: form-data; name=\"";
+    for (size_t at = body.find(marker); at != std::string::npos; at = body.find(marker, at + 1)) {
+        const size_t nameStart = at + marker.size();
+        const size_t nameEnd = body.find('"', nameStart);
+        const size_t valueStart = body.find("\r\n\r\n", nameStart);
+        const size_t valueEnd = body.find("\r\n--" + boundary, valueStart);
+        if (nameEnd == std::string::npos || valueStart == std::string::npos || valueEnd == std::string::npos)
+            break;
+        fields[body.substr(nameStart, nameEnd - nameStart)] = body.substr(valueStart + 4, valueEnd - valueStart - 4);
+    }
+    return fields;
+}
+
+// The publisher's account and user-centre services ("act=" requests): the external-account
+// login accepts the channel's login token of a scenario account (its "token" plus "-key");
+// none for the acts answered with a plain success.
+static std::optional<std::string> publisherReply(KitFakeServer::State& state, const std::string& act,
+                                                 const std::map<std::string, std::string>& f)
+{
+    if (act == "user.thirdpartylogin") {
+        Document sign;
+        const std::string signText = field(f, "checkSign");
+        sign.Parse(signText.c_str(), signText.size());
+        const std::string token = !sign.HasParseError() && sign.IsObject() ? text(sign, "token") : std::string();
+        for (const Value& account : state.accounts().GetArray()) {
+            const std::string own = text(account, "token");
+            if (token.empty() || (token != own && token != own + "-key"))
+                continue;
+            Document reply(rapidjson::kObjectType);
+            auto& a = reply.GetAllocator();
+            const std::string guid = text(account, "guid"), name = text(account, "user_name");
+            Value inner(rapidjson::kObjectType), data(rapidjson::kObjectType);
+            inner.AddMember("sid", Value(guid.c_str(), a), a).AddMember("username", Value(name.c_str(), a), a);
+            data.AddMember("uid", Value(guid.c_str(), a), a)
+                .AddMember("uname", Value(name.c_str(), a), a)
+                .AddMember("ZR_SSO", Value(("sso-" + guid).c_str(), a), a)
+                .AddMember("isnew", "false", a)
+                .AddMember("data", inner, a);
+            reply.AddMember("retcode", 0, a).AddMember("retmsg", "ok", a).AddMember("data", data, a);
+            return serialise(reply);
+        }
+        return std::string("{\"retcode\":2,\"retmsg\":\"token invalid\"}");
+    }
+    if (act == "User.getServersList")
+        return std::string("{\"retcode\":0,\"data\":[{\"rid\":\"1\",\"name\":\"Local\"}]}");
+    return std::nullopt;
+}
+
 KitFakeServer::KitFakeServer(const std::string& scenario, bool tls) : m_state(std::make_unique<State>())
 {
     m_state->scenario.Parse(scenario.c_str(), scenario.size());
@@ -424,6 +477,13 @@ HttpReply KitFakeServer::answer(const HttpTestRequest& request)
         record.route = request.path;
     }
     record.fields = splitPairs(record.plain);
+    const auto type = request.headers.find("content-type");
+    const std::string formType = "multipart/form-data; boundary=";
+    if (type != request.headers.end() && type->second.compare(0, formType.size(), formType) == 0)
+        record.fields = formFields(request.body, type->second.substr(formType.size()));
+    else if (request.body.empty())
+        for (const auto& pair : splitPairs(request.query))
+            record.fields[pair.first] = percentDecoded(pair.second);
     state.records.push_back(record);
 
     HttpReply reply;
@@ -450,7 +510,7 @@ HttpReply KitFakeServer::answer(const HttpTestRequest& request)
                          (banners == state.scenario.MemberEnd() ? std::string("[]") : serialise(banners->value)) + "}");
     }
     if (record.route.compare(0, 7, "advert/") == 0)
-        return jsonReply("{\"retcode\":0}");
+        return jsonReply(publisherReply(state, record.route.substr(7), record.fields).value_or("{\"retcode\":0}"));
     for (const char* kind : {"images", "pages"}) {
         const auto table = state.scenario.FindMember(kind);
         if (table != state.scenario.MemberEnd() && table->value.IsObject() &&

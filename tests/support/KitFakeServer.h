@@ -5,7 +5,8 @@
 // - the update check "/zavaz", the system messages "/sysmsg/sdkway",
 // - the log services "/report.php?crypt=..." (payloads decrypted under either report key),
 // - the publisher's services (any other path, answered from the scenario's routes or with an
-//   empty success), images and pages,
+//   empty success; its external-account login accepts the channel login token of a scenario
+//   account, and its server list names one server), images and pages,
 // from a JSON scenario: accounts, SMS codes, messages, the update reply, images, pages, and
 // per-route overrides (status, body, delay, bad replies). Every request is recorded, decrypted.
 //
@@ -44,7 +45,8 @@ struct KitFakeRecord
     std::string route;
     // The decrypted text (user bodies, reports) or the body as it came.
     std::string plain;
-    // `plain` split into key=value pairs (values as they stand).
+    // `plain` split into key=value pairs (values as they stand); for a multipart form the
+    // parts, and for a request without body the query's values, unescaped.
     std::map<std::string, std::string> fields;
     bool decrypted = false;
 };
