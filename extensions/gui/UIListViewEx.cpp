@@ -43,8 +43,13 @@ void UIListViewEx::pushBackCustomItem(UIWidget* item) { placeItem(item, static_c
 void UIListViewEx::insertCustomItem(UIWidget* item, int index) { placeItem(item, index); }
 
 void UIListViewEx::placeItem(UIWidget* item, int index) {
-    // An index outside the list (or an item already in it) would corrupt the item array.
+    // An index outside the list (or an item already in it) would corrupt the item array; an
+    // item the list cannot hold (one with a container, or the list's ancestor) would stay in
+    // the array outside the tree, and cloning the list would clone its ancestor endlessly.
     if (!item || index < 0 || index > static_cast<int>(m_items->count()) || m_items->containsObject(item)) return;
+    if (item->getParent()) return;
+    for (UIWidget* ancestor = this; ancestor; ancestor = ancestor->getParent())
+        if (ancestor == item) return;
     m_items->insertObject(item, static_cast<unsigned>(index));
     remedyLayoutParameter(item);
     addChild(item);

@@ -46,7 +46,7 @@ bool UICCTextField::onTextFieldDetachWithIME(CCTextFieldTTF*) {
 }
 
 bool UICCTextField::onTextFieldInsertText(CCTextFieldTTF*, const char* text, int length) {
-    if (length == 1 && text[0] == '\n') return false;
+    if (length == 1 && text && text[0] == '\n') return false;
     m_insertText = true;
     return m_maxLengthEnabled && CCTextFieldTTF::getCharCount() >= m_maxLength;
 }
@@ -97,17 +97,23 @@ void UICCTextField::setPasswordText(const char* text) {
 
 UITextField::~UITextField() {
     if (m_textFieldRenderer) m_textFieldRenderer->release();
+    if (m_editBox) {
+        m_editBox->setDelegate(nullptr);
+        m_editBox->release();
+    }
 }
 
 UITextField* UITextField::create() { return createWidget<UITextField>(); }
 
 bool UITextField::init() {
+    if (m_editBox) return true;
     if (!UIWidget::init()) return false;
     setUpdateEnabled(true);
     return true;
 }
 
 void UITextField::initRenderer() {
+    if (m_editBox) return;
     UIWidget::initRenderer();
     m_textFieldRenderer = UICCTextField::create("input words here", "Thonburi", 20.0f);
     if (m_textFieldRenderer) m_textFieldRenderer->retain();
@@ -117,7 +123,9 @@ void UITextField::initRenderer() {
     const CCSize& source = m_ignoreSize ? m_size : background->getContentSize();
     const CCSize boxSize(static_cast<float>(static_cast<int>(source.width)),
                          static_cast<float>(static_cast<int>(source.height)));
+    // Kept: a script may take the box off the widget's renderer (getVirtualRenderer).
     m_editBox = CCEditBox::create(boxSize, background);
+    m_editBox->retain();
     m_editBox->setTouchEnabled(true);
     m_editBox->setDelegate(this);
     m_renderer->addChild(m_editBox);

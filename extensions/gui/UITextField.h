@@ -13,6 +13,13 @@
 namespace engine {
 namespace extension {
 
+// The listener kinds of the text field: a target's member operation per event.
+typedef void (CCObject::*SEL_TextFieldEvent)(CCObject* sender, int event);
+typedef void (CCObject::*SEL_TextFieldAttachWithIMEEvent)(CCObject* sender);
+typedef void (CCObject::*SEL_TextFieldDetachWithIMEEvent)(CCObject* sender);
+typedef void (CCObject::*SEL_TextFieldInsertTextEvent)(CCObject* sender);
+typedef void (CCObject::*SEL_TextFieldDeleteBackwardEvent)(CCObject* sender);
+
 class UICCTextField : public CCTextFieldTTF, public CCTextFieldDelegate {
 public:
     // Null when the label cannot be made; a null placeholder leaves it empty.
@@ -67,7 +74,9 @@ class UITextField : public UIWidget, public CCEditBoxDelegate {
 public:
     ~UITextField() override;
     static UITextField* create();
+    // A built field stays as it is: building again would orphan its edit box and children.
     bool init() override;
+    void initRenderer() override;
     void update(float) override {}
 
     void setAnchorPoint(const CCPoint& anchor) override;
@@ -118,8 +127,14 @@ public:
     void editBoxTextChanged(CCEditBox*, const std::string&) override {}
     void editBoxReturn(CCEditBox*) override {}
 
+    // The field sends no events: its listeners are accepted and never called.
+    void addEventListenerTextField(CCObject*, SEL_TextFieldEvent) {}
+    void addAttachWithIMEEvent(CCObject*, SEL_TextFieldAttachWithIMEEvent) {}
+    void addDetachWithIMEEvent(CCObject*, SEL_TextFieldDetachWithIMEEvent) {}
+    void addInsertTextEvent(CCObject*, SEL_TextFieldInsertTextEvent) {}
+    void addDeleteBackwardEvent(CCObject*, SEL_TextFieldDeleteBackwardEvent) {}
+
 protected:
-    void initRenderer() override;
     UIWidget* newCloneInstance() override { return UITextField::create(); }
     void copyKindProperties(UIWidget* source) override;
 

@@ -54,7 +54,7 @@ UIWidget::~UIWidget() {
         m_layoutParameters->removeAllObjects();
         m_layoutParameters->release();
     }
-    if (m_updateEnabled && m_scheduler) m_scheduler->unregisterFrameUpdate(this);
+    if (m_updateRegistered) m_scheduler->unregisterFrameUpdate(this);
     if (m_scheduler) m_scheduler->release();
     if (m_userObject) m_userObject->release();
 }
@@ -99,11 +99,13 @@ void UIWidget::onEnter() {
     for (unsigned i = 0; i < children->count(); ++i)
         static_cast<UIWidget*>(children->objectAtIndex(i))->onEnter();
     m_running = true;
+    syncFrameUpdate();
     updateSizeAndPosition();
 }
 
 void UIWidget::onExit() {
     m_running = false;
+    syncFrameUpdate();
     CCArray* children = CCArray::createWithArray(m_children);
     for (unsigned i = 0; i < children->count(); ++i)
         static_cast<UIWidget*>(children->objectAtIndex(i))->onExit();
@@ -323,9 +325,15 @@ void UIWidget::setFocused(bool focused) {
 }
 
 void UIWidget::setUpdateEnabled(bool enabled) {
-    if (enabled == m_updateEnabled) return;
     m_updateEnabled = enabled;
-    if (enabled)
+    syncFrameUpdate();
+}
+
+void UIWidget::syncFrameUpdate() {
+    const bool wanted = m_updateEnabled && m_running;
+    if (wanted == m_updateRegistered) return;
+    m_updateRegistered = wanted;
+    if (wanted)
         m_scheduler->registerFrameUpdate(this, 0, false);
     else
         m_scheduler->unregisterFrameUpdate(this);

@@ -241,6 +241,9 @@ protected:
     void adoptRenderer();
 
     bool canAdopt(const UIWidget* child) const;
+    // The scheduler keeps what it updates: only a running widget with updates on is registered,
+    // so a widget nobody holds is not kept alive by its frame update.
+    void syncFrameUpdate();
 
     // Text and single-image kinds: an ignored custom size takes the node's size at scale 1,
     // otherwise the node is stretched to the widget size (scale 1 while it is empty).
@@ -261,6 +264,7 @@ protected:
     UIWidget* m_widgetParent = nullptr;
     int m_brightStyle = BRIGHT_NONE;
     bool m_updateEnabled = false;
+    bool m_updateRegistered = false;
     CCNode* m_renderer = nullptr;
     CCPoint m_touchStartPos, m_touchMovePos, m_touchEndPos;
     struct TouchListener {

@@ -84,6 +84,7 @@ int openExtensionModules(lua_State* L)
     completeRectClippingNode(L);
     engine::script::setCopyCollector<engine::extension::DisplayType>(L, "DisplayType");
     engine::script::setCopyCollector<engine::luabind::CCBlendType>(L, "CCBlendType");
+    engine::script::setCopyCollector<engine::CCSize>(L, "const engine::CCSize");
     return 1;
 }
 

@@ -10,25 +10,6 @@ namespace luabind {
 
 namespace {
 
-// Holds a reference for the length of a call that may run a script handler.
-class Held
-{
-  public:
-    explicit Held(CCObject* object) : m_object(object) { m_object->retain(); }
-    ~Held() { m_object->release(); }
-    Held(const Held&) = delete;
-    Held& operator=(const Held&) = delete;
-
-  private:
-    CCObject* m_object;
-};
-
-template <class Widget, class Call> auto whileHeld(Widget* widget, const Call& call)
-{
-    Held held(widget);
-    return call();
-}
-
 template <class Apply> void walkWidgets(UIWidget* widget, bool containChild, const Apply& apply)
 {
     apply(widget);
@@ -153,6 +134,11 @@ void widgetCancelUpEvent(UIWidget* widget)
     whileHeld(widget, [&] { return widget->cancelUpEvent(); });
 }
 
+void widgetUpdate(UIWidget* widget, float dt)
+{
+    whileHeld(widget, [&] { return widget->update(dt); });
+}
+
 void buttonSetTextColor(UIButton* button, unsigned char r, unsigned char g, unsigned char b)
 {
     button->setTitleColor(ccc3(r, g, b));
@@ -198,3 +184,13 @@ void sliderSetScale9Size(UISlider* slider, CCSize size)
 
 } // namespace luabind
 } // namespace engine
+
+int tolua_get_UICCTextField___CCTextFieldDelegate__(lua_State* L)
+{
+    using engine::extension::UICCTextField;
+    auto* self = static_cast<UICCTextField*>(tolua_tousertype(L, 1, nullptr));
+    if (self == nullptr)
+        engine::script::raiseError(L, "invalid 'self' in accessing variable '__CCTextFieldDelegate__'", nullptr);
+    engine::script::pushViewOfObject(L, static_cast<engine::CCTextFieldDelegate*>(self), "CCTextFieldDelegate", self);
+    return 1;
+}

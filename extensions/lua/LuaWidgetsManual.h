@@ -8,6 +8,7 @@
 #include "engine/actions/CCActionManager.h"
 #include "engine/base/CCArray.h"
 #include "engine/base/CCGeometry.h"
+#include "extensions/gui/MyGui.h"
 #include "extensions/gui/UIButton.h"
 #include "extensions/gui/UICheckBox.h"
 #include "extensions/gui/UIImageView.h"
@@ -17,8 +18,11 @@
 #include "extensions/gui/UILoadingBar.h"
 #include "extensions/gui/UIRectClippingNode.h"
 #include "extensions/gui/UISlider.h"
+#include "extensions/gui/UITextField.h"
 #include "extensions/gui/UIWidget.h"
+#include "extensions/gui/ccRetainedRef.h"
 #include "game/CCLabelTTFStroke.h"
+#include "tolua++.h"
 
 namespace engine {
 namespace luabind {
@@ -29,6 +33,13 @@ using extension::UILabel;
 using extension::UILayer;
 using extension::UISlider;
 using extension::UIWidget;
+
+// Runs a call that may reach a script handler, which may drop the widget, with the widget held.
+template <class Widget, class Call> auto whileHeld(Widget* widget, const Call& call)
+{
+    extension::RetainedRef<Widget> held(widget);
+    return call();
+}
 
 // The layer's removal; `cleanup` is part of the script's call but changes nothing.
 void layerRemoveWidgetAndCleanUp(UILayer* layer, UIWidget* widget, bool cleanup);
@@ -61,6 +72,7 @@ void widgetPushDownEvent(UIWidget* widget);
 void widgetMoveEvent(UIWidget* widget);
 void widgetReleaseUpEvent(UIWidget* widget);
 void widgetCancelUpEvent(UIWidget* widget);
+void widgetUpdate(UIWidget* widget, float dt);
 
 void buttonSetTextColor(UIButton* button, unsigned char r, unsigned char g, unsigned char b);
 void buttonSetFontSize(UIButton* button, int size);
@@ -73,3 +85,7 @@ void sliderSetScale9Size(UISlider* slider, CCSize size);
 
 } // namespace luabind
 } // namespace engine
+
+// The text field's CCTextFieldDelegate side, as a view that is cleared with the field.
+#define TOLUA_DISABLE_tolua_get_UICCTextField___CCTextFieldDelegate__
+int tolua_get_UICCTextField___CCTextFieldDelegate__(lua_State* L);

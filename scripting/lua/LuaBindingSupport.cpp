@@ -125,6 +125,16 @@ int isUsertypeLiteral(lua_State* L, int index, const char* type, int def, tolua_
     return checkUsertype(L, index, type, def, err, true);
 }
 
+int isLiveValue(lua_State* L, int index, tolua_Error* err) {
+    if (lua_type(L, index) != LUA_TUSERDATA) return 1;
+    void* const* block = static_cast<void* const*>(lua_touserdata(L, index));
+    if (block != nullptr && *block != nullptr) return 1;
+    err->index = index;
+    err->array = 0;
+    err->type = "a live value";
+    return 0;
+}
+
 int32_t toInt32(double value) {
     if (std::isnan(value)) return 0;
     if (value >= 2147483647.0) return 2147483647;

@@ -30,6 +30,11 @@ int isUsertype(lua_State* L, int index, const char* type, int def, tolua_Error* 
 // generated wrappers): a remembered yes is matched by the name's address alone.
 int isUsertypeLiteral(lua_State* L, int index, const char* type, int def, tolua_Error* err);
 
+// Whether the userdata at `index` still holds its value (a view of a destroyed owner holds
+// none); on a no it fills the error record as a failed argument check. Other values pass:
+// the type check before it decides about them.
+int isLiveValue(lua_State* L, int index, tolua_Error* err);
+
 // Narrows a Lua number the way every wrapper does: floats round to nearest; signed integers
 // and enumerations truncate toward zero and saturate at the 32-bit limits; unsigned
 // integers saturate to 0..4294967295; bytes keep the low 8 bits of the signed 32-bit value.

@@ -1,6 +1,9 @@
 // The demo's widgets scene run headless: the panel, the button, the check box, the slider's
 // progress and the image view draw; a scripted tap on the button and on the check box reaches
-// their Lua listeners and shows the check box's cross, and a drag moves the slider.
+// their Lua listeners and shows the check box's cross, and a drag moves the slider. Its
+// "Layout file" item opens the screen read from a layout file, whose widgets draw and are
+// driven the same way: the slider moves the loading bar, the pager turns and reports, the
+// list scrolls, the text field holds what was typed.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -11,22 +14,51 @@
 
 namespace {
 
-// Taps the button and the check box at their centres and drags the slider to 75 %.
-const char kWidgetsPlayer[] = R"(
-local demo = require("lua.demo.widgets")
-demo.show()
-local parts = demo.parts
+// What the players share: a tap at a widget's centre, a drag of a slider 100 points right.
+const char kTouches[] = R"(
 local function tap(widget)
     local at = widget:getWorldPosition()
     widget:onTouchBegan(at)
     widget:onTouchEnded(at)
 end
-tap(parts.button)
-tap(parts.checkBox)
-local bar = parts.slider:getWorldPosition()
-parts.slider:onTouchBegan(bar)
-parts.slider:onTouchMoved(CCPoint(bar.x + 100, bar.y))
-parts.slider:onTouchEnded(CCPoint(bar.x + 100, bar.y))
+local function drag(slider)
+    local at = slider:getWorldPosition()
+    slider:onTouchBegan(at)
+    slider:onTouchMoved(CCPoint(at.x + 100, at.y))
+    slider:onTouchEnded(CCPoint(at.x + 100, at.y))
+end
+)";
+
+// Taps the button and the check box and drags the slider to 75 %.
+const std::string kWidgetsPlayer = std::string(kTouches) + R"(
+local demo = require("lua.demo.widgets")
+demo.show()
+tap(demo.parts.button)
+tap(demo.parts.checkBox)
+drag(demo.parts.slider)
+)";
+
+// Opens the layout-file screen through the widgets scene's menu, then, once it runs, types a
+// name, taps the button and the check box, drags the slider to 75 %, turns to the second page
+// and scrolls the list to its end.
+const std::string kLayoutPlayer = std::string(kTouches) + R"(
+local widgets = require("lua.demo.widgets")
+local scene = widgets.create()
+require("lua.demo.support").present(scene)
+local menu = scene:getChildByTag(widgets.TAG.layoutMenu)
+tolua.cast(menu:getChildByTag(widgets.TAG.layoutFile), "CCMenuItem"):activate()
+local parts = require("lua.demo.widgets_layout").parts
+local scheduler = CCDirector:sharedDirector():getScheduler()
+local entry
+entry = scheduler:scheduleScriptFunc(function()
+    scheduler:unscheduleScriptEntry(entry)
+    parts.name:setText("Ada")
+    tap(parts.ok)
+    tap(parts.agree)
+    drag(parts.slider)
+    parts.pager:scrollToPage(1)
+    parts.list:jumpToBottom()
+end, 0.05, false)
 )";
 
 using demotest::near;
@@ -54,6 +86,26 @@ TEST(DemoWidgets, PanelAndWidgetsDrawAndScriptedTouchesReachLua)
     EXPECT_TRUE(near(after.at(kPanelX + 420, kPanelY + 480), 30, 180, 60)) << "the cross shows";
     EXPECT_TRUE(near(after.at(kPanelX + 280 + 80, kPanelY + 250), 240, 140, 30)) << "progress up to 75 %";
     EXPECT_TRUE(near(after.at(kPanelX + 280 + 120, kPanelY + 250), 70, 70, 70)) << "bar beyond 75 %";
+}
+
+TEST(DemoWidgets, LayoutFileScreenDrawsAndItsWidgetsReachLua)
+{
+    const Shot before = shoot("demo-widgets-layout0", "require(\"lua.demo.widgets_layout\").show()\n");
+    EXPECT_TRUE(near(before.at(5, 5), 24, 32, 48)) << "the screen's background";
+    EXPECT_TRUE(near(before.at(250, 840), 70, 90, 130)) << "the list's first row";
+    EXPECT_TRUE(near(before.at(400, 500), 150, 60, 60)) << "the first page";
+    EXPECT_TRUE(near(before.at(200, 150), 64, 200, 96)) << "the loading bar below 40 %";
+    EXPECT_TRUE(near(before.at(400, 150), 24, 32, 48)) << "no bar beyond 40 %";
+    EXPECT_TRUE(near(before.at(250, 70), 40, 120, 220)) << "the button";
+
+    const Shot after = shoot("demo-widgets-layout", kLayoutPlayer);
+    EXPECT_NE(after.run.output.find("demo: layout button, name 'Ada'"), std::string::npos) << after.run.output;
+    EXPECT_NE(after.run.output.find("demo: layout check box true"), std::string::npos) << after.run.output;
+    EXPECT_NE(after.run.output.find("demo: layout page 2"), std::string::npos) << after.run.output;
+    EXPECT_TRUE(near(after.at(400, 150), 64, 200, 96)) << "the slider drove the loading bar to 75 %";
+    EXPECT_TRUE(near(after.at(440, 150), 24, 32, 48)) << "no bar beyond 75 %";
+    EXPECT_TRUE(near(after.at(400, 500), 60, 140, 70)) << "the second page";
+    EXPECT_TRUE(near(after.at(250, 440), 60, 75, 110)) << "the list's last row";
 }
 
 } // namespace

@@ -5,57 +5,15 @@
 
 #include "engine/render/CCLayerColor.h"
 #include "engine/render/CCTextureAtlas.h"
-#include "extensions/gui/UIButton.h"
 #include "extensions/gui/UILabel.h"
 #include "extensions/gui/UILayout.h"
-#include "extensions/lua/LuaExtensionModules.h"
-#include "game/LuaGameModule.h"
-#include "tests/gui/gui_support.h"
+#include "tests/luawidgets/luawidgets_support.h"
 
 using namespace engine;
 using namespace engine::extension;
+using luawidgets::LuaWidgets;
 
 namespace {
-
-class LuaWidgets : public gui::WidgetTest
-{
-  protected:
-    void SetUp() override
-    {
-        gui::WidgetTest::SetUp();
-        static const bool registered = [this] {
-            installGameExtensionLuaModules();
-            return registerGameLuaModule(L) == 1;
-        }();
-        ASSERT_TRUE(registered);
-        ASSERT_EQ(run("layer = UILayer:create()\n"
-                      "CCDirector:sharedDirector():getRunningScene():addChild(layer)"),
-                  "");
-    }
-    void TearDown() override
-    {
-        run("layer:dispose(); layer = nil");
-        gui::WidgetTest::TearDown();
-    }
-    // Runs `code`, which must succeed.
-    void ok(const std::string& code) { ASSERT_EQ(run(code), "") << code; }
-    std::string failure(const std::string& code) { return luatest::withoutChunkPosition(run(code)); }
-
-    // Runs each case's code, then reads its expression.
-    struct Case
-    {
-        const char* code;
-        const char* expression;
-        const char* expected;
-    };
-    template <size_t N> void expectAll(const Case (&cases)[N])
-    {
-        for (const Case& c : cases) {
-            ok(c.code);
-            EXPECT_EQ(eval(c.expression), c.expected) << c.code;
-        }
-    }
-};
 
 TEST_F(LuaWidgets, NumbersAndColoursAreNarrowedAsDeclared)
 {

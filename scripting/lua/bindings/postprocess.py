@@ -12,6 +12,7 @@ changes what it cannot be told to change:
   * registrations go through the engine's registrar, which can record their order;
   * class checks go through the engine's checker, which remembers positive answers (by the
     type name's address: the names are literals);
+  * record arguments must be live: a view whose owner is gone is refused;
   * with --self-by-lua-name, a dead receiver is reported under the function's Lua name
     (the engine's packages name the C++ operation there, as the generator does);
   * a method whose first form takes only numbers is tried with that form first (see
@@ -177,6 +178,15 @@ def class_checks(code):
     return re.sub(r'\btolua_isusertype\(tolua_S,([^,]+),"', NS + r'isUsertypeLiteral(tolua_S,\1,"', code)
 
 
+def live_values(code):
+    # A record argument (the checks that refuse nil) must hold a record: a view whose owner is
+    # gone holds none, and reading it would dereference null.
+    return re.sub(r'\(tolua_isvaluenil\(tolua_S,(\d+),&tolua_err\) \|\| (!' + re.escape(NS) +
+                  r'isUsertypeLiteral\(tolua_S,\1,"[^"]+",0,&tolua_err\))\)',
+                  lambda m: "(tolua_isvaluenil(tolua_S,%s,&tolua_err) || %s || !%sisLiveValue(tolua_S,%s,&tolua_err))"
+                  % (m.group(1), m.group(2), NS, m.group(1)), code)
+
+
 def guard(fn):
     fn = fn.strip()
     return fn if fn in ("NULL", "0", "nullptr") else "%sguarded<%s>" % (NS, fn)
@@ -214,6 +224,7 @@ def main():
     code = views(code)
     code = lua_functions(code)
     code = class_checks(code)
+    code = live_values(code)
     code = ownership(code)
     code = re.sub(r"\btolua_error\(tolua_S,", NS + "raiseError(tolua_S,", code)
     code = registrations(code)

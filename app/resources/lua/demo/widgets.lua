@@ -1,10 +1,14 @@
 -- Widgets: a panel laid out with a button, a check box, a slider, labels and an image, all
 -- made through the widget bindings from the sheet ui/widgets.plist. The button and the check
--- box report to Lua; the slider's handler shows its percent.
+-- box report to Lua; the slider's handler shows its percent. "Layout file" shows the same
+-- kinds of widget read from a layout file (lua.demo.widgets_layout).
 local support = require("lua.demo.support")
 local config = require("lua.demo.config")
 
 local widgets = {}
+
+-- Tags of the "Layout file" menu and its item.
+widgets.TAG = { layoutMenu = 200, layoutFile = 2 }
 
 local PLIST = UI_TEX_TYPE_PLIST
 
@@ -112,6 +116,10 @@ function widgets.create()
     -- The scene's widgets, for scripts that drive them.
     widgets.parts = parts
     scene:addChild(require("lua.demo.showcase").backMenu(w, h))
+    local fromFile = support.menuItem("Layout file", config.fontName, 32, widgets.TAG.layoutFile, function()
+        require("lua.demo.widgets_layout").show()
+    end)
+    scene:addChild(support.menu({ fromFile }, w * 0.8, h * 0.08, widgets.TAG.layoutMenu))
     return scene
 end
 
