@@ -344,7 +344,7 @@ TEST_F(TableView, TapReportsTheCellAndADragOnlyUnhighlights)
 {
     Source source;
     source.count = 10;
-    CCTableView* list = table(source);
+    table(source);
     // Top-down: cell 0 spans the top 50 points of the window (350..400).
     gui::tapAt(200, 380);
     EXPECT_EQ(source.log, "high0 unhigh0 touched0");

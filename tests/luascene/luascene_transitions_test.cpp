@@ -3,6 +3,8 @@
 // argument checks, and a scripted fade that the director plays to the incoming scene.
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include "engine/actions/CCTransition.h"
 #include "engine/runtime/CCDirector.h"
 #include "scripting/lua/LuaEngineRegistration.h"
@@ -196,7 +198,9 @@ TEST_F(TransitionBindings, ScriptedFadeEndsOnTheIncomingScene)
               "");
     CCScene* second = global<CCScene>("second");
     CCDirector* director = CCDirector::sharedDirector();
-    for (int i = 0; i < 200 && director->getRunningScene() != second; ++i)
+    // Frames take their time from the clock: a fast machine needs many frames for 0.01 s.
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (director->getRunningScene() != second && std::chrono::steady_clock::now() < giveUp)
         luascene::drawFrame();
     EXPECT_EQ(director->getRunningScene(), second);
 }
