@@ -83,9 +83,9 @@ bool CCScrollView::initWithViewSize(CCSize size, CCNode* container)
 {
     if (!CCLayer::init())
         return false;
-    m_container = container;
+    m_container = RetainedRef<CCNode>(container);
     if (!m_container) {
-        m_container = CCLayer::create();
+        m_container = RetainedRef<CCNode>(CCLayer::create());
         m_container->ignoreAnchorPointForPosition(false);
         m_container->setAnchorPoint(CCPoint(0, 0));
     }
@@ -99,7 +99,7 @@ bool CCScrollView::initWithViewSize(CCSize size, CCNode* container)
     m_direction = kCCScrollViewDirectionBoth;
     m_container->setPosition(CCPoint(0, 0));
     m_touchLength = 0.0f;
-    addChild(m_container);
+    addChild(m_container.get());
     m_minScale = m_maxScale = 1.0f;
     m_scriptHandlers.clear();
     return true;
@@ -327,10 +327,10 @@ void CCScrollView::setContainer(CCNode* container)
     }
     const RetainedRef<CCNode> keep(container); // it may be a child about to be removed
     removeAllChildrenWithCleanup(true);
-    m_container = container;
+    m_container = keep;
     m_container->ignoreAnchorPointForPosition(false);
     m_container->setAnchorPoint(CCPoint(0, 0));
-    addChild(m_container);
+    addChild(m_container.get());
     setViewSize(m_viewSize);
 }
 
@@ -353,7 +353,7 @@ void CCScrollView::addChild(CCNode* child, int zOrder, int tag)
         return;
     child->ignoreAnchorPointForPosition(false);
     child->setAnchorPoint(CCPoint(0, 0));
-    if (m_container != child)
+    if (m_container.get() != child)
         m_container->addChild(child, zOrder, tag);
     else
         CCLayer::addChild(child, zOrder, tag);

@@ -6,6 +6,7 @@
 #include "engine/actions/CCActionTween.h"
 #include "engine/render/CCLayer.h"
 #include "extensions/gui/ScriptHandlerMap.h"
+#include "extensions/gui/ccRetainedRef.h"
 
 namespace engine {
 class CCArray;
@@ -63,7 +64,7 @@ class CCScrollView : public CCLayer, public CCActionTweenDelegate
     void setBounceable(bool bounceable) { m_bounceable = bounceable; }
     CCSize getViewSize() { return m_viewSize; }
     void setViewSize(CCSize size);
-    CCNode* getContainer() { return m_container; }
+    CCNode* getContainer() { return m_container.get(); }
     void setContainer(CCNode* container);
     virtual void setDirection(CCScrollViewDirection direction) { m_direction = direction; }
     CCScrollViewDirection getDirection() { return m_direction; }
@@ -116,7 +117,8 @@ class CCScrollView : public CCLayer, public CCActionTweenDelegate
     CCScrollViewDelegate* m_delegate = nullptr;
     CCScrollViewDirection m_direction = kCCScrollViewDirectionBoth;
     bool m_dragging = false;
-    CCNode* m_container = nullptr;
+    // Held, so a script taking it off the view leaves no dangling pointer.
+    RetainedRef<CCNode> m_container;
     bool m_touchMoved = false;
     CCPoint m_maxInset;
     CCPoint m_minInset;

@@ -167,7 +167,7 @@ void CCTableView::_moveCellOutOfSight(CCTableViewCell* cell)
     m_cellsUsed->removeSorted(cell);
     m_indices.erase(cell->getIdx());
     cell->reset();
-    if (cell->getParent() == m_container)
+    if (cell->getParent() == m_container.get())
         m_container->removeChild(cell, true);
 }
 
@@ -180,7 +180,7 @@ void CCTableView::_setIndexForCell(unsigned int index, CCTableViewCell* cell)
 
 void CCTableView::_addCellIfNecessary(CCTableViewCell* cell)
 {
-    if (cell->getParent() != m_container)
+    if (cell->getParent() != m_container.get())
         m_container->addChild(cell);
     m_cellsUsed->insertSorted(cell);
     m_indices.insert(cell->getIdx());
@@ -273,7 +273,7 @@ void CCTableView::reloadData()
             m_tableViewDelegate->tableCellWillRecycle(this, cell);
         m_cellsFreed->addObject(cell);
         cell->reset();
-        if (cell->getParent() == m_container)
+        if (cell->getParent() == m_container.get())
             m_container->removeChild(cell, true);
     }
     m_indices.clear();

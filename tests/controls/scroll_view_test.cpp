@@ -3,6 +3,7 @@
 // driven touch by touch and frame by frame.
 #include <gtest/gtest.h>
 
+#include "engine/base/CCAutoreleasePool.h"
 #include "engine/platform/ios/CCCommon.h"
 #include "engine/platform/ios/CCEGLView.h"
 #include "engine/render/CCLayerColor.h"
@@ -90,6 +91,16 @@ TEST_F(ScrollView, AContainerThatWouldMakeALoopIsRefused)
     inner->setContainer(outer);
     EXPECT_EQ(inner->getContainer(), container);
     EXPECT_FLOAT_EQ(outer->getContentSize().height, 1000); // answers, no endless lookup
+}
+
+TEST_F(ScrollView, AContainerTakenOffTheViewStaysUsable)
+{
+    CCScrollView* scroll = view();
+    scroll->getContainer()->setPosition(CCPoint(0, -40));
+    scroll->removeAllChildrenWithCleanup(true);
+    CCAutoreleasePoolStack::sharedPoolStack()->getCurrentPool()->clear();
+    EXPECT_FLOAT_EQ(scroll->getContentOffset().y, -40);
+    EXPECT_FLOAT_EQ(scroll->getContentSize().height, 1000);
 }
 
 TEST_F(ScrollView, ClaimsUpToThreeTouchesInsideTheWindow)
