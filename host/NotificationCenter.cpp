@@ -16,16 +16,18 @@ struct Entry
     NotificationCenter::Observer observer;
 };
 
+// Neither is ever destroyed: objects torn down at exit, after this file's statics would be,
+// still remove their observers.
 std::mutex& centreMutex()
 {
-    static std::mutex mutex;
-    return mutex;
+    static auto* mutex = new std::mutex();
+    return *mutex;
 }
 
 std::vector<Entry>& entries()
 {
-    static std::vector<Entry> list;
-    return list;
+    static auto* list = new std::vector<Entry>();
+    return *list;
 }
 
 int s_nextToken = 1;
