@@ -53,17 +53,6 @@ const EVP_CIPHER* desCipher()
     return cipher;
 }
 
-int hexDigit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 // The configured IV: 16 hexadecimal digits; false otherwise.
 bool cipherIV(unsigned char iv[kBlock])
 {
@@ -71,7 +60,7 @@ bool cipherIV(unsigned char iv[kBlock])
     if (text.size() != 2 * kBlock)
         return false;
     for (size_t i = 0; i < kBlock; ++i) {
-        const int high = hexDigit(text[2 * i]), low = hexDigit(text[2 * i + 1]);
+        const int high = DESUtils::hexDigitValue(text[2 * i]), low = DESUtils::hexDigitValue(text[2 * i + 1]);
         if (high < 0 || low < 0)
             return false;
         iv[i] = static_cast<unsigned char>(high * 16 + low);
@@ -267,6 +256,17 @@ std::string DESUtils::encodeToPercentEscapeStringUser(const std::string& text)
 std::string DESUtils::encodeToPercentEscapeString(const std::string& text)
 {
     return encodeToPercentEscapeStringUser(text);
+}
+
+int DESUtils::hexDigitValue(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
 }
 
 std::string DESUtils::macaddress()

@@ -37,6 +37,8 @@ class DESUtils
     // Every byte but ASCII letters, digits and "-._~" as "%XX" (upper-case).
     static std::string encodeToPercentEscapeStringUser(const std::string& text);
     static std::string encodeToPercentEscapeString(const std::string& text);
+    // The value of one hexadecimal digit of either case; -1 for any other character.
+    static int hexDigitValue(char c);
 
     // The hardware address of the first network interface that has one, as "0A-1B-2C-3D-4E-5F";
     // empty when there is none.

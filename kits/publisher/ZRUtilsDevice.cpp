@@ -18,6 +18,7 @@
 #include "game/AppInfo.h"
 #include "host/DeviceFacts.h"
 #include "host/DeviceInfo.h"
+#include "kits/channel/DESUtils.h"
 #include "kits/channel/JQKitFiles.h"
 #include "kits/publisher/ZRHudView.h"
 
@@ -78,24 +79,13 @@ std::string newIdentifier()
     return id;
 }
 
-int percentDigit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 std::string percentDecoded(const std::string& text)
 {
     std::string out;
     for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '%' && i + 2 < text.size() && percentDigit(text[i + 1]) >= 0 &&
-            percentDigit(text[i + 2]) >= 0) {
-            out += static_cast<char>(percentDigit(text[i + 1]) * 16 + percentDigit(text[i + 2]));
+        if (text[i] == '%' && i + 2 < text.size() && DESUtils::hexDigitValue(text[i + 1]) >= 0 &&
+            DESUtils::hexDigitValue(text[i + 2]) >= 0) {
+            out += static_cast<char>(DESUtils::hexDigitValue(text[i + 1]) * 16 + DESUtils::hexDigitValue(text[i + 2]));
             i += 2;
         } else {
             out += text[i];
@@ -135,7 +125,8 @@ std::string ZRUtils::sharedFolder()
     } else {
         const char* data = std::getenv("XDG_DATA_HOME");
         const char* home = std::getenv("HOME");
-        folder = (data && data[0] == '/') ? std::string(data) : std::string(home && *home ? home : "/tmp") + "/.local/share";
+        folder =
+            (data && data[0] == '/') ? std::string(data) : std::string(home && *home ? home : "/tmp") + "/.local/share";
         folder += "/zr-shared";
     }
     makeFolder(folder);

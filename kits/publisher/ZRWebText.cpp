@@ -6,21 +6,7 @@
 #include <cstring>
 
 #include "host/ui/TextMeasurer.h"
-
-namespace {
-
-int hexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
-} // namespace
+#include "kits/channel/DESUtils.h"
 
 namespace ZRWebText {
 
@@ -47,8 +33,8 @@ std::optional<std::string> percentDecoded(const std::string& text)
     std::string out;
     out.reserve(text.size());
     for (size_t i = 0; i < text.size(); ++i) {
-        const int high = i + 2 < text.size() ? hexValue(text[i + 1]) : -1;
-        const int low = i + 2 < text.size() ? hexValue(text[i + 2]) : -1;
+        const int high = i + 2 < text.size() ? DESUtils::hexDigitValue(text[i + 1]) : -1;
+        const int low = i + 2 < text.size() ? DESUtils::hexDigitValue(text[i + 2]) : -1;
         if (text[i] == '%' && high >= 0 && low >= 0) {
             out += static_cast<char>(high * 16 + low);
             i += 2;
