@@ -72,7 +72,7 @@ int UIListViewExTwo::itemsNeeded() const {
 void UIListViewExTwo::applyInnerSizeIfDirty() {
     if (!m_innerSizeDirty) return;
     m_innerSizeDirty = false;
-    const float gaps = m_itemsMargin * static_cast<float>(m_count - 1);
+    const float gaps = m_itemsMargin * (static_cast<float>(m_count) - 1.0f); // any count a script sets
     if (m_direction == SCROLLVIEW_DIR_HORIZONTAL)
         setInnerContainerSize(CCSize(m_itemSize.width * static_cast<float>(m_count) + gaps, m_size.height));
     else

@@ -209,6 +209,9 @@ TEST_F(LuaContainers, RecyclingListConstructorsGiveBackOnlyTheScriptsReference)
         << "no reference of the script's to give back";
     EXPECT_EQ(eval("tolua.type(UIListViewExTwo:create())"), "UIListViewExTwo");
     EXPECT_TRUE(luatest::raisesMismatch(L, "UIListViewExTwo.new_local, UIListViewExTwo, 1", "new"));
+    // Any count a script sets sizes the list without overflowing.
+    EXPECT_EQ(failure("local e = UIListViewExTwo:create(); e:setCount(-2147483648); e:refreshView(); e:updateAll()"),
+              "");
 }
 
 TEST_F(LuaContainers, UnparentedWidgetsAreGoneAfterTheFrame)
