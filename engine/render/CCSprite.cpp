@@ -488,7 +488,8 @@ void CCSprite::markReorderUpward()
 void CCSprite::updateTransform()
 {
     if (isDirty()) {
-        auto* parentSprite = (m_pParent && m_pParent != m_pobBatchNode) ? static_cast<CCSprite*>(m_pParent) : nullptr;
+        // Checked: a script may call this on a sprite under any node.
+        auto* parentSprite = (m_pParent && m_pParent != m_pobBatchNode) ? dynamic_cast<CCSprite*>(m_pParent) : nullptr;
         if (!m_bVisible || (parentSprite && parentSprite->m_bShouldBeHidden)) {
             setVertices(m_sQuad, 0.f, 0.f, 0.f, 0.f, 0.f);
             m_bShouldBeHidden = true;

@@ -142,6 +142,13 @@ TEST_F(ScriptRefusals, NodeHeldOnlyByItsSchedulerOrActionManagerSurvivesLosingTh
     }
 }
 
+TEST_F(ScriptRefusals, SpriteUnderAPlainNodeUpdatesItsTransform) {
+    ASSERT_EQ(run("local n = CCNode:create(); s = CCSprite:create(); n:addChild(s); s:setPosition(3, 4);"
+                  "s:setDirty(true); s:updateTransform()"),
+              "");
+    EXPECT_EQ(eval("s:getPositionX()"), "3");
+}
+
 TEST_F(ScriptRefusals, FuzzerFindingsStayFixed) {
     // A label made with new has no atlas until an init: its batch operations are refused.
     EXPECT_NE(logOf("b = CCLabelBMFont:new(); b:addChild(CCSprite:create()); b:increaseAtlasCapacity();"
