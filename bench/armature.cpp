@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/pixel_projection.h"
 #include "engine/base/CCAutoreleasePool.h"
 #include "engine/render/CCSprite.h"
 #include "engine/render/CCSpriteFrameCache.h"
@@ -19,7 +20,6 @@
 #include "extensions/armature/CCArmatureAnimation.h"
 #include "extensions/armature/CCArmatureDataManager.h"
 #include "host/GLSurface.h"
-#include "host/MatrixKit.h"
 
 using namespace engine;
 using namespace engine::extension;
@@ -38,13 +38,7 @@ std::unique_ptr<host::GLSurface> makeSurface(std::string* error)
         return surface;
     CCConfiguration::sharedInstance()->gatherGPUInfo();
     glViewport(0, 0, kSurface, kSurface);
-    host::kmMat4 ortho;
-    host::kmMat4OrthographicProjection(&ortho, 0, kSurface, 0, kSurface, -1024, 1024);
-    kmGLMatrixMode(host::KM_GL_PROJECTION);
-    kmGLLoadIdentity();
-    kmGLMultMatrix(&ortho);
-    kmGLMatrixMode(host::KM_GL_MODELVIEW);
-    kmGLLoadIdentity();
+    pixelProjection(kSurface, kSurface);
     CCSpriteFrameCache::sharedSpriteFrameCache()->addSpriteFramesWithFile((kSheetDir + "hero.plist").c_str(),
                                                                          (kSheetDir + "hero.png").c_str());
     return surface;

@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/pixel_projection.h"
 #include "engine/base/CCAutoreleasePool.h"
 #include "engine/render/CCImage.h"
 #include "engine/render/CCParticleSystemQuad.h"
@@ -26,7 +27,6 @@
 #include "engine/render/CCTextureCache.h"
 #include "engine/runtime/CCConfiguration.h"
 #include "host/GLSurface.h"
-#include "host/MatrixKit.h"
 
 using namespace engine;
 
@@ -52,17 +52,6 @@ std::vector<int> counts()
     for (std::string item; std::getline(text, item, ',');)
         list.push_back(std::stoi(item));
     return list;
-}
-
-void pixelProjection()
-{
-    host::kmMat4 ortho;
-    host::kmMat4OrthographicProjection(&ortho, 0, float(kWidth), 0, float(kHeight), -1024, 1024);
-    kmGLMatrixMode(host::KM_GL_PROJECTION);
-    kmGLLoadIdentity();
-    kmGLMultMatrix(&ortho);
-    kmGLMatrixMode(host::KM_GL_MODELVIEW);
-    kmGLLoadIdentity();
 }
 
 CCTexture2D* particleTexture()
@@ -139,7 +128,7 @@ int main()
     }
     CCConfiguration::sharedInstance()->gatherGPUInfo();
     glViewport(0, 0, kWidth, kHeight);
-    pixelProjection();
+    pixelProjection(float(kWidth), float(kHeight));
     CCTexture2D* texture = particleTexture();
     if (!texture) {
         std::fprintf(stderr, "particlemark: bench/particlemark/particle.png not found (run from the source root)\n");

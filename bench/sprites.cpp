@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/pixel_projection.h"
 #include "engine/base/CCArray.h"
 #include "engine/base/CCAutoreleasePool.h"
 #include "engine/render/CCSprite.h"
@@ -18,7 +19,6 @@
 #include "engine/render/CCTextureAtlas.h"
 #include "engine/runtime/CCConfiguration.h"
 #include "host/GLSurface.h"
-#include "host/MatrixKit.h"
 
 using namespace engine;
 
@@ -43,13 +43,7 @@ Scene makeScene(std::string* error)
         return scene;
     CCConfiguration::sharedInstance()->gatherGPUInfo();
     glViewport(0, 0, kSurface, kSurface);
-    host::kmMat4 ortho;
-    host::kmMat4OrthographicProjection(&ortho, 0, kSurface, 0, kSurface, -1024, 1024);
-    kmGLMatrixMode(host::KM_GL_PROJECTION);
-    kmGLLoadIdentity();
-    kmGLMultMatrix(&ortho);
-    kmGLMatrixMode(host::KM_GL_MODELVIEW);
-    kmGLLoadIdentity();
+    pixelProjection(kSurface, kSurface);
 
     const std::vector<unsigned char> pixels(16 * 16 * 4, 255);
     auto* texture = new CCTexture2D();

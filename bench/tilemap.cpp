@@ -20,12 +20,12 @@
 #include <string>
 #include <vector>
 
+#include "bench/pixel_projection.h"
 #include "engine/base/CCAutoreleasePool.h"
 #include "engine/render/CCImage.h"
 #include "engine/render/CCTMXTiledMap.h"
 #include "engine/runtime/CCConfiguration.h"
 #include "host/GLSurface.h"
-#include "host/MatrixKit.h"
 
 using namespace engine;
 
@@ -43,17 +43,6 @@ int envInt(const char* name, int fallback)
 {
     const char* value = std::getenv(name);
     return value && *value ? std::atoi(value) : fallback;
-}
-
-void pixelProjection()
-{
-    host::kmMat4 ortho;
-    host::kmMat4OrthographicProjection(&ortho, 0, float(kWidth), 0, float(kHeight), -1024, 1024);
-    kmGLMatrixMode(host::KM_GL_PROJECTION);
-    kmGLLoadIdentity();
-    kmGLMultMatrix(&ortho);
-    kmGLMatrixMode(host::KM_GL_MODELVIEW);
-    kmGLLoadIdentity();
 }
 
 // The tile of a cell, the same rule as the peer's: 64 tiles picked by position.
@@ -136,7 +125,7 @@ int main()
     }
     CCConfiguration::sharedInstance()->gatherGPUInfo();
     glViewport(0, 0, kWidth, kHeight);
-    pixelProjection();
+    pixelProjection(float(kWidth), float(kHeight));
     const std::string folder = "/tmp/tilemark-" + std::to_string(getpid());
     const std::string map = folder + "/map.tmx";
     if (std::system(("mkdir -p " + folder).c_str()) != 0 || !writeSheet(folder + "/sheet.png") || !writeMap(map)) {
