@@ -4,6 +4,7 @@
 #include "engine/base/CCArray.h"
 #include "scripting/lua/LuaBindingSupport.h"
 #include "scripting/lua/LuaKeptArrays.h"
+#include "scripting/lua/LuaParentLinks.h"
 
 namespace engine {
 namespace luabind {
@@ -69,9 +70,7 @@ CCArray* widgetGetChildren(UIWidget* widget)
 
 void widgetSetParent(UIWidget* widget, UIWidget* parent)
 {
-    if (parent && !(parent->getChildren() && parent->getChildren()->containsObject(widget)))
-        script::raiseText("setParent: the widget is not a child of the given parent; use addChild");
-    widget->setParent(parent);
+    setParentLink(widget, parent, "widget");
 }
 
 void widgetOnEnter(UIWidget* widget)

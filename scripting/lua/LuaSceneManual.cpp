@@ -15,6 +15,7 @@
 #include "engine/runtime/CCNode.h"
 #include "engine/runtime/CCNodeRGBA.h"
 #include "scripting/lua/LuaBindingSupport.h"
+#include "scripting/lua/LuaParentLinks.h"
 
 namespace engine {
 namespace luabind {
@@ -39,6 +40,10 @@ void addChild(CCNode* node, CCNode* child, int zOrder) {
 void addChild(CCNode* node, CCNode* child, int zOrder, int tag) {
     requireObject(child, "addChild", "child");
     node->addChild(child, zOrder, tag);
+}
+
+void setParentLink(CCNode* node, CCNode* parent) {
+    setParentLink<CCNode>(node, parent, "node");
 }
 
 void addChild(CCMenu* menu, CCMenuItem* item, int zOrder, int tag) {

@@ -25,6 +25,8 @@ namespace luabind {
 void addChild(CCNode* node, CCNode* child);
 void addChild(CCNode* node, CCNode* child, int zOrder);
 void addChild(CCNode* node, CCNode* child, int zOrder, int tag);
+// A node's parent link, only as the tree already has it (see LuaParentLinks.h).
+void setParentLink(CCNode* node, CCNode* parent);
 // A menu's items, refusing a nil item the same way.
 void addChild(CCMenu* menu, CCMenuItem* item, int zOrder, int tag);
 // A batch node's sprite operations, refusing a nil sprite the same way.

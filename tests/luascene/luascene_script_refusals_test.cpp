@@ -43,6 +43,13 @@ TEST_F(ScriptRefusals, NodeLoopsAreRefused) {
     EXPECT_NE(logOf("CCNode:create():addChild(c)").find("the child already has a parent"), std::string::npos);
     EXPECT_EQ(eval("a:getChildrenCount() .. b:getChildrenCount() .. c:getChildrenCount()"), "110");
     EXPECT_EQ(eval("tolua.type(a:getParent()) .. ' ' .. c:getParent():getParent():getTag()"), "nil -1");
+    // A script restates only the links the tree has: a cleared link would hide b from c's
+    // cycle check, and a link to a node that does not hold c would outlive that node.
+    EXPECT_EQ(errorOf("c.setParent, c, nil"), "setParent: the node is still a child of its parent; use removeFromParent");
+    EXPECT_EQ(errorOf("c.setParent, c, a"), "setParent: the node is not a child of the given parent; use addChild");
+    EXPECT_EQ(run("c:setParent(b); a:setParent(nil)"), "");
+    EXPECT_NE(logOf("c:addChild(a)").find("a child of itself or of its own descendant"), std::string::npos);
+    EXPECT_EQ(eval("c:getParent() == b"), "true");
     showAndDraw("a");
 }
 

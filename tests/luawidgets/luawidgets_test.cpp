@@ -117,6 +117,10 @@ TEST_F(LuaWidgets, TreeRectangleAndRecordsFollowTheWidget)
     EXPECT_EQ(eval("d:getChildren():count() .. ' ' .. tostring(d:getChildByTag(77) == e)"), "1 true");
     EXPECT_NE(failure("e:setParent(root)"), "");
     ok("e:setWidgetParent(d)");
+    // Clearing the link of a widget its container still holds would hide that container from
+    // the cycle check: d would then take its own container a.
+    EXPECT_NE(failure("d:setParent(nil)"), "");
+    EXPECT_EQ(eval("tostring(d:addChild(a)) .. tostring(d:getParent() == a)"), "falsetrue");
 }
 
 TEST_F(LuaWidgets, CheckBoxAndSliderReportToTheirHandlers)
