@@ -708,15 +708,10 @@ bool CCSprite::addToSpriteRun()
         CCSpriteRun& run = CCSpriteRun::shared();
         if (!run.accepts(program))
             return false;
-        // What visit() would multiply onto the matrix stack for this sprite.
-        kmMat4 local;
-        ccAffineToGLMatrix(nodeToParentTransform(), local.mat);
-        local.mat[14] = m_fVertexZ;
         kmMat4 parentToEye;
         kmGLGetMatrix(KM_GL_MODELVIEW, &parentToEye);
-        kmMat4 toEye;
-        kmMat4Multiply(&toEye, &parentToEye, &local);
-        run.add(program, m_pobTexture->getName(), m_sBlendFunc, m_sQuad, toEye);
+        run.add(program, m_pobTexture->getName(), m_sBlendFunc, m_sQuad, nodeToParentTransform(), m_fVertexZ,
+                parentToEye);
     }
     m_uOrderOfArrival = 0;
     return true;

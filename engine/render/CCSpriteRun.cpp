@@ -23,6 +23,42 @@ void toEyeSpace(ccVertex3F& vertex, const kmScalar* m)
     vertex.z = m[2] * x + m[6] * y + m[10] * z + m[14];
 }
 
+// Whether m moves points only within their plane and shifts z: true of every parent in a
+// 2-D scene (the eye's own matrix is a translation), false under a camera or 3-D rotation.
+bool keepsPlanes(const kmScalar* m)
+{
+    return m[2] == 0 && m[3] == 0 && m[6] == 0 && m[7] == 0 && m[8] == 0 && m[9] == 0 && m[10] == 1 &&
+           m[11] == 0 && m[15] == 1;
+}
+
+// An affine map of the plane and a z offset: what a sprite's placement comes to under a
+// parent that keeps planes, at a third of the cost of the full matrix per vertex.
+struct PlanarPlacement {
+    CCAffineTransform xy;
+    float dz;
+
+    void apply(ccVertex3F& vertex) const
+    {
+        const float x = vertex.x, y = vertex.y;
+        vertex.x = xy.a * x + xy.c * y + xy.tx;
+        vertex.y = xy.b * x + xy.d * y + xy.ty;
+        vertex.z += dz;
+    }
+};
+
+PlanarPlacement planarPlacement(const CCAffineTransform& local, float vertexZ, const kmScalar* p)
+{
+    PlanarPlacement placement;
+    placement.xy.a = p[0] * local.a + p[4] * local.b;
+    placement.xy.b = p[1] * local.a + p[5] * local.b;
+    placement.xy.c = p[0] * local.c + p[4] * local.d;
+    placement.xy.d = p[1] * local.c + p[5] * local.d;
+    placement.xy.tx = p[0] * local.tx + p[4] * local.ty + p[12];
+    placement.xy.ty = p[1] * local.tx + p[5] * local.ty + p[13];
+    placement.dz = vertexZ + p[14];
+    return placement;
+}
+
 } // namespace
 
 CCSpriteRun& CCSpriteRun::shared()
@@ -41,7 +77,7 @@ bool CCSpriteRun::accepts(CCGLProgram* program) const
 }
 
 void CCSpriteRun::add(CCGLProgram* program, GLuint texture, const ccBlendFunc& blend, const ccV3F_C4B_T2F_Quad& quad,
-                      const kmMat4& toEye)
+                      const CCAffineTransform& local, float vertexZ, const kmMat4& parentToEye)
 {
     const bool sameState = program == m_pProgram && texture == m_uTexture && blend.src == m_sBlend.src &&
                            blend.dst == m_sBlend.dst;
@@ -53,6 +89,19 @@ void CCSpriteRun::add(CCGLProgram* program, GLuint texture, const ccBlendFunc& b
     }
     m_vQuads.push_back(quad);
     ccV3F_C4B_T2F_Quad& queued = m_vQuads.back();
+    if (keepsPlanes(parentToEye.mat)) {
+        const PlanarPlacement placement = planarPlacement(local, vertexZ, parentToEye.mat);
+        placement.apply(queued.tl.vertices);
+        placement.apply(queued.bl.vertices);
+        placement.apply(queued.tr.vertices);
+        placement.apply(queued.br.vertices);
+        return;
+    }
+    kmMat4 localMatrix;
+    ccAffineToGLMatrix(local, localMatrix.mat);
+    localMatrix.mat[14] = vertexZ;
+    kmMat4 toEye;
+    kmMat4Multiply(&toEye, &parentToEye, &localMatrix);
     toEyeSpace(queued.tl.vertices, toEye.mat);
     toEyeSpace(queued.bl.vertices, toEye.mat);
     toEyeSpace(queued.tr.vertices, toEye.mat);

@@ -11,6 +11,7 @@
 #include <array>
 #include <vector>
 
+#include "engine/base/CCAffineTransform.h"
 #include "engine/base/ccTypes.h"
 #include "engine/render/ccVertexTypes.h"
 #include "host/MatrixKit.h"
@@ -28,10 +29,12 @@ class CCSpriteRun
     // whose one matrix uniform is the model-view-projection.
     bool accepts(CCGLProgram* program) const;
 
-    // Queues quad (in the sprite's own space) moved into eye space by toEye; flushes first
-    // when the texture, blending or program differ from the queued quads' or the run is full.
+    // Queues quad (in the sprite's own space) moved into eye space: placed in its parent by
+    // `local` and raised by vertexZ, as the sprite's own visit would, then by the parent's
+    // parentToEye. Flushes first when the texture, blending or program differ from the queued
+    // quads' or the run is full.
     void add(CCGLProgram* program, GLuint texture, const ccBlendFunc& blend, const ccV3F_C4B_T2F_Quad& quad,
-             const kmMat4& toEye);
+             const CCAffineTransform& local, float vertexZ, const kmMat4& parentToEye);
 
     // Draws the queued quads, if any, with one draw call.
     void flush();

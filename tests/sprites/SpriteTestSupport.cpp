@@ -37,6 +37,11 @@ std::vector<uint8_t> pixelAt(int x, int y)
     return testsupport::glSurface(kSurfaceSize, kSurfaceSize)->readPixels(x, y, 1, 1);
 }
 
+std::vector<uint8_t> allPixels()
+{
+    return testsupport::glSurface(kSurfaceSize, kSurfaceSize)->readPixels(0, 0, kSurfaceSize, kSurfaceSize);
+}
+
 void writePng(const std::string& path, int width, int height, const std::vector<uint8_t>& rgba)
 {
     engine::CCImage* image = new engine::CCImage();

@@ -27,6 +27,8 @@ engine::CCSprite* solidSprite(float x, float y, float w, float h, const engine::
 
 // RGBA of one pixel, (0, 0) at the bottom left.
 std::vector<uint8_t> pixelAt(int x, int y);
+// The whole surface, RGBA rows from the bottom.
+std::vector<uint8_t> allPixels();
 
 // Writes a PNG of the given RGBA pixels (top row first); fails the test when it cannot.
 void writePng(const std::string& path, int width, int height, const std::vector<uint8_t>& rgba);

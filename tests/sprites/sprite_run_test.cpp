@@ -10,6 +10,7 @@
 #include "engine/render/CCTexture2D.h"
 #include "engine/render/ccQuadLayout.h"
 #include "engine/runtime/CCDirector.h"
+#include "host/MatrixKit.h"
 #include "tests/sprites/SpriteTestSupport.h"
 
 using namespace engine;
@@ -65,6 +66,40 @@ TEST_F(SpriteRunTest, SiblingsSharingTextureAndBlendingDrawOnceInTheirParentsSpa
     EXPECT_PIXEL_NEAR(pixelAt(32, 30), 0, 0, 0, 0); // outside the rotated bar
     EXPECT_PIXEL_NEAR(pixelAt(49, 44), 0, 0, 255, 0);
     EXPECT_PIXEL_NEAR(pixelAt(13, 12), 0, 0, 0, 0);
+}
+
+// The run moves quads on the CPU by a plane-keeping shortcut when the parent's matrix allows
+// it; a parent turned in depth takes the full matrix and must draw what the sprite's own
+// visit draws.
+TEST_F(SpriteRunTest, UnderAParentTurnedInDepthARunDrawsWhatALoneSpriteDraws)
+{
+    CCSprite* sprite = solidSprite(32, 32, 24, 12, ccc3(255, 128, 0));
+    sprite->setRotation(20);
+    sprite->setVertexZ(10); // turned, its height above the plane shows as a shift to the left
+    m_parent->addChild(sprite);
+    const auto drawTurned = [&] {
+        kmGLMatrixMode(KM_GL_MODELVIEW);
+        kmGLPushMatrix();
+        kmGLTranslatef(32, 32, 0);
+        kmGLRotatef(50, 0, 1, 0);
+        kmGLTranslatef(-32, -32, 0);
+        const unsigned int draws = visitParent();
+        kmGLPopMatrix();
+        return draws;
+    };
+    EXPECT_EQ(drawTurned(), 1u);
+    const std::vector<uint8_t> inRun = spritetest::allPixels();
+
+    sprite->addChild(CCNode::create()); // now it cannot join and draws through the GL matrix
+    ASSERT_TRUE(spritetest::prepareSurface());
+    drawTurned();
+    const std::vector<uint8_t> alone = spritetest::allPixels();
+    EXPECT_PIXEL_NEAR(pixelAt(32, 32), 255, 128, 0, 0);
+    EXPECT_PIXEL_NEAR(pixelAt(21, 32), 0, 0, 0, 0); // flat, the sprite would cover it; turned, it is narrower
+    size_t differing = 0;
+    for (size_t i = 0; i < alone.size(); ++i)
+        differing += alone[i] != inRun[i];
+    EXPECT_EQ(differing, 0u);
 }
 
 TEST_F(SpriteRunTest, RunsBreakWhereTextureOrOtherNodesChangeAndKeepTheOrder)
