@@ -27,6 +27,8 @@ OUT=${OUT:-$BUILD_DIR/callgrind}
 export BUNNY_JIT=${BUNNY_JIT:-on}
 mkdir -p "$OUT"
 
+# Ten frames before the measured ones: vertex buffers that an engine takes in turn (ours keeps
+# eight for its sprite runs) are all made by then, so creating them is not counted as a frame.
 # Prints "main all" instruction totals of one run of an engine measuring the given number of
 # frames. Thread 1 (file suffix -01) is the main thread in both engines. The driver's shader
 # cache is off: otherwise whichever run comes first compiles the shaders and the other loads
@@ -38,7 +40,7 @@ count() {
   [ "$engine" = peer ] && program=(love bench/bunnymark/peer)
   rm -f "$file".out*
   BUNNY_ENGINE=$engine BUNNY_VARIANT=$variant BUNNY_COUNTS=$count BUNNY_WARM_COUNT=$count \
-    BUNNY_WARM_FRAMES=2 BUNNY_WARMUP=2 BUNNY_FRAMES=$frames SDL_VIDEODRIVER=offscreen MESA_SHADER_CACHE_DISABLE=true \
+    BUNNY_WARM_FRAMES=2 BUNNY_WARMUP=8 BUNNY_FRAMES=$frames SDL_VIDEODRIVER=offscreen MESA_SHADER_CACHE_DISABLE=true \
     valgrind --tool=callgrind --separate-threads=yes --callgrind-out-file="$file.out" \
     "${program[@]}" >"$file.log" 2>&1
   grep -q '^bunnymark ' "$file.log" || { echo "$engine run failed, see $file.log" >&2; exit 1; }

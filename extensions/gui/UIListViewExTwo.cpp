@@ -56,17 +56,23 @@ UIWidget* UIListViewExTwo::liveItem(unsigned position) const {
 
 // ---------------------------------------------------------------- geometry
 
+namespace {
+// A count of rows from a size a script may have made negative, huge or not a number.
+int rowCount(float rows) {
+    return rows > 0 ? static_cast<int>(std::min(rows, static_cast<float>(INT32_MAX / 2))) : 0;
+}
+}  // namespace
+
 int UIListViewExTwo::computeFirstIndex() const {
     // Items without height cannot be recycled: every row stays where it was made.
     if (!(pitch() > 0)) return 0;
     const float scrolled = m_innerContainer->getPosition().y + m_innerContainer->getSize().height - m_size.height;
-    const float index = scrolled / pitch();
-    return index > 0 ? static_cast<int>(std::min(index, static_cast<float>(INT32_MAX / 2))) : 0;
+    return rowCount(scrolled / pitch());
 }
 
 int UIListViewExTwo::itemsNeeded() const {
     if (!(pitch() > 0)) return m_initNum;
-    return static_cast<int>(std::min((m_itemsMargin + m_size.height) / pitch() + 2, static_cast<float>(INT32_MAX / 2)));
+    return rowCount((m_itemsMargin + m_size.height) / pitch() + 2);
 }
 
 void UIListViewExTwo::applyInnerSizeIfDirty() {

@@ -212,6 +212,11 @@ TEST_F(LuaContainers, RecyclingListConstructorsGiveBackOnlyTheScriptsReference)
     // Any count a script sets sizes the list without overflowing.
     EXPECT_EQ(failure("local e = UIListViewExTwo:create(); e:setCount(-2147483648); e:refreshView(); e:updateAll()"),
               "");
+    // So do view sizes that are not a number or beyond any count of rows.
+    EXPECT_EQ(failure("local e = UIListViewExTwo:create(); e:setItemsMargin(1); e:setSize(CCSize(10, 0/0));"
+                      "e:update(0.1); e:setSize(CCSize(10, -3e38)); e:update(0.1); e:setSize(CCSize(10, 3e38));"
+                      "e:update(0.1)"),
+              "");
 }
 
 TEST_F(LuaContainers, UnparentedWidgetsAreGoneAfterTheFrame)
