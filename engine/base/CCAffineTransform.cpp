@@ -8,11 +8,6 @@ namespace engine {
 
 const CCAffineTransform CCAffineTransformIdentity = {1, 0, 0, 1, 0, 0};
 
-CCAffineTransform __CCAffineTransformMake(float a, float b, float c, float d, float tx, float ty)
-{
-    return CCAffineTransform{a, b, c, d, tx, ty};
-}
-
 CCAffineTransform CCAffineTransformMakeIdentity()
 {
     return CCAffineTransformIdentity;

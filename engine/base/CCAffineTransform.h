@@ -15,7 +15,10 @@ struct CCAffineTransform
 // The identity, a shared constant.
 extern const CCAffineTransform CCAffineTransformIdentity;
 
-CCAffineTransform __CCAffineTransformMake(float a, float b, float c, float d, float tx, float ty);
+inline CCAffineTransform __CCAffineTransformMake(float a, float b, float c, float d, float tx, float ty)
+{
+    return CCAffineTransform{a, b, c, d, tx, ty};
+}
 inline CCAffineTransform CCAffineTransformMake(float a, float b, float c, float d, float tx, float ty)
 {
     return __CCAffineTransformMake(a, b, c, d, tx, ty);

@@ -708,10 +708,7 @@ bool CCSprite::addToSpriteRun()
         CCSpriteRun& run = CCSpriteRun::shared();
         if (!run.accepts(program))
             return false;
-        kmMat4 parentToEye;
-        kmGLGetMatrix(KM_GL_MODELVIEW, &parentToEye);
-        run.add(program, m_pobTexture->getName(), m_sBlendFunc, m_sQuad, nodeToParentTransform(), m_fVertexZ,
-                parentToEye);
+        run.add(program, m_pobTexture->getName(), m_sBlendFunc, m_sQuad, nodeToParentTransform(), m_fVertexZ);
     }
     m_uOrderOfArrival = 0;
     return true;

@@ -59,6 +59,29 @@ PlanarPlacement planarPlacement(const CCAffineTransform& local, float vertexZ, c
     return placement;
 }
 
+// Moves a quad from a sprite's own space into eye space.
+void placeQuad(ccV3F_C4B_T2F_Quad& quad, const CCAffineTransform& local, float vertexZ, const kmMat4& parentToEye,
+               bool keepsPlanes)
+{
+    if (keepsPlanes) {
+        const PlanarPlacement placement = planarPlacement(local, vertexZ, parentToEye.mat);
+        placement.apply(quad.tl.vertices);
+        placement.apply(quad.bl.vertices);
+        placement.apply(quad.tr.vertices);
+        placement.apply(quad.br.vertices);
+        return;
+    }
+    kmMat4 localMatrix;
+    ccAffineToGLMatrix(local, localMatrix.mat);
+    localMatrix.mat[14] = vertexZ;
+    kmMat4 toEye;
+    kmMat4Multiply(&toEye, &parentToEye, &localMatrix);
+    toEyeSpace(quad.tl.vertices, toEye.mat);
+    toEyeSpace(quad.bl.vertices, toEye.mat);
+    toEyeSpace(quad.tr.vertices, toEye.mat);
+    toEyeSpace(quad.br.vertices, toEye.mat);
+}
+
 } // namespace
 
 CCSpriteRun& CCSpriteRun::shared()
@@ -76,8 +99,22 @@ bool CCSpriteRun::accepts(CCGLProgram* program) const
            program == CCShaderCache::sharedShaderCache()->programForKey(kCCShader_PositionTextureColor);
 }
 
+CCSpriteRun::ParentScope::ParentScope()
+{
+    kmGLGetMatrix(KM_GL_MODELVIEW, &m_toEye);
+    m_bKeepsPlanes = keepsPlanes(m_toEye.mat);
+    CCSpriteRun& run = shared();
+    m_pOuter = run.m_pParent;
+    run.m_pParent = this;
+}
+
+CCSpriteRun::ParentScope::~ParentScope()
+{
+    shared().m_pParent = m_pOuter;
+}
+
 void CCSpriteRun::add(CCGLProgram* program, GLuint texture, const ccBlendFunc& blend, const ccV3F_C4B_T2F_Quad& quad,
-                      const CCAffineTransform& local, float vertexZ, const kmMat4& parentToEye)
+                      const CCAffineTransform& local, float vertexZ)
 {
     const bool sameState = program == m_pProgram && texture == m_uTexture && blend.src == m_sBlend.src &&
                            blend.dst == m_sBlend.dst;
@@ -88,25 +125,15 @@ void CCSpriteRun::add(CCGLProgram* program, GLuint texture, const ccBlendFunc& b
         m_sBlend = blend;
     }
     m_vQuads.push_back(quad);
-    ccV3F_C4B_T2F_Quad& queued = m_vQuads.back();
-    if (keepsPlanes(parentToEye.mat)) {
-        const PlanarPlacement placement = planarPlacement(local, vertexZ, parentToEye.mat);
-        placement.apply(queued.tl.vertices);
-        placement.apply(queued.bl.vertices);
-        placement.apply(queued.tr.vertices);
-        placement.apply(queued.br.vertices);
+    if (m_pParent) {
+        placeQuad(m_vQuads.back(), local, vertexZ, m_pParent->m_toEye, m_pParent->m_bKeepsPlanes);
         return;
     }
-    kmMat4 localMatrix;
-    ccAffineToGLMatrix(local, localMatrix.mat);
-    localMatrix.mat[14] = vertexZ;
-    kmMat4 toEye;
-    kmMat4Multiply(&toEye, &parentToEye, &localMatrix);
-    toEyeSpace(queued.tl.vertices, toEye.mat);
-    toEyeSpace(queued.bl.vertices, toEye.mat);
-    toEyeSpace(queued.tr.vertices, toEye.mat);
-    toEyeSpace(queued.br.vertices, toEye.mat);
+    kmMat4 parentToEye;
+    kmGLGetMatrix(KM_GL_MODELVIEW, &parentToEye);
+    placeQuad(m_vQuads.back(), local, vertexZ, parentToEye, keepsPlanes(parentToEye.mat));
 }
+
 
 void CCSpriteRun::flush()
 {

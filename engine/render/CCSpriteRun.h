@@ -29,12 +29,31 @@ class CCSpriteRun
     // whose one matrix uniform is the model-view-projection.
     bool accepts(CCGLProgram* program) const;
 
+    // The model-view matrix of the node whose children are being visited, read once for all
+    // of them (each child's own visit leaves the matrix stack as it found it) together with
+    // what add() derives from it. Scopes nest on the C++ stack; a sprite added outside any
+    // scope reads the matrix stack itself.
+    class ParentScope
+    {
+      public:
+        ParentScope();
+        ~ParentScope();
+        ParentScope(const ParentScope&) = delete;
+        ParentScope& operator=(const ParentScope&) = delete;
+
+      private:
+        friend class CCSpriteRun;
+        kmMat4 m_toEye;
+        bool m_bKeepsPlanes;
+        ParentScope* m_pOuter;
+    };
+
     // Queues quad (in the sprite's own space) moved into eye space: placed in its parent by
     // `local` and raised by vertexZ, as the sprite's own visit would, then by the parent's
-    // parentToEye. Flushes first when the texture, blending or program differ from the queued
-    // quads' or the run is full.
+    // model-view matrix. Flushes first when the texture, blending or program differ from the
+    // queued quads' or the run is full.
     void add(CCGLProgram* program, GLuint texture, const ccBlendFunc& blend, const ccV3F_C4B_T2F_Quad& quad,
-             const CCAffineTransform& local, float vertexZ, const kmMat4& parentToEye);
+             const CCAffineTransform& local, float vertexZ);
 
     // Draws the queued quads, if any, with one draw call.
     void flush();
@@ -62,6 +81,7 @@ class CCSpriteRun
     GLuint m_uTexture = 0;
     ccBlendFunc m_sBlend{};
     GLuint m_uIndexBuffer = 0;
+    ParentScope* m_pParent = nullptr;
 };
 
 } // namespace engine

@@ -682,6 +682,7 @@ void CCNode::visit()
         const ccObjectList* list = m_pChildren->data;
         unsigned int i = 0;
         CCSpriteRun& run = CCSpriteRun::shared();
+        const CCSpriteRun::ParentScope scope; // this node's matrix, for the children that join runs
         for (; i < list->count && list->slots[i]; ++i) {
             CCNode* child = static_cast<CCNode*>(list->slots[i]);
             if (child->m_nZOrder >= 0)

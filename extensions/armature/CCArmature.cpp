@@ -363,6 +363,7 @@ bool CCArmature::visitInSpriteRun()
 void CCArmature::drawBones()
 {
     CCSpriteRun& run = CCSpriteRun::shared();
+    const CCSpriteRun::ParentScope scope; // the matrix the skins' placements are relative to
     CCObject* object = nullptr;
     CCARRAY_FOREACH(m_pChildren, object)
     {

@@ -148,15 +148,6 @@ uint32_t toUInt32(double value) {
     return static_cast<uint32_t>(value);
 }
 
-float toFloat(double value) {
-    // Values at or beyond the largest float plus half a unit round to infinity; converting
-    // them with a cast would be undefined.
-    const double limit = 0x1.ffffffp127;
-    if (value >= limit) return std::numeric_limits<float>::infinity();
-    if (value <= -limit) return -std::numeric_limits<float>::infinity();
-    return static_cast<float>(value);
-}
-
 void pushObject(lua_State* L, CCObject* object, void* address, const char* type) {
     if (object == nullptr) {
         lua_pushnil(L);

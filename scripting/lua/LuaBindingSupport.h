@@ -41,7 +41,14 @@ int isLiveValue(lua_State* L, int index, tolua_Error* err);
 // NaN gives 0 for every integer kind.
 int32_t toInt32(double value);
 uint32_t toUInt32(double value);
-float toFloat(double value);
+inline float toFloat(double value) {
+    // Values at or beyond the largest float plus half a unit round to infinity; converting
+    // them with a cast would be undefined.
+    const double limit = 0x1.ffffffp127;
+    if (value >= limit) return std::numeric_limits<float>::infinity();
+    if (value <= -limit) return -std::numeric_limits<float>::infinity();
+    return static_cast<float>(value);
+}
 
 template <class T>
 T narrowNumber(double value) {
