@@ -166,6 +166,7 @@ local function number()
 end
 
 local parentOf, firstChildOf   -- set below, when the node class is known
+local restack                  -- set below, with the scenes
 
 -- A value for an argument of a call whose receiver is `receiver`.
 local function value(receiver)
@@ -261,6 +262,8 @@ local function fuzzOne(target)
     for i = 1, count do args[i] = value(nil) end
   end
   call(target.name, target.fn, count)
+  -- After a pop to the root, one more pop in the same step would end the program.
+  if target.name == "CCDirector.popToRootScene" then restack() end
 end
 
 -- Helpers that find relatives of a value, made as named calls like any other.
@@ -311,7 +314,8 @@ end
 -- top. Popping the last scene ends the program, so the calls of a step must not get there.
 local FILLER_SCENES = 4
 local rootScene, currentScene
-local function restack()
+restack = function()
+  if not (director and sceneClass) then return end
   if not rootScene then
     rootScene = newScene()
     if not rootScene then return end
@@ -386,7 +390,7 @@ function settings.step()
     if steps == 0 then seedInstances() end
     freshScene()
   end
-  if director and sceneClass then restack() end
+  restack()
   steps = steps + 1
   for _ = 1, CALLS_PER_STEP do
     if callLimit > 0 and callIndex >= callLimit then return false end
