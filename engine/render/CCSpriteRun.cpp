@@ -3,11 +3,13 @@
 // run) and one static index buffer.
 #include "engine/render/CCSpriteRun.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <vector>
 
 #include "engine/render/CCGLProgram.h"
 #include "engine/render/CCShaderCache.h"
+#include "engine/render/ccGLExtensions.h"
 #include "engine/render/ccGLStateCache.h"
 #include "engine/render/ccQuadLayout.h"
 #include "engine/runtime/CCDirector.h"
@@ -118,35 +120,62 @@ void CCSpriteRun::add(CCGLProgram* program, GLuint texture, const ccBlendFunc& b
 {
     const bool sameState = program == m_pProgram && texture == m_uTexture && blend.src == m_sBlend.src &&
                            blend.dst == m_sBlend.dst;
-    if (!sameState || m_vQuads.size() == kCCMaxQuadsPerDraw) {
+    if (!sameState || queuedQuads() == kCCMaxQuadsPerDraw) {
         flush();
         m_pProgram = program;
         m_uTexture = texture;
         m_sBlend = blend;
     }
-    m_vQuads.push_back(quad);
+    // Placed here and stored once: mapped memory may be slow to read back.
+    ccV3F_C4B_T2F_Quad placed = quad;
     if (m_pParent) {
-        placeQuad(m_vQuads.back(), local, vertexZ, m_pParent->m_toEye, m_pParent->m_bKeepsPlanes);
-        return;
+        placeQuad(placed, local, vertexZ, m_pParent->m_toEye, m_pParent->m_bKeepsPlanes);
+    } else {
+        kmMat4 parentToEye;
+        kmGLGetMatrix(KM_GL_MODELVIEW, &parentToEye);
+        placeQuad(placed, local, vertexZ, parentToEye, keepsPlanes(parentToEye.mat));
     }
-    kmMat4 parentToEye;
-    kmGLGetMatrix(KM_GL_MODELVIEW, &parentToEye);
-    placeQuad(m_vQuads.back(), local, vertexZ, parentToEye, keepsPlanes(parentToEye.mat));
+    queue(placed);
 }
 
+void CCSpriteRun::queue(const ccV3F_C4B_T2F_Quad& placed)
+{
+    if (m_pMapped) {
+        if (m_uMappedCount < m_uMappedCapacity) {
+            m_pMapped[m_uMappedCount++] = placed;
+            return;
+        }
+        leaveMappedBuffer();
+    } else if (m_vQuads.empty() && mapNextBuffer()) {
+        m_pMapped[m_uMappedCount++] = placed;
+        return;
+    }
+    m_vQuads.push_back(placed);
+}
 
 void CCSpriteRun::flush()
 {
-    if (m_vQuads.empty())
+    const size_t count = queuedQuads();
+    if (count == 0)
         return;
     draw();
+    m_uLargestRun = std::max(m_uLargestRun, count);
     m_vQuads.clear(); // keeps the storage: later frames queue without allocating
+    m_uMappedCount = 0;
     // The next run vets its program afresh: this one may be gone by then.
     m_pProgram = nullptr;
 }
 
 void CCSpriteRun::draw()
 {
+    const size_t count = queuedQuads();
+    if (!m_pMapped) {
+        uploadQuads();
+    } else if (!unmapBuffer()) {
+        // The driver lost the contents while the buffer was mapped: nothing to draw.
+        glBindBuffer(GL_ARRAY_BUFFER, 0);
+        return;
+    }
     // The quads are in eye space already: the program gets the projection alone.
     kmGLPushMatrix();
     kmGLLoadIdentity();
@@ -157,29 +186,71 @@ void CCSpriteRun::draw()
     ccCachedBindTexture(m_uTexture);
 
     ccCachedEnableVertexAttribs(kCCVertexAttribFlag_PosColorTex);
-    uploadQuads();
     ccSetQuadVertexLayout();
     bindIndices();
-    glDrawElements(GL_TRIANGLES, GLsizei(kCCIndicesPerQuad * m_vQuads.size()), GL_UNSIGNED_SHORT, nullptr);
+    glDrawElements(GL_TRIANGLES, GLsizei(kCCIndicesPerQuad * count), GL_UNSIGNED_SHORT, nullptr);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
     glBindBuffer(GL_ARRAY_BUFFER, 0);
     CC_INCREMENT_GL_DRAWS(1);
 }
 
-// Leaves the next buffer of the ring bound with the queued quads in it; its storage only
-// grows, so steady frames replace contents without reallocating.
-void CCSpriteRun::uploadQuads()
+// Binds the next buffer of the ring, at least `bytes` large; its storage only grows, so
+// steady frames replace contents without reallocating.
+CCSpriteRun::VertexBuffer& CCSpriteRun::bindNextBuffer(size_t bytes)
 {
     VertexBuffer& buffer = m_aVertexBuffers[m_uNextBuffer];
     m_uNextBuffer = (m_uNextBuffer + 1) % kRingSize;
     if (!buffer.name)
         glGenBuffers(1, &buffer.name);
     glBindBuffer(GL_ARRAY_BUFFER, buffer.name);
-    const size_t bytes = m_vQuads.size() * sizeof(ccV3F_C4B_T2F_Quad);
     if (bytes > buffer.capacity) {
         glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(bytes), nullptr, GL_DYNAMIC_DRAW);
         buffer.capacity = bytes;
     }
+    return buffer;
+}
+
+// Starts a run in the next buffer of the ring, mapped for writing, sized for the largest
+// run so far. Nothing else draws while a run collects, so the buffer stays unbound meanwhile.
+bool CCSpriteRun::mapNextBuffer()
+{
+    const ccGLExtensions& extensions = ccGLGetExtensions();
+    if (!extensions.hasMapBuffer() || m_uLargestRun == 0)
+        return false;
+    VertexBuffer& buffer = bindNextBuffer(m_uLargestRun * sizeof(ccV3F_C4B_T2F_Quad));
+    void* memory = extensions.mapBuffer(GL_ARRAY_BUFFER, GL_WRITE_ONLY_OES);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    if (!memory)
+        return false;
+    m_pMapped = static_cast<ccV3F_C4B_T2F_Quad*>(memory);
+    m_uMappedCapacity = buffer.capacity / sizeof(ccV3F_C4B_T2F_Quad);
+    m_uMappedBuffer = buffer.name;
+    m_pUnmap = extensions.unmapBuffer;
+    return true;
+}
+
+// A run larger than any before it: what the mapped buffer holds moves to memory of our own,
+// and the run goes on there.
+void CCSpriteRun::leaveMappedBuffer()
+{
+    m_vQuads.assign(m_pMapped, m_pMapped + m_uMappedCount);
+    unmapBuffer();
+    m_uMappedCount = 0;
+}
+
+// Leaves the mapped buffer bound and unmapped; false when its contents were lost.
+bool CCSpriteRun::unmapBuffer()
+{
+    glBindBuffer(GL_ARRAY_BUFFER, m_uMappedBuffer);
+    m_pMapped = nullptr;
+    return m_pUnmap(GL_ARRAY_BUFFER) == GL_TRUE;
+}
+
+// Leaves the next buffer of the ring bound with the queued quads in it.
+void CCSpriteRun::uploadQuads()
+{
+    const size_t bytes = m_vQuads.size() * sizeof(ccV3F_C4B_T2F_Quad);
+    bindNextBuffer(bytes);
     glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(bytes), m_vQuads.data());
 }
 

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <GLES2/gl2.h>
+#include <GLES2/gl2ext.h>
 
 #include <array>
 #include <vector>
@@ -58,7 +59,10 @@ class CCSpriteRun
     // Draws the queued quads, if any, with one draw call.
     void flush();
 
-    unsigned int queuedQuads() const { return static_cast<unsigned int>(m_vQuads.size()); }
+    unsigned int queuedQuads() const
+    {
+        return static_cast<unsigned int>(m_pMapped ? m_uMappedCount : m_vQuads.size());
+    }
 
   private:
     // A vertex buffer of the ring and the bytes its storage holds.
@@ -70,11 +74,26 @@ class CCSpriteRun
     // earlier in the same frame still has to read (the driver would wait for it).
     static constexpr size_t kRingSize = 8;
 
+    void queue(const ccV3F_C4B_T2F_Quad& placed);
+    VertexBuffer& bindNextBuffer(size_t bytes);
+    bool mapNextBuffer();
+    void leaveMappedBuffer();
+    bool unmapBuffer();
     void draw();
     void uploadQuads();
     void bindIndices();
 
+    // A run's quads go straight into a mapped vertex buffer when the context can map one
+    // (no copy at the draw); otherwise, and when a run outgrows the mapped buffer, they
+    // collect here and are uploaded at the draw.
     std::vector<ccV3F_C4B_T2F_Quad> m_vQuads;
+    ccV3F_C4B_T2F_Quad* m_pMapped = nullptr;
+    size_t m_uMappedCount = 0;
+    size_t m_uMappedCapacity = 0;
+    GLuint m_uMappedBuffer = 0;
+    PFNGLUNMAPBUFFEROESPROC m_pUnmap = nullptr;
+    // Mapped buffers are made this large: the most quads a run has held.
+    size_t m_uLargestRun = 0;
     std::array<VertexBuffer, kRingSize> m_aVertexBuffers{};
     size_t m_uNextBuffer = 0;
     CCGLProgram* m_pProgram = nullptr;

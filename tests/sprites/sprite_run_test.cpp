@@ -8,6 +8,7 @@
 #include "engine/render/CCSprite.h"
 #include "engine/render/CCSpriteRun.h"
 #include "engine/render/CCTexture2D.h"
+#include "engine/render/ccGLExtensions.h"
 #include "engine/render/ccQuadLayout.h"
 #include "engine/runtime/CCDirector.h"
 #include "host/MatrixKit.h"
@@ -162,6 +163,35 @@ TEST_F(SpriteRunTest, TheParentDrawsBetweenItsNegativeAndPositiveChildren)
     EXPECT_PIXEL_NEAR(pixelAt(22, 32), 255, 0, 0, 0);
     EXPECT_PIXEL_NEAR(pixelAt(26, 32), 0, 255, 0, 0);
     EXPECT_PIXEL_NEAR(pixelAt(32, 32), 0, 0, 255, 0);
+}
+
+// Runs write straight into a mapped vertex buffer sized by the largest run so far; a run that
+// outgrows it goes on in memory of its own. Without buffer mapping every run is uploaded.
+TEST_F(SpriteRunTest, RunsLargerThanAnyBeforeAreDrawnWholeWithAndWithoutMapping)
+{
+    for (const bool mapping : {true, false}) {
+        SCOPED_TRACE(mapping ? "mapped" : "uploaded");
+        ccGLReloadExtensions(mapping);
+        EXPECT_EQ(ccGLGetExtensions().hasMapBuffer(), mapping);
+        m_parent = CCNode::create();
+        m_parent->addChild(solidSprite(4, 4, 2, 2, ccc3(255, 0, 0)));
+        m_parent->addChild(solidSprite(8, 4, 2, 2, ccc3(255, 0, 0)));
+        ASSERT_TRUE(spritetest::prepareSurface());
+        EXPECT_EQ(visitParent(), 1u);
+        for (int i = 0; i < 5; ++i)
+            m_parent->addChild(solidSprite(float(4 + 8 * i), 20, 2, 2, ccc3(0, 255, 0)));
+        for (int frame = 0; frame < 2; ++frame) { // outgrowing the buffer, then fitting the grown one
+            ASSERT_TRUE(spritetest::prepareSurface());
+            EXPECT_EQ(visitParent(), 1u);
+            EXPECT_PIXEL_NEAR(pixelAt(4, 4), 255, 0, 0, 0);
+            EXPECT_PIXEL_NEAR(pixelAt(8, 4), 255, 0, 0, 0);
+            for (int i = 0; i < 5; ++i) {
+                SCOPED_TRACE(i);
+                EXPECT_PIXEL_NEAR(pixelAt(4 + 8 * i, 20), 0, 255, 0, 0);
+            }
+        }
+    }
+    ccGLReloadExtensions(true);
 }
 
 TEST_F(SpriteRunTest, MoreSpritesThanOneDrawAddressesSplitIntoDraws)
