@@ -156,11 +156,6 @@ void pushObject(lua_State* L, CCObject* object, void* address, const char* type)
     toluafix_push_object(L, static_cast<int>(object->m_uID), &object->m_nScriptID, address, type);
 }
 
-namespace {
-// Key of the owner reference inside a view's peer table; only its address matters.
-const char kViewOwnerKey = 0;
-}  // namespace
-
 void pushViewOfObject(lua_State* L, void* field, const char* type, CCObject* owner) {
     tolua_pushusertype(L, field, type);
     if (owner != nullptr) toluafix_attach_view(L, owner->m_nScriptID);
@@ -176,17 +171,7 @@ void pushViewOfValue(lua_State* L, void* field, const char* type, int ownerIndex
         toluafix_attach_view(L, objectOwner);
         return;
     }
-    lua_getfenv(L, -1);
-    if (!lua_istable(L, -1) || lua_rawequal(L, -1, LUA_REGISTRYINDEX)) {
-        lua_pop(L, 1);
-        lua_newtable(L);
-        lua_pushvalue(L, -1);
-        lua_setfenv(L, -3);
-    }
-    lua_pushlightuserdata(L, const_cast<char*>(&kViewOwnerKey));
-    lua_pushvalue(L, ownerIndex);
-    lua_rawset(L, -3);
-    lua_pop(L, 1);
+    toluafix_hold_owner(L, ownerIndex);
 }
 
 void raiseError(lua_State*, const char* message, tolua_Error* record) {

@@ -15,6 +15,8 @@ const char kBridgeRetains[] = "lua_bridge_function_id_retain";
 const char kViewMapping[] = "toluafix_refid_view_mapping";
 // view -> script id of the object it points into (weak keys).
 const char kViewOwners[] = "toluafix_view_owner_mapping";
+// view -> the value (a record) it points into (weak keys).
+const char kValueOwners[] = "toluafix_view_value_owner_mapping";
 
 // Process-wide, never reset: ids are never reused, even across states.
 int s_handlerCounter = 0;
@@ -141,6 +143,22 @@ void disarmViews(lua_State* L, int scriptId) {
 }
 
 }  // namespace
+
+void toluafix_hold_owner(lua_State* L, int ownerIndex) {
+    if (ownerIndex < 0 && ownerIndex > LUA_REGISTRYINDEX) ownerIndex = lua_gettop(L) + ownerIndex + 1;
+    pushRegistryTable(L, kValueOwners);
+    if (!lua_istable(L, -1)) {
+        lua_pop(L, 1);
+        pushWeakKeyedTable(L);
+        lua_pushstring(L, kValueOwners);
+        lua_pushvalue(L, -2);
+        lua_rawset(L, LUA_REGISTRYINDEX);
+    }
+    lua_pushvalue(L, -2);
+    lua_pushvalue(L, ownerIndex);
+    lua_rawset(L, -3);
+    lua_pop(L, 1);
+}
 
 void toluafix_attach_view(lua_State* L, int scriptId) {
     if (scriptId == 0 || lua_type(L, -1) != LUA_TUSERDATA) return;

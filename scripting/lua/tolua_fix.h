@@ -42,3 +42,7 @@ int retainBridgeFunction(lua_State* L, int index, int* retainCount = nullptr);
 void toluafix_attach_view(lua_State* L, int scriptId);
 // The script id a view at `index` was attached to, 0 for anything else.
 int toluafix_view_owner(lua_State* L, int index);
+// Keeps the value at `ownerIndex` alive for as long as the view (userdata) on top of the
+// stack lives, through a registry table with weak keys, out of reach of the view's peer
+// table, which scripts may replace. Leaves the stack.
+void toluafix_hold_owner(lua_State* L, int ownerIndex);

@@ -184,6 +184,11 @@ TEST_F(ActionBindingTest, BezierConfigFieldsAreViewsOfPoints) {
     EXPECT_EQ(eval("config.controlPoint_1.x .. ',' .. config.controlPoint_2.y"), "5,0");
     EXPECT_EQ(run("config.controlPoint_1 = CCSize(1, 2)"),
               "invalid type in variable assignment.\n     value is 'CCSize'; 'CCPoint' expected.\n");
+    // A field's view keeps its record alive, whatever peer table a script gives the view.
+    mustRun("local c = ccBezierConfig(); c.controlPoint_2.x = 7; view = c.controlPoint_2; c = nil;"
+            "tolua.setpeer(view, {}); collectgarbage(); collectgarbage();"
+            "fresh = {}; for i = 1, 8 do fresh[i] = ccBezierConfig() end");
+    EXPECT_EQ(eval("view.x"), "7");
     mustRun("bezier = CCBezierBy:create(1, config)");
     runGlobal("bezier");
     frames(3, 0.5f);
