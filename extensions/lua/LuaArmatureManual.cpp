@@ -5,6 +5,7 @@
 
 #include "engine/runtime/CCScriptSupport.h"
 #include "scripting/lua/LuaBindingSupport.h"
+#include "scripting/lua/LuaKeptArrays.h"
 #include "scripting/lua/LuaObjectOwnership.h"
 
 namespace engine {
@@ -203,6 +204,13 @@ void readerAddDataFromFileAsync(CCDataReaderHelper* self, const char* imagePath,
                                 const char* filePath, CCObject*, SEL_SCHEDULE) {
     self->addDataFromFileAsync(imagePath, plistPath, filePath, nullptr, nullptr);
 }
+
+CCDictionary* armatureBoneDic(CCArmature* self) { return copyOfKept(self->getBoneDic()); }
+CCDictionary* managerArmatureDatas(CCArmatureDataManager* self) { return copyOfKept(self->getArmatureDatas()); }
+CCDictionary* managerAnimationDatas(CCArmatureDataManager* self) { return copyOfKept(self->getAnimationDatas()); }
+CCDictionary* managerTextureDatas(CCArmatureDataManager* self) { return copyOfKept(self->getTextureDatas()); }
+CCArray* boneColliderBodies(CCBone* self) { return copyOfKept(self->getColliderBodyList()); }
+CCArray* displayManagerDecorativeDisplays(CCDisplayManager* self) { return copyOfKept(self->getDecorativeDisplayList()); }
 
 void boneSetParentBone(CCBone* self, CCBone* parent) {
     if (parent && !(parent->getChildBones() && parent->getChildBones()->containsObject(self)))

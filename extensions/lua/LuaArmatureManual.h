@@ -71,6 +71,15 @@ void readerAddDataFromFileAsync(CCDataReaderHelper* self, const char* imagePath,
                                 const char* filePath, CCObject* target, SEL_SCHEDULE selector);
 
 // A bone keeps the display manager it is given.
+// Copies of the containers the armature family reads as one kind without a check, so no
+// script can put another object into them.
+CCDictionary* armatureBoneDic(CCArmature* self);
+CCDictionary* managerArmatureDatas(CCArmatureDataManager* self);
+CCDictionary* managerAnimationDatas(CCArmatureDataManager* self);
+CCDictionary* managerTextureDatas(CCArmatureDataManager* self);
+CCArray* boneColliderBodies(CCBone* self);
+CCArray* displayManagerDecorativeDisplays(CCDisplayManager* self);
+
 // A bone's parent and armature may be named only by the bone or armature that holds it (or
 // nil): any other would be left pointing at an object that does not keep the bone.
 void boneSetParentBone(CCBone* self, CCBone* parent);

@@ -31,6 +31,8 @@ CCArray* checkedCopy(CCArray* given, const char* function, const char* kind) {
 
 CCArray* copyOfKept(CCArray* kept) { return kept ? CCArray::createWithArray(kept) : nullptr; }
 
+CCDictionary* copyOfKept(CCDictionary* kept) { return kept ? CCDictionary::createWithDictionary(kept) : nullptr; }
+
 CCArray* getChildren(CCNode* node) { return copyOfKept(node->getChildren()); }
 
 CCArray* getDescendants(CCSpriteBatchNode* batch) { return copyOfKept(batch->getDescendants()); }

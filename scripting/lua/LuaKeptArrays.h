@@ -8,6 +8,7 @@ namespace engine {
 
 class CCAnimation;
 class CCArray;
+class CCDictionary;
 class CCMenuItemToggle;
 class CCNode;
 class CCSpriteBatchNode;
@@ -17,8 +18,10 @@ class CCTMXTiledMap;
 
 namespace luabind {
 
-// The copy of a kept array a script is given (nil for none); other layers' owners use it too.
+// The copy of a kept array or dictionary a script is given (nil for none); other layers'
+// owners use it too.
 CCArray* copyOfKept(CCArray* kept);
+CCDictionary* copyOfKept(CCDictionary* kept);
 
 CCArray* getChildren(CCNode* node);
 CCArray* getDescendants(CCSpriteBatchNode* batch);

@@ -95,6 +95,19 @@ TEST_F(LuaArmature, BonesAndTheirDisplayManagers) {
     EXPECT_EQ(eval("body:getOpacity()"), "44");
     EXPECT_EQ(eval("tolua.type(arm.__CCBlendProtocol__)"), "CCBlendProtocol");
     EXPECT_EQ(eval("CCArmatureDataManager:sharedArmatureDataManager():getArmatureData('unknown')"), "nil");
+
+    // Scripts get copies of the containers the family reads as one kind: what they put into
+    // them never reaches the armature, its bones or the data manager.
+    ok("node = CCNode:create(); displays = dm:getDecorativeDisplayList():count()\n"
+       "arm:getBoneDic():setObject(node, 'body'); dm:getDecorativeDisplayList():addObject(node)\n"
+       "local colliders = body:getColliderBodyList(); if colliders then colliders:addObject(node) end\n"
+       "m = CCArmatureDataManager:sharedArmatureDataManager(); m:getArmatureDatas():setObject(node, 'fixture')\n"
+       "m:getAnimationDatas():setObject(node, 'fixture'); m:getTextureDatas():setObject(node, 'fixture')");
+    EXPECT_EQ(eval("tolua.type(arm:getBone('body')) .. ' ' .. tostring(arm:getBone('body') == body)"), "CCBone true");
+    EXPECT_EQ(eval("dm:getDecorativeDisplayList():count() - displays .. ' ' .. "
+                   "tostring(dm:getDecorativeDisplayByIndex(displays))"),
+              "0 nil");
+    EXPECT_EQ(eval("tolua.type(m:getArmatureData('fixture'))"), "CCArmatureData");
 }
 
 // Objects made with `new` are usable or refuse with an error; holders keep what they get.
