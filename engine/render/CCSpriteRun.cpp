@@ -126,25 +126,25 @@ void CCSpriteRun::add(CCGLProgram* program, GLuint texture, const ccBlendFunc& b
         m_uTexture = texture;
         m_sBlend = blend;
     }
+    kmMat4 ownRead;
+    if (!m_pParent)
+        kmGLGetMatrix(KM_GL_MODELVIEW, &ownRead);
+    const kmMat4& parentToEye = m_pParent ? m_pParent->m_toEye : ownRead;
+    const bool planar = m_pParent ? m_pParent->m_bKeepsPlanes : keepsPlanes(ownRead.mat);
     // Placed here and stored once: mapped memory may be slow to read back.
     ccV3F_C4B_T2F_Quad placed = quad;
-    if (m_pParent) {
-        placeQuad(placed, local, vertexZ, m_pParent->m_toEye, m_pParent->m_bKeepsPlanes);
-    } else {
-        kmMat4 parentToEye;
-        kmGLGetMatrix(KM_GL_MODELVIEW, &parentToEye);
-        placeQuad(placed, local, vertexZ, parentToEye, keepsPlanes(parentToEye.mat));
-    }
-    queue(placed);
+    placeQuad(placed, local, vertexZ, parentToEye, planar);
+    if (m_pMapped && m_uMappedCount < m_uMappedCapacity)
+        m_pMapped[m_uMappedCount++] = placed;
+    else
+        queue(placed);
 }
 
+// Where add() cannot store into the mapped buffer: a run starts, outgrows its buffer or
+// collects in memory of its own.
 void CCSpriteRun::queue(const ccV3F_C4B_T2F_Quad& placed)
 {
     if (m_pMapped) {
-        if (m_uMappedCount < m_uMappedCapacity) {
-            m_pMapped[m_uMappedCount++] = placed;
-            return;
-        }
         leaveMappedBuffer();
     } else if (m_vQuads.empty() && mapNextBuffer()) {
         m_pMapped[m_uMappedCount++] = placed;
