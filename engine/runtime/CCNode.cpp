@@ -909,33 +909,20 @@ CCAffineTransform CCNode::nodeToParentTransform()
         y += m_obAnchorPointInPoints.y;
     }
 
-    float cx = 1.f, sx = 0.f, cy = 1.f, sy = 0.f;
-    if (m_fRotationX != 0.f || m_fRotationY != 0.f) {
-        const float radiansX = -m_fRotationX * kDegreesToRadians;
-        const float radiansY = -m_fRotationY * kDegreesToRadians;
-        cx = cosf(radiansX);
-        sx = sinf(radiansX);
-        cy = cosf(radiansY);
-        sy = sinf(radiansY);
-    }
-
+    const bool rotated = m_fRotationX != 0.f || m_fRotationY != 0.f;
     const bool needsSkew = m_fSkewX != 0.f || m_fSkewY != 0.f;
     const float ax = m_obAnchorPointInPoints.x;
     const float ay = m_obAnchorPointInPoints.y;
     const bool hasAnchor = !m_obAnchorPointInPoints.equals(CCPoint(0.f, 0.f));
-    if (!needsSkew && hasAnchor) {
-        x += cy * -ax * m_fScaleX + -sx * -ay * m_fScaleY;
-        y += sy * -ax * m_fScaleX + cx * -ay * m_fScaleY;
-    }
-
-    m_sTransform = __CCAffineTransformMake(cy * m_fScaleX, sy * m_fScaleX, -sx * m_fScaleY, cx * m_fScaleY, x, y);
-
-    if (needsSkew) {
-        const CCAffineTransform skew = __CCAffineTransformMake(1.f, tanf(m_fSkewY * kDegreesToRadians),
-                                                               tanf(m_fSkewX * kDegreesToRadians), 1.f, 0.f, 0.f);
-        m_sTransform = CCAffineTransformConcat(skew, m_sTransform);
-        if (hasAnchor)
-            m_sTransform = CCAffineTransformTranslate(m_sTransform, -ax, -ay);
+    if (!rotated && !needsSkew) {
+        // Scale and translation alone: what most moving nodes have, worked out directly.
+        if (hasAnchor) {
+            x -= ax * m_fScaleX;
+            y -= ay * m_fScaleY;
+        }
+        m_sTransform = __CCAffineTransformMake(m_fScaleX, 0.f, 0.f, m_fScaleY, x, y);
+    } else {
+        m_sTransform = rotatedOrSkewedTransform(x, y, rotated, needsSkew, hasAnchor);
     }
 
     if (m_bAdditionalTransformDirty) {
@@ -944,6 +931,39 @@ CCAffineTransform CCNode::nodeToParentTransform()
     }
     m_bTransformDirty = false;
     return m_sTransform;
+}
+
+// The node-to-parent transform under rotation or skew, from the position (x, y) that the
+// anchor is not yet taken from.
+CCAffineTransform CCNode::rotatedOrSkewedTransform(float x, float y, bool rotated, bool needsSkew, bool hasAnchor) const
+{
+    float cx = 1.f, sx = 0.f, cy = 1.f, sy = 0.f;
+    if (rotated) {
+        const float radiansX = -m_fRotationX * kDegreesToRadians;
+        const float radiansY = -m_fRotationY * kDegreesToRadians;
+        cx = cosf(radiansX);
+        sx = sinf(radiansX);
+        cy = cosf(radiansY);
+        sy = sinf(radiansY);
+    }
+
+    const float ax = m_obAnchorPointInPoints.x;
+    const float ay = m_obAnchorPointInPoints.y;
+    if (!needsSkew && hasAnchor) {
+        x += cy * -ax * m_fScaleX + -sx * -ay * m_fScaleY;
+        y += sy * -ax * m_fScaleX + cx * -ay * m_fScaleY;
+    }
+
+    CCAffineTransform transform =
+        __CCAffineTransformMake(cy * m_fScaleX, sy * m_fScaleX, -sx * m_fScaleY, cx * m_fScaleY, x, y);
+    if (needsSkew) {
+        const CCAffineTransform skew = __CCAffineTransformMake(1.f, tanf(m_fSkewY * kDegreesToRadians),
+                                                               tanf(m_fSkewX * kDegreesToRadians), 1.f, 0.f, 0.f);
+        transform = CCAffineTransformConcat(skew, transform);
+        if (hasAnchor)
+            transform = CCAffineTransformTranslate(transform, -ax, -ay);
+    }
+    return transform;
 }
 
 CCAffineTransform CCNode::parentToNodeTransform()

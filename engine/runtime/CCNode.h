@@ -202,6 +202,7 @@ class CCNode : public CCObject
   protected:
     static void visitChild(CCNode* child, CCSpriteRun& run);
     void markTransformDirty();
+    CCAffineTransform rotatedOrSkewedTransform(float x, float y, bool rotated, bool needsSkew, bool hasAnchor) const;
     void updateAnchorPointInPoints();
     void sendScriptNodeEvent(int event);
     void exitChild(CCNode* child, bool cleanup);
