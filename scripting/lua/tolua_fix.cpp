@@ -115,6 +115,17 @@ void pushWeakKeyedTable(lua_State* L) {
     lua_setmetatable(L, -2);
 }
 
+// Pushes the registry table under `key`, creating it with weak keys when missing.
+void pushOrCreateWeakKeyedRegistryTable(lua_State* L, const char* key) {
+    pushRegistryTable(L, key);
+    if (lua_istable(L, -1)) return;
+    lua_pop(L, 1);
+    pushWeakKeyedTable(L);
+    lua_pushstring(L, key);
+    lua_pushvalue(L, -2);
+    lua_rawset(L, LUA_REGISTRYINDEX);
+}
+
 // Makes every view recorded for `scriptId` refer to null and forgets them.
 void disarmViews(lua_State* L, int scriptId) {
     pushRegistryTable(L, kViewMapping);
@@ -146,14 +157,7 @@ void disarmViews(lua_State* L, int scriptId) {
 
 void toluafix_hold_owner(lua_State* L, int ownerIndex) {
     if (ownerIndex < 0 && ownerIndex > LUA_REGISTRYINDEX) ownerIndex = lua_gettop(L) + ownerIndex + 1;
-    pushRegistryTable(L, kValueOwners);
-    if (!lua_istable(L, -1)) {
-        lua_pop(L, 1);
-        pushWeakKeyedTable(L);
-        lua_pushstring(L, kValueOwners);
-        lua_pushvalue(L, -2);
-        lua_rawset(L, LUA_REGISTRYINDEX);
-    }
+    pushOrCreateWeakKeyedRegistryTable(L, kValueOwners);
     lua_pushvalue(L, -2);
     lua_pushvalue(L, ownerIndex);
     lua_rawset(L, -3);
@@ -177,14 +181,7 @@ void toluafix_attach_view(lua_State* L, int scriptId) {
     lua_rawset(L, -3);
     lua_pop(L, 2);
 
-    pushRegistryTable(L, kViewOwners);
-    if (!lua_istable(L, -1)) {
-        lua_pop(L, 1);
-        pushWeakKeyedTable(L);
-        lua_pushstring(L, kViewOwners);
-        lua_pushvalue(L, -2);
-        lua_rawset(L, LUA_REGISTRYINDEX);
-    }
+    pushOrCreateWeakKeyedRegistryTable(L, kViewOwners);
     lua_pushvalue(L, -2);
     lua_pushinteger(L, scriptId);
     lua_rawset(L, -3);
