@@ -60,9 +60,9 @@ bool CCEditBoxImplIOS::initWithSize(const CCSize& size)
 void CCEditBoxImplIOS::initInactiveLabels(const CCSize& size)
 {
     const std::string fontName = m_systemControl->textField()->fontName();
-    m_label = makeLabel(m_editBox, ccColor3B{255, 255, 255});
+    m_label = RetainedRef<CCLabelTTF>(makeLabel(m_editBox, ccColor3B{255, 255, 255}));
     m_label->setVisible(false);
-    m_labelPlaceHolder = makeLabel(m_editBox, kPlaceholderColour);
+    m_labelPlaceHolder = RetainedRef<CCLabelTTF>(makeLabel(m_editBox, kPlaceholderColour));
     // The field draws over the box at the labels' place while editing.
     m_editBox->addChild(m_systemControl->textField()->view(), kLabelZOrder);
     const int fontSize = static_cast<int>(size.height * 2 / 3);
@@ -76,7 +76,7 @@ void CCEditBoxImplIOS::setFont(const char* fontName, int fontSize)
     const float pointSize = glView()->getScaleX() * fontSize / retinaFactor();
     CustomUITextField* field = m_systemControl->textField();
     field->setFont(name.empty() ? field->fontName() : name, pointSize);
-    for (CCLabelTTF* label : {m_label, m_labelPlaceHolder, field->view()}) {
+    for (CCLabelTTF* label : {m_label.get(), m_labelPlaceHolder.get(), field->view()}) {
         label->setFontName(name.c_str());
         label->setFontSize(static_cast<float>(fontSize));
     }

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "extensions/gui/CCEditBoxImpl.h"
+#include "extensions/gui/ccRetainedRef.h"
 
 namespace engine {
 class CCLabelTTF;
@@ -45,8 +46,8 @@ class CCEditBoxImplIOS : public CCEditBoxImpl
     void onEnter() override;
     void onEndEditing() override;
 
-    CCLabelTTF* label() const { return m_label; }
-    CCLabelTTF* placeholderLabel() const { return m_labelPlaceHolder; }
+    CCLabelTTF* label() const { return m_label.get(); }
+    CCLabelTTF* placeholderLabel() const { return m_labelPlaceHolder.get(); }
     EditBoxImplIOS* systemControl() const { return m_systemControl.get(); }
     bool isRetina() const { return m_inRetinaMode; }
 
@@ -56,8 +57,9 @@ class CCEditBoxImplIOS : public CCEditBoxImpl
     void adjustTextFieldPosition();
     float retinaFactor() const { return m_inRetinaMode ? 2.0f : 1.0f; }
 
-    CCLabelTTF* m_label = nullptr;
-    CCLabelTTF* m_labelPlaceHolder = nullptr;
+    // Held: they are children of the box, which a script may remove.
+    RetainedRef<CCLabelTTF> m_label;
+    RetainedRef<CCLabelTTF> m_labelPlaceHolder;
     CCSize m_contentSize;
     CCPoint m_position;
     CCPoint m_anchorPoint{0.5f, 0.5f};

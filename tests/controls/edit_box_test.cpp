@@ -190,6 +190,17 @@ TEST_F(EditBox, PasswordShowsBulletsWhileIdleAndLongTextIsClipped)
     EXPECT_LE(impl(narrow)->label()->getTextureRect().size.width, 50);
 }
 
+// The labels are children of the box, which a script may strip; the box still holds them.
+TEST_F(EditBox, ABoxStrippedOfItsChildrenStillSizesAndShowsItsText)
+{
+    CCEditBox* edit = box();
+    edit->removeAllChildrenWithCleanup(true);
+    edit->setContentSize(CCSize(120, 30));
+    edit->setText("kept");
+    EXPECT_STREQ(impl(edit)->label()->getString(), "kept");
+    EXPECT_FLOAT_EQ(impl(edit)->label()->getPositionY(), 15);
+}
+
 TEST_F(EditBox, GLViewSlidesOnlyWhenTheKeyboardWouldCoverTheBox)
 {
     // The default keyboard's top is at 432 design units.
