@@ -70,6 +70,11 @@ class CCScrollView : public CCLayer, public CCActionTweenDelegate
     CCScrollViewDirection getDirection() { return m_direction; }
     CCScrollViewDelegate* getDelegate() { return m_delegate; }
     void setDelegate(CCScrollViewDelegate* delegate) { m_delegate = delegate; }
+    // Keep the script adapter set as the delegate or data source alive while the view lives,
+    // releasing the one it replaces. The adapters are owned through the user object, which
+    // scripts can empty or replace; the view must not be left pointing at a freed one.
+    void holdDelegateAdapter(CCObject* adapter) { m_heldDelegateAdapter = RetainedRef<CCObject>(adapter); }
+    void holdDataSourceAdapter(CCObject* adapter) { m_heldDataSourceAdapter = RetainedRef<CCObject>(adapter); }
     bool isClippingToBounds() { return m_clippingToBounds; }
     void setClippingToBounds(bool clipping) { m_clippingToBounds = clipping; }
     float getMinScale() { return m_minScale; }
@@ -119,6 +124,8 @@ class CCScrollView : public CCLayer, public CCActionTweenDelegate
     bool m_dragging = false;
     // Held, so a script taking it off the view leaves no dangling pointer.
     RetainedRef<CCNode> m_container;
+    RetainedRef<CCObject> m_heldDelegateAdapter;
+    RetainedRef<CCObject> m_heldDataSourceAdapter;
     bool m_touchMoved = false;
     CCPoint m_maxInset;
     CCPoint m_minInset;

@@ -139,6 +139,7 @@ void installDataSource(CCTableView* table)
     auto* source = new LUA_TableViewDataSource();
     adapterDictionary(table)->setObject(source, kDataSourceKey);
     table->setDataSource(source);
+    table->holdDataSourceAdapter(source);
     source->release();
 }
 
@@ -155,6 +156,7 @@ void installAdapter(CCScrollView* view)
     auto* delegate = new LuaScrollViewDelegate();
     view->setUserObject(delegate);
     view->setDelegate(delegate);
+    view->holdDelegateAdapter(delegate);
     delegate->release();
 }
 
@@ -165,6 +167,7 @@ void installAdapter(CCTableView* table)
     auto* delegate = new LUA_TableViewDelegate();
     adapterDictionary(table)->setObject(delegate, kDelegateKey);
     table->setDelegate(delegate);
+    table->holdDelegateAdapter(delegate);
     delegate->release();
 }
 
@@ -229,6 +232,7 @@ int tableViewCreate(lua_State* L)
     CCDictionary* dictionary = CCDictionary::create();
     dictionary->setObject(source, kDataSourceKey);
     table->setUserObject(dictionary);
+    table->holdDataSourceAdapter(source);
     source->release();
     script::pushObject(L, table, table, "CCTableView");
     return 1;

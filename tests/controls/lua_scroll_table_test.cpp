@@ -60,6 +60,25 @@ TEST_F(LuaScrollTable, CreatedTableHasAScriptDataSourceAndNoCellsUntilHandlersAn
     EXPECT_EQ(eval("#made"), "3");
 }
 
+// The adapters live in the user object, which a script may empty or replace; the view keeps
+// the ones it uses, so its data source and delegate stay answerable.
+TEST_F(LuaScrollTable, AdaptersOutliveTheUserObjectThatOwnsThem)
+{
+    CCTableView* table = luaTable();
+    ASSERT_EQ(run("t:registerScriptHandler(function(tv) return 2 end, 8)"
+                  " t:registerScriptHandler(function(tv, i) return CCTableViewCell:new() end, 7)"
+                  " t:registerScriptHandler(function() touched = true end, 2)"
+                  " tolua.cast(t:getUserObject(), 'CCDictionary'):removeAllObjects()"
+                  " CCScrollView.registerScriptHandler(t, function() end, 0)" // replaces the user object
+                  " t:setUserObject(nil)"),
+              "");
+    ASSERT_TRUE(table->getDataSource());
+    EXPECT_EQ(table->getDataSource()->numberOfCellsInTableView(table), 2u);
+    table->reloadData();
+    table->updateCellAtIndex(1);
+    EXPECT_EQ(table->usedCellCount(), 2u);
+}
+
 TEST_F(LuaScrollTable, WrongAnswersGiveTheDefaults)
 {
     CCTableView* table = luaTable();
