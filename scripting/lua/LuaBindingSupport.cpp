@@ -156,6 +156,12 @@ void pushObject(lua_State* L, CCObject* object, void* address, const char* type)
     toluafix_push_object(L, static_cast<int>(object->m_uID), &object->m_nScriptID, address, type);
 }
 
+void* fieldSelf(lua_State* L, const char* type) {
+    tolua_Error err;
+    if (!isUsertypeLiteral(L, 1, type, 0, &err)) return nullptr;
+    return tolua_tousertype(L, 1, nullptr);
+}
+
 void pushViewOfObject(lua_State* L, void* field, const char* type, CCObject* owner) {
     tolua_pushusertype(L, field, type);
     if (owner != nullptr) toluafix_attach_view(L, owner->m_nScriptID);

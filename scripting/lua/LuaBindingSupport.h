@@ -35,6 +35,10 @@ int isUsertypeLiteral(lua_State* L, int index, const char* type, int def, tolua_
 // the type check before it decides about them.
 int isLiveValue(lua_State* L, int index, tolua_Error* err);
 
+// The receiver at index 1 of a field accessor when it is of `type` (a literal, the class
+// as "const T"), else null, which the accessor reports as an invalid self.
+void* fieldSelf(lua_State* L, const char* type);
+
 // Narrows a Lua number the way every wrapper does: floats round to nearest; signed integers
 // and enumerations truncate toward zero and saturate at the 32-bit limits; unsigned
 // integers saturate to 0..4294967295; bytes keep the low 8 bits of the signed 32-bit value.

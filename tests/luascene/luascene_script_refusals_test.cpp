@@ -53,6 +53,15 @@ TEST_F(ScriptRefusals, NodeLoopsAreRefused) {
     showAndDraw("a");
 }
 
+// A table standing for an object of another class (tolua.inherit) reaches field accessors
+// through its class table: the receiver is checked, not read as the accessor's record.
+TEST_F(ScriptRefusals, FieldAccessorsCheckTheirReceiver) {
+    ASSERT_EQ(run("tolua.inherit(ccQuad3, CCSize(1, 2))"), "");
+    EXPECT_NE(run("ccQuad3.bl = ccVertex3F()").find("invalid 'self'"), std::string::npos);
+    EXPECT_NE(run("local y = ccQuad3.tr").find("invalid 'self'"), std::string::npos);
+    EXPECT_EQ(eval("ccp(3, 4).y"), "4");
+}
+
 TEST_F(ScriptRefusals, TextureDataFromScriptsIsNotFreed) {
     ASSERT_EQ(run("texture = CCTextureCache:sharedTextureCache():addImage('" +
                   luascene::solidPng("refusal.png", 4, 4, 9, 9, 9) + "')"),

@@ -13,6 +13,7 @@ changes what it cannot be told to change:
   * class checks go through the engine's checker, which remembers positive answers (by the
     type name's address: the names are literals);
   * record arguments must be live: a view whose owner is gone is refused;
+  * a field accessor's receiver must be of the accessor's class;
   * with --self-by-lua-name, a dead receiver is reported under the function's Lua name
     (the engine's packages name the C++ operation there, as the generator does);
   * a method whose first form takes only numbers is tried with that form first (see
@@ -56,6 +57,18 @@ def views(code):
         return view.sub(lambda m: '%spushView(tolua_S,&%s,"%s",self,1);' % (NS, m.group(1), m.group(2)), body)
 
     return re.sub(r"static int \w+\(lua_State\* tolua_S\)\n\{.*?\n\}\n", per_function, code, flags=re.S)
+
+
+def field_receivers(code):
+    # A field accessor's receiver is checked to be of the accessor's class: a table that
+    # stands for an object (tolua.inherit) or an accessor taken out of a metatable can hand
+    # it anything.
+    pattern = re.compile(r"(/\* [gs]et function: \w+ of class  (\S+) \*/\n#ifndef TOLUA_DISABLE_\w+\n"
+                         r"static int \w+\(lua_State\* tolua_S\)\n\{\n\s*\S+\* self = \([^)]*\)\s*)"
+                         r"tolua_tousertype\(tolua_S,1,0\);")
+    # Checked as "const T", which objects of T pass too: records pushed as const keep their
+    # accessors, as before.
+    return pattern.sub(lambda m: '%s%sfieldSelf(tolua_S,"const %s");' % (m.group(1), NS, m.group(2)), code)
 
 
 def lua_functions(code):
@@ -222,6 +235,7 @@ def main():
     code = narrow_numbers(code)
     code = typed_pushes(code)
     code = views(code)
+    code = field_receivers(code)
     code = lua_functions(code)
     code = class_checks(code)
     code = live_values(code)
