@@ -27,16 +27,6 @@ void pushRegistryTable(lua_State* L, const char* key) {
     lua_rawget(L, LUA_REGISTRYINDEX);
 }
 
-// Pushes the registry table under `key`, creating it when the entry is not a table.
-void pushOrCreateRegistryTable(lua_State* L, const char* key) {
-    pushRegistryTable(L, key);
-    if (lua_istable(L, -1)) return;
-    lua_pop(L, 1);
-    lua_newtable(L);
-    lua_pushstring(L, key);
-    lua_pushvalue(L, -2);
-    lua_rawset(L, LUA_REGISTRYINDEX);
-}
 
 // Pushes the box (address -> userdata cache) of a type: its metatable's "tolua_ubox", else
 // the registry's own.
@@ -115,12 +105,16 @@ void pushWeakKeyedTable(lua_State* L) {
     lua_setmetatable(L, -2);
 }
 
-// Pushes the registry table under `key`, creating it with weak keys when missing.
-void pushOrCreateWeakKeyedRegistryTable(lua_State* L, const char* key) {
+// Pushes the registry table under `key`, creating it (with weak keys when asked) when the
+// entry is not a table.
+void pushOrCreateRegistryTable(lua_State* L, const char* key, bool weakKeys = false) {
     pushRegistryTable(L, key);
     if (lua_istable(L, -1)) return;
     lua_pop(L, 1);
-    pushWeakKeyedTable(L);
+    if (weakKeys)
+        pushWeakKeyedTable(L);
+    else
+        lua_newtable(L);
     lua_pushstring(L, key);
     lua_pushvalue(L, -2);
     lua_rawset(L, LUA_REGISTRYINDEX);
@@ -157,7 +151,7 @@ void disarmViews(lua_State* L, int scriptId) {
 
 void toluafix_hold_owner(lua_State* L, int ownerIndex) {
     if (ownerIndex < 0 && ownerIndex > LUA_REGISTRYINDEX) ownerIndex = lua_gettop(L) + ownerIndex + 1;
-    pushOrCreateWeakKeyedRegistryTable(L, kValueOwners);
+    pushOrCreateRegistryTable(L, kValueOwners, true);
     lua_pushvalue(L, -2);
     lua_pushvalue(L, ownerIndex);
     lua_rawset(L, -3);
@@ -181,7 +175,7 @@ void toluafix_attach_view(lua_State* L, int scriptId) {
     lua_rawset(L, -3);
     lua_pop(L, 2);
 
-    pushOrCreateWeakKeyedRegistryTable(L, kViewOwners);
+    pushOrCreateRegistryTable(L, kViewOwners, true);
     lua_pushvalue(L, -2);
     lua_pushinteger(L, scriptId);
     lua_rawset(L, -3);
