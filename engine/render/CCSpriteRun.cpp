@@ -50,15 +50,8 @@ struct PlanarPlacement {
 
 PlanarPlacement planarPlacement(const CCAffineTransform& local, float vertexZ, const kmScalar* p)
 {
-    PlanarPlacement placement;
-    placement.xy.a = p[0] * local.a + p[4] * local.b;
-    placement.xy.b = p[1] * local.a + p[5] * local.b;
-    placement.xy.c = p[0] * local.c + p[4] * local.d;
-    placement.xy.d = p[1] * local.c + p[5] * local.d;
-    placement.xy.tx = p[0] * local.tx + p[4] * local.ty + p[12];
-    placement.xy.ty = p[1] * local.tx + p[5] * local.ty + p[13];
-    placement.dz = vertexZ + p[14];
-    return placement;
+    const CCAffineTransform parent{p[0], p[1], p[4], p[5], p[12], p[13]};
+    return PlanarPlacement{CCAffineTransformConcat(local, parent), vertexZ + p[14]};
 }
 
 // Moves a quad from a sprite's own space into eye space.
