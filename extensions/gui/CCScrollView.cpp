@@ -344,7 +344,10 @@ void CCScrollView::setContentSize(const CCSize& size)
 
 const CCSize& CCScrollView::getContentSize()
 {
-    return m_container ? m_container->getContentSize() : CCLayer::getContentSize();
+    if (!m_container)
+        return CCLayer::getContentSize();
+    m_containerSize = m_container->getContentSize();
+    return m_containerSize;
 }
 
 void CCScrollView::addChild(CCNode* child, int zOrder, int tag)

@@ -136,6 +136,9 @@ class CCScrollView : public CCLayer, public CCActionTweenDelegate
     float m_touchLength = 0.0f;
     CCArray* m_touches = nullptr;
     CCSize m_viewSize;
+    // The container's size as last asked for: the container can be replaced, a reference to
+    // this cannot dangle.
+    CCSize m_containerSize;
     float m_minScale = 1.0f;
     float m_maxScale = 1.0f;
     CCRect m_parentScissorRect;

@@ -68,14 +68,14 @@ private:
     void scaleImagesTo(float scale);
 
     struct StateImage {
-        CCNode* renderer = nullptr;
+        RetainedRef<CCNode> renderer;
         std::string fileName;
         CCRect capInsets;
         int texType = UI_TEX_TYPE_LOCAL;
         CCSize textureSize;
     };
     StateImage m_state[kStateCount];
-    CCLabelTTFStroke* m_titleRenderer = nullptr;
+    RetainedRef<CCLabelTTFStroke> m_titleRenderer;
     bool m_prevIgnoreSize = true;
     bool m_scale9Enabled = false;
     bool m_pressedActionEnabled = false;

@@ -59,7 +59,7 @@ private:
     void reportSelection(bool selected);
 
     struct ImageSlot {
-        CCSprite* renderer = nullptr;
+        RetainedRef<CCSprite> renderer;
         int texType = UI_TEX_TYPE_LOCAL;
         std::string fileName;
     };

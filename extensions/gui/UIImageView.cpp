@@ -32,7 +32,7 @@ void UIImageView::loadTexture(const char* name, int texType) {
 }
 
 void UIImageView::setTextureRect(const CCRect& rect) {
-    if (!m_scale9Enabled) static_cast<CCSprite*>(m_imageRenderer)->setTextureRect(rect);
+    if (!m_scale9Enabled) static_cast<CCSprite*>(m_imageRenderer.get())->setTextureRect(rect);
 }
 
 void UIImageView::setScale9Enabled(bool enabled) {

@@ -49,7 +49,7 @@ private:
     bool m_scale9Enabled = false;
     bool m_prevIgnoreSize = true;
     CCRect m_capInsets;
-    CCNode* m_imageRenderer = nullptr;
+    RetainedRef<CCNode> m_imageRenderer;
     std::string m_textureFile;
     int m_texType = UI_TEX_TYPE_LOCAL;
     CCSize m_imageTextureSize;

@@ -54,7 +54,7 @@ private:
     std::string m_fontName = "Thonburi";
     int m_fontSize = 10;
     float m_pressedScaleOffset = 0.5f;
-    CCLabelTTFStroke* m_labelRenderer = nullptr;
+    RetainedRef<CCLabelTTFStroke> m_labelRenderer;
     int m_textHorizontalAlignment = 0;
     int m_textVerticalAlignment = 0;
     CCSize m_textAreaSize;
@@ -92,7 +92,7 @@ protected:
     void copyKindProperties(UIWidget* source) override;
 
 private:
-    UICCLabelAtlas* m_atlasRenderer = nullptr;
+    RetainedRef<UICCLabelAtlas> m_atlasRenderer;
     std::string m_stringValue;
     std::string m_charMapFile;
     int m_itemWidth = 0, m_itemHeight = 0;
@@ -118,7 +118,7 @@ protected:
     void copyKindProperties(UIWidget* source) override;
 
 private:
-    CCLabelBMFont* m_fntRenderer = nullptr;
+    RetainedRef<CCLabelBMFont> m_fntRenderer;
     bool m_fntFileLoaded = false;
     std::string m_fntFileName;
     std::string m_stringValue;

@@ -54,12 +54,12 @@ bool UILayout::hitTest(const CCPoint& point) {
 
 void UILayout::setColor(const ccColor3B& color) {
     UIWidget::setColor(color);
-    if (auto* rgba = dynamic_cast<CCRGBAProtocol*>(m_backGroundImage)) rgba->setColor(color);
+    if (auto* rgba = dynamic_cast<CCRGBAProtocol*>(m_backGroundImage.get())) rgba->setColor(color);
 }
 
 void UILayout::setOpacity(unsigned char opacity) {
     UIWidget::setOpacity(opacity);
-    if (auto* rgba = dynamic_cast<CCRGBAProtocol*>(m_backGroundImage)) rgba->setOpacity(opacity);
+    if (auto* rgba = dynamic_cast<CCRGBAProtocol*>(m_backGroundImage.get())) rgba->setOpacity(opacity);
 }
 
 void UILayout::setClippingEnabled(bool enabled) {
@@ -82,7 +82,7 @@ void UILayout::onSizeChanged() {
     }
     if (m_backGroundImage) {
         centreBackGroundImage();
-        if (m_backGroundScale9Enabled) static_cast<CCScale9Sprite*>(m_backGroundImage)->setPreferredSize(m_size);
+        if (m_backGroundScale9Enabled) static_cast<CCScale9Sprite*>(m_backGroundImage.get())->setPreferredSize(m_size);
     }
     if (m_colorRender) m_colorRender->setContentSize(m_size);
     if (m_gradientRender) m_gradientRender->setContentSize(m_size);
@@ -112,20 +112,20 @@ void UILayout::setBackGroundImage(const char* name, int texType) {
     m_backGroundImageFileName = name;
     m_bgImageTexType = texType;
     if (m_backGroundScale9Enabled) {
-        auto* image = static_cast<CCScale9Sprite*>(m_backGroundImage);
+        auto* image = static_cast<CCScale9Sprite*>(m_backGroundImage.get());
         if (texType == UI_TEX_TYPE_PLIST)
             image->initWithSpriteFrameName(name);
         else if (texType == UI_TEX_TYPE_LOCAL)
             image->initWithFile(name);
         image->setPreferredSize(m_size);
     } else {
-        auto* image = static_cast<CCSprite*>(m_backGroundImage);
+        auto* image = static_cast<CCSprite*>(m_backGroundImage.get());
         if (texType == UI_TEX_TYPE_PLIST)
             image->initFromSpriteFrameName(name);
         else if (texType == UI_TEX_TYPE_LOCAL)
             image->initFromFile(name);
     }
-    auto* rgba = dynamic_cast<CCRGBAProtocol*>(m_backGroundImage);
+    auto* rgba = dynamic_cast<CCRGBAProtocol*>(m_backGroundImage.get());
     rgba->setColor(getColor());
     rgba->setOpacity(getOpacity());
     m_backGroundImageTextureSize = m_backGroundImage->getContentSize();
@@ -148,7 +148,7 @@ void UILayout::setBackGroundImageScale9Enabled(bool enabled) {
 void UILayout::setBackGroundImageCapInsets(const CCRect& insets) {
     m_backGroundImageCapInsets = insets;
     if (m_backGroundScale9Enabled && m_backGroundImage)
-        static_cast<CCScale9Sprite*>(m_backGroundImage)->setCapInsets(insets);
+        static_cast<CCScale9Sprite*>(m_backGroundImage.get())->setCapInsets(insets);
 }
 
 void UILayout::removeBackGroundImage() {

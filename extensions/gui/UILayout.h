@@ -5,13 +5,11 @@
 
 #include <string>
 
+#include "engine/render/CCLayerColor.h"
 #include "extensions/gui/UIRectClippingNode.h"
 #include "extensions/gui/UIWidget.h"
 
 namespace engine {
-class CCLayerColor;
-class CCLayerGradient;
-
 namespace extension {
 
 enum { LAYOUT_COLOR_NONE = 0, LAYOUT_COLOR_SOLID = 1, LAYOUT_COLOR_GRADIENT = 2 };
@@ -75,13 +73,13 @@ private:
 
     bool m_clippingEnabled = false;
     bool m_backGroundScale9Enabled = false;
-    CCNode* m_backGroundImage = nullptr;
+    RetainedRef<CCNode> m_backGroundImage;
     std::string m_backGroundImageFileName;
     CCRect m_backGroundImageCapInsets;
     int m_colorType = LAYOUT_COLOR_NONE;
     int m_bgImageTexType = UI_TEX_TYPE_LOCAL;
-    CCLayerColor* m_colorRender = nullptr;
-    CCLayerGradient* m_gradientRender = nullptr;
+    RetainedRef<CCLayerColor> m_colorRender;
+    RetainedRef<CCLayerGradient> m_gradientRender;
     ccColor3B m_color{255, 255, 255};
     ccColor3B m_startColor{255, 255, 255};
     ccColor3B m_endColor{255, 255, 255};

@@ -97,7 +97,7 @@ void UILoadingBar::setPercent(int percent) {
         UIImageRenderer::setPreferredSize(m_barRenderer, CCSize(m_totalLength * fraction, m_size.height));
         return;
     }
-    auto* sprite = static_cast<CCSprite*>(m_barRenderer);
+    auto* sprite = static_cast<CCSprite*>(m_barRenderer.get());
     CCPoint origin(0, 0);
     if (m_texType == UI_TEX_TYPE_PLIST) {
         const CCRect& rect = sprite->getTextureRect();

@@ -42,7 +42,7 @@ private:
     int m_direction = LoadingBarTypeLeft;
     int m_percent = 100;
     float m_totalLength = 0;
-    CCNode* m_barRenderer = nullptr;
+    RetainedRef<CCNode> m_barRenderer;
     int m_texType = UI_TEX_TYPE_LOCAL;
     CCSize m_barTextureSize;
     bool m_scale9Enabled = false;

@@ -20,7 +20,7 @@ void UISlider::initRenderer() {
     m_renderer->addChild(m_barRenderer, -1);
     m_renderer->addChild(m_progressBarRenderer, -1);
     m_slidBallRenderer = CCNode::create();
-    for (CCSprite*& ball : m_balls) {
+    for (RetainedRef<CCSprite>& ball : m_balls) {
         ball = CCSprite::create();
         m_slidBallRenderer->addChild(ball);
     }
@@ -99,7 +99,10 @@ void UISlider::ignoreContentAdaptWithSize(bool ignore) {
     ignoreSizeUnlessScale9(m_scale9Enabled, ignore, m_prevIgnoreSize);
 }
 
-const CCSize& UISlider::getContentSize() { return m_barRenderer->getContentSize(); }
+const CCSize& UISlider::getContentSize() {
+    m_contentSize = m_barRenderer->getContentSize();
+    return m_contentSize;
+}
 
 void UISlider::onSizeChanged() {
     if (!m_barRenderer) return;  // the base init changes sizes before the bar exists
@@ -152,7 +155,7 @@ void UISlider::setPercent(int percent) {
     if (m_scale9Enabled) {
         UIImageRenderer::setPreferredSize(m_progressBarRenderer, CCSize(distance, m_progressBarTextureSize.height));
     } else {
-        auto* sprite = static_cast<CCSprite*>(m_progressBarRenderer);
+        auto* sprite = static_cast<CCSprite*>(m_progressBarRenderer.get());
         CCPoint origin(0, 0);
         if (m_progressTexType == UI_TEX_TYPE_PLIST) {
             const CCRect& rect = sprite->getTextureRect();

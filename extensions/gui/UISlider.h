@@ -66,11 +66,13 @@ private:
     bool percentAt(float x, int* percent) const;
     void reportPercentChanged();
 
-    CCNode* m_barRenderer = nullptr;
-    CCNode* m_progressBarRenderer = nullptr;
+    RetainedRef<CCNode> m_barRenderer;
+    RetainedRef<CCNode> m_progressBarRenderer;
     CCSize m_progressBarTextureSize;
-    CCSprite* m_balls[kBallCount] = {};
-    CCNode* m_slidBallRenderer = nullptr;
+    // The bar's size as last asked for: the bar can be replaced, a reference to this cannot dangle.
+    CCSize m_contentSize;
+    RetainedRef<CCSprite> m_balls[kBallCount];
+    RetainedRef<CCNode> m_slidBallRenderer;
     float m_barLength = 0;
     int m_percent = 0;
     bool m_scale9Enabled = false;

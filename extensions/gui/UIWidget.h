@@ -12,6 +12,7 @@
 #include "engine/base/ccTypes.h"
 #include "engine/runtime/CCNodeRGBA.h"
 #include "extensions/gui/UILayoutParameter.h"
+#include "extensions/gui/ccRetainedRef.h"
 
 namespace engine {
 class CCAction;

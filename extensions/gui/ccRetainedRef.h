@@ -1,5 +1,7 @@
 // A scoped strong reference: retains on construction and copy, releases on destruction, so a
-// walk over listeners keeps what it calls alive whatever the listeners do.
+// walk over listeners keeps what it calls alive whatever the listeners do. As a member it
+// stands in for a plain pointer to a part the owner must keep, such as a node that scripts
+// can reach through the node tree and take out of it.
 #pragma once
 
 #include <utility>
@@ -28,9 +30,10 @@ template <class T> class RetainedRef
         if (m_object)
             m_object->release();
     }
+    RetainedRef& operator=(T* object) { return *this = RetainedRef(object); }
     T* get() const { return m_object; }
     T* operator->() const { return m_object; }
-    explicit operator bool() const { return m_object != nullptr; }
+    operator T*() const { return m_object; }
 
   private:
     T* m_object = nullptr;

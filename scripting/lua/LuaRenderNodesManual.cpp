@@ -11,6 +11,8 @@
 #include "engine/platform/ios/CCFileUtils.h"
 #include "engine/render/CCDrawingPrimitives.h"
 #include "engine/render/CCImage.h"
+#include "engine/render/CCProgressTimer.h"
+#include "engine/render/CCSprite.h"
 #include "scripting/lua/LuaBindingSupport.h"
 
 namespace engine {
@@ -191,5 +193,24 @@ int tolua_Engine_CCPointArray_getControlPoints00(lua_State* L) {
     if (self == nullptr) raiseError(L, "invalid 'self' in function 'getControlPoints'", nullptr);
     engine::script::pushViewOfObject(L, const_cast<std::vector<engine::CCPoint*>*>(self->getControlPoints()),
                                      "const std::vector<CCPoint*>", self);
+    return 1;
+}
+
+int tolua_Engine_CCProgressTimer_getColor00(lua_State* L) {
+    tolua_Error err;
+    if (!engine::script::isUsertype(L, 1, "CCProgressTimer", 0, &err) || !tolua_isnoobj(L, 2, &err))
+        raiseError(L, "#ferror in function 'getColor'.", &err);
+    auto* self = static_cast<engine::CCProgressTimer*>(tolua_tousertype(L, 1, nullptr));
+    if (self == nullptr) raiseError(L, "invalid 'self' in function 'getColor'", nullptr);
+    engine::CCSprite* sprite = self->getSprite();
+    if (sprite == nullptr) {
+        engine::script::pushView(L, &self->getColor(), "const ccColor3B", self, 1);
+        return 1;
+    }
+    // The view is tied to the sprite through its script id, which it gets here if it has none.
+    engine::script::pushObject(L, sprite, sprite, "CCSprite");
+    lua_pop(L, 1);
+    engine::script::pushViewOfObject(L, const_cast<engine::ccColor3B*>(&sprite->getColor()), "const ccColor3B",
+                                     sprite);
     return 1;
 }

@@ -81,3 +81,8 @@ void setControlPoints(CCPointArray* self, std::vector<CCPoint*>* controlPoints);
 // The point array's own list, as a view that is cleared with the array.
 #define TOLUA_DISABLE_tolua_Engine_CCPointArray_getControlPoints00
 int tolua_Engine_CCPointArray_getControlPoints00(lua_State* L);
+
+// The progress timer's colour is its sprite's: the view is cleared with that sprite, which
+// setSprite can replace.
+#define TOLUA_DISABLE_tolua_Engine_CCProgressTimer_getColor00
+int tolua_Engine_CCProgressTimer_getColor00(lua_State* L);

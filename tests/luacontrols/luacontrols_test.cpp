@@ -119,6 +119,16 @@ TEST_F(LuaControls, NineSliceOverloadsConversionsAndRecordChecks) {
     EXPECT_TRUE(luatest::raisesMismatch(L, "CCScale9Sprite.create, CCScale9Sprite, 1, 2", "create"));
 }
 
+// A scroll view's size is its container's, and the container can be replaced under a view of it.
+TEST_F(LuaControls, AScrollViewSizeOutlivesTheContainerItWasReadFrom) {
+    ok("s = CCScrollView:create(); s:retain(); s:setContentSize(CCSize(300, 400)); size = s:getContentSize()"
+       "; s:setContainer(CCLayer:create())");
+    luatest::drainPools();
+    EXPECT_EQ(eval("size.width .. ' ' .. size.height"), "300 400");
+    EXPECT_NE(eval("s:getContentSize().width"), "300");
+    ok("s:release()");
+}
+
 TEST_F(LuaControls, ControlEventsReachLuaPerBit) {
     ok("button = CCControlButton:create('Go', 'Arial', 24); button:setPreferredSize(CCSize(120, 60))"
        "; button:addHandleOfControlEvent(function(...) log(...) end, CCControlEventTouchUpInside)");

@@ -243,6 +243,11 @@ TEST_F(RenderNodeBindings, ProgressTimerAndTextField) {
     EXPECT_EQ(eval("t:getMidpoint().x"), "1") << "a clamped copy";
     ASSERT_EQ(run("col = t:getColor(); t:setColor(col); t:setColor(ccc3(9, 8, 7))"), "");
     EXPECT_EQ(eval("col.r .. ' ' .. tolua.type(col)"), "9 const ccColor3B");
+    // The colour is the sprite's: a view of it goes with the sprite when the timer takes another.
+    ASSERT_EQ(run("t:retain(); t:setSprite(CCSprite:create()); sprite = nil"), "");
+    luatest::drainPools();
+    EXPECT_EQ(eval("tolua.isnull(col) and not tolua.isnull(t)"), "true");
+    ASSERT_EQ(run("t:release(); t = CCProgressTimer:create(CCSprite:create())"), "");
     ASSERT_EQ(run("t:setOpacityModifyRGB(true)"), "");
     EXPECT_EQ(eval("t:isOpacityModifyRGB()"), "false");
 

@@ -189,6 +189,26 @@ TEST_F(LuaWidgets, KindsForwardTheirScriptOperations)
     EXPECT_EQ(calls(), "0 2") << "the clock runs out and the single click is reported";
 }
 
+TEST_F(LuaWidgets, PartsTakenOutOfTheNodeTreeStayWithTheirWidgets)
+{
+    // The layer's node tree reaches every widget's inner nodes; a script may empty it.
+    ok("l = UILabel:create(); l:setText('hello'); layer:addWidget(l)\n"
+       "s = UISlider:create(); layer:addWidget(s); size = s:getContentSize()\n"
+       "g = UILayout:create(); g:setBackGroundColorType(LAYOUT_COLOR_SOLID); layer:addWidget(g)\n"
+       "local function strip(node)\n"
+       "  local kids = node:getChildren()\n"
+       "  for i = 0, (kids and kids:count() or 0) - 1 do strip(tolua.cast(kids:objectAtIndex(i), 'CCNode')) end\n"
+       "  node:removeAllChildrenWithCleanup(true)\n"
+       "end\n"
+       "strip(layer)");
+    luatest::drainPools();
+    ok("l:setText('again'); s:setScale9Enabled(true); s:setPercent(50); g:setBackGroundColor(ccc3(1, 2, 3))");
+    EXPECT_EQ(eval("l:getStringValue() .. ' ' .. s:getPercent()"), "again 50");
+    luatest::drainPools();
+    // A view of the slider's size outlives the bar it was read from.
+    EXPECT_EQ(eval("size.width"), "0");
+}
+
 TEST_F(LuaWidgets, WidgetsThatGoAwayLeaveDeadUserdata)
 {
     ok("lone = UIWidget:create(); size = lone:getSize()\n"
