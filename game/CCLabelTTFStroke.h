@@ -8,6 +8,7 @@
 #include <string>
 
 #include "engine/base/CCGeometry.h"
+#include "engine/base/ccRetainedRef.h"
 #include "engine/runtime/CCNodeRGBA.h"
 
 class PageText;
@@ -68,7 +69,7 @@ class CCLabelTTFStroke : public engine::CCNodeRGBA
     float m_fontSize = 24.0f;
     float m_strokeSize = 1.0f;
     engine::ccColor3B m_strokeColor{0, 0, 0};
-    engine::CCNode* m_renderNode = nullptr;
+    engine::RetainedRef<engine::CCNode> m_renderNode;
     std::string m_text;
     std::string m_fontName;
     bool m_dirty = true;

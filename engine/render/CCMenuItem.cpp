@@ -145,7 +145,7 @@ void CCMenuItemLabel::setLabel(CCNode* label)
 
 void CCMenuItemLabel::setString(const char* text)
 {
-    auto* label = dynamic_cast<CCLabelProtocol*>(m_pLabel);
+    auto* label = dynamic_cast<CCLabelProtocol*>(m_pLabel.get());
     if (!label) {
         CCLogMessage("Menu item: the label node shows no text");
         return;
@@ -154,27 +154,14 @@ void CCMenuItemLabel::setString(const char* text)
     setContentSize(m_pLabel->getContentSize());
 }
 
-namespace {
-// Holds a reference for a scope. An item kept alive only by its zoom action is freed when
-// that action stops, in the middle of the method that stopped it.
-class KeepAlive
-{
-  public:
-    explicit KeepAlive(CCObject* object) : m_object(object) { m_object->retain(); }
-    ~KeepAlive() { m_object->release(); }
-    KeepAlive(const KeepAlive&) = delete;
-    KeepAlive& operator=(const KeepAlive&) = delete;
-
-  private:
-    CCObject* m_object;
-};
-}  // namespace
+// An item kept alive only by its zoom action is freed when that action stops, in the middle
+// of the method that stopped it: the methods that stop it hold the item.
 
 void CCMenuItemLabel::activate()
 {
     if (!m_bEnabled)
         return;
-    KeepAlive self(this);
+    const RetainedRef<CCMenuItemLabel> self(this);
     stopAllActions();
     setScale(m_fOriginalScale);
     CCMenuItem::activate();
@@ -184,7 +171,7 @@ void CCMenuItemLabel::selected()
 {
     if (!m_bEnabled)
         return;
-    KeepAlive self(this);
+    const RetainedRef<CCMenuItemLabel> self(this);
     CCMenuItem::selected();
     // A press during the shrink-back keeps the scale noted by the first press.
     if (getActionByTag(kCCZoomActionTag))
@@ -200,7 +187,7 @@ void CCMenuItemLabel::unselected()
 {
     if (!m_bEnabled)
         return;
-    KeepAlive self(this);
+    const RetainedRef<CCMenuItemLabel> self(this);
     CCMenuItem::unselected();
     stopActionByTag(kCCZoomActionTag);
     CCAction* zoom = CCScaleTo::create(kZoomDuration, m_fOriginalScale);
@@ -211,7 +198,7 @@ void CCMenuItemLabel::unselected()
 void CCMenuItemLabel::setEnabled(bool enabled)
 {
     if (enabled != m_bEnabled) {
-        if (auto* rgba = dynamic_cast<CCRGBAProtocol*>(m_pLabel)) {
+        if (auto* rgba = dynamic_cast<CCRGBAProtocol*>(m_pLabel.get())) {
             if (!enabled) {
                 m_tColorBackup = rgba->getColor();
                 rgba->setColor(m_tDisabledColor);
@@ -298,7 +285,7 @@ void CCMenuItemFont::setFontNameObj(const char* name)
 
 void CCMenuItemFont::rebuildLabel()
 {
-    auto* current = dynamic_cast<CCLabelProtocol*>(m_pLabel);
+    auto* current = dynamic_cast<CCLabelProtocol*>(m_pLabel.get());
     if (CCLabelTTF* label =
             CCLabelTTF::create(current ? current->getString() : "", m_strFontName.c_str(), float(m_uFontSize)))
         setLabel(label);
@@ -333,7 +320,7 @@ bool CCMenuItemSprite::initWithImages(CCNode* normal, CCNode* selected, CCNode* 
     return true;
 }
 
-void CCMenuItemSprite::replaceImage(CCNode*& slot, CCNode* image, int tag)
+void CCMenuItemSprite::replaceImage(RetainedRef<CCNode>& slot, CCNode* image, int tag)
 {
     if (image) {
         addChild(image, 0, tag);

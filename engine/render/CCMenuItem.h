@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "engine/base/ccRetainedRef.h"
 #include "engine/runtime/CCNodeRGBA.h"
 
 namespace engine {
@@ -73,7 +74,7 @@ class CCMenuItemLabel : public CCMenuItem
 
   protected:
     ccColor3B m_tDisabledColor{126, 126, 126};
-    CCNode* m_pLabel = nullptr;
+    RetainedRef<CCNode> m_pLabel;
     ccColor3B m_tColorBackup{255, 255, 255};
     float m_fOriginalScale = 1.0f;
 };
@@ -133,11 +134,11 @@ class CCMenuItemSprite : public CCMenuItem
     virtual void refreshImageVisibility();
 
   protected:
-    void replaceImage(CCNode*& slot, CCNode* image, int tag);
+    void replaceImage(RetainedRef<CCNode>& slot, CCNode* image, int tag);
 
-    CCNode* m_pNormalImage = nullptr;
-    CCNode* m_pSelectedImage = nullptr;
-    CCNode* m_pDisabledImage = nullptr;
+    RetainedRef<CCNode> m_pNormalImage;
+    RetainedRef<CCNode> m_pSelectedImage;
+    RetainedRef<CCNode> m_pDisabledImage;
 };
 
 class CCMenuItemImage : public CCMenuItemSprite

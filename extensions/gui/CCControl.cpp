@@ -10,7 +10,7 @@
 #include "engine/runtime/CCDirector.h"
 #include "engine/runtime/CCTouch.h"
 #include "engine/runtime/CCTouchDispatcher.h"
-#include "extensions/gui/ccRetainedRef.h"
+#include "engine/base/ccRetainedRef.h"
 
 namespace engine {
 namespace extension {

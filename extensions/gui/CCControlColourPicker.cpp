@@ -5,7 +5,6 @@
 #include <cmath>
 
 #include "engine/base/CCPointExtension.h"
-#include "engine/base/ccRetainedSlot.h"
 #include "engine/render/CCSprite.h"
 #include "engine/render/CCSpriteBatchNode.h"
 #include "engine/render/CCSpriteFrameCache.h"
@@ -66,8 +65,6 @@ CCControlHuePicker::~CCControlHuePicker()
 {
     removeFromParent(m_background);
     removeFromParent(m_slider);
-    ccReleaseSlot(m_background);
-    ccReleaseSlot(m_slider);
 }
 
 CCControlHuePicker* CCControlHuePicker::create(CCNode* target, CCPoint position)
@@ -96,11 +93,11 @@ bool CCControlHuePicker::initWithTargetAndPosition(CCNode* target, CCPoint posit
 
 void CCControlHuePicker::setBackground(CCSprite* sprite)
 {
-    ccAssignRetained(m_background, sprite);
+    m_background = sprite;
 }
 void CCControlHuePicker::setSlider(CCSprite* sprite)
 {
-    ccAssignRetained(m_slider, sprite);
+    m_slider = sprite;
 }
 
 void CCControlHuePicker::setHue(float hueValue)
@@ -265,9 +262,6 @@ CCControlColourPicker::~CCControlColourPicker()
     removeFromParent(m_background);
     removeFromParent(m_huePicker);
     removeFromParent(m_colourPicker);
-    ccReleaseSlot(m_background);
-    ccReleaseSlot(m_huePicker);
-    ccReleaseSlot(m_colourPicker);
 }
 
 CCControlColourPicker* CCControlColourPicker::create()
@@ -317,15 +311,15 @@ bool CCControlColourPicker::init()
 
 void CCControlColourPicker::setcolourPicker(CCControlSaturationBrightnessPicker* picker)
 {
-    ccAssignRetained(m_colourPicker, picker);
+    m_colourPicker = picker;
 }
 void CCControlColourPicker::setHuePicker(CCControlHuePicker* picker)
 {
-    ccAssignRetained(m_huePicker, picker);
+    m_huePicker = picker;
 }
 void CCControlColourPicker::setBackground(CCSprite* sprite)
 {
-    ccAssignRetained(m_background, sprite);
+    m_background = sprite;
 }
 
 void CCControlColourPicker::setColor(const ccColor3B& colour)

@@ -3,6 +3,7 @@
 // ValueChanged when the user changes it through either sub-picker.
 #pragma once
 
+#include "engine/base/ccRetainedRef.h"
 #include "extensions/gui/CCControl.h"
 #include "extensions/gui/CCControlSupport.h"
 
@@ -44,8 +45,8 @@ class CCControlHuePicker : public CCControl
 
     float m_hue = 0.0f;
     float m_huePercentage = 0.0f;
-    CCSprite* m_background = nullptr;
-    CCSprite* m_slider = nullptr;
+    RetainedRef<CCSprite> m_background;
+    RetainedRef<CCSprite> m_slider;
     CCPoint m_startPos;
 };
 
@@ -79,10 +80,10 @@ class CCControlSaturationBrightnessPicker : public CCControl
     float m_saturation = 0.0f;
     float m_brightness = 0.0f;
     // Owned by the sheet they are placed on.
-    CCSprite* m_background = nullptr;
-    CCSprite* m_overlay = nullptr;
-    CCSprite* m_shadow = nullptr;
-    CCSprite* m_slider = nullptr;
+    RetainedRef<CCSprite> m_background;
+    RetainedRef<CCSprite> m_overlay;
+    RetainedRef<CCSprite> m_shadow;
+    RetainedRef<CCSprite> m_slider;
     CCPoint m_startPos;
     int m_boxPos = 0;
     int m_boxSize = 0;
@@ -119,9 +120,9 @@ class CCControlColourPicker : public CCControl
     void applyHsv();
 
     HsvColour m_hsv{0, 0, 0};
-    CCControlSaturationBrightnessPicker* m_colourPicker = nullptr;
-    CCControlHuePicker* m_huePicker = nullptr;
-    CCSprite* m_background = nullptr;
+    RetainedRef<CCControlSaturationBrightnessPicker> m_colourPicker;
+    RetainedRef<CCControlHuePicker> m_huePicker;
+    RetainedRef<CCSprite> m_background;
 };
 
 } // namespace extension

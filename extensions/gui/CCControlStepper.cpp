@@ -1,6 +1,7 @@
 // The stepper (see the header).
 #include "extensions/gui/CCControlStepper.h"
 
+#include "engine/base/ccRetainedRef.h"
 #include "engine/base/ccRetainedSlot.h"
 #include "engine/render/CCLabelTTF.h"
 #include "engine/render/CCSprite.h"
@@ -229,8 +230,10 @@ void CCControlStepper::ccTouchMoved(CCTouch* touch, CCEvent* event)
     }
 }
 
+// Stopping the autorepeat can drop the last reference to the stepper (its timer's).
 void CCControlStepper::ccTouchEnded(CCTouch* touch, CCEvent* event)
 {
+    const RetainedRef<CCControlStepper> self(this);
     clearTints();
     if (m_autorepeat)
         stopAutorepeat();
@@ -242,6 +245,7 @@ void CCControlStepper::ccTouchEnded(CCTouch* touch, CCEvent* event)
 
 void CCControlStepper::ccTouchCancelled(CCTouch* touch, CCEvent* event)
 {
+    const RetainedRef<CCControlStepper> self(this);
     clearTints();
     stopAutorepeat();
     m_touchInsideFlag = false;

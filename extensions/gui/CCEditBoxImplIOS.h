@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "extensions/gui/CCEditBoxImpl.h"
-#include "extensions/gui/ccRetainedRef.h"
+#include "engine/base/ccRetainedRef.h"
 
 namespace engine {
 class CCLabelTTF;

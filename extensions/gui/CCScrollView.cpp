@@ -18,7 +18,7 @@
 #include "engine/runtime/CCDirector.h"
 #include "engine/runtime/CCTouch.h"
 #include "engine/runtime/CCTouchDispatcher.h"
-#include "extensions/gui/ccRetainedRef.h"
+#include "engine/base/ccRetainedRef.h"
 #include "host/MatrixKit.h"
 
 namespace engine {

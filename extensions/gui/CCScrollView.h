@@ -6,7 +6,7 @@
 #include "engine/actions/CCActionTween.h"
 #include "engine/render/CCLayer.h"
 #include "extensions/gui/ScriptHandlerMap.h"
-#include "extensions/gui/ccRetainedRef.h"
+#include "engine/base/ccRetainedRef.h"
 
 namespace engine {
 class CCArray;

@@ -3,7 +3,7 @@
 
 #include "engine/base/ccRetainedSlot.h"
 #include "engine/runtime/CCTouch.h"
-#include "extensions/gui/ccRetainedRef.h"
+#include "engine/base/ccRetainedRef.h"
 
 namespace engine {
 namespace extension {

@@ -12,7 +12,7 @@
 #include "engine/base/ccTypes.h"
 #include "engine/runtime/CCNodeRGBA.h"
 #include "extensions/gui/UILayoutParameter.h"
-#include "extensions/gui/ccRetainedRef.h"
+#include "engine/base/ccRetainedRef.h"
 
 namespace engine {
 class CCAction;

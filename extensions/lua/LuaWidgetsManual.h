@@ -20,7 +20,7 @@
 #include "extensions/gui/UISlider.h"
 #include "extensions/gui/UITextField.h"
 #include "extensions/gui/UIWidget.h"
-#include "extensions/gui/ccRetainedRef.h"
+#include "engine/base/ccRetainedRef.h"
 #include "game/CCLabelTTFStroke.h"
 #include "tolua++.h"
 
@@ -37,7 +37,7 @@ using extension::UIWidget;
 // Runs a call that may reach a script handler, which may drop the widget, with the widget held.
 template <class Widget, class Call> auto whileHeld(Widget* widget, const Call& call)
 {
-    extension::RetainedRef<Widget> held(widget);
+    RetainedRef<Widget> held(widget);
     return call();
 }
 

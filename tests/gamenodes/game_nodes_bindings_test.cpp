@@ -51,6 +51,15 @@ class GameNodeBindings : public luascene::SceneTest
     }
 };
 
+TEST_F(GameNodeBindings, StrokedLabelKeepsTheTextNodeScriptsTakeOutOfIt)
+{
+    ASSERT_EQ(run("stroked = CCLabelTTFStroke:create(); stroked:retain(); stroked:setString('one')"), "");
+    ASSERT_EQ(luatest::stripDescendants(L, "stroked"), "");
+    ASSERT_EQ(run("stroked:setString('two')"), "");
+    EXPECT_EQ(eval("stroked:getString()"), "two");
+    ASSERT_EQ(run("stroked:release()"), "");
+}
+
 TEST_F(GameNodeBindings, StrokedLabel)
 {
     ASSERT_EQ(run("label = CCLabelTTFStroke:create(); label:retain(); label:setFontSize(12.7)"

@@ -191,6 +191,22 @@ TEST_F(LuaControls, ValueControlsAndScriptMadeSelectors) {
        "; slider:removeTargetWithActionForControlEvents(slider, selector, 256)");
 }
 
+TEST_F(LuaControls, AStepperHeldOnlyByItsAutorepeatSurvivesTheTouchEndingIt) {
+    ok("stepper = CCControlStepper:create(CCSprite:create(white), CCSprite:create(white)); stepper:startAutorepeat()");
+    luatest::drainPools();  // from here only the autorepeat's timer holds the stepper
+    ok("stepper:ccTouchEnded(nil, nil)");
+    EXPECT_EQ(eval("tolua.isnull(stepper)"), "true") << "freed once the call was done with it";
+}
+
+TEST_F(LuaControls, TheColourPickerKeepsThePartsScriptsTakeOutOfIt) {
+    CCFileUtils::sharedFileUtils()->addSearchPath(RESOURCES_DIR);
+    ok("picker = CCControlColourPicker:create(); picker:retain()");
+    ASSERT_EQ(luatest::stripDescendants(L, "picker"), "");
+    ok("picker:setColor(ccc3(10, 200, 30)); picker:setEnabled(false)");
+    EXPECT_EQ(eval("picker:getColor().g"), "200");
+    ok("picker:release()");
+}
+
 TEST_F(LuaControls, EditBoxNamedEventsAndItsHandler) {
     ok("box = CCEditBox:create(CCSize(200, 40), CCScale9Sprite:create(white))");
     EXPECT_EQ(eval("box:getScriptEditBoxHandler()"), "0");

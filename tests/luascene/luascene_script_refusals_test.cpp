@@ -145,6 +145,21 @@ TEST_F(ScriptRefusals, MenuItemHeldOnlyByItsZoomSurvivesStoppingIt) {
     EXPECT_EQ(eval("tolua.isnull(item)"), "true") << "freed once the method was done with it";
 }
 
+TEST_F(ScriptRefusals, MenuItemsKeepTheImagesAndLabelsScriptsTakeOutOfThem) {
+    ASSERT_EQ(run("items = {CCMenuItemSprite:create(CCSprite:create(), CCSprite:create(), CCSprite:create()),"
+                  " CCMenuItemFont:create('font'), CCMenuItemLabel:create(CCLabelTTF:create('label', 'Arial', 12)),"
+                  " CCMenuItemToggle:create(CCMenuItemFont:create('toggle'))}"
+                  "; menu = CCMenu:create(); menu:retain(); for _, item in ipairs(items) do menu:addChild(item) end"),
+              "");
+    for (int item = 1; item <= 4; ++item)
+        ASSERT_EQ(luatest::stripDescendants(L, "items[" + std::to_string(item) + "]"), "") << item;
+    ASSERT_EQ(run("for _, item in ipairs(items) do item:selected(); item:setEnabled(false); item:unselected() end"
+                  "; items[2]:setString('again'); items[4]:setSelectedIndex(0)"),
+              "");
+    EXPECT_EQ(eval("tolua.cast(items[2]:getLabel(), 'CCLabelTTF'):getString()"), "again");
+    ASSERT_EQ(run("menu:release()"), "");
+}
+
 TEST_F(ScriptRefusals, NodeHeldOnlyByItsSchedulerOrActionManagerSurvivesLosingThem) {
     const std::pair<const char*, const char*> cases[] = {
         {"n:runAction(CCRepeatForever:create(CCRotateBy:create(1, 90)))", "n:setActionManager(nil)"},

@@ -194,14 +194,8 @@ TEST_F(LuaWidgets, PartsTakenOutOfTheNodeTreeStayWithTheirWidgets)
     // The layer's node tree reaches every widget's inner nodes; a script may empty it.
     ok("l = UILabel:create(); l:setText('hello'); layer:addWidget(l)\n"
        "s = UISlider:create(); layer:addWidget(s); size = s:getContentSize()\n"
-       "g = UILayout:create(); g:setBackGroundColorType(LAYOUT_COLOR_SOLID); layer:addWidget(g)\n"
-       "local function strip(node)\n"
-       "  local kids = node:getChildren()\n"
-       "  for i = 0, (kids and kids:count() or 0) - 1 do strip(tolua.cast(kids:objectAtIndex(i), 'CCNode')) end\n"
-       "  node:removeAllChildrenWithCleanup(true)\n"
-       "end\n"
-       "strip(layer)");
-    luatest::drainPools();
+       "g = UILayout:create(); g:setBackGroundColorType(LAYOUT_COLOR_SOLID); layer:addWidget(g)");
+    ASSERT_EQ(luatest::stripDescendants(L, "layer"), "");
     ok("l:setText('again'); s:setScale9Enabled(true); s:setPercent(50); g:setBackGroundColor(ccc3(1, 2, 3))");
     EXPECT_EQ(eval("l:getStringValue() .. ' ' .. s:getPercent()"), "again 50");
     luatest::drainPools();

@@ -56,6 +56,21 @@ void* globalPointer(lua_State* L, const char* name) {
 
 void drainPools() { engine::CCAutoreleasePoolStack::sharedPoolStack()->clearAll(); }
 
+std::string stripDescendants(lua_State* L, const std::string& node) {
+    const std::string error =
+        run(L, "local function strip(node)\n"
+               "  local kids = node:getChildren()\n"
+               "  for i = (kids and kids:count() or 0) - 1, 0, -1 do\n"
+               "    local kid = tolua.cast(kids:objectAtIndex(i), 'CCNode')\n"
+               "    if kid then strip(kid) end\n"
+               "  end\n"
+               "  node:removeAllChildrenWithCleanup(true)\n"
+               "end\n"
+               "strip(" + node + ")");
+    drainPools();
+    return error;
+}
+
 void EngineTest::SetUp() {
     luaEngine = engine::CCLuaEngine::sharedLuaEngine();
     engine::CCScriptEngineHolder* holder = engine::CCScriptEngineHolder::sharedInstance();

@@ -1,6 +1,7 @@
 // Helpers shared by the Lua test programs: a fresh stack with a state of its own, running
 // chunks and reading their error texts, tostring() of an expression, the engine object held
-// by a global, draining the autorelease pools, and a fixture on the process's Lua engine.
+// by a global, draining the autorelease pools, stripping a node tree, and a fixture on the
+// process's Lua engine.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -47,6 +48,11 @@ T* global(lua_State* L, const char* name) {
 
 // Empties every autorelease pool: objects nobody retained are destroyed.
 void drainPools();
+
+// Takes every node under the node a Lua expression names out of its parent, as a script
+// walking the node tree can (through the children it can see as nodes), then drains the pools: what a composite node keeps of its parts
+// must survive that. Returns run()'s result.
+std::string stripDescendants(lua_State* L, const std::string& node);
 
 // Fixture on the process's Lua engine, installed as the script engine so engine events reach
 // Lua. The stack is emptied and the pools drained after each test.

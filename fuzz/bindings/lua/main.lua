@@ -165,7 +165,7 @@ local function number()
   return NUMBERS[random(#NUMBERS)]
 end
 
-local parentOf, firstChildOf   -- set below, when the node class is known
+local parentOf, childOf   -- set below, when the node class is known
 local restack                  -- set below, with the scenes
 
 -- A value for an argument of a call whose receiver is `receiver`.
@@ -181,7 +181,7 @@ local function value(receiver)
   elseif r <= 54 then return foreign
   elseif r <= 58 and receiver ~= nil then return receiver
   elseif r <= 62 and type(receiver) == "userdata" then return parentOf(receiver)
-  elseif r <= 66 and type(receiver) == "userdata" then return firstChildOf(receiver)
+  elseif r <= 66 and type(receiver) == "userdata" then return childOf(receiver)
   end
   return pool[random(POOL_SIZE)]
 end
@@ -280,16 +280,27 @@ parentOf = function(object)
   return ok and parent or nil
 end
 
-firstChildOf = function(object)
-  if not getChildren or not objectAtIndex then return nil end
+local arrayCount = registry.CCArray and rawget(registry.CCArray, "count")
+local cast = tolua.cast
+
+-- A child at random, as a node: a composite node's own parts are reachable this way, and
+-- scripts can take them out of it.
+childOf = function(object)
+  if not getChildren or not objectAtIndex or not arrayCount then return nil end
   callIndex = callIndex + 1
   note(callIndex, "(relative) CCNode.getChildren(" .. describe(object) .. ")")
   local ok, children = pcall(getChildren, object)
   if not ok or children == nil then return nil end
+  local counted, count = pcall(arrayCount, children)
+  if not counted or type(count) ~= "number" or count < 1 then return nil end
+  local index = random(0, count - 1)
   callIndex = callIndex + 1
-  note(callIndex, "(relative) CCArray.objectAtIndex(" .. describe(children) .. ", 0)")
-  local found, child = pcall(objectAtIndex, children, 0)
-  return found and child or nil
+  note(callIndex, "(relative) CCArray.objectAtIndex(" .. describe(children) .. ", " .. index .. ") as CCNode")
+  local found, child = pcall(objectAtIndex, children, index)
+  if not found or child == nil then return nil end
+  local node = cast(child, "CCNode")
+  remember(node)
+  return node
 end
 
 ---------------------------------------------------------------------------------------------

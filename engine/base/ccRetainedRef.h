@@ -7,7 +7,6 @@
 #include <utility>
 
 namespace engine {
-namespace extension {
 
 template <class T> class RetainedRef
 {
@@ -39,5 +38,4 @@ template <class T> class RetainedRef
     T* m_object = nullptr;
 };
 
-} // namespace extension
 } // namespace engine
