@@ -281,16 +281,19 @@ void regEndModule(lua_State* L) {
 
 void regFunction(lua_State* L, const char* name, lua_CFunction function) {
     tolua_function(L, name, function);
+    noteClassTableChange(L);
     logRegistration(L, "function %s", name);
 }
 
 void regVariable(lua_State* L, const char* name, lua_CFunction get, lua_CFunction set) {
     tolua_variable(L, name, get, set);
+    noteClassTableChange(L);
     logRegistration(L, "variable %s", name);
 }
 
 void regArray(lua_State* L, const char* name, lua_CFunction get, lua_CFunction set) {
     tolua_array(L, name, get, set);
+    noteClassTableChange(L);
     logRegistration(L, "array %s", name);
 }
 

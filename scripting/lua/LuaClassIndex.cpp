@@ -25,6 +25,7 @@ namespace {
 // Registry keys of the per-state tables; only their addresses matter.
 const char kSlowObjectsKey = 0; // weak-keyed: object or class table -> true
 const char kRawgetKey = 0;      // the base library's rawget, taken before scripts run
+const char kChangesKey = 0;     // { count of changes to class tables that lookups remember }
 
 constexpr int kOwnMetatable = 1; // upvalue of the builder
 constexpr int kRuntimeIndex = 2; // upvalue of the builder: the runtime's lookup
@@ -67,6 +68,24 @@ int setPeer(lua_State* L)
     return 0;
 }
 
+// The base library's rawset, then the note when the table is a class table.
+int rawsetNoting(lua_State* L)
+{
+    luaL_checktype(L, 1, LUA_TTABLE);
+    luaL_checkany(L, 2);
+    luaL_checkany(L, 3);
+    lua_settop(L, 3);
+    lua_rawset(L, 1);
+    pushRegistryValue(L, &kSlowObjectsKey);
+    lua_pushvalue(L, 1);
+    lua_rawget(L, -2);
+    const bool classTable = lua_toboolean(L, -1);
+    lua_pop(L, 2);
+    if (classTable)
+        noteClassTableChange(L);
+    return 1;
+}
+
 // Stack on entry: target, key, value.
 int classNewIndex(lua_State* L)
 {
@@ -93,19 +112,28 @@ int classNewIndex(lua_State* L)
     }
     lua_settop(L, 3);
     lua_rawset(L, 1);
+    noteClassTableChange(L);
     return 0;
 }
 
-// The lookup of a chain of `depth` class tables c1 (the object's own) .. cN (the root's).
+// The lookup of a chain of `depth` class tables c1 (the object's own) .. cN (the root's). The
+// class table where a name was found is remembered (`found`) and its value read there live on
+// the next lookup, which saves the interpreter the walk; what is remembered is forgotten
+// whenever a name may have appeared higher up the chain (the count `changes[1]` moves on).
 std::string lookupSource(int depth)
 {
-    std::string code = "local rawget, slow, runtime";
+    std::string code = "local rawget, slow, runtime, changes";
     for (int i = 1; i <= depth; ++i)
         code += ", c" + std::to_string(i);
-    code += " = ...\nreturn function(object, key)\n if slow[object] == nil then\n  local value, accessors\n";
+    code += " = ...\nlocal found, seen = {}, changes[1]\n"
+            "return function(object, key)\n if slow[object] == nil then\n"
+            "  if seen ~= changes[1] then found, seen = {}, changes[1] end\n"
+            "  local level = found[key]\n"
+            "  if level ~= nil then local value = rawget(level, key) if value ~= nil then return value end end\n"
+            "  local value, accessors\n";
     for (int i = 1; i <= depth; ++i) {
         const std::string c = "c" + std::to_string(i);
-        code += "  value = rawget(" + c + ", key) if value ~= nil then return value end\n";
+        code += "  value = rawget(" + c + ", key) if value ~= nil then found[key] = " + c + " return value end\n";
         code += "  accessors = rawget(" + c + ", \".get\") if accessors ~= nil and rawget(accessors, key) ~= nil "
                 "then return runtime(object, key) end\n";
     }
@@ -121,6 +149,7 @@ bool buildLookup(lua_State* L)
     pushRegistryValue(L, &kRawgetKey);
     pushRegistryValue(L, &kSlowObjectsKey);
     lua_pushvalue(L, lua_upvalueindex(kRuntimeIndex));
+    pushRegistryValue(L, &kChangesKey);
     lua_pushvalue(L, lua_upvalueindex(kOwnMetatable));
     int depth = 1;
     while (lua_getmetatable(L, -1))
@@ -138,7 +167,7 @@ bool buildLookup(lua_State* L)
         return false;
     }
     lua_insert(L, top + 1);
-    lua_call(L, 3 + depth, 1);
+    lua_call(L, 4 + depth, 1);
     lua_pushliteral(L, "__index");
     lua_pushvalue(L, -2);
     lua_rawset(L, lua_upvalueindex(kOwnMetatable));
@@ -176,6 +205,15 @@ void prepareState(lua_State* L)
     lua_pushlightuserdata(L, const_cast<char*>(&kRawgetKey));
     lua_getglobal(L, "rawget");
     lua_rawset(L, LUA_REGISTRYINDEX);
+
+    lua_pushlightuserdata(L, const_cast<char*>(&kChangesKey));
+    lua_createtable(L, 1, 0);
+    lua_pushinteger(L, 0);
+    lua_rawseti(L, -2, 1);
+    lua_rawset(L, LUA_REGISTRYINDEX);
+
+    lua_pushcfunction(L, rawsetNoting);
+    lua_setglobal(L, "rawset");
 
     lua_getglobal(L, "tolua");
     if (lua_istable(L, -1)) {
@@ -227,6 +265,19 @@ void installOn(lua_State* L, const std::string& name)
 }
 
 } // namespace
+
+void noteClassTableChange(lua_State* L)
+{
+    pushRegistryValue(L, &kChangesKey);
+    if (lua_istable(L, -1)) {
+        lua_rawgeti(L, -1, 1);
+        const lua_Integer count = lua_tointeger(L, -1);
+        lua_pop(L, 1);
+        lua_pushinteger(L, count + 1);
+        lua_rawseti(L, -2, 1);
+    }
+    lua_pop(L, 1);
+}
 
 void installClassIndex(lua_State* L, const char* type)
 {

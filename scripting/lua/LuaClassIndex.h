@@ -4,8 +4,10 @@
 // that asks the class tables of its chain in order with raw gets (the chain fixed, so the JIT
 // folds the tables into its traces). Everything else (objects with peer tables, accessor and
 // array fields, numeric keys, class-table access, names found nowhere) goes to the runtime's
-// lookup, which gives the answer it always gave. Class tables are read live on every lookup:
-// a method a script adds, replaces or removes later is seen at once, below as well.
+// lookup, which gives the answer it always gave. A lookup remembers the class table where it
+// found a name and reads the name there live: a method a script replaces or removes later is
+// seen at once. One added higher up the chain (by assignment, by rawset or by a registration)
+// makes lookups forget what they remembered.
 #pragma once
 
 struct lua_State;
@@ -16,6 +18,9 @@ namespace script {
 // Installs the lookup and the assignment on the metatables registered for `type` and for its
 // const variant; leaves metatables alone that are missing or already have them.
 void installClassIndex(lua_State* L, const char* type);
+
+// Tells the lookups that a class table gained a name: what they remembered may be shadowed.
+void noteClassTableChange(lua_State* L);
 
 } // namespace script
 } // namespace engine

@@ -57,6 +57,10 @@ const LookupCase kCases[] = {
      "local n = 0 for i = 1, 300 do if i == 150 then s.getTag = function() return 'own' end end "
      "if s:getTag() == 'own' then n = n + 1 end end return n",
      "151"},
+    {"RemovedWhereFoundFallsToTheBase",
+     "rawset(CCNodeRGBA, 'which', function() return 'rgba' end) rawset(CCNode, 'which', function() return 'node' end) "
+     "local a = s:which() rawset(CCNodeRGBA, 'which', nil) return a .. s:which()",
+     "rgbanode"},
     {"PeerRemovedAgain", "tolua.setpeer(s, {setPosition = 5}) tolua.setpeer(s, nil) return s.setPosition == CCNode.setPosition",
      "true"},
     {"PeerTableFirst", "tolua.setpeer(s, {setPosition = 5}) return s.setPosition", "5"},
@@ -68,5 +72,26 @@ const LookupCase kCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Lookups, ClassIndexTest, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<LookupCase>& info) { return info.param.name; });
+
+int answer42(lua_State* L)
+{
+    lua_pushinteger(L, 42);
+    return 1;
+}
+
+// A function registered on a class after scripts ran shadows what lookups found further up.
+TEST(ClassIndexRegistration, ALaterRegistrationShadowsARememberedBaseMethod)
+{
+    luatest::FreshStack fresh;
+    lua_State* L = fresh.L();
+    ASSERT_EQ(luatest::run(L, "s = CCSprite:create(); s:setTag(7); before = s:getTag()"), "");
+    tolua_module(L, nullptr, 0);
+    tolua_beginmodule(L, nullptr);
+    tolua_beginmodule(L, "CCSprite");
+    engine::script::regFunction(L, "getTag", answer42);
+    tolua_endmodule(L);
+    tolua_endmodule(L);
+    EXPECT_EQ(luatest::eval(L, "before .. ' ' .. s:getTag()"), "7 42");
+}
 
 } // namespace
