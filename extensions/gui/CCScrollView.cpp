@@ -83,7 +83,7 @@ bool CCScrollView::initWithViewSize(CCSize size, CCNode* container)
 {
     if (!CCLayer::init())
         return false;
-    m_container = RetainedRef<CCNode>(container);
+    m_container = RetainedRef<CCNode>(container && !wouldLoop(container) ? container : nullptr);
     if (!m_container) {
         m_container = RetainedRef<CCNode>(CCLayer::create());
         m_container->ignoreAnchorPointForPosition(false);
@@ -316,15 +316,8 @@ void CCScrollView::setViewSize(CCSize size)
 
 void CCScrollView::setContainer(CCNode* container)
 {
-    if (!container)
+    if (!container || wouldLoop(container))
         return;
-    // The view or one of its ancestors as its own container would make a loop.
-    for (CCNode* node = this; node; node = node->getParent()) {
-        if (node == container) {
-            CCLogMessage("ScrollView: a container cannot be the view or hold it");
-            return;
-        }
-    }
     const RetainedRef<CCNode> keep(container); // it may be a child about to be removed
     removeAllChildrenWithCleanup(true);
     m_container = keep;
@@ -332,6 +325,19 @@ void CCScrollView::setContainer(CCNode* container)
     m_container->setAnchorPoint(CCPoint(0, 0));
     addChild(m_container.get());
     setViewSize(m_viewSize);
+}
+
+bool CCScrollView::wouldLoop(CCNode* container)
+{
+    bool loop = false;
+    for (CCNode* node = this; node && !loop; node = node->getParent())
+        loop = node == container;
+    for (auto* view = dynamic_cast<CCScrollView*>(container); view && !loop;
+         view = dynamic_cast<CCScrollView*>(view->m_container.get()))
+        loop = view == this;
+    if (loop)
+        CCLogMessage("ScrollView: a container cannot be the view, hold it or lead back to it");
+    return loop;
 }
 
 void CCScrollView::setContentSize(const CCSize& size)

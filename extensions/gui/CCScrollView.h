@@ -118,6 +118,9 @@ class CCScrollView : public CCLayer, public CCActionTweenDelegate
     void afterDraw();
     void handleZoom();
     bool holdsTouch(CCTouch* touch) const;
+    // Whether `container` is the view, holds it, or leads back to it through the containers
+    // of views: sizes are passed down containers, so a loop would never end.
+    bool wouldLoop(CCNode* container);
 
     CCScrollViewDelegate* m_delegate = nullptr;
     CCScrollViewDirection m_direction = kCCScrollViewDirectionBoth;

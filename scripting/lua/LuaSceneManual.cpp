@@ -61,6 +61,13 @@ void appendChild(CCSpriteBatchNode* batch, CCSprite* sprite) {
     batch->appendChild(sprite);
 }
 
+void setBatchNodeLink(CCSprite* sprite, CCSpriteBatchNode* batch) {
+    CCArray* members = batch ? batch->getDescendants() : nullptr;
+    if (batch && !(members && members->containsObject(sprite)))
+        script::raiseText("setBatchNode: the sprite is not in that batch node; add it as a child");
+    sprite->setBatchNode(batch);
+}
+
 void removeSpriteFromAtlas(CCSpriteBatchNode* batch, CCSprite* sprite) {
     requireObject(sprite, "removeSpriteFromAtlas", "sprite");
     batch->removeSpriteFromAtlas(sprite);

@@ -27,6 +27,9 @@ void addChild(CCNode* node, CCNode* child, int zOrder);
 void addChild(CCNode* node, CCNode* child, int zOrder, int tag);
 // A node's parent link, only as the tree already has it (see LuaParentLinks.h).
 void setParentLink(CCNode* node, CCNode* parent);
+// A sprite's batch node link, only as the batch already has it: the link holds no reference,
+// and a batch that does not list the sprite would leave it pointing at a freed batch.
+void setBatchNodeLink(CCSprite* sprite, CCSpriteBatchNode* batch);
 // A menu's items, refusing a nil item the same way.
 void addChild(CCMenu* menu, CCMenuItem* item, int zOrder, int tag);
 // A batch node's sprite operations, refusing a nil sprite the same way.

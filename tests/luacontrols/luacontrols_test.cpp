@@ -129,6 +129,14 @@ TEST_F(LuaControls, AScrollViewSizeOutlivesTheContainerItWasReadFrom) {
     ok("s:release()");
 }
 
+TEST_F(LuaControls, ScrollViewContainersNeverLeadBackToTheView) {
+    ok("a = CCScrollView:create(); b = CCScrollView:create(); a:setContainer(b); b:removeFromParentAndCleanup(false)"
+       "; b:setContainer(a); b:initWithViewSize(CCSize(10, 10), a)");
+    EXPECT_EQ(eval("a:getContainer() == b and b:getContainer() ~= a"), "true");
+    ok("a:setContentSize(CCSize(30, 40)); b:setContentSize(CCSize(50, 60))");
+    EXPECT_EQ(eval("a:getContentSize().width .. ' ' .. b:getContentSize().width"), "50 50");
+}
+
 TEST_F(LuaControls, ControlEventsReachLuaPerBit) {
     ok("button = CCControlButton:create('Go', 'Arial', 24); button:setPreferredSize(CCSize(120, 60))"
        "; button:addHandleOfControlEvent(function(...) log(...) end, CCControlEventTouchUpInside)");

@@ -145,6 +145,19 @@ TEST_F(ScriptRefusals, MenuItemHeldOnlyByItsZoomSurvivesStoppingIt) {
     EXPECT_EQ(eval("tolua.isnull(item)"), "true") << "freed once the method was done with it";
 }
 
+TEST_F(ScriptRefusals, SpritesTakeOnlyTheBatchNodeThatHoldsThem) {
+    const std::string image = luascene::solidPng("batchlink.png", 4, 4, 1, 2, 3);
+    ASSERT_EQ(run("batch = CCSpriteBatchNode:create('" + image + "', 4); member = CCSprite:create('" + image +
+                  "'); batch:addChild(member); lone = CCSprite:create('" + image + "'); lone:retain()"),
+              "");
+    EXPECT_EQ(errorOf("lone.setBatchNode, lone, batch"),
+              "setBatchNode: the sprite is not in that batch node; add it as a child");
+    ASSERT_EQ(run("member:setBatchNode(batch)"), "") << "restating the link";
+    luatest::drainPools();  // the batch is gone; the lone sprite never pointed at it
+    EXPECT_EQ(eval("tostring(lone:getBatchNode())"), "nil");
+    ASSERT_EQ(run("lone:release()"), "");
+}
+
 TEST_F(ScriptRefusals, MenuItemsKeepTheImagesAndLabelsScriptsTakeOutOfThem) {
     ASSERT_EQ(run("items = {CCMenuItemSprite:create(CCSprite:create(), CCSprite:create(), CCSprite:create()),"
                   " CCMenuItemFont:create('font'), CCMenuItemLabel:create(CCLabelTTF:create('label', 'Arial', 12)),"
