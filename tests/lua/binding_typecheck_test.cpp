@@ -294,6 +294,14 @@ TEST(BindingTypeCheckTest, SetPositionFollowsTheCompilersState) {
     EXPECT_EQ(eval(L, kind), "C");
     ASSERT_EQ(run(L, "node = CCNode:create() node:setPosition(2, 3)"), "");
     EXPECT_EQ(eval(L, "table.concat({node:getPosition()}, ',')"), "2,3");
+    // Interpreted, the wrapper's answers: numbers saturated, number strings taken, its messages.
+    ASSERT_EQ(run(L, "node:setPosition(1e300, -1e300) huge = table.concat({node:getPosition()}, ',')"
+                     " node:setPosition('5', 6)"),
+              "");
+    EXPECT_EQ(eval(L, "huge .. ' ' .. table.concat({node:getPosition()}, ',')"), "inf,-inf 5,6");
+    EXPECT_EQ(luatest::withoutChunkPosition(luatest::errorOf(L, "CCNode.setPosition, ccp(1, 2), 3, 4")),
+              "error in function 'setPosition'.\n     argument #1 is 'CCPoint'; 'CCNode' expected.\n");
+    EXPECT_EQ(eval(L, "select('#', node:setPosition(1, 2))"), "0");
     ASSERT_EQ(run(L, "jit.off(function() end) jit.on(function() end)"), "");
     EXPECT_EQ(eval(L, kind), "C");
     ASSERT_EQ(run(L, "jit.on()"), "");
