@@ -3,6 +3,7 @@
 
 #include <GLES2/gl2.h>
 
+#include "engine/base/CCLog.h"
 #include "engine/base/ccUtils.h"
 #include "engine/render/CCGLProgram.h"
 #include "engine/render/CCGrabber.h"
@@ -10,6 +11,7 @@
 #include "engine/render/CCTexture2D.h"
 #include "engine/render/ccGLStateCache.h"
 #include "engine/runtime/CCCamera.h"
+#include "engine/runtime/CCConfiguration.h"
 #include "engine/runtime/CCNode.h"
 #include "host/MatrixKit.h"
 
@@ -44,10 +46,15 @@ CCGridBase::~CCGridBase()
 bool CCGridBase::initWithGridSize(const CCSize& gridSize)
 {
     const CCSize size = CCDirector::sharedDirector()->getWinSizeInPixels();
-    const unsigned int wide = ccNextPowerOfTwo(static_cast<unsigned int>(size.width));
-    const unsigned int high = ccNextPowerOfTwo(static_cast<unsigned int>(size.height));
-    if (size.width < 1.f || size.height < 1.f)
+    // A window a script scaled past any texture gets no grid (also refuses NaN).
+    const unsigned int limit = static_cast<unsigned int>(CCConfiguration::sharedInstance()->maxTextureSize());
+    const bool fits = size.width >= 1.f && size.height >= 1.f && size.width <= limit && size.height <= limit;
+    const unsigned int wide = fits ? ccNextPowerOfTwo(static_cast<unsigned int>(size.width)) : 0;
+    const unsigned int high = fits ? ccNextPowerOfTwo(static_cast<unsigned int>(size.height)) : 0;
+    if (!fits || wide > limit || high > limit) {
+        CCLogMessage("Grid: a window of %g x %g pixels has no texture to grab", size.width, size.height);
         return false;
+    }
     std::vector<uint8_t> zeros(static_cast<size_t>(wide) * high * 4, 0);
     CCTexture2D* texture = new CCTexture2D();
     texture->initWithPixelData(zeros.data(), kCCTexture2DPixelFormat_RGBA8888, wide, high, size);

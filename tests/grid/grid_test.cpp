@@ -4,6 +4,7 @@
 
 #include <GLES2/gl2.h>
 
+#include <limits>
 #include <vector>
 
 #include "engine/render/CCGrid.h"
@@ -63,6 +64,20 @@ TEST_F(GridTest, SizesOutsideTheIndexRangeAreRefused)
     EXPECT_NE(CCGrid3D::create(CCSize(255, 255)), nullptr);
     EXPECT_EQ(CCTiledGrid3D::create(CCSize(129, 128)), nullptr);
     EXPECT_NE(CCTiledGrid3D::create(CCSize(128, 128)), nullptr);
+}
+
+// The grid grabs the window into one texture: a window a script scaled past the largest
+// texture (or to NaN) gets no grid instead of an allocation of that size.
+TEST_F(GridTest, WindowsLargerThanATextureGetNoGrid)
+{
+    CCDirector* director = CCDirector::sharedDirector();
+    const float scale = director->getContentScaleFactor();
+    for (float huge : {1e6f, 1e30f, std::numeric_limits<float>::quiet_NaN()}) {
+        director->setContentScaleFactor(huge);
+        EXPECT_EQ(CCGrid3D::create(CCSize(4, 4)), nullptr) << huge;
+    }
+    director->setContentScaleFactor(scale);
+    EXPECT_NE(CCGrid3D::create(CCSize(4, 4)), nullptr);
 }
 
 TEST_F(GridTest, PositionsOutsideTheMeshAreIgnored)
