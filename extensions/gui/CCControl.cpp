@@ -6,11 +6,11 @@
 #include "engine/base/CCArray.h"
 #include "engine/base/CCDictionary.h"
 #include "engine/base/CCInteger.h"
+#include "engine/base/ccRetainedRef.h"
 #include "engine/base/CCString.h"
 #include "engine/runtime/CCDirector.h"
 #include "engine/runtime/CCTouch.h"
 #include "engine/runtime/CCTouchDispatcher.h"
-#include "engine/base/ccRetainedRef.h"
 
 namespace engine {
 namespace extension {

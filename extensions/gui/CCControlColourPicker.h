@@ -79,7 +79,7 @@ class CCControlSaturationBrightnessPicker : public CCControl
 
     float m_saturation = 0.0f;
     float m_brightness = 0.0f;
-    // Owned by the sheet they are placed on.
+    // Placed on the sheet given at creation; held, since scripts can take them off it.
     RetainedRef<CCSprite> m_background;
     RetainedRef<CCSprite> m_overlay;
     RetainedRef<CCSprite> m_shadow;

@@ -60,9 +60,9 @@ bool CCEditBoxImplIOS::initWithSize(const CCSize& size)
 void CCEditBoxImplIOS::initInactiveLabels(const CCSize& size)
 {
     const std::string fontName = m_systemControl->textField()->fontName();
-    m_label = RetainedRef<CCLabelTTF>(makeLabel(m_editBox, ccColor3B{255, 255, 255}));
+    m_label = makeLabel(m_editBox, ccColor3B{255, 255, 255});
     m_label->setVisible(false);
-    m_labelPlaceHolder = RetainedRef<CCLabelTTF>(makeLabel(m_editBox, kPlaceholderColour));
+    m_labelPlaceHolder = makeLabel(m_editBox, kPlaceholderColour);
     // The field draws over the box at the labels' place while editing.
     m_editBox->addChild(m_systemControl->textField()->view(), kLabelZOrder);
     const int fontSize = static_cast<int>(size.height * 2 / 3);

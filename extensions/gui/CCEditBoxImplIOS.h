@@ -5,8 +5,8 @@
 
 #include <memory>
 
-#include "extensions/gui/CCEditBoxImpl.h"
 #include "engine/base/ccRetainedRef.h"
+#include "extensions/gui/CCEditBoxImpl.h"
 
 namespace engine {
 class CCLabelTTF;

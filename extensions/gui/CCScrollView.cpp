@@ -12,13 +12,13 @@
 #include "engine/base/CCArray.h"
 #include "engine/base/CCLog.h"
 #include "engine/base/CCPointExtension.h"
+#include "engine/base/ccRetainedRef.h"
 #include "engine/platform/ios/CCCommon.h"
 #include "engine/platform/ios/CCEGLView.h"
 #include "engine/render/CCGrid.h"
 #include "engine/runtime/CCDirector.h"
 #include "engine/runtime/CCTouch.h"
 #include "engine/runtime/CCTouchDispatcher.h"
-#include "engine/base/ccRetainedRef.h"
 #include "host/MatrixKit.h"
 
 namespace engine {
@@ -83,9 +83,9 @@ bool CCScrollView::initWithViewSize(CCSize size, CCNode* container)
 {
     if (!CCLayer::init())
         return false;
-    m_container = RetainedRef<CCNode>(container && !wouldLoop(container) ? container : nullptr);
+    m_container = container && !wouldLoop(container) ? container : nullptr;
     if (!m_container) {
-        m_container = RetainedRef<CCNode>(CCLayer::create());
+        m_container = CCLayer::create();
         m_container->ignoreAnchorPointForPosition(false);
         m_container->setAnchorPoint(CCPoint(0, 0));
     }

@@ -4,9 +4,9 @@
 #pragma once
 
 #include "engine/actions/CCActionTween.h"
+#include "engine/base/ccRetainedRef.h"
 #include "engine/render/CCLayer.h"
 #include "extensions/gui/ScriptHandlerMap.h"
-#include "engine/base/ccRetainedRef.h"
 
 namespace engine {
 class CCArray;
@@ -73,8 +73,8 @@ class CCScrollView : public CCLayer, public CCActionTweenDelegate
     // Keep the script adapter set as the delegate or data source alive while the view lives,
     // releasing the one it replaces. The adapters are owned through the user object, which
     // scripts can empty or replace; the view must not be left pointing at a freed one.
-    void holdDelegateAdapter(CCObject* adapter) { m_heldDelegateAdapter = RetainedRef<CCObject>(adapter); }
-    void holdDataSourceAdapter(CCObject* adapter) { m_heldDataSourceAdapter = RetainedRef<CCObject>(adapter); }
+    void holdDelegateAdapter(CCObject* adapter) { m_heldDelegateAdapter = adapter; }
+    void holdDataSourceAdapter(CCObject* adapter) { m_heldDataSourceAdapter = adapter; }
     bool isClippingToBounds() { return m_clippingToBounds; }
     void setClippingToBounds(bool clipping) { m_clippingToBounds = clipping; }
     float getMinScale() { return m_minScale; }

@@ -1,9 +1,9 @@
 // The table view (see the header).
 #include "extensions/gui/CCTableView.h"
 
+#include "engine/base/ccRetainedRef.h"
 #include "engine/base/ccRetainedSlot.h"
 #include "engine/runtime/CCTouch.h"
-#include "engine/base/ccRetainedRef.h"
 
 namespace engine {
 namespace extension {

@@ -10,9 +10,9 @@
 
 #include "engine/base/CCGeometry.h"
 #include "engine/base/ccTypes.h"
+#include "engine/base/ccRetainedRef.h"
 #include "engine/runtime/CCNodeRGBA.h"
 #include "extensions/gui/UILayoutParameter.h"
-#include "engine/base/ccRetainedRef.h"
 
 namespace engine {
 class CCAction;
