@@ -17,6 +17,13 @@ template <class T> class RetainedRef
         if (m_object)
             m_object->retain();
     }
+    // Takes over the reference of an object just made with `new`, without one of its own.
+    static RetainedRef adopt(T* object)
+    {
+        RetainedRef ref;
+        ref.m_object = object;
+        return ref;
+    }
     RetainedRef(const RetainedRef& other) : RetainedRef(other.m_object) {}
     RetainedRef(RetainedRef&& other) noexcept : m_object(std::exchange(other.m_object, nullptr)) {}
     RetainedRef& operator=(RetainedRef other)

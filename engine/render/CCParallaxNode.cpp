@@ -3,7 +3,6 @@
 
 #include "engine/base/CCArray.h"
 #include "engine/base/CCLog.h"
-#include "engine/base/ccRetainedSlot.h"
 
 namespace engine {
 
@@ -16,15 +15,12 @@ CCPointObject* CCPointObject::pointWithCCPoint(const CCPoint& ratio, const CCPoi
     return record;
 }
 
-CCParallaxNode::CCParallaxNode() : m_pParallaxArray(new CCArray())
+CCParallaxNode::CCParallaxNode() : m_pParallaxArray(RetainedRef<CCArray>::adopt(new CCArray()))
 {
     m_pParallaxArray->initWithReservedCapacity(5);
 }
 
-CCParallaxNode::~CCParallaxNode()
-{
-    ccReleaseSlot(m_pParallaxArray);
-}
+CCParallaxNode::~CCParallaxNode() = default;
 
 CCParallaxNode* CCParallaxNode::create()
 {
@@ -35,7 +31,7 @@ CCParallaxNode* CCParallaxNode::create()
 
 void CCParallaxNode::setParallaxRecords(CCArray* records)
 {
-    ccAssignRetained(m_pParallaxArray, records);
+    m_pParallaxArray = records;
 }
 
 void CCParallaxNode::addChild(CCNode* child, unsigned int z, const CCPoint& ratio, const CCPoint& offset)

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "engine/base/CCGeometry.h"
+#include "engine/base/ccRetainedRef.h"
 #include "engine/runtime/CCNode.h"
 
 namespace engine {
@@ -51,7 +52,7 @@ class CCParallaxNode : public CCNode
   private:
     CCPoint accumulatedPosition();
 
-    CCArray* m_pParallaxArray;
+    RetainedRef<CCArray> m_pParallaxArray;
     CCPoint m_tLastPosition{-100, -100};
 };
 

@@ -10,7 +10,6 @@
 #include "engine/base/CCDictionary.h"
 #include "engine/base/CCLog.h"
 #include "engine/base/CCString.h"
-#include "engine/base/ccRetainedSlot.h"
 #include "engine/render/CCGLProgram.h"
 #include "engine/render/CCShaderCache.h"
 #include "engine/render/CCSprite.h"
@@ -39,9 +38,6 @@ CCRect scaledDown(const CCRect& rect, float scale)
 
 CCTMXLayer::~CCTMXLayer()
 {
-    ccReleaseSlot(m_pTileSet);
-    ccReleaseSlot(m_pReusedTile);
-    ccReleaseSlot(m_pProperties);
     std::free(m_pTiles);
 }
 
@@ -102,12 +98,12 @@ bool CCTMXLayer::initWithLayerInfo(CCTMXTilesetInfo* tileset, CCTMXLayerInfo* la
 
 void CCTMXLayer::setTileSet(CCTMXTilesetInfo* tileset)
 {
-    ccAssignRetained(m_pTileSet, tileset);
+    m_pTileSet = tileset;
 }
 
 void CCTMXLayer::setProperties(CCDictionary* properties)
 {
-    ccAssignRetained(m_pProperties, properties);
+    m_pProperties = properties;
 }
 
 CCString* CCTMXLayer::propertyNamed(const char* name)
@@ -263,7 +259,7 @@ void CCTMXLayer::setupTiles()
 CCSprite* CCTMXLayer::reusableTileForRect(const CCRect& rect)
 {
     if (!m_pReusedTile) {
-        m_pReusedTile = new CCSprite();
+        m_pReusedTile = RetainedRef<CCSprite>::adopt(new CCSprite());
         m_pReusedTile->initFromTextureRectRotated(getTexture(), rect, false);
         m_pReusedTile->setBatchNode(this);
         return m_pReusedTile;

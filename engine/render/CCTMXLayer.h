@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/ccRetainedRef.h"
 #include "engine/render/CCSpriteBatchNode.h"
 
 namespace engine {
@@ -83,16 +84,16 @@ class CCTMXLayer : public CCSpriteBatchNode
     unsigned int m_uTileCount = 0;
     CCSize m_tMapTileSize;
     uint32_t* m_pTiles = nullptr;
-    CCTMXTilesetInfo* m_pTileSet = nullptr;
+    RetainedRef<CCTMXTilesetInfo> m_pTileSet;
     unsigned int m_uLayerOrientation = 0;
-    CCDictionary* m_pProperties = nullptr;
+    RetainedRef<CCDictionary> m_pProperties;
     std::string m_sLayerName;
     unsigned char m_cOpacity = 255;
     uint32_t m_uMinGID = 0;
     uint32_t m_uMaxGID = 0;
     int m_nVertexZvalue = 0;
     bool m_bUseAutomaticVertexZ = false;
-    CCSprite* m_pReusedTile = nullptr;
+    RetainedRef<CCSprite> m_pReusedTile;
     // For every quad of the atlas, in order, the cell index it shows (ascending).
     std::vector<unsigned int> m_atlasIndexArray;
     bool m_bHasAtlasIndexArray = false;

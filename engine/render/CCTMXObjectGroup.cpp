@@ -4,29 +4,26 @@
 #include "engine/base/CCArray.h"
 #include "engine/base/CCDictionary.h"
 #include "engine/base/CCString.h"
-#include "engine/base/ccRetainedSlot.h"
 
 namespace engine {
 
-CCTMXObjectGroup::CCTMXObjectGroup() : m_pProperties(new CCDictionary()), m_pObjects(new CCArray())
+CCTMXObjectGroup::CCTMXObjectGroup()
+    : m_pProperties(RetainedRef<CCDictionary>::adopt(new CCDictionary())),
+      m_pObjects(RetainedRef<CCArray>::adopt(new CCArray()))
 {
     m_pObjects->initEmpty();
 }
 
-CCTMXObjectGroup::~CCTMXObjectGroup()
-{
-    ccReleaseSlot(m_pObjects);
-    ccReleaseSlot(m_pProperties);
-}
+CCTMXObjectGroup::~CCTMXObjectGroup() = default;
 
 void CCTMXObjectGroup::setProperties(CCDictionary* properties)
 {
-    ccAssignRetained(m_pProperties, properties);
+    m_pProperties = properties;
 }
 
 void CCTMXObjectGroup::setObjects(CCArray* objects)
 {
-    ccAssignRetained(m_pObjects, objects);
+    m_pObjects = objects;
 }
 
 CCDictionary* CCTMXObjectGroup::objectNamed(const char* name)

@@ -6,6 +6,7 @@
 
 #include "engine/base/CCGeometry.h"
 #include "engine/base/CCObject.h"
+#include "engine/base/ccRetainedRef.h"
 
 namespace engine {
 
@@ -39,8 +40,8 @@ class CCTMXObjectGroup : public CCObject
 
   protected:
     CCPoint m_tPositionOffset;
-    CCDictionary* m_pProperties;
-    CCArray* m_pObjects;
+    RetainedRef<CCDictionary> m_pProperties;
+    RetainedRef<CCArray> m_pObjects;
     std::string m_sGroupName;
 };
 

@@ -9,7 +9,6 @@
 #include "engine/base/CCDictionary.h"
 #include "engine/base/CCLog.h"
 #include "engine/base/CCString.h"
-#include "engine/base/ccRetainedSlot.h"
 #include "engine/render/CCTMXLayer.h"
 #include "engine/render/CCTMXObjectGroup.h"
 #include "engine/render/CCTMXXMLParser.h"
@@ -31,12 +30,7 @@ template <class Init> CCTMXTiledMap* createdBy(Init init)
 
 } // namespace
 
-CCTMXTiledMap::~CCTMXTiledMap()
-{
-    ccReleaseSlot(m_pProperties);
-    ccReleaseSlot(m_pObjectGroups);
-    ccReleaseSlot(m_pTileProperties);
-}
+CCTMXTiledMap::~CCTMXTiledMap() = default;
 
 CCTMXTiledMap* CCTMXTiledMap::create(const char* tmxFile)
 {
@@ -62,12 +56,12 @@ bool CCTMXTiledMap::initWithMapText(const char* tmxString, const char* resourceP
 
 void CCTMXTiledMap::setObjectGroups(CCArray* groups)
 {
-    ccAssignRetained(m_pObjectGroups, groups);
+    m_pObjectGroups = groups;
 }
 
 void CCTMXTiledMap::setProperties(CCDictionary* properties)
 {
-    ccAssignRetained(m_pProperties, properties);
+    m_pProperties = properties;
 }
 
 bool CCTMXTiledMap::buildFromMapInfo(CCTMXMapInfo* mapInfo)
@@ -79,7 +73,7 @@ bool CCTMXTiledMap::buildFromMapInfo(CCTMXMapInfo* mapInfo)
     m_nMapOrientation = mapInfo->getOrientation();
     setObjectGroups(mapInfo->getObjectGroups());
     setProperties(mapInfo->getProperties());
-    ccAssignRetained(m_pTileProperties, mapInfo->getTileProperties());
+    m_pTileProperties = mapInfo->getTileProperties();
 
     int i = 0;
     CCObject* object = nullptr;

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "engine/base/ccRetainedRef.h"
 #include "engine/runtime/CCNode.h"
 
 namespace engine {
@@ -54,9 +55,9 @@ class CCTMXTiledMap : public CCNode
     CCSize m_tMapSize;
     CCSize m_tTileSize;
     int m_nMapOrientation = 0;
-    CCArray* m_pObjectGroups = nullptr;
-    CCDictionary* m_pProperties = nullptr;
-    CCDictionary* m_pTileProperties = nullptr;
+    RetainedRef<CCArray> m_pObjectGroups;
+    RetainedRef<CCDictionary> m_pProperties;
+    RetainedRef<CCDictionary> m_pTileProperties;
 };
 
 } // namespace engine

@@ -14,7 +14,6 @@
 #include "engine/base/CCString.h"
 #include "engine/base/ZipUtils.h"
 #include "engine/base/base64.h"
-#include "engine/base/ccRetainedSlot.h"
 #include "engine/platform/ios/CCFileUtils.h"
 #include "engine/render/CCSpriteFrameCache.h"
 #include "engine/render/CCTMXObjectGroup.h"
@@ -89,20 +88,17 @@ CCRect CCTMXTilesetInfo::rectForGID(uint32_t gid)
     return rect;
 }
 
-CCTMXLayerInfo::CCTMXLayerInfo() : m_pProperties(new CCDictionary())
-{
-}
+CCTMXLayerInfo::CCTMXLayerInfo() : m_pProperties(RetainedRef<CCDictionary>::adopt(new CCDictionary())) {}
 
 CCTMXLayerInfo::~CCTMXLayerInfo()
 {
-    ccReleaseSlot(m_pProperties);
     if (m_bOwnTiles)
         std::free(m_pTiles);
 }
 
 void CCTMXLayerInfo::setProperties(CCDictionary* properties)
 {
-    ccAssignRetained(m_pProperties, properties);
+    m_pProperties = properties;
 }
 
 void CCTMXLayerInfo::takeTiles(uint32_t* tiles)
@@ -115,14 +111,7 @@ void CCTMXLayerInfo::takeTiles(uint32_t* tiles)
 
 // ---- the description ----
 
-CCTMXMapInfo::~CCTMXMapInfo()
-{
-    ccReleaseSlot(m_pObjectGroups);
-    ccReleaseSlot(m_pTilesets);
-    ccReleaseSlot(m_pLayers);
-    ccReleaseSlot(m_pProperties);
-    ccReleaseSlot(m_pTileProperties);
-}
+CCTMXMapInfo::~CCTMXMapInfo() = default;
 
 template <class Parse> CCTMXMapInfo* CCTMXMapInfo::parsed(const char* tmxFile, const char* resourcePath, Parse parse)
 {
@@ -191,27 +180,27 @@ bool CCTMXMapInfo::parseXMLString(const char* xmlString)
 
 void CCTMXMapInfo::setLayers(CCArray* layers)
 {
-    ccAssignRetained(m_pLayers, layers);
+    m_pLayers = layers;
 }
 
 void CCTMXMapInfo::setTilesets(CCArray* tilesets)
 {
-    ccAssignRetained(m_pTilesets, tilesets);
+    m_pTilesets = tilesets;
 }
 
 void CCTMXMapInfo::setObjectGroups(CCArray* groups)
 {
-    ccAssignRetained(m_pObjectGroups, groups);
+    m_pObjectGroups = groups;
 }
 
 void CCTMXMapInfo::setProperties(CCDictionary* properties)
 {
-    ccAssignRetained(m_pProperties, properties);
+    m_pProperties = properties;
 }
 
 void CCTMXMapInfo::setTileProperties(CCDictionary* properties)
 {
-    ccAssignRetained(m_pTileProperties, properties);
+    m_pTileProperties = properties;
 }
 
 std::string CCTMXMapInfo::resolveResourceName(const std::string& name) const
@@ -320,9 +309,8 @@ void CCTMXMapInfo::startLayer(const Attributes& attributes)
     layer->m_tLayerSize = CCSize(attributes.real("width"), attributes.real("height"));
     layer->m_bVisible = attributes.text("visible") != "0";
     const std::string opacity = attributes.text("opacity");
-    layer->m_cOpacity = opacity.empty()
-                            ? 255
-                            : static_cast<unsigned char>(integerPart(std::atof(opacity.c_str()) * 255.0) & 0xff);
+    layer->m_cOpacity =
+        opacity.empty() ? 255 : static_cast<unsigned char>(integerPart(std::atof(opacity.c_str()) * 255.0) & 0xff);
     layer->m_tOffset = CCPoint(attributes.real("x"), attributes.real("y"));
     m_pLayers->addObject(layer);
     layer->release();
@@ -491,8 +479,8 @@ void CCTMXMapInfo::endData()
         }
     }
     if (static_cast<unsigned int>(length) != expected) {
-        CCLogMessage("TMX: layer '%s' data holds %d bytes, not %u; it keeps no tiles", layer->m_sName.c_str(),
-                     length, expected);
+        CCLogMessage("TMX: layer '%s' data holds %d bytes, not %u; it keeps no tiles", layer->m_sName.c_str(), length,
+                     expected);
         delete[] decoded;
         return;
     }

@@ -9,6 +9,7 @@
 #include "engine/base/CCGeometry.h"
 #include "engine/base/CCObject.h"
 #include "engine/base/CCSAXParser.h"
+#include "engine/base/ccRetainedRef.h"
 
 namespace engine {
 
@@ -77,7 +78,7 @@ class CCTMXLayerInfo : public CCObject
     // Replaces the tile ids (width x height values, malloc'ed) with an array it then owns.
     void takeTiles(uint32_t* tiles);
 
-    CCDictionary* m_pProperties;
+    RetainedRef<CCDictionary> m_pProperties;
     std::string m_sName;
     CCSize m_tLayerSize;
     uint32_t* m_pTiles = nullptr;
@@ -161,18 +162,18 @@ class CCTMXMapInfo : public CCObject, public CCSAXDelegator
     int m_nOrientation = CCTMXOrientationOrtho;
     CCSize m_tMapSize;
     CCSize m_tTileSize;
-    CCArray* m_pLayers = nullptr;
-    CCArray* m_pTilesets = nullptr;
-    CCArray* m_pObjectGroups = nullptr;
+    RetainedRef<CCArray> m_pLayers;
+    RetainedRef<CCArray> m_pTilesets;
+    RetainedRef<CCArray> m_pObjectGroups;
     int m_nParentElement = TMXPropertyNone;
     unsigned int m_uParentGID = 0;
     int m_nLayerAttribs = 0;
     bool m_bStoringCharacters = false;
-    CCDictionary* m_pProperties = nullptr;
+    RetainedRef<CCDictionary> m_pProperties;
     std::string m_sTMXFileName;
     std::string m_sResources;
     std::string m_sCurrentString;
-    CCDictionary* m_pTileProperties = nullptr;
+    RetainedRef<CCDictionary> m_pTileProperties;
     unsigned int m_uCurrentFirstGID = 0;
     int m_nTilesetNesting = 0;
     // The data element being read belongs to a layer that exists.

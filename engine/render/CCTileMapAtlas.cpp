@@ -6,7 +6,6 @@
 #include "engine/base/CCDictionary.h"
 #include "engine/base/CCInteger.h"
 #include "engine/base/CCLog.h"
-#include "engine/base/ccRetainedSlot.h"
 #include "engine/platform/ios/CCFileUtils.h"
 #include "engine/render/CCTexture2D.h"
 #include "engine/render/CCTextureAtlas.h"
@@ -51,7 +50,7 @@ bool CCTileMapAtlas::initWithTileAndMapFiles(const char* tile, const char* mapFi
     }
     if (!initWithTileImageFile(tile, unsigned(tileWidth), unsigned(tileHeight), unsigned(m_nItemsToRender)))
         return false;
-    m_pPosToAtlasIndex = new CCDictionary();
+    m_pPosToAtlasIndex = RetainedRef<CCDictionary>::adopt(new CCDictionary());
     updateAtlasValues();
     setContentSize(CCSize(float(m_pTGAInfo->width * tileWidth), float(m_pTGAInfo->height * tileHeight)));
     return true;
@@ -143,8 +142,7 @@ unsigned char* CCTileMapAtlas::cellBytes(const CCPoint& position, const char* op
         return nullptr;
     }
     if (!(position.x >= 0 && position.y >= 0 && position.x < m_pTGAInfo->width && position.y < m_pTGAInfo->height)) {
-        CCLogMessage("TileMapAtlas: %s at (%g, %g) outside the map", operation, double(position.x),
-                     double(position.y));
+        CCLogMessage("TileMapAtlas: %s at (%g, %g) outside the map", operation, double(position.x), double(position.y));
         return nullptr;
     }
     return m_pTGAInfo->imageData + (int(position.x) + int(position.y) * m_pTGAInfo->width) * 3;
@@ -164,8 +162,7 @@ void CCTileMapAtlas::setTile(const ccColor3B& tile, const CCPoint& position)
     pixel[0] = tile.r;
     pixel[1] = tile.g;
     pixel[2] = tile.b;
-    auto* index = dynamic_cast<CCInteger*>(
-        m_pPosToAtlasIndex->objectForKey(cellKey(int(position.x), int(position.y))));
+    auto* index = dynamic_cast<CCInteger*>(m_pPosToAtlasIndex->objectForKey(cellKey(int(position.x), int(position.y))));
     if (index)
         fillQuadForCell(position, tile, static_cast<unsigned int>(index->getValue()));
 }
@@ -175,7 +172,7 @@ void CCTileMapAtlas::releaseMap()
     if (m_pTGAInfo)
         destroyTgaImage(m_pTGAInfo);
     m_pTGAInfo = nullptr;
-    ccReleaseSlot(m_pPosToAtlasIndex);
+    m_pPosToAtlasIndex = nullptr;
 }
 
 } // namespace engine

@@ -2,6 +2,7 @@
 // channel picks a tile of the tile sheet, 0 is empty), drawn as quads of one atlas.
 #pragma once
 
+#include "engine/base/ccRetainedRef.h"
 #include "engine/base/ccTypes.h"
 #include "engine/render/CCAtlasNode.h"
 
@@ -39,7 +40,7 @@ class CCTileMapAtlas : public CCAtlasNode
     unsigned char* cellBytes(const CCPoint& position, const char* operation);
 
     TgaImage* m_pTGAInfo = nullptr;
-    CCDictionary* m_pPosToAtlasIndex = nullptr;
+    RetainedRef<CCDictionary> m_pPosToAtlasIndex;
     int m_nItemsToRender = 0;
 };
 

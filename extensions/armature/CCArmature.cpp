@@ -8,7 +8,6 @@
 #include <typeinfo>
 
 #include "engine/base/CCLog.h"
-#include "engine/base/ccRetainedSlot.h"
 #include "engine/render/CCGLProgram.h"
 #include "engine/render/CCGrid.h"
 #include "engine/render/CCShaderCache.h"
@@ -31,8 +30,7 @@ namespace {
 
 const char* kNewArmatureName = "new_armature";
 
-template <class Function>
-void forEachBoneChild(CCArray* children, Function function)
+template <class Function> void forEachBoneChild(CCArray* children, Function function)
 {
     CCObject* object = nullptr;
     CCARRAY_FOREACH(children, object)
@@ -69,10 +67,6 @@ CCArmature::~CCArmature()
 {
     if (m_animation)
         m_animation->detachArmature();
-    ccReleaseSlot(m_boneDic);
-    ccReleaseSlot(m_topBones);
-    ccReleaseSlot(m_animation);
-    ccReleaseSlot(m_textureAtlases);
 }
 
 bool CCArmature::init()
@@ -99,13 +93,10 @@ bool CCArmature::nestsTooDeep() const
 bool CCArmature::init(const char* name)
 {
     CCNodeRGBA::init();
-    ccAssignRetained(m_animation, CCArmatureAnimation::create(this));
-    ccAssignRetained(m_boneDic, new CCDictionary());
-    m_boneDic->release();
-    ccAssignRetained(m_topBones, new CCArray());
-    m_topBones->release();
-    ccAssignRetained(m_textureAtlases, new CCDictionary());
-    m_textureAtlases->release();
+    m_animation = CCArmatureAnimation::create(this);
+    m_boneDic = RetainedRef<CCDictionary>::adopt(new CCDictionary());
+    m_topBones = RetainedRef<CCArray>::adopt(new CCArray());
+    m_textureAtlases = RetainedRef<CCDictionary>::adopt(new CCDictionary());
     m_blendFunc = ccBlendFunc{1, 0x0303};
     m_name = name ? name : "";
 
@@ -116,8 +107,7 @@ bool CCArmature::init(const char* name)
         if (!m_armatureData)
             CCLogMessage("Armature: no armature data named %s; the armature stays empty", m_name.c_str());
         else if (nestsTooDeep())
-            CCLogMessage("Armature: %s shown inside itself or nested %d deep; not built", m_name.c_str(),
-                         kMaxNesting);
+            CCLogMessage("Armature: %s shown inside itself or nested %d deep; not built", m_name.c_str(), kMaxNesting);
         else
             buildBones();
         update(0.f);
@@ -414,6 +404,11 @@ void CCArmature::updateOffsetPoint()
     m_offsetPoint = CCPoint(-r.origin.x, -r.origin.y);
     if (r.size.width != 0.f && r.size.height != 0.f)
         setAnchorPoint(CCPoint(m_offsetPoint.x / r.size.width, m_offsetPoint.y / r.size.height));
+}
+
+void CCArmature::setAnimation(CCArmatureAnimation* animation)
+{
+    m_animation = animation;
 }
 
 CCTextureAtlas* CCArmature::getTexureAtlasWithTexture(CCTexture2D* texture)

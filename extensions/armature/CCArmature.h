@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/base/CCDictionary.h"
+#include "engine/base/ccRetainedRef.h"
 #include "engine/render/CCProtocols.h"
 #include "engine/runtime/CCNodeRGBA.h"
 #include "extensions/armature/CCDatas.h"
@@ -60,7 +61,7 @@ class CCArmature : public CCNodeRGBA, public CCBlendProtocol
     virtual void updateOffsetPoint();
     void setBlendFunc(ccBlendFunc blendFunc) override { m_blendFunc = blendFunc; }
     ccBlendFunc getBlendFunc() override { return m_blendFunc; }
-    virtual void setAnimation(CCArmatureAnimation* animation) { m_animation = animation; }
+    virtual void setAnimation(CCArmatureAnimation* animation);
     virtual CCArmatureAnimation* getAnimation() { return m_animation; }
     virtual CCTextureAtlas* getTexureAtlasWithTexture(CCTexture2D* texture);
     virtual void setColliderFilter(CCColliderFilter* filter);
@@ -98,12 +99,12 @@ class CCArmature : public CCNodeRGBA, public CCBlendProtocol
     std::string m_name;
     CCBone* m_parentBone = nullptr;
     bool m_transformChanged = true;
-    CCDictionary* m_boneDic = nullptr;
-    CCArray* m_topBones = nullptr;
+    RetainedRef<CCDictionary> m_boneDic;
+    RetainedRef<CCArray> m_topBones;
     ccBlendFunc m_blendFunc{1, 0x0303};
     CCPoint m_offsetPoint;
-    CCArmatureAnimation* m_animation = nullptr;
-    CCDictionary* m_textureAtlases = nullptr;
+    RetainedRef<CCArmatureAnimation> m_animation;
+    RetainedRef<CCDictionary> m_textureAtlases;
     cpBody* m_physicsBody = nullptr;
 };
 

@@ -1,7 +1,6 @@
 // A bone of an armature (see CCBone.h).
 #include "extensions/armature/CCBone.h"
 
-#include "engine/base/ccRetainedSlot.h"
 #include "extensions/armature/CCArmature.h"
 #include "extensions/armature/CCColliderDetector.h"
 #include "extensions/armature/CCDisplayBuilder.h"
@@ -36,11 +35,6 @@ CCBone::~CCBone()
         static_cast<CCBone*>(object)->setParentBone(nullptr);
         m_childBones->release();
     }
-    ccReleaseSlot(m_poseData);
-    ccReleaseSlot(m_tween);
-    ccReleaseSlot(m_displayManager);
-    ccReleaseSlot(m_worldPose);
-    ccReleaseSlot(m_boneData);
     setChildArmature(nullptr);
 }
 
@@ -54,11 +48,11 @@ bool CCBone::init(const char* name)
     CCNodeRGBA::init();
     if (name)
         m_name = name;
-    ccAssignRetained(m_poseData, CCFrameData::create());
-    ccAssignRetained(m_tween, CCTween::create(this));
-    ccAssignRetained(m_displayManager, CCDisplayManager::create(this));
-    ccAssignRetained(m_worldPose, CCBaseData::create());
-    ccAssignRetained(m_boneData, CCBoneData::create());
+    m_poseData = CCFrameData::create();
+    m_tween = CCTween::create(this);
+    m_displayManager = CCDisplayManager::create(this);
+    m_worldPose = CCBaseData::create();
+    m_boneData = CCBoneData::create();
     return true;
 }
 
@@ -66,7 +60,7 @@ void CCBone::setBoneData(CCBoneData* boneData)
 {
     if (!boneData)
         return;
-    ccAssignRetained(m_boneData, boneData);
+    m_boneData = boneData;
     m_name = boneData->name;
     m_nZOrder = boneData->zOrder;
     m_displayManager->initDisplayList(boneData);
@@ -84,13 +78,18 @@ void CCBone::setArmature(CCArmature* armature)
     }
 }
 
+void CCBone::setDisplayManager(CCDisplayManager* manager)
+{
+    m_displayManager = manager;
+}
+
 void CCBone::setChildArmature(CCArmature* armature)
 {
     if (m_childArmature == armature)
         return;
     if (!armature && m_childArmature)
         m_childArmature->setParentBone(nullptr);
-    ccAssignRetained(m_childArmature, armature);
+    m_childArmature = armature;
 }
 
 // ---------------------------------------------------------------- displays

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "engine/base/CCAffineTransform.h"
+#include "engine/base/ccRetainedRef.h"
 #include "engine/runtime/CCNodeRGBA.h"
 #include "extensions/armature/CCDatas.h"
 
@@ -73,7 +74,7 @@ class CCBone : public CCNodeRGBA
     virtual CCArmature* getChildArmature() { return m_childArmature; }
     virtual void setChildArmature(CCArmature* armature);
     virtual CCDisplayManager* getDisplayManager() { return m_displayManager; }
-    virtual void setDisplayManager(CCDisplayManager* manager) { m_displayManager = manager; }
+    virtual void setDisplayManager(CCDisplayManager* manager);
     virtual bool getIgnoreMovementBoneData() { return m_ignoreMovementBoneData; }
     virtual void setIgnoreMovementBoneData(bool ignore) { m_ignoreMovementBoneData = ignore; }
     virtual int getBlendType() { return m_blendType; }
@@ -88,20 +89,20 @@ class CCBone : public CCNodeRGBA
     virtual void applyParentTransform(CCBone* parent);
 
   private:
-    CCBoneData* m_boneData = nullptr;
+    RetainedRef<CCBoneData> m_boneData;
     CCArmature* m_armature = nullptr;
-    CCArmature* m_childArmature = nullptr;
-    CCDisplayManager* m_displayManager = nullptr;
+    RetainedRef<CCArmature> m_childArmature;
+    RetainedRef<CCDisplayManager> m_displayManager;
     bool m_ignoreMovementBoneData = false;
     int m_blendType = 0;
-    CCTween* m_tween = nullptr;
-    CCFrameData* m_poseData = nullptr;
+    RetainedRef<CCTween> m_tween;
+    RetainedRef<CCFrameData> m_poseData;
     std::string m_name;
     CCBone* m_parentBone = nullptr;
     CCArray* m_childBones = nullptr;
     bool m_transformDirty = true;
     CCAffineTransform m_worldTransform = CCAffineTransformMakeIdentity();
-    CCBaseData* m_worldPose = nullptr;
+    RetainedRef<CCBaseData> m_worldPose;
     CCBone* m_armatureParentBone = nullptr;
     float m_dataVersion = 0.f;
 };

@@ -1,7 +1,6 @@
 // A bone's display entry (see CCDecorativeDisplay.h).
 #include "extensions/armature/CCDecorativeDisplay.h"
 
-#include "engine/base/ccRetainedSlot.h"
 #include "extensions/armature/CCColliderDetector.h"
 
 namespace engine {
@@ -14,26 +13,21 @@ CCDecorativeDisplay* CCDecorativeDisplay::create()
     return display;
 }
 
-CCDecorativeDisplay::~CCDecorativeDisplay()
-{
-    ccReleaseSlot(m_display);
-    ccReleaseSlot(m_displayData);
-    ccReleaseSlot(m_colliderDetector);
-}
+CCDecorativeDisplay::~CCDecorativeDisplay() = default;
 
 void CCDecorativeDisplay::setDisplay(CCNode* display)
 {
-    ccAssignRetained(m_display, display);
+    m_display = display;
 }
 
 void CCDecorativeDisplay::setDisplayData(CCDisplayData* data)
 {
-    ccAssignRetained(m_displayData, data);
+    m_displayData = data;
 }
 
 void CCDecorativeDisplay::setColliderDetector(CCColliderDetector* detector)
 {
-    ccAssignRetained(m_colliderDetector, detector);
+    m_colliderDetector = detector;
 }
 
 } // namespace extension

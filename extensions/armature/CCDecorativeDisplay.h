@@ -2,6 +2,7 @@
 // texture has contours, its collider detector.
 #pragma once
 
+#include "engine/base/ccRetainedRef.h"
 #include "engine/runtime/CCNode.h"
 #include "extensions/armature/CCDatas.h"
 
@@ -25,9 +26,9 @@ class CCDecorativeDisplay : public CCObject
     virtual void setColliderDetector(CCColliderDetector* detector);
 
   private:
-    CCNode* m_display = nullptr;
-    CCDisplayData* m_displayData = nullptr;
-    CCColliderDetector* m_colliderDetector = nullptr;
+    RetainedRef<CCNode> m_display;
+    RetainedRef<CCDisplayData> m_displayData;
+    RetainedRef<CCColliderDetector> m_colliderDetector;
 };
 
 } // namespace extension

@@ -4,7 +4,6 @@
 #include "engine/actions/CCScaleTo.h"
 #include "engine/base/CCDictionary.h"
 #include "engine/base/CCString.h"
-#include "engine/base/ccRetainedSlot.h"
 #include "engine/render/CCLabelBMFont.h"
 #include "engine/render/CCLabelProtocol.h"
 #include "engine/render/CCLabelTTF.h"
@@ -37,16 +36,8 @@ CCRect boxOf(CCNode* node)
 
 } // namespace
 
-CCControlButton::~CCControlButton()
-{
-    ccReleaseSlot(m_currentTitle);
-    ccReleaseSlot(m_titleLabel);
-    ccReleaseSlot(m_backgroundSprite);
-    ccReleaseSlot(m_titleDispatchTable);
-    ccReleaseSlot(m_titleColorDispatchTable);
-    ccReleaseSlot(m_titleLabelDispatchTable);
-    ccReleaseSlot(m_backgroundSpriteDispatchTable);
-}
+CCControlButton::CCControlButton() = default;
+CCControlButton::~CCControlButton() = default;
 
 CCControlButton* CCControlButton::create()
 {
@@ -128,27 +119,27 @@ bool CCControlButton::initWithLabelAndBackgroundSprite(CCNode* label, CCScale9Sp
 
 void CCControlButton::setTitleLabel(CCNode* label)
 {
-    ccAssignRetained(m_titleLabel, label);
+    m_titleLabel = label;
 }
 void CCControlButton::setBackgroundSprite(CCScale9Sprite* sprite)
 {
-    ccAssignRetained(m_backgroundSprite, sprite);
+    m_backgroundSprite = sprite;
 }
 void CCControlButton::setTitleDispatchTable(CCDictionary* table)
 {
-    ccAssignRetained(m_titleDispatchTable, table);
+    m_titleDispatchTable = table;
 }
 void CCControlButton::setTitleColorDispatchTable(CCDictionary* table)
 {
-    ccAssignRetained(m_titleColorDispatchTable, table);
+    m_titleColorDispatchTable = table;
 }
 void CCControlButton::setTitleLabelDispatchTable(CCDictionary* table)
 {
-    ccAssignRetained(m_titleLabelDispatchTable, table);
+    m_titleLabelDispatchTable = table;
 }
 void CCControlButton::setBackgroundSpriteDispatchTable(CCDictionary* table)
 {
-    ccAssignRetained(m_backgroundSpriteDispatchTable, table);
+    m_backgroundSpriteDispatchTable = table;
 }
 
 void CCControlButton::setMargins(int marginH, int marginV)
@@ -380,14 +371,14 @@ void CCControlButton::needsLayout()
         m_backgroundSprite->setVisible(false);
     setLabelAnchorPoint(m_labelAnchorPoint);
 
-    ccAssignRetained(m_currentTitle, getTitleForState(m_state));
+    m_currentTitle = getTitleForState(m_state);
     m_currentTitleColor = getTitleColorForState(m_state);
     setTitleLabel(getTitleLabelForState(m_state));
     const CCPoint centre(getContentSize().width / 2, getContentSize().height / 2);
-    if (auto* text = dynamic_cast<CCLabelProtocol*>(m_titleLabel))
+    if (auto* text = dynamic_cast<CCLabelProtocol*>(m_titleLabel.get()))
         if (m_currentTitle)
             text->setString(m_currentTitle->getCString());
-    if (auto* rgba = dynamic_cast<CCRGBAProtocol*>(m_titleLabel))
+    if (auto* rgba = dynamic_cast<CCRGBAProtocol*>(m_titleLabel.get()))
         rgba->setColor(m_currentTitleColor);
     if (m_titleLabel)
         m_titleLabel->setPosition(centre);

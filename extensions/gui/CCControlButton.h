@@ -3,6 +3,7 @@
 // laid out again on every state change; it grows by 10 % while pressed.
 #pragma once
 
+#include "engine/base/ccRetainedRef.h"
 #include "engine/base/ccTypes.h"
 #include "extensions/gui/CCControl.h"
 
@@ -29,7 +30,7 @@ constexpr int CCControlButtonMarginTB = 2;
 class CCControlButton : public CCControl
 {
   public:
-    CCControlButton() = default;
+    CCControlButton();
     ~CCControlButton() override;
 
     // Null when the initialiser fails (a null label or background, or one without the label
@@ -110,20 +111,20 @@ class CCControlButton : public CCControl
     template <class T> T* entryForState(CCDictionary* table, CCControlState state);
     void replaceChildForState(CCDictionary* table, CCNode* node, CCControlState state, int zOrder);
 
-    CCString* m_currentTitle = nullptr;
+    RetainedRef<CCString> m_currentTitle;
     ccColor3B m_currentTitleColor{255, 255, 255};
     bool m_adjustBackgroundImage = false;
-    CCNode* m_titleLabel = nullptr;
-    CCScale9Sprite* m_backgroundSprite = nullptr;
+    RetainedRef<CCNode> m_titleLabel;
+    RetainedRef<CCScale9Sprite> m_backgroundSprite;
     CCSize m_preferredSize;
     bool m_zoomOnTouchDown = false;
     CCPoint m_labelAnchorPoint;
     bool m_pushed = false;
     bool m_parentInited = false;
-    CCDictionary* m_titleDispatchTable = nullptr;
-    CCDictionary* m_titleColorDispatchTable = nullptr;
-    CCDictionary* m_titleLabelDispatchTable = nullptr;
-    CCDictionary* m_backgroundSpriteDispatchTable = nullptr;
+    RetainedRef<CCDictionary> m_titleDispatchTable;
+    RetainedRef<CCDictionary> m_titleColorDispatchTable;
+    RetainedRef<CCDictionary> m_titleLabelDispatchTable;
+    RetainedRef<CCDictionary> m_backgroundSpriteDispatchTable;
     int m_marginV = CCControlButtonMarginTB;
     int m_marginH = CCControlButtonMarginLR;
 };

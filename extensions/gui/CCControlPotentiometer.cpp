@@ -5,7 +5,6 @@
 #include <cmath>
 
 #include "engine/base/CCPointExtension.h"
-#include "engine/base/ccRetainedSlot.h"
 #include "engine/render/CCProgressTimer.h"
 #include "engine/render/CCSprite.h"
 #include "engine/runtime/CCTouch.h"
@@ -19,11 +18,7 @@ const ccColor3B kWhite{255, 255, 255};
 constexpr float kPi = 3.14159265358979f;
 } // namespace
 
-CCControlPotentiometer::~CCControlPotentiometer()
-{
-    ccReleaseSlot(m_thumbSprite);
-    ccReleaseSlot(m_progressTimer);
-}
+CCControlPotentiometer::~CCControlPotentiometer() = default;
 
 CCControlPotentiometer* CCControlPotentiometer::create(const char* backgroundFile, const char* progressFile,
                                                        const char* thumbFile)
@@ -65,11 +60,11 @@ bool CCControlPotentiometer::initWithTrackSprite_ProgressTimer_ThumbSprite(CCSpr
 
 void CCControlPotentiometer::setThumbSprite(CCSprite* sprite)
 {
-    ccAssignRetained(m_thumbSprite, sprite);
+    m_thumbSprite = sprite;
 }
 void CCControlPotentiometer::setProgressTimer(CCProgressTimer* timer)
 {
-    ccAssignRetained(m_progressTimer, timer);
+    m_progressTimer = timer;
 }
 
 void CCControlPotentiometer::setEnabled(bool enabled)

@@ -2,6 +2,8 @@
 // with it; the finger turns it by circling the centre, one full turn covering the range.
 #pragma once
 
+#include "engine/base/ccRetainedRef.h"
+
 #include "extensions/gui/CCControl.h"
 
 namespace engine {
@@ -55,8 +57,8 @@ class CCControlPotentiometer : public CCControl
     void ccTouchCancelled(CCTouch* touch, CCEvent* event) override;
 
   private:
-    CCSprite* m_thumbSprite = nullptr;
-    CCProgressTimer* m_progressTimer = nullptr;
+    RetainedRef<CCSprite> m_thumbSprite;
+    RetainedRef<CCProgressTimer> m_progressTimer;
     CCPoint m_previousLocation;
     float m_value = 0.0f;
     float m_minimumValue = 0.0f;

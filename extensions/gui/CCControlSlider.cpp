@@ -3,7 +3,6 @@
 
 #include <algorithm>
 
-#include "engine/base/ccRetainedSlot.h"
 #include "engine/render/CCSprite.h"
 #include "engine/runtime/CCTouch.h"
 #include "extensions/gui/CCControlSupport.h"
@@ -16,12 +15,7 @@ const ccColor3B kHeldTint{166, 166, 166};
 const ccColor3B kWhite{255, 255, 255};
 } // namespace
 
-CCControlSlider::~CCControlSlider()
-{
-    ccReleaseSlot(m_thumbSprite);
-    ccReleaseSlot(m_progressSprite);
-    ccReleaseSlot(m_backgroundSprite);
-}
+CCControlSlider::~CCControlSlider() = default;
 
 CCControlSlider* CCControlSlider::create(const char* backgroundFile, const char* progressFile, const char* thumbFile)
 {
@@ -74,15 +68,15 @@ bool CCControlSlider::initWithSprites(CCSprite* backgroundSprite, CCSprite* prog
 
 void CCControlSlider::setThumbSprite(CCSprite* sprite)
 {
-    ccAssignRetained(m_thumbSprite, sprite);
+    m_thumbSprite = sprite;
 }
 void CCControlSlider::setProgressSprite(CCSprite* sprite)
 {
-    ccAssignRetained(m_progressSprite, sprite);
+    m_progressSprite = sprite;
 }
 void CCControlSlider::setBackgroundSprite(CCSprite* sprite)
 {
-    ccAssignRetained(m_backgroundSprite, sprite);
+    m_backgroundSprite = sprite;
 }
 
 void CCControlSlider::setEnabled(bool enabled)

@@ -2,6 +2,8 @@
 // drags; the value stays in [minimum, maximum] and touches stay in the allowed sub-range.
 #pragma once
 
+#include "engine/base/ccRetainedRef.h"
+
 #include "extensions/gui/CCControl.h"
 
 namespace engine {
@@ -64,9 +66,9 @@ class CCControlSlider : public CCControl
     float m_maximumValue = 0.0f;
     float m_minimumAllowedValue = 0.0f;
     float m_maximumAllowedValue = 0.0f;
-    CCSprite* m_thumbSprite = nullptr;
-    CCSprite* m_progressSprite = nullptr;
-    CCSprite* m_backgroundSprite = nullptr;
+    RetainedRef<CCSprite> m_thumbSprite;
+    RetainedRef<CCSprite> m_progressSprite;
+    RetainedRef<CCSprite> m_backgroundSprite;
 };
 
 } // namespace extension

@@ -2,7 +2,6 @@
 #include "extensions/gui/CCControlStepper.h"
 
 #include "engine/base/ccRetainedRef.h"
-#include "engine/base/ccRetainedSlot.h"
 #include "engine/render/CCLabelTTF.h"
 #include "engine/render/CCSprite.h"
 #include "engine/runtime/CCScheduler.h"
@@ -14,8 +13,7 @@ namespace extension {
 namespace {
 
 // A stepper made without its parts (new from a script) keeps its value and draws nothing.
-template <class Node>
-void tint(Node* node, const ccColor3B& colour)
+void tint(CCNodeRGBA* node, const ccColor3B& colour)
 {
     if (node)
         node->setColor(colour);
@@ -47,10 +45,6 @@ CCLabelTTF* labelOn(CCSprite* sprite, const char* text, const ccColor3B& colour)
 CCControlStepper::~CCControlStepper()
 {
     unscheduleEverything();
-    ccReleaseSlot(m_minusSprite);
-    ccReleaseSlot(m_plusSprite);
-    ccReleaseSlot(m_minusLabel);
-    ccReleaseSlot(m_plusLabel);
 }
 
 CCControlStepper* CCControlStepper::create(CCSprite* minusSprite, CCSprite* plusSprite)
@@ -98,19 +92,19 @@ bool CCControlStepper::initWithMinusSpriteAndPlusSprite(CCSprite* minusSprite, C
 
 void CCControlStepper::setMinusSprite(CCSprite* sprite)
 {
-    ccAssignRetained(m_minusSprite, sprite);
+    m_minusSprite = sprite;
 }
 void CCControlStepper::setPlusSprite(CCSprite* sprite)
 {
-    ccAssignRetained(m_plusSprite, sprite);
+    m_plusSprite = sprite;
 }
 void CCControlStepper::setMinusLabel(CCLabelTTF* label)
 {
-    ccAssignRetained(m_minusLabel, label);
+    m_minusLabel = label;
 }
 void CCControlStepper::setPlusLabel(CCLabelTTF* label)
 {
-    ccAssignRetained(m_plusLabel, label);
+    m_plusLabel = label;
 }
 
 void CCControlStepper::setWraps(bool wraps)

@@ -3,6 +3,8 @@
 // slowly at first and then on every tick.
 #pragma once
 
+#include "engine/base/ccRetainedRef.h"
+
 #include "extensions/gui/CCControl.h"
 
 namespace engine {
@@ -63,10 +65,10 @@ class CCControlStepper : public CCControl
   private:
     void clearTints();
 
-    CCSprite* m_minusSprite = nullptr;
-    CCSprite* m_plusSprite = nullptr;
-    CCLabelTTF* m_minusLabel = nullptr;
-    CCLabelTTF* m_plusLabel = nullptr;
+    RetainedRef<CCSprite> m_minusSprite;
+    RetainedRef<CCSprite> m_plusSprite;
+    RetainedRef<CCLabelTTF> m_minusLabel;
+    RetainedRef<CCLabelTTF> m_plusLabel;
     double m_value = 0;
     bool m_continuous = false;
     bool m_autorepeat = false;

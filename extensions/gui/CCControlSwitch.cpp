@@ -6,7 +6,6 @@
 #include <algorithm>
 
 #include "engine/actions/CCActionTween.h"
-#include "engine/base/ccRetainedSlot.h"
 #include "engine/render/CCGLProgram.h"
 #include "engine/render/CCLabelTTF.h"
 #include "engine/render/CCRenderTexture.h"
@@ -28,40 +27,31 @@ constexpr const char* kSliderKey = "sliderXPosition";
 
 // ---------------------------------------------------------------- the sprite
 
-CCControlSwitchSprite::~CCControlSwitchSprite()
-{
-    ccReleaseSlot(m_maskTexture);
-    ccReleaseSlot(m_onSprite);
-    ccReleaseSlot(m_offSprite);
-    ccReleaseSlot(m_thumbSprite);
-    ccReleaseSlot(m_onLabel);
-    ccReleaseSlot(m_offLabel);
-    ccReleaseSlot(m_strip);
-}
+CCControlSwitchSprite::~CCControlSwitchSprite() = default;
 
 void CCControlSwitchSprite::setMaskTexture(CCTexture2D* texture)
 {
-    ccAssignRetained(m_maskTexture, texture);
+    m_maskTexture = texture;
 }
 void CCControlSwitchSprite::setOnSprite(CCSprite* sprite)
 {
-    ccAssignRetained(m_onSprite, sprite);
+    m_onSprite = sprite;
 }
 void CCControlSwitchSprite::setOffSprite(CCSprite* sprite)
 {
-    ccAssignRetained(m_offSprite, sprite);
+    m_offSprite = sprite;
 }
 void CCControlSwitchSprite::setThumbSprite(CCSprite* sprite)
 {
-    ccAssignRetained(m_thumbSprite, sprite);
+    m_thumbSprite = sprite;
 }
 void CCControlSwitchSprite::setOnLabel(CCLabelTTF* label)
 {
-    ccAssignRetained(m_onLabel, label);
+    m_onLabel = label;
 }
 void CCControlSwitchSprite::setOffLabel(CCLabelTTF* label)
 {
-    ccAssignRetained(m_offLabel, label);
+    m_offLabel = label;
 }
 
 bool CCControlSwitchSprite::initWithMaskSprite(CCSprite* maskSprite, CCSprite* onSprite, CCSprite* offSprite,
@@ -91,7 +81,7 @@ bool CCControlSwitchSprite::initWithMaskSprite(CCSprite* maskSprite, CCSprite* o
 
     const CCSize size = m_maskTexture->getContentSize();
     setContentSize(size);
-    ccAssignRetained(m_strip, CCRenderTexture::create(static_cast<int>(size.width), static_cast<int>(size.height)));
+    m_strip = CCRenderTexture::create(static_cast<int>(size.width), static_cast<int>(size.height));
     if (!m_strip)
         return false;
     needsLayout();
@@ -159,10 +149,7 @@ void CCControlSwitchSprite::draw()
 
 // ---------------------------------------------------------------- the switch
 
-CCControlSwitch::~CCControlSwitch()
-{
-    ccReleaseSlot(m_switchSprite);
-}
+CCControlSwitch::~CCControlSwitch() = default;
 
 CCControlSwitch* CCControlSwitch::create(CCSprite* maskSprite, CCSprite* onSprite, CCSprite* offSprite,
                                          CCSprite* thumbSprite)
@@ -200,8 +187,7 @@ bool CCControlSwitch::initWithMaskSprite(CCSprite* maskSprite, CCSprite* onSprit
         sprite->release();
         return false; // a sprite that cannot be made leaves no working switch
     }
-    ccReleaseSlot(m_switchSprite);
-    m_switchSprite = sprite;
+    m_switchSprite = RetainedRef<CCControlSwitchSprite>::adopt(sprite);
     m_switchSprite->setPosition(
         CCPoint(m_switchSprite->getContentSize().width / 2, m_switchSprite->getContentSize().height / 2));
     addChild(m_switchSprite);
@@ -223,8 +209,8 @@ void CCControlSwitch::setOn(bool isOn, bool animated)
     if (m_switchSprite) {
         const float target = m_on ? m_switchSprite->getOnPosition() : m_switchSprite->getOffPosition();
         if (animated)
-            m_switchSprite->runAction(CCActionTween::createWithKey(kSlideDuration, kSliderKey,
-                                                                   m_switchSprite->getSliderXPosition(), target));
+            m_switchSprite->runAction(
+                CCActionTween::createWithKey(kSlideDuration, kSliderKey, m_switchSprite->getSliderXPosition(), target));
         else
             m_switchSprite->setSliderXPosition(target);
     }

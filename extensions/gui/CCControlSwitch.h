@@ -6,6 +6,7 @@
 #pragma once
 
 #include "engine/actions/CCActionTween.h"
+#include "engine/base/ccRetainedRef.h"
 #include "engine/render/CCSprite.h"
 #include "extensions/gui/CCControl.h"
 
@@ -52,16 +53,16 @@ class CCControlSwitchSprite : public CCSprite, public CCActionTweenDelegate
     float m_sliderXPosition = 0.0f;
     float m_onPosition = 0.0f;
     float m_offPosition = 0.0f;
-    CCTexture2D* m_maskTexture = nullptr;
+    RetainedRef<CCTexture2D> m_maskTexture;
     GLint m_textureLocation = 0;
     GLint m_maskLocation = 0;
-    CCSprite* m_onSprite = nullptr;
-    CCSprite* m_offSprite = nullptr;
-    CCSprite* m_thumbSprite = nullptr;
-    CCLabelTTF* m_onLabel = nullptr;
-    CCLabelTTF* m_offLabel = nullptr;
+    RetainedRef<CCSprite> m_onSprite;
+    RetainedRef<CCSprite> m_offSprite;
+    RetainedRef<CCSprite> m_thumbSprite;
+    RetainedRef<CCLabelTTF> m_onLabel;
+    RetainedRef<CCLabelTTF> m_offLabel;
     // One render texture of the mask's size, drawn into again on every move.
-    CCRenderTexture* m_strip = nullptr;
+    RetainedRef<CCRenderTexture> m_strip;
 };
 
 class CCControlSwitch : public CCControl
@@ -96,7 +97,7 @@ class CCControlSwitch : public CCControl
     static constexpr float kSlideDuration = 0.2f;
 
   private:
-    CCControlSwitchSprite* m_switchSprite = nullptr;
+    RetainedRef<CCControlSwitchSprite> m_switchSprite;
     float m_initialTouchXPosition = 0.0f;
     bool m_moved = false;
     bool m_on = false;

@@ -2,7 +2,6 @@
 #include "extensions/gui/CCTableView.h"
 
 #include "engine/base/ccRetainedRef.h"
-#include "engine/base/ccRetainedSlot.h"
 #include "engine/runtime/CCTouch.h"
 
 namespace engine {
@@ -13,8 +12,6 @@ CCTableView::CCTableView() = default;
 CCTableView::~CCTableView()
 {
     unregisterAllScriptHandler();
-    ccReleaseSlot(m_cellsUsed);
-    ccReleaseSlot(m_cellsFreed);
 }
 
 CCTableView* CCTableView::create(CCTableViewDataSource* dataSource, CCSize size, CCNode* container)
@@ -35,8 +32,8 @@ bool CCTableView::initWithViewSize(CCSize size, CCNode* container)
 {
     if (!CCScrollView::initWithViewSize(size, container))
         return false;
-    ccAssignRetained(m_cellsUsed, static_cast<CCArrayForObjectSorting*>(CCArrayForObjectSorting::create()));
-    ccAssignRetained(m_cellsFreed, static_cast<CCArrayForObjectSorting*>(CCArrayForObjectSorting::create()));
+    m_cellsUsed = static_cast<CCArrayForObjectSorting*>(CCArrayForObjectSorting::create());
+    m_cellsFreed = static_cast<CCArrayForObjectSorting*>(CCArrayForObjectSorting::create());
     m_indices.clear();
     m_vordering = kCCTableViewFillBottomUp;
     setDirection(kCCScrollViewDirectionVertical);
@@ -277,7 +274,7 @@ void CCTableView::reloadData()
             m_container->removeChild(cell, true);
     }
     m_indices.clear();
-    ccAssignRetained(m_cellsUsed, static_cast<CCArrayForObjectSorting*>(CCArrayForObjectSorting::create()));
+    m_cellsUsed = static_cast<CCArrayForObjectSorting*>(CCArrayForObjectSorting::create());
     _updateCellPositions();
     _updateContentSize();
     if (cellCount() > 0)

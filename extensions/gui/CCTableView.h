@@ -3,6 +3,8 @@
 // into a cell index by binary search over the cells' start positions.
 #pragma once
 
+#include "engine/base/ccRetainedRef.h"
+
 #include <set>
 #include <vector>
 
@@ -103,8 +105,8 @@ class CCTableView : public CCScrollView, public CCScrollViewDelegate
     CCTableViewVerticalFillOrder m_vordering = kCCTableViewFillBottomUp;
     std::set<unsigned int> m_indices;
     std::vector<float> m_cellsPositions;
-    CCArrayForObjectSorting* m_cellsUsed = nullptr;
-    CCArrayForObjectSorting* m_cellsFreed = nullptr;
+    RetainedRef<CCArrayForObjectSorting> m_cellsUsed;
+    RetainedRef<CCArrayForObjectSorting> m_cellsFreed;
     CCTableViewDataSource* m_dataSource = nullptr;
     CCTableViewDelegate* m_tableViewDelegate = nullptr;
     CCScrollViewDirection m_oldDirection = kCCScrollViewDirectionNone;

@@ -117,11 +117,7 @@ int animationAddFrameHandler(CCArmatureAnimation* self, int handler) {
 void armatureSetAnimation(CCArmature* self, CCArmatureAnimation* animation) {
     if (!animation) script::raiseText("setAnimation: an armature needs an animation");
     requireArmature(animation, "setAnimation");
-    CCArmatureAnimation* old = self->getAnimation();
-    if (old == animation) return;
-    animation->retain();
     self->setAnimation(animation);
-    if (old) old->release();
 }
 
 CCArmatureAnimation* animationCreate(CCArmature* armature) {
@@ -226,11 +222,7 @@ void boneSetArmature(CCBone* self, CCArmature* armature) {
 
 void boneSetDisplayManager(CCBone* self, CCDisplayManager* manager) {
     if (!manager) script::raiseText("setDisplayManager: a bone needs a display manager");
-    CCDisplayManager* old = self->getDisplayManager();
-    if (old == manager) return;
-    manager->retain();
     self->setDisplayManager(manager);
-    if (old) old->release();
 }
 
 void boneSetOpacity(CCBone* self, unsigned char opacity) { self->setOpacity(opacity); }
