@@ -25,7 +25,13 @@ constexpr int64_t kBufferFrames = 4096;
 constexpr auto kServicePeriod = std::chrono::milliseconds(20);
 
 ALCdevice* s_outputDevice = nullptr;
-std::vector<AudioPlayer*> s_players; // every live player, for interruptions (main thread)
+// Every live player, for interruptions (main thread). Never destroyed: players of an
+// application object that lives past main end after the file's other statics are gone.
+std::vector<AudioPlayer*>& livePlayers()
+{
+    static auto* players = new std::vector<AudioPlayer*>();
+    return *players;
+}
 
 using SetThreadContext = ALCboolean (*)(ALCcontext*);
 using GetThreadContext = ALCcontext* (*)();
@@ -283,13 +289,14 @@ std::unique_ptr<AudioPlayer> AudioPlayer::create(const std::string& path, std::s
     };
     player->m_stream = stream;
     player->m_thread = std::thread([stream] { stream->run(); });
-    s_players.push_back(player.get());
+    livePlayers().push_back(player.get());
     return player;
 }
 
 AudioPlayer::~AudioPlayer()
 {
-    s_players.erase(std::remove(s_players.begin(), s_players.end(), this), s_players.end());
+    std::vector<AudioPlayer*>& players = livePlayers();
+    players.erase(std::remove(players.begin(), players.end(), this), players.end());
     m_link.reset();
     {
         std::lock_guard<std::mutex> lock(m_stream->mutex);
@@ -315,7 +322,7 @@ void AudioPlayer::setDelegate(AudioPlayerDelegate* delegate)
 
 void AudioPlayer::interruptAll()
 {
-    const std::vector<AudioPlayer*> players = s_players; // delegates may end players
+    const std::vector<AudioPlayer*> players = livePlayers(); // delegates may end players
     for (AudioPlayer* player : players) {
         if (!player->isPlaying())
             continue;
@@ -328,9 +335,10 @@ void AudioPlayer::interruptAll()
 
 void AudioPlayer::endInterruptionOfAll()
 {
-    const std::vector<AudioPlayer*> players = s_players;
+    const std::vector<AudioPlayer*> players = livePlayers();
     for (AudioPlayer* player : players) {
-        if (std::find(s_players.begin(), s_players.end(), player) == s_players.end() || !player->m_interrupted)
+        const std::vector<AudioPlayer*>& live = livePlayers(); // one an earlier delegate ended is skipped
+        if (std::find(live.begin(), live.end(), player) == live.end() || !player->m_interrupted)
             continue;
         player->m_interrupted = false;
         if (AudioPlayerDelegate* delegate = player->m_link->delegate)

@@ -34,7 +34,7 @@ if [ "$mode" = thread ]; then
 fi
 
 BUILD_DIR=${BUILD_DIR:-build-asan}
-flags="-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined"
+flags="-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined -fsanitize-ignorelist=$root/scripts/ubsan_ignore.txt"
 # Lua states get a heap LeakSanitizer can see (see sanitize_lua_roots.c).
 mkdir -p "$BUILD_DIR"
 # Named after its source's hash, so an edited source changes the link flags and relinks.

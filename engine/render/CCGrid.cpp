@@ -3,6 +3,8 @@
 
 #include <GLES2/gl2.h>
 
+#include <cstdint>
+
 #include "engine/base/CCLog.h"
 #include "engine/base/ccUtils.h"
 #include "engine/render/CCGLProgram.h"
@@ -31,6 +33,16 @@ template <class Grid> Grid* createGrid(const CCSize& gridSize)
     }
     grid->autorelease();
     return grid;
+}
+
+// The slot of grid position `pos` in a mesh laid out column by column, `columnLength` slots
+// a column; SIZE_MAX, which no mesh holds, for a negative, NaN or vast position.
+size_t slotOf(const CCPoint& pos, float columnLength)
+{
+    const float slot = pos.x * columnLength + pos.y;
+    if (!(pos.x >= 0 && pos.y >= 0 && slot < static_cast<float>(kMaxVertices)))
+        return SIZE_MAX;
+    return static_cast<size_t>(slot);
 }
 
 } // namespace
@@ -207,26 +219,26 @@ void CCGrid3D::consumeReuse()
 
 size_t CCGrid3D::indexOf(const CCPoint& pos) const
 {
-    return static_cast<size_t>(pos.x * (m_sGridSize.height + 1) + pos.y);
+    return slotOf(pos, m_sGridSize.height + 1);
 }
 
 // Grid positions outside the mesh read as the origin and are not written: scripts can name any.
 ccVertex3F CCGrid3D::vertexAt(const CCPoint& pos) const
 {
     const size_t i = indexOf(pos);
-    return i < m_vertices.size() && pos.x >= 0 && pos.y >= 0 ? m_vertices[i] : ccVertex3F{0, 0, 0};
+    return i < m_vertices.size() ? m_vertices[i] : ccVertex3F{0, 0, 0};
 }
 
 ccVertex3F CCGrid3D::originalVertexAt(const CCPoint& pos) const
 {
     const size_t i = indexOf(pos);
-    return i < m_originalVertices.size() && pos.x >= 0 && pos.y >= 0 ? m_originalVertices[i] : ccVertex3F{0, 0, 0};
+    return i < m_originalVertices.size() ? m_originalVertices[i] : ccVertex3F{0, 0, 0};
 }
 
 void CCGrid3D::setVertexAt(const CCPoint& pos, const ccVertex3F& vertex)
 {
     const size_t i = indexOf(pos);
-    if (i < m_vertices.size() && pos.x >= 0 && pos.y >= 0)
+    if (i < m_vertices.size())
         m_vertices[i] = vertex;
 }
 
@@ -295,25 +307,25 @@ void CCTiledGrid3D::consumeReuse()
 
 size_t CCTiledGrid3D::indexOf(const CCPoint& pos) const
 {
-    return static_cast<size_t>(pos.x * m_sGridSize.height + pos.y);
+    return slotOf(pos, m_sGridSize.height);
 }
 
 ccQuad3 CCTiledGrid3D::quadAt(const CCPoint& pos) const
 {
     const size_t i = indexOf(pos);
-    return i < m_vertices.size() && pos.x >= 0 && pos.y >= 0 ? m_vertices[i] : ccQuad3{};
+    return i < m_vertices.size() ? m_vertices[i] : ccQuad3{};
 }
 
 ccQuad3 CCTiledGrid3D::originalQuadAt(const CCPoint& pos) const
 {
     const size_t i = indexOf(pos);
-    return i < m_originalVertices.size() && pos.x >= 0 && pos.y >= 0 ? m_originalVertices[i] : ccQuad3{};
+    return i < m_originalVertices.size() ? m_originalVertices[i] : ccQuad3{};
 }
 
 void CCTiledGrid3D::setQuadAt(const CCPoint& pos, const ccQuad3& quad)
 {
     const size_t i = indexOf(pos);
-    if (i < m_vertices.size() && pos.x >= 0 && pos.y >= 0)
+    if (i < m_vertices.size())
         m_vertices[i] = quad;
 }
 

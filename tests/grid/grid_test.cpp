@@ -4,6 +4,7 @@
 
 #include <GLES2/gl2.h>
 
+#include <cmath>
 #include <limits>
 #include <vector>
 
@@ -84,10 +85,23 @@ TEST_F(GridTest, PositionsOutsideTheMeshAreIgnored)
 {
     CCGrid3D* grid = CCGrid3D::create(CCSize(2, 2));
     ASSERT_NE(grid, nullptr);
-    grid->setVertexAt(CCPoint(9, 9), ccVertex3F{1, 2, 3});
-    grid->setVertexAt(CCPoint(-1, 0), ccVertex3F{1, 2, 3});
-    EXPECT_FLOAT_EQ(grid->vertexAt(CCPoint(9, 9)).x, 0);
+    const CCPoint outside[] = {CCPoint(9, 9), CCPoint(-1, 0), CCPoint(0, -1), CCPoint(NAN, 0), CCPoint(1e30f, 0),
+                               CCPoint(-INFINITY, 0)};
+    for (const CCPoint& pos : outside) {
+        grid->setVertexAt(pos, ccVertex3F{1, 2, 3});
+        EXPECT_FLOAT_EQ(grid->vertexAt(pos).x, 0) << pos.x << "," << pos.y;
+    }
     EXPECT_FLOAT_EQ(grid->vertexAt(CCPoint(2, 2)).x, 480);
+    EXPECT_FLOAT_EQ(grid->vertexAt(CCPoint(0, 0)).x, 0);
+    EXPECT_FLOAT_EQ(grid->vertexAt(CCPoint(0, 0)).z, 0) << "no outside write landed on the first vertex";
+
+    CCTiledGrid3D* tiles = CCTiledGrid3D::create(CCSize(2, 2));
+    ASSERT_NE(tiles, nullptr);
+    for (const CCPoint& pos : outside) {
+        tiles->setQuadAt(pos, ccQuad3{{1, 2, 3}});
+        EXPECT_FLOAT_EQ(tiles->quadAt(pos).bl.x, 0) << pos.x << "," << pos.y;
+    }
+    EXPECT_FLOAT_EQ(tiles->quadAt(CCPoint(1, 1)).tr.x, 480);
 }
 
 TEST_F(GridTest, ReuseTakesThePresentMeshAsRest)

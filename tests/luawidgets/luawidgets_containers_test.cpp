@@ -42,7 +42,9 @@ TEST_F(LuaContainers, ItemListIndexesAreUnsignedAndItsArraysAreCopies)
         {"", "list:getIndex(stranger) .. ' ' .. list:getIndex(nil)", "4294967295 4294967295"},
         // What a script does to its copy of the items leaves the list alone.
         {"items = list:getItems(); items:removeAllObjects(); items:addObject(CCNode:create())",
-         "list:getItems():count() .. ' ' .. tolua.type(list:getItems():objectAtIndex(1))", "2 UIWidget"},
+         "list:getItems():count() .. ' ' .. tostring(list:getItems():objectAtIndex(1) == list:getItem(1)) .. ' ' .. "
+         "list:getItem(1):getTag()",
+         "2 true 9"},
         {"list:removeItem(7); list:removeLastItem()", "list:getItems():count()", "1"},
         // Neither an ancestor nor a widget held elsewhere becomes an item.
         {"list:pushBackCustomItem(list:getParent())\n"
