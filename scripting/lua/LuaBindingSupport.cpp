@@ -125,9 +125,14 @@ int isUsertypeLiteral(lua_State* L, int index, const char* type, int def, tolua_
     return checkUsertype(L, index, type, def, err, true);
 }
 
+void** boxSlot(lua_State* L, int index) {
+    if (lua_type(L, index) != LUA_TUSERDATA || lua_objlen(L, index) < sizeof(void*)) return nullptr;
+    return static_cast<void**>(lua_touserdata(L, index));
+}
+
 int isLiveValue(lua_State* L, int index, tolua_Error* err) {
     if (lua_type(L, index) != LUA_TUSERDATA) return 1;
-    void* const* block = static_cast<void* const*>(lua_touserdata(L, index));
+    void* const* block = boxSlot(L, index);
     if (block != nullptr && *block != nullptr) return 1;
     err->index = index;
     err->array = 0;

@@ -30,6 +30,10 @@ int isUsertype(lua_State* L, int index, const char* type, int def, tolua_Error* 
 // generated wrappers): a remembered yes is matched by the name's address alone.
 int isUsertypeLiteral(lua_State* L, int index, const char* type, int def, tolua_Error* err);
 
+// The pointer slot of the userdata at `index` when it is large enough to be a binding's box,
+// else null: scripts can pass any userdata, and one smaller than a pointer has no slot.
+void** boxSlot(lua_State* L, int index);
+
 // Whether the userdata at `index` still holds its value (a view of a destroyed owner holds
 // none); on a no it fills the error record as a failed argument check. Other values pass:
 // the type check before it decides about them.

@@ -91,7 +91,7 @@ const char* withoutConst(const char* type)
 // one of its ancestors, since nothing more is known of it.
 int cast(lua_State* L)
 {
-    void** block = lua_type(L, 1) == LUA_TUSERDATA ? static_cast<void**>(lua_touserdata(L, 1)) : nullptr;
+    void** block = boxSlot(L, 1);
     const char* target = lua_type(L, 2) == LUA_TSTRING ? lua_tostring(L, 2) : nullptr;
     if (block == nullptr || *block == nullptr || target == nullptr || !isRegisteredClass(L, target) ||
         !lua_getmetatable(L, 1)) {
@@ -140,16 +140,12 @@ int getpeer(lua_State* L)
     return lua_tocfunction(L, lua_upvalueindex(1))(L);
 }
 
-// tolua.isnull(value): true when the value is no userdata or holds a null pointer (an object
+// tolua.isnull(value): true when the value is no binding's box or holds a null pointer (an object
 // the engine destroyed after Lua saw it).
 int isnull(lua_State* L)
 {
-    bool isNull = true;
-    if (lua_type(L, 1) == LUA_TUSERDATA) {
-        void** block = static_cast<void**>(lua_touserdata(L, 1));
-        isNull = block == nullptr || *block == nullptr;
-    }
-    lua_pushboolean(L, isNull);
+    void** block = boxSlot(L, 1);
+    lua_pushboolean(L, block == nullptr || *block == nullptr);
     return 1;
 }
 
@@ -180,7 +176,8 @@ int takeownership(lua_State* L)
 {
     lua_settop(L, 1);
     bool collectable = false;
-    if (lua_type(L, 1) == LUA_TUSERDATA && *static_cast<void**>(lua_touserdata(L, 1)) && lua_getmetatable(L, 1)) {
+    void** block = boxSlot(L, 1);
+    if (block && *block && lua_getmetatable(L, 1)) {
         lua_pushstring(L, ".collector");
         lua_rawget(L, -2);
         collectable = lua_isfunction(L, -1);
@@ -199,8 +196,12 @@ int takeownership(lua_State* L)
 int releaseownership(lua_State* L)
 {
     lua_settop(L, 1);
-    const bool owned = lua_type(L, 1) == LUA_TUSERDATA && *static_cast<void**>(lua_touserdata(L, 1)) &&
-                       collectorOwns(L, 1);
+    void** block = boxSlot(L, 1);
+    if (block == nullptr) { // no box: nothing the runtime could own (it would read past it)
+        lua_pushboolean(L, 0);
+        return 1;
+    }
+    const bool owned = *block && collectorOwns(L, 1);
     CCObject* object = owned ? engineObjectAt(L) : nullptr;
     const int results = lua_tocfunction(L, lua_upvalueindex(1))(L);
     if (object != nullptr)

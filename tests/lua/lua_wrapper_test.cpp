@@ -190,4 +190,14 @@ TEST(LuaOwnership, OnlyCollectableValuesCanBeHandedToTheCollector) {
     ASSERT_EQ(run(L, "node:release()"), "");
 }
 
+TEST(LuaOwnership, UserdataSmallerThanABoxIsNoBindingValue) {
+    luatest::FreshStack fresh;
+    lua_State* L = fresh.L();
+    ASSERT_EQ(run(L, "tiny = newproxy(true)"), "");
+    EXPECT_EQ(eval(L, "tolua.isnull(tiny)"), "true");
+    EXPECT_EQ(eval(L, "tolua.cast(tiny, 'CCNode')"), "nil");
+    EXPECT_EQ(eval(L, "tolua.takeownership(tiny)"), "false");
+    EXPECT_EQ(eval(L, "tolua.releaseownership(tiny)"), "false");
+}
+
 }  // namespace
