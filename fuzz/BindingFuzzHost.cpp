@@ -154,7 +154,7 @@ int note(lua_State* L) {
 // arguments held.
 int trapPoke(lua_State* L) {
     for (int i = 1; i <= lua_gettop(L); ++i) {
-        void** block = static_cast<void**>(lua_touserdata(L, i));
+        void** block = engine::script::boxSlot(L, i);
         if (block != nullptr && *block == nullptr && lua_getmetatable(L, i)) {
             volatile int* object = static_cast<volatile int*>(*block);
             lua_pushnumber(L, object[4]);

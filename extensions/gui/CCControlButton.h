@@ -30,6 +30,7 @@ constexpr int CCControlButtonMarginTB = 2;
 class CCControlButton : public CCControl
 {
   public:
+    // Out of line: the parts it holds are only declared here.
     CCControlButton();
     ~CCControlButton() override;
 
