@@ -37,7 +37,9 @@ CCGridAction* CCGridAction::create(float duration, const CCSize& gridSize)
 
 bool CCGridAction::initWithGridSize(float duration, const CCSize& gridSize)
 {
-    if (!initDuration(duration))
+    // A size the grid would refuse leaves the effect without a mesh; refused here, a script
+    // gets nil instead of an effect that walks a vast grid of nothing every frame.
+    if (!acceptsGridSize(gridSize) || !initDuration(duration))
         return false;
     m_sGridSize = gridSize;
     return true;
@@ -94,6 +96,16 @@ CCGridBase* CCGrid3DAction::getGrid()
     return CCGrid3D::create(m_sGridSize);
 }
 
+bool CCGrid3DAction::acceptsGridSize(const CCSize& gridSize) const
+{
+    return CCGrid3D::fits(gridSize);
+}
+
+bool CCGrid3DAction::hasMesh()
+{
+    return targetGrid<CCGrid3D>(this) != nullptr;
+}
+
 ccVertex3F CCGrid3DAction::vertex(const CCPoint& position)
 {
     CCGrid3D* grid = targetGrid<CCGrid3D>(this);
@@ -115,6 +127,16 @@ void CCGrid3DAction::setVertex(const CCPoint& position, const ccVertex3F& vertex
 CCGridBase* CCTiledGrid3DAction::getGrid()
 {
     return CCTiledGrid3D::create(m_sGridSize);
+}
+
+bool CCTiledGrid3DAction::acceptsGridSize(const CCSize& gridSize) const
+{
+    return CCTiledGrid3D::fits(gridSize);
+}
+
+bool CCTiledGrid3DAction::hasMesh()
+{
+    return targetGrid<CCTiledGrid3D>(this) != nullptr;
 }
 
 ccQuad3 CCTiledGrid3DAction::tile(const CCPoint& position)

@@ -16,9 +16,13 @@ class CCGridAction : public CCActionInterval
 {
   public:
     static CCGridAction* create(float duration, const CCSize& gridSize);
+    // False for a size the action's kind of grid refuses (`acceptsGridSize`).
     virtual bool initWithGridSize(float duration, const CCSize& gridSize);
     // A new grid of the action's kind, autoreleased; none for a plain grid action.
     virtual CCGridBase* getGrid() { return nullptr; }
+    // Whether a grid of the action's kind can have that size; any for a plain grid action,
+    // which makes no grid.
+    virtual bool acceptsGridSize(const CCSize&) const { return true; }
 
     CCObject* copyInto(CCCopyZone* zone) override;
     // Installs the action's grid on the target, or takes over a grid left for reuse.
@@ -60,6 +64,9 @@ class CCGrid3DAction : public CCGridAction
 {
   public:
     CCGridBase* getGrid() override;
+    bool acceptsGridSize(const CCSize& gridSize) const override;
+    // Whether the target has a mesh of this kind; effects leave their frame out without one.
+    bool hasMesh();
     // The target's mesh point at a whole-number grid position; the origin when there is none.
     ccVertex3F vertex(const CCPoint& position);
     ccVertex3F originalVertex(const CCPoint& position);
@@ -70,6 +77,9 @@ class CCTiledGrid3DAction : public CCGridAction
 {
   public:
     CCGridBase* getGrid() override;
+    bool acceptsGridSize(const CCSize& gridSize) const override;
+    // Whether the target has tiles; effects leave their frame out without them.
+    bool hasMesh();
     ccQuad3 tile(const CCPoint& position);
     ccQuad3 originalTile(const CCPoint& position);
     void setTile(const CCPoint& position, const ccQuad3& coords);

@@ -20,8 +20,11 @@ float jitter(int range)
 
 } // namespace
 
-// Applies f(vertex, i, j) to every mesh point of the effect, from its rest position.
+// Applies f(vertex, i, j) to every mesh point of the effect, from its rest position; leaves
+// the frame out when the target has no mesh.
 #define EACH_POINT(...)                                                                        \
+    if (!hasMesh())                                                                            \
+        return;                                                                                \
     for (int i = 0; i < m_sGridSize.width + 1; ++i) {                                          \
         for (int j = 0; j < m_sGridSize.height + 1; ++j) {                                     \
             ccVertex3F v = originalVertex(CCPoint(i, j));                                      \
@@ -80,6 +83,8 @@ CCObject* CCFlipX3D::copyInto(CCCopyZone* zone)
 
 void CCFlipX3D::update(float t)
 {
+    if (!hasMesh())
+        return;
     const float angle = kPi * t;
     const float mz = sinf(angle), mx = cosf(angle * 0.5f);
     const ccVertex3F far = originalVertex(CCPoint(1, 1)), near = originalVertex(CCPoint(0, 0));
@@ -118,6 +123,8 @@ CCObject* CCFlipY3D::copyInto(CCCopyZone* zone)
 
 void CCFlipY3D::update(float t)
 {
+    if (!hasMesh())
+        return;
     const float angle = kPi * t;
     const float mz = sinf(angle), my = cosf(angle * 0.5f);
     const ccVertex3F far = originalVertex(CCPoint(1, 1)), near = originalVertex(CCPoint(0, 0));
@@ -269,6 +276,8 @@ CCObject* CCLiquid::copyInto(CCCopyZone* zone)
 // Inner points only: the border stays where it is.
 void CCLiquid::update(float t)
 {
+    if (!hasMesh())
+        return;
     const float u = t * kPi * m_nWaves * 2;
     const float strength = m_fAmplitudeRate * m_fAmplitude;
     for (int i = 1; i < m_sGridSize.width; ++i) {

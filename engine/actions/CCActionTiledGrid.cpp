@@ -61,8 +61,11 @@ void addToCorners(ccQuad3& q, float ccVertex3F::*axis, float value)
 
 } // namespace
 
-// Visits every tile from its rest quad and stores what the body makes of q.
+// Visits every tile from its rest quad and stores what the body makes of q; leaves the frame
+// out when the target has no tiles.
 #define EACH_TILE(...)                                                                         \
+    if (!hasMesh())                                                                            \
+        return;                                                                                \
     for (int i = 0; i < m_sGridSize.width; ++i) {                                              \
         for (int j = 0; j < m_sGridSize.height; ++j) {                                         \
             ccQuad3 q = originalTile(CCPoint(i, j));                                           \
@@ -126,7 +129,7 @@ CCObject* CCShatteredTiles3D::copyInto(CCCopyZone* zone)
 
 void CCShatteredTiles3D::update(float)
 {
-    if (m_bOnce)
+    if (m_bOnce || !hasMesh())
         return;
     scatter();
     m_bOnce = true;
@@ -185,6 +188,8 @@ void CCShuffleTiles::placeTile(const CCPoint& pos, Tile* tile)
 
 void CCShuffleTiles::update(float t)
 {
+    if (!hasMesh())
+        return;
     size_t k = 0;
     for (int i = 0; i < m_sGridSize.width; ++i) {
         for (int j = 0; j < m_sGridSize.height && k < m_tiles.size(); ++j, ++k) {
@@ -236,6 +241,8 @@ void CCFadeOutTRTiles::turnOffTile(const CCPoint& pos)
 
 void CCFadeOutTRTiles::update(float t)
 {
+    if (!hasMesh())
+        return;
     for (int i = 0; i < m_sGridSize.width; ++i) {
         for (int j = 0; j < m_sGridSize.height; ++j) {
             const float d = tileDistance(CCSize(i, j), t);
@@ -333,7 +340,7 @@ void CCTurnOffTiles::startWithTarget(CCNode* target)
 void CCTurnOffTiles::update(float t)
 {
     const unsigned int rows = static_cast<unsigned int>(m_sGridSize.height);
-    if (rows == 0)
+    if (rows == 0 || !hasMesh())
         return;
     const size_t off = static_cast<size_t>(t * m_order.size());
     for (size_t i = 0; i < m_order.size(); ++i) {
@@ -414,6 +421,8 @@ void CCSplitRows::startWithTarget(CCNode* target)
 
 void CCSplitRows::update(float t)
 {
+    if (!hasMesh())
+        return;
     for (int j = 0; j < m_sGridSize.height; ++j) {
         ccQuad3 q = originalTile(CCPoint(0, j));
         addToCorners(q, &ccVertex3F::x, m_winSize.width * (j % 2 == 0 ? -1.f : 1.f) * t);
@@ -439,6 +448,8 @@ void CCSplitCols::startWithTarget(CCNode* target)
 
 void CCSplitCols::update(float t)
 {
+    if (!hasMesh())
+        return;
     for (int i = 0; i < m_sGridSize.width; ++i) {
         ccQuad3 q = originalTile(CCPoint(i, 0));
         addToCorners(q, &ccVertex3F::y, m_winSize.height * (i % 2 == 0 ? -1.f : 1.f) * t);

@@ -45,6 +45,16 @@ size_t slotOf(const CCPoint& pos, float columnLength)
     return static_cast<size_t>(slot);
 }
 
+// Whole cells from 1 x 1 up (also refuses NaN and sizes too large to convert to whole
+// numbers) whose mesh, `vertices` (columns, rows) points, stays within 16-bit indices.
+bool meshWithin16Bits(const CCSize& gridSize, double (*vertices)(double columns, double rows))
+{
+    if (!(gridSize.width >= 1 && gridSize.height >= 1 && gridSize.width <= kMaxVertices &&
+          gridSize.height <= kMaxVertices))
+        return false;
+    return vertices(static_cast<int>(gridSize.width), static_cast<int>(gridSize.height)) <= kMaxVertices;
+}
+
 } // namespace
 
 CCGridBase::~CCGridBase()
@@ -77,16 +87,12 @@ bool CCGridBase::initWithGridSize(const CCSize& gridSize)
 
 bool CCGridBase::initWithTexture(const CCSize& gridSize, CCTexture2D* texture, bool flipped)
 {
-    // Also refuses NaN and sizes too large to convert to whole numbers.
-    if (!texture || !(gridSize.width >= 1 && gridSize.height >= 1 && gridSize.width <= kMaxVertices &&
-                      gridSize.height <= kMaxVertices))
-        return false;
-    const double columns = static_cast<int>(gridSize.width), rows = static_cast<int>(gridSize.height);
-    if (!meshFits(columns, rows))
+    if (!texture || !meshFits(gridSize))
         return false;
     m_bActive = false;
     m_nReuseGrid = 0;
-    m_sGridSize = CCSize(static_cast<float>(columns), static_cast<float>(rows));
+    m_sGridSize = CCSize(static_cast<float>(static_cast<int>(gridSize.width)),
+                         static_cast<float>(static_cast<int>(gridSize.height)));
     texture->retain();
     if (m_pTexture)
         m_pTexture->release();
@@ -162,9 +168,9 @@ CCGrid3D* CCGrid3D::create(const CCSize& gridSize)
 }
 
 // Neighbouring cells share their corner vertices.
-bool CCGrid3D::meshFits(double columns, double rows) const
+bool CCGrid3D::fits(const CCSize& gridSize)
 {
-    return (columns + 1) * (rows + 1) <= kMaxVertices;
+    return meshWithin16Bits(gridSize, [](double columns, double rows) { return (columns + 1) * (rows + 1); });
 }
 
 void CCGrid3D::buildMesh()
@@ -250,9 +256,9 @@ CCTiledGrid3D* CCTiledGrid3D::create(const CCSize& gridSize)
 }
 
 // Every tile has four vertices of its own.
-bool CCTiledGrid3D::meshFits(double columns, double rows) const
+bool CCTiledGrid3D::fits(const CCSize& gridSize)
 {
-    return columns * rows * 4 <= kMaxVertices;
+    return meshWithin16Bits(gridSize, [](double columns, double rows) { return columns * rows * 4; });
 }
 
 void CCTiledGrid3D::buildMesh()
@@ -275,8 +281,8 @@ void CCTiledGrid3D::buildMesh()
             m_vertices.push_back(ccQuad3{{x1, y1, 0}, {x2, y1, 0}, {x1, y2, 0}, {x2, y2, 0}});
             const float t1 = m_bIsTextureFlipped ? contentHigh - y1 : y1;
             const float t2 = m_bIsTextureFlipped ? contentHigh - y2 : y2;
-            for (const ccTex2F& t : {ccTex2F{x1 / w, t1 / h}, ccTex2F{x2 / w, t1 / h}, ccTex2F{x1 / w, t2 / h},
-                                     ccTex2F{x2 / w, t2 / h}})
+            for (const ccTex2F& t :
+                 {ccTex2F{x1 / w, t1 / h}, ccTex2F{x2 / w, t1 / h}, ccTex2F{x1 / w, t2 / h}, ccTex2F{x2 / w, t2 / h}})
                 m_texCoordinates.push_back(t);
         }
     }

@@ -52,8 +52,8 @@ class CCGridBase : public CCObject
     // Cells across and up as whole numbers.
     unsigned int columns() const { return static_cast<unsigned int>(m_sGridSize.width); }
     unsigned int rows() const { return static_cast<unsigned int>(m_sGridSize.height); }
-    // Whether a mesh of that many cells stays within 16-bit indices.
-    virtual bool meshFits(double columns, double rows) const = 0;
+    // Whether a mesh of that size can be made (the kind's own `fits`).
+    virtual bool meshFits(const CCSize& gridSize) const = 0;
     // Enables the position and texture attributes and makes the program current.
     void prepareDraw();
 
@@ -72,6 +72,9 @@ class CCGrid3D : public CCGridBase
 {
   public:
     static CCGrid3D* create(const CCSize& gridSize);
+    // Whether a grid of that size can be made: whole cells from 1 x 1 up, and no more
+    // shared vertices than 16-bit indices reach.
+    static bool fits(const CCSize& gridSize);
 
     void drawGrid() override;
     void consumeReuse() override;
@@ -85,7 +88,7 @@ class CCGrid3D : public CCGridBase
     const std::vector<uint16_t>& indices() const { return m_indices; }
 
   private:
-    bool meshFits(double columns, double rows) const override;
+    bool meshFits(const CCSize& gridSize) const override { return fits(gridSize); }
     size_t indexOf(const CCPoint& pos) const;
 
     std::vector<ccTex2F> m_texCoordinates;
@@ -98,6 +101,9 @@ class CCTiledGrid3D : public CCGridBase
 {
   public:
     static CCTiledGrid3D* create(const CCSize& gridSize);
+    // Whether a grid of that size can be made: whole cells from 1 x 1 up, and no more tile
+    // corners than 16-bit indices reach.
+    static bool fits(const CCSize& gridSize);
 
     void drawGrid() override;
     void consumeReuse() override;
@@ -108,7 +114,7 @@ class CCTiledGrid3D : public CCGridBase
     void setQuadAt(const CCPoint& pos, const ccQuad3& quad);
 
   private:
-    bool meshFits(double columns, double rows) const override;
+    bool meshFits(const CCSize& gridSize) const override { return fits(gridSize); }
     size_t indexOf(const CCPoint& pos) const;
 
     std::vector<ccTex2F> m_texCoordinates;

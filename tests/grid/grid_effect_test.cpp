@@ -144,4 +144,45 @@ TEST_F(GridEffectTest, WavesChangeTheDrawnImage)
     EXPECT_GT(changed, 0) << "the red band's left edge bends";
 }
 
+// Sizes at each kind's vertex bound (16-bit indices) and past it: an effect is made exactly
+// when its grid could be, so none walks a mesh that was never built.
+TEST_F(GridEffectTest, EffectsRefuseSizesTheirGridRefuses)
+{
+    struct Case
+    {
+        const char* name;
+        CCSize size;
+        bool made;
+    };
+    const Case meshCases[] = {
+        {"shared vertices at the bound", CCSize(255, 255), true},
+        {"one column past it", CCSize(256, 255), false},
+        {"300 x 300", CCSize(300, 300), false},
+        {"vast", CCSize(100000, 100000), false},
+        {"not a number", CCSize(NAN, 2), false},
+        {"below one cell", CCSize(0, 4), false},
+    };
+    for (const Case& c : meshCases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(CCGrid3D::fits(c.size), c.made);
+        EXPECT_EQ(CCWaves3D::create(1, c.size, 1, 1) != nullptr, c.made);
+        EXPECT_EQ(CCRipple3D::create(1, c.size, CCPoint(0, 0), 10, 1, 1) != nullptr, c.made);
+        EXPECT_EQ(CCPageTurn3D::create(1, c.size) != nullptr, c.made);
+    }
+    const Case tileCases[] = {
+        {"tile corners at the bound", CCSize(128, 128), true},
+        {"one column past it", CCSize(129, 128), false},
+        {"200 x 100", CCSize(200, 100), false},
+        {"vast", CCSize(100000, 100000), false},
+    };
+    for (const Case& c : tileCases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(CCTiledGrid3D::fits(c.size), c.made);
+        EXPECT_EQ(CCWavesTiles3D::create(1, c.size, 1, 1) != nullptr, c.made);
+        EXPECT_EQ(CCShuffleTiles::create(1, c.size, 1) != nullptr, c.made);
+        EXPECT_EQ(CCTurnOffTiles::create(1, c.size) != nullptr, c.made);
+    }
+    EXPECT_EQ(CCSplitCols::create(1, 20000), nullptr);
+}
+
 } // namespace
