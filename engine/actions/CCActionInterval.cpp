@@ -18,7 +18,8 @@ bool CCActionInterval::initDuration(float duration)
 {
     // A zero duration would make the ratio a division by zero; the smallest positive
     // float makes the action finish on its second frame instead.
-    m_fDuration = duration == 0.0f ? FLT_EPSILON : duration;
+    const float sane = ccSaneDuration(duration);
+    m_fDuration = sane == 0.0f ? FLT_EPSILON : sane;
     m_elapsed = 0.0f;
     m_bFirstTick = true;
     return true;
@@ -33,9 +34,11 @@ CCObject* CCActionInterval::copyInto(CCCopyZone* zone)
     return copy;
 }
 
+// Measured against the same floor as the ratio, so that a duration set to 0 afterwards
+// still reaches update(1) before the action counts as done.
 bool CCActionInterval::isDone()
 {
-    return m_elapsed >= m_fDuration;
+    return m_elapsed >= std::max(m_fDuration, FLT_EPSILON);
 }
 
 void CCActionInterval::startWithTarget(CCNode* target)

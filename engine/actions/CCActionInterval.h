@@ -15,7 +15,8 @@ class CCActionInterval : public CCFiniteTimeAction
     // A plain interval action that does nothing per frame, autoreleased.
     static CCActionInterval* create(float duration);
 
-    // Stores the duration (0 becomes FLT_EPSILON), resets elapsed and the first tick.
+    // Stores the duration (0, and as 0 a negative one or NaN, becomes FLT_EPSILON), resets
+    // elapsed and the first tick.
     // Every interval initialiser calls it first; always true.
     bool initDuration(float duration);
     float getElapsed() const { return m_elapsed; }

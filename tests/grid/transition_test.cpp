@@ -3,6 +3,7 @@
 // second transition is refused while one runs.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 
 #include "engine/actions/CCTransition.h"
@@ -148,34 +149,38 @@ TEST_F(TransitionTest, EveryKindEndsOnTheIncomingSceneAtRest)
     };
     const ccColor4B colours[2] = {{0, 0, 255, 255}, {0, 255, 0, 255}};
     int n = 0;
-    for (const auto& kind : kinds) {
-        const ccColor4B colour = colours[n++ % 2];
-        CCScene* out = director_->getRunningScene();
-        out->retain();
-        CCScene* in = colourScene(colour);
-        CCTransitionScene* transition = kind.make(0.5f, in);
-        ASSERT_NE(transition, nullptr) << kind.name;
-        transition->retain();  // kept past the hand-over to look at its children
-        director_->replaceScene(transition);
-        frame();
-        EXPECT_EQ(director_->getRunningScene(), transition) << kind.name;
-        EXPECT_FALSE(director_->getTouchDispatcher()->isDispatchEvents()) << kind.name;
+    // A negative duration, or one that is not a number, ends like a zero-length one.
+    for (const float duration : {0.5f, -1.0f, NAN}) {
+        for (const auto& kind : kinds) {
+            SCOPED_TRACE(duration);
+            const ccColor4B colour = colours[n++ % 2];
+            CCScene* out = director_->getRunningScene();
+            out->retain();
+            CCScene* in = colourScene(colour);
+            CCTransitionScene* transition = kind.make(duration, in);
+            ASSERT_NE(transition, nullptr) << kind.name;
+            transition->retain();  // kept past the hand-over to look at its children
+            director_->replaceScene(transition);
+            frame();
+            EXPECT_EQ(director_->getRunningScene(), transition) << kind.name;
+            EXPECT_FALSE(director_->getTouchDispatcher()->isDispatchEvents()) << kind.name;
 
-        ASSERT_TRUE(runUntil(in)) << kind.name;
-        EXPECT_TRUE(director_->getTouchDispatcher()->isDispatchEvents()) << kind.name;
-        EXPECT_FLOAT_EQ(in->getPositionX(), 0) << kind.name;
-        EXPECT_FLOAT_EQ(in->getPositionY(), 0) << kind.name;
-        EXPECT_FLOAT_EQ(in->getScale(), 1) << kind.name;
-        EXPECT_FLOAT_EQ(in->getRotation(), 0) << kind.name;
-        EXPECT_TRUE(in->isVisible()) << kind.name;
-        EXPECT_TRUE(in->isRunning()) << kind.name;
-        EXPECT_FALSE(out->isRunning()) << kind.name << ": the outgoing scene has left";
-        EXPECT_EQ(transition->getChildByTag(kCCSceneRadial), nullptr) << kind.name;
-        transition->release();
-        EXPECT_TRUE(out->getGrid() == nullptr || !out->getGrid()->isActive()) << kind.name;
-        out->release();
-        drawRunning();
-        EXPECT_TRUE(isColour(pixelAt(240, 160), colour.r, colour.g, colour.b)) << kind.name;
+            ASSERT_TRUE(runUntil(in)) << kind.name;
+            EXPECT_TRUE(director_->getTouchDispatcher()->isDispatchEvents()) << kind.name;
+            EXPECT_FLOAT_EQ(in->getPositionX(), 0) << kind.name;
+            EXPECT_FLOAT_EQ(in->getPositionY(), 0) << kind.name;
+            EXPECT_FLOAT_EQ(in->getScale(), 1) << kind.name;
+            EXPECT_FLOAT_EQ(in->getRotation(), 0) << kind.name;
+            EXPECT_TRUE(in->isVisible()) << kind.name;
+            EXPECT_TRUE(in->isRunning()) << kind.name;
+            EXPECT_FALSE(out->isRunning()) << kind.name << ": the outgoing scene has left";
+            EXPECT_EQ(transition->getChildByTag(kCCSceneRadial), nullptr) << kind.name;
+            transition->release();
+            EXPECT_TRUE(out->getGrid() == nullptr || !out->getGrid()->isActive()) << kind.name;
+            out->release();
+            drawRunning();
+            EXPECT_TRUE(isColour(pixelAt(240, 160), colour.r, colour.g, colour.b)) << kind.name;
+        }
     }
 }
 
