@@ -1,6 +1,7 @@
 // CCRepeat and CCRepeatForever.
 #include "engine/actions/CCRepeat.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/actions/CCActionInstant.h"
@@ -69,17 +70,22 @@ void CCRepeat::startWithTarget(CCNode* target)
 void CCRepeat::update(float t)
 {
     const float step = m_pInnerAction->getDuration() / m_fDuration;
-    if (t < m_fNextDt) {
+    if (t < m_fNextDt && t < 1.0f) {
         m_pInnerAction->update(fmodf(t * static_cast<float>(m_uTimes), 1.0f));
         return;
     }
-    // Every repetition passed in this frame ends properly before the next one begins.
-    while (t > m_fNextDt && m_uTotal < m_uTimes) {
+    skipRounds(t, step);
+    // Every repetition passed in this frame ends properly before the next one begins. At the
+    // end every round but the last has passed, whatever rounding did to the boundaries.
+    for (unsigned int run = 0; run <= kMaxRoundsPerStep; ++run) {
+        const bool passed = t > m_fNextDt || (t >= 1.0f && m_uTotal + 1 < m_uTimes);
+        if (!passed || m_uTotal >= m_uTimes)
+            break;
         m_pInnerAction->update(1.0f);
         m_uTotal++;
         m_pInnerAction->onStop();
         m_pInnerAction->startWithTarget(m_pTarget);
-        m_fNextDt += step;
+        m_fNextDt = boundary(m_uTotal, step);
     }
     if (t >= 1.0f && m_uTotal < m_uTimes)
         m_uTotal++;
@@ -94,6 +100,26 @@ void CCRepeat::update(float t)
         const float roundStart = m_fNextDt - step;
         m_pInnerAction->update(step > 0 ? (t - roundStart) / step : 1.0f);
     }
+}
+
+float CCRepeat::boundary(unsigned int rounds, float step)
+{
+    return static_cast<float>((rounds + 1.0) * step);
+}
+
+// Rounds passed in one step beyond kMaxRoundsPerStep (an instant action repeated four
+// billion times, or rounds far shorter than a frame) are counted, not run: the step stays
+// short. An even number is skipped, so that an action that toggles ends as it would have.
+void CCRepeat::skipRounds(float t, float step)
+{
+    if (!(t > m_fNextDt))
+        return;
+    const double passed = t >= 1.0f || step <= 0.0f ? m_uTimes : std::min<double>(m_uTimes, std::floor(t / step));
+    if (passed - m_uTotal <= kMaxRoundsPerStep)
+        return;
+    const unsigned int skipped = static_cast<unsigned int>(passed - m_uTotal - kMaxRoundsPerStep) & ~1u;
+    m_uTotal += skipped;
+    m_fNextDt = boundary(m_uTotal, step);
 }
 
 bool CCRepeat::isDone()

@@ -1,5 +1,10 @@
 // The interval core: per-frame ratio, sequences, spawns, repeats, repeat-forever,
 // reverse-time and targeted actions, their copies and reverses.
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+
+#include "engine/actions/CCActionInstant.h"
 #include "engine/actions/CCDelayTime.h"
 #include "engine/actions/CCMoveBy.h"
 #include "engine/actions/CCRepeat.h"
@@ -193,6 +198,70 @@ TEST_F(IntervalCoreTest, RepeatOfZeroIntervalRoundsIsDoneAtOnce)
     run(CCRepeat::create(RecordingInterval::create(&log_, "a", 1), 0), node);
     frames(2, 0.1f);
     EXPECT_EQ(manager_->numberOfRunningActionsInTarget(node), 0u);
+}
+
+TEST_F(IntervalCoreTest, NegativeAndNaNDurationsEndLikeZero)
+{
+    for (const float duration : {-1.0f, -1000.0f, NAN}) {
+        SCOPED_TRACE(duration);
+        log_.clear();
+        CCNode* node = makeNode();
+        CCMoveBy* move = CCMoveBy::create(duration, CCPoint(100, 0));
+        EXPECT_FLOAT_EQ(move->getDuration(), FLT_EPSILON);
+        run(CCSequence::createWithTwoActions(move, RecordingInstant::create(&log_, "f", 0)), node);
+        frames(2, 1.0f / 60);
+        EXPECT_EQ(valuesOf(log_, "f", "update"), (Floats{1}));
+        EXPECT_FLOAT_EQ(node->getPositionX(), 100);
+        EXPECT_EQ(manager_->numberOfRunningActionsInTarget(node), 0u);
+
+        // Set afterwards, the duration is taken as 0: update(1) still comes before the end.
+        RecordingInterval* later = RecordingInterval::create(&log_, "a", 1);
+        later->setDuration(duration);
+        EXPECT_EQ(later->getDuration(), 0.0f);
+        run(later, node);
+        frames(2, 1.0f / 60);
+        EXPECT_EQ(valuesOf(log_, "a", "update"), (Floats{0, 1}));
+        EXPECT_EQ(manager_->numberOfRunningActionsInTarget(node), 0u);
+    }
+}
+
+// Rounds that all fall in one step run at most a bounded number of times; the rest are
+// counted, an even number of them, so a toggle ends where it would have.
+TEST_F(IntervalCoreTest, RepeatRunsABoundedNumberOfRoundsPerStep)
+{
+    CCNode* node = makeNode();
+    run(CCRepeat::create(RecordingInstant::create(&log_, "a", 0), 100001), node);
+    frames(2, 1.0f / 60);
+    const size_t instantRounds = valuesOf(log_, "a", "update").size();
+    EXPECT_LE(instantRounds, 4097u);
+    EXPECT_EQ(instantRounds % 2, 0u) << "100000 rounds, an even number";
+    EXPECT_EQ(manager_->numberOfRunningActionsInTarget(node), 0u);
+
+    CCNode* toggled = makeNode();
+    run(CCRepeat::create(CCToggleVisibility::create(), 100000), toggled);
+    frames(2, 1.0f / 60);
+    EXPECT_FALSE(toggled->isVisible()) << "toggled an odd number of times";
+    CCNode* shown = makeNode();
+    shown->setVisible(false);
+    run(CCRepeat::create(CCShow::create(), 4294967295u), shown);
+    frames(2, 1.0f / 60);
+    EXPECT_TRUE(shown->isVisible());
+    EXPECT_EQ(manager_->numberOfRunningActionsInTarget(shown), 0u);
+
+    // 2^20 rounds of 2^-10 s each (exact in binary): an eighth of them passes per frame.
+    log_.clear();
+    CCNode* mover = makeNode();
+    run(CCRepeat::create(RecordingInterval::create(&log_, "b", 1.0f / 1024), 1u << 20), mover);
+    frames({0});
+    size_t most = 0;
+    for (int frame = 0; frame < 8; ++frame) {
+        const size_t before = log_.size();
+        frames({128});
+        most = std::max(most, log_.size() - before);
+    }
+    EXPECT_LE(most, 3 * 4098u);
+    EXPECT_EQ(manager_->numberOfRunningActionsInTarget(mover), 0u);
+    EXPECT_EQ(valuesOf(log_, "b", "update").back(), 1.0f);
 }
 
 TEST_F(IntervalCoreTest, RepeatForeverCarriesTheOvershootIntoTheNextRound)
