@@ -7,6 +7,7 @@
 #include "engine/base/CCArray.h"
 #include "engine/base/CCLog.h"
 #include "engine/base/CCString.h"
+#include "engine/base/ccTreeLoop.h"
 #include "engine/render/CCGLProgram.h"
 #include "engine/render/CCGrid.h"
 #include "engine/render/CCSpriteRun.h"
@@ -453,11 +454,11 @@ bool CCNode::canAdoptChild(const CCNode* child) const
         CCLogMessage("Node: the child already has a parent; remove it from there first");
         return false;
     }
-    for (const CCNode* node = this; node; node = node->m_pParent) {
-        if (node == child) {
-            CCLogMessage("Node: a node cannot be a child of itself or of its own descendant");
-            return false;
-        }
+    const auto parentOf = [](const CCNode* node) { return node->m_pParent; };
+    const auto childrenOf = [](const CCNode* node) { return node->m_pChildren; };
+    if (ccWouldCloseLoop(this, child, parentOf, childrenOf)) {
+        CCLogMessage("Node: a node cannot be a child of itself or of its own descendant");
+        return false;
     }
     return true;
 }

@@ -47,9 +47,7 @@ void UIListViewEx::placeItem(UIWidget* item, int index) {
     // item the list cannot hold (one with a container, or the list's ancestor) would stay in
     // the array outside the tree, and cloning the list would clone its ancestor endlessly.
     if (!item || index < 0 || index > static_cast<int>(m_items->count()) || m_items->containsObject(item)) return;
-    if (item->getParent()) return;
-    for (UIWidget* ancestor = this; ancestor; ancestor = ancestor->getParent())
-        if (ancestor == item) return;
+    if (!canAdopt(item)) return;
     m_items->insertObject(item, static_cast<unsigned>(index));
     remedyLayoutParameter(item);
     addChild(item);

@@ -2,6 +2,7 @@
 
 #include "engine/base/CCArray.h"
 #include "engine/base/CCDictionary.h"
+#include "engine/base/ccTreeLoop.h"
 #include "engine/render/CCProtocols.h"
 #include "engine/runtime/CCDirector.h"
 #include "engine/runtime/CCScheduler.h"
@@ -127,9 +128,9 @@ unsigned insertionIndex(CCArray* children, int z) {
 // would keep a child whose parent pointer names the other one, and a cycle never ends a walk.
 bool UIWidget::canAdopt(const UIWidget* child) const {
     if (!child || child->m_widgetParent || m_children->containsObject(const_cast<UIWidget*>(child))) return false;
-    for (const UIWidget* ancestor = this; ancestor; ancestor = ancestor->m_widgetParent)
-        if (ancestor == child) return false;
-    return true;
+    const auto parentOf = [](const UIWidget* widget) { return widget->m_widgetParent; };
+    const auto childrenOf = [](const UIWidget* widget) { return widget->m_children; };
+    return !ccWouldCloseLoop(this, child, parentOf, childrenOf);
 }
 
 bool UIWidget::addChild(UIWidget* child) {

@@ -1,5 +1,6 @@
 // Node tree: child order and visiting, tags, removal, life-cycle events to the script engine,
 // and scheduling hooks.
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -7,6 +8,7 @@
 #include "engine/actions/CCActionManager.h"
 #include "engine/base/CCArray.h"
 #include "engine/base/CCString.h"
+#include "engine/base/ccTreeLoop.h"
 #include "engine/render/CCScene.h"
 #include "engine/runtime/CCDirector.h"
 #include "engine/runtime/CCNode.h"
@@ -460,6 +462,60 @@ TEST_F(NodeTreeTest, DescriptionShowsTag)
     CCNode* node = CCNode::create();
     node->setTag(12);
     EXPECT_STREQ(node->description()->getCString(), "<CCNode | Tag = 12>");
+}
+
+// The loop check counted in steps (parents and child lists looked at): building a chain from
+// either end stays a few steps a node however deep the chain, and loops are still refused.
+TEST_F(NodeTreeTest, LoopCheckOfAChainIsShortFromEitherEnd)
+{
+    size_t steps = 0;
+    const auto parentOf = [&steps](const CCNode* node) {
+        ++steps;
+        return const_cast<CCNode*>(node)->getParent();
+    };
+    const auto childrenOf = [&steps](const CCNode* node) {
+        ++steps;
+        return const_cast<CCNode*>(node)->getChildren();
+    };
+    const int depth = 3000;
+    CCNode* top = CCNode::create();
+    CCNode* bottom = top;
+    size_t most = 0;
+    for (int i = 0; i < depth; ++i) {
+        CCNode* fresh = CCNode::create();
+        steps = 0;
+        EXPECT_FALSE(ccWouldCloseLoop(bottom, fresh, parentOf, childrenOf));
+        most = std::max(most, steps);
+        bottom->addChild(fresh);
+        ASSERT_EQ(fresh->getParent(), bottom);
+        bottom = fresh;
+    }
+    EXPECT_LE(most, 4u) << "adding under the deepest node";
+
+    most = 0;
+    for (int i = 0; i < depth; ++i) {
+        CCNode* fresh = CCNode::create();
+        steps = 0;
+        EXPECT_FALSE(ccWouldCloseLoop(fresh, top, parentOf, childrenOf));
+        most = std::max(most, steps);
+        fresh->addChild(top);
+        ASSERT_EQ(top->getParent(), fresh);
+        top = fresh;
+    }
+    EXPECT_LE(most, 4u) << "adding the chain under a new top";
+
+    EXPECT_TRUE(ccWouldCloseLoop(bottom, top, parentOf, childrenOf));
+    bottom->addChild(top);
+    EXPECT_EQ(top->getParent(), nullptr);
+    EXPECT_EQ(bottom->getChildren(), nullptr);
+    bottom->addChild(bottom);
+    EXPECT_EQ(bottom->getParent()->getParent()->getChildren()->count(), 1u);
+    // A node under a parentless subtree's own branch is found from the subtree's side too.
+    CCNode* branch = CCNode::create();
+    CCNode* leaf = CCNode::create();
+    branch->addChild(leaf);
+    EXPECT_TRUE(ccWouldCloseLoop(leaf, branch, parentOf, childrenOf));
+    EXPECT_FALSE(ccWouldCloseLoop(bottom, branch, parentOf, childrenOf));
 }
 
 } // namespace
