@@ -45,6 +45,18 @@ struct StencilState {
     }
 };
 
+// The stencil bits of the window's surface (framebuffer 0), whatever capture (a render
+// texture's, a grid's) is bound while the first clipping node is made.
+GLint windowStencilBits()
+{
+    GLint bound = 0, bits = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glGetIntegerv(GL_STENCIL_BITS, &bits);
+    glBindFramebuffer(GL_FRAMEBUFFER, GLuint(bound));
+    return bits;
+}
+
 void setProgramRecursively(CCNode* node, CCGLProgram* program)
 {
     node->setShaderProgram(program);
@@ -90,7 +102,7 @@ bool CCClippingNode::init(CCNode* stencil)
     m_fAlphaThreshold = 1;
     m_bInverted = false;
     if (s_stencilBits < 0)
-        glGetIntegerv(GL_STENCIL_BITS, &s_stencilBits);
+        s_stencilBits = windowStencilBits();
     return true;
 }
 

@@ -20,8 +20,31 @@
 
 namespace engine {
 
+namespace {
+
+// What a begin found in force, and whose capture it opened.
+struct Capture
+{
+    const CCRenderTexture* owner;
+    GLint framebuffer;
+    GLint viewport[4];
+};
+
+std::vector<Capture>& openCaptures()
+{
+    static std::vector<Capture> captures;
+    return captures;
+}
+
+} // namespace
+
 CCRenderTexture::~CCRenderTexture()
 {
+    // Captures left open stay on the stack (the next frame closes them) but are no one's.
+    for (Capture& capture : openCaptures()) {
+        if (capture.owner == this)
+            capture.owner = nullptr;
+    }
     if (m_pSprite)
         m_pSprite->release();
     if (m_pTexture)
@@ -84,7 +107,8 @@ bool CCRenderTexture::initWithPixelSize(int w, int h, CCTexture2DPixelFormat for
     if (!zeros)
         return false;
 
-    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &m_nOldFBO);
+    GLint oldFramebuffer = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &oldFramebuffer);
     m_ePixelFormat = format;
     m_pTexture = new CCTexture2D();
     m_pTexture->initWithPixelData(zeros, format, textureWide, textureHigh,
@@ -107,7 +131,7 @@ bool CCRenderTexture::initWithPixelSize(int w, int h, CCTexture2DPixelFormat for
     // An incomplete framebuffer would capture nothing while every call seemed to work.
     const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
     glBindRenderbuffer(GL_RENDERBUFFER, GLuint(oldRenderBuffer));
-    glBindFramebuffer(GL_FRAMEBUFFER, GLuint(m_nOldFBO));
+    glBindFramebuffer(GL_FRAMEBUFFER, GLuint(oldFramebuffer));
     if (status != GL_FRAMEBUFFER_COMPLETE) {
         CCLogMessage("RenderTexture: framebuffer incomplete (0x%x)", status);
         return false;
@@ -134,6 +158,11 @@ void CCRenderTexture::setSprite(CCSprite* sprite)
 
 void CCRenderTexture::begin()
 {
+    Capture capture{this, 0, {}};
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &capture.framebuffer);
+    glGetIntegerv(GL_VIEWPORT, capture.viewport);
+    openCaptures().push_back(capture);
+
     kmGLMatrixMode(host::KM_GL_PROJECTION);
     kmGLPushMatrix();
     kmGLMatrixMode(host::KM_GL_MODELVIEW);
@@ -152,18 +181,42 @@ void CCRenderTexture::begin()
                                        1.0f / heightRatio, -1, 1);
     kmGLMultMatrix(&ortho);
 
-    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &m_nOldFBO);
     glBindFramebuffer(GL_FRAMEBUFFER, m_uFBO);
 }
 
 void CCRenderTexture::end()
 {
-    glBindFramebuffer(GL_FRAMEBUFFER, GLuint(m_nOldFBO));
-    CCDirector::sharedDirector()->applyFullViewport();
-    kmGLMatrixMode(host::KM_GL_PROJECTION);
-    kmGLPopMatrix();
-    kmGLMatrixMode(host::KM_GL_MODELVIEW);
-    kmGLPopMatrix();
+    std::vector<Capture>& captures = openCaptures();
+    for (size_t i = captures.size(); i-- > 0;) {
+        if (captures[i].owner == this) {
+            closeCapturesFrom(i);
+            return;
+        }
+    }
+    CCLogMessage("RenderTexture: end without an open capture of this texture; nothing to end");
+}
+
+bool CCRenderTexture::closeOpenCaptures()
+{
+    if (openCaptures().empty())
+        return false;
+    closeCapturesFrom(0);
+    return true;
+}
+
+void CCRenderTexture::closeCapturesFrom(size_t index)
+{
+    std::vector<Capture>& captures = openCaptures();
+    const Capture restored = captures[index];
+    for (size_t i = captures.size(); i > index; --i) {
+        kmGLMatrixMode(host::KM_GL_PROJECTION);
+        kmGLPopMatrix();
+        kmGLMatrixMode(host::KM_GL_MODELVIEW);
+        kmGLPopMatrix();
+    }
+    captures.resize(index);
+    glBindFramebuffer(GL_FRAMEBUFFER, GLuint(restored.framebuffer));
+    glViewport(restored.viewport[0], restored.viewport[1], restored.viewport[2], restored.viewport[3]);
 }
 
 void CCRenderTexture::clearBuffers(GLbitfield buffers, float r, float g, float b, float a, float depthValue,

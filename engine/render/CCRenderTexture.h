@@ -33,13 +33,19 @@ class CCRenderTexture : public CCNode
     bool initWithPixelSize(int w, int h, CCTexture2DPixelFormat format, GLuint depthStencilFormat);
 
     // Starts drawing into the texture: scene coordinates map onto it as they map onto the window.
+    // Captures nest (on one texture too): each begin saves the framebuffer, viewport and
+    // matrices in force on a stack shared by every render texture.
     void begin();
     void beginWithClear(float r, float g, float b, float a);
     void beginWithClear(float r, float g, float b, float a, float depthValue);
     void beginWithClear(float r, float g, float b, float a, float depthValue, int stencilValue);
-    // Back to the framebuffer, viewport and matrices of before begin.
+    // Back to the framebuffer, viewport and matrices of before this texture's latest begin,
+    // closing any capture opened after it; a logged no-op without an open capture.
     void end();
     void endToLua() { end(); }
+    // Closes every open capture (one a script left open by failing between begin and end),
+    // back to the state found before the first; true when one was open.
+    static bool closeOpenCaptures();
     void clear(float r, float g, float b, float a);
     void clearDepth(float depthValue);
     // Clears the stencil buffer of the framebuffer bound now (call it between begin and end).
@@ -61,13 +67,15 @@ class CCRenderTexture : public CCNode
     CCTexture2D* getTexture() const { return m_pTexture; }
 
   private:
+    // Closes the captures from the top of the stack down to the one at `index`, and puts back
+    // what that one saved.
+    static void closeCapturesFrom(size_t index);
     // Clears the given buffers to the given values, keeping the clear values in force.
     void clearBuffers(GLbitfield buffers, float r, float g, float b, float a, float depthValue, int stencilValue);
 
     CCSprite* m_pSprite = nullptr;
     GLuint m_uFBO = 0;
     GLuint m_uDepthRenderBuffer = 0;
-    GLint m_nOldFBO = 0;
     CCTexture2D* m_pTexture = nullptr;
     CCTexture2DPixelFormat m_ePixelFormat = kCCTexture2DPixelFormat_RGBA8888;
     bool m_bVisiting = false;

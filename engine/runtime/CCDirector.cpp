@@ -27,6 +27,7 @@
 #include "engine/render/CCImage.h"
 #include "engine/render/CCLabelAtlas.h"
 #include "engine/render/CCLabelBMFont.h"
+#include "engine/render/CCRenderTexture.h"
 #include "engine/render/CCScene.h"
 #include "engine/render/CCSpriteFrameCache.h"
 #include "engine/render/CCShaderCache.h"
@@ -388,11 +389,27 @@ void CCDirector::computeDeltaTime() {
     *m_pLastUpdate = now;
 }
 
+namespace {
+
+// A render-texture capture left open (a script that failed between begin and end) would
+// take every later frame into its texture: the frame starts from the window's own state.
+void closeLeftOpenCaptures() {
+    static bool reported = false;
+    if (CCRenderTexture::closeOpenCaptures() && !reported) {
+        reported = true;
+        CCLogMessage("Director: a render texture capture was left open; the window's framebuffer, viewport and "
+                     "matrices are put back at the start of each frame");
+    }
+}
+
+}  // namespace
+
 void CCDirector::renderFrame() {
     computeDeltaTime();
     if (!m_bPaused) {
         m_pScheduler->update(m_fDeltaTime);
     }
+    closeLeftOpenCaptures();
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     if (m_pNextScene) {
         switchToNextScene();
