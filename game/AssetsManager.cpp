@@ -176,6 +176,7 @@ void AssetsManager::updateVersioninfo(const std::string& versionFileUrl)
     if (!claim("updateVersioninfo"))
         return;
     m_versionFileUrl = versionFileUrl;
+    readVersionTimeout();
     startWorker(&AssetsManager::versionJob);
 }
 
@@ -196,9 +197,16 @@ bool AssetsManager::downloadVersionNow()
         CCLogMessage("AssetsManager: DownLoadVersioninfo refused while a transfer runs");
         return false;
     }
+    readVersionTimeout();
     const bool fetched = DownLoadVersioninfo();
     m_busy = false;
     return fetched;
+}
+
+// Settings are read on the main thread, before a fetch starts.
+void AssetsManager::readVersionTimeout()
+{
+    m_versionTimeoutSeconds = AppInfo::number(kVersionTimeoutSetting, kDefaultVersionTimeoutSeconds, 3600);
 }
 
 bool AssetsManager::DownLoadVersioninfo()
@@ -207,7 +215,7 @@ bool AssetsManager::DownLoadVersioninfo()
     host::HttpRequest request;
     request.url = m_versionFileUrl;
     request.connectTimeoutSeconds = m_connectionTimeout;
-    request.totalTimeoutSeconds = kVersionTimeoutSeconds;
+    request.totalTimeoutSeconds = m_versionTimeoutSeconds;
     request.failOnHttpError = true;
     request.maxBodyBytes = kMaxVersionBytes;
     request.onData = [this](const char* data, size_t size) {

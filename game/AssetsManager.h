@@ -30,7 +30,10 @@ class AssetsManager
 
     static constexpr const char* kPackageFile = "update-temp-package.zip";
     static constexpr int kConnectTimeoutSeconds = 5;
-    static constexpr int kVersionTimeoutSeconds = 30;
+    // The setting (AppInfo) bounding a version fetch, which the scripts may also run on the
+    // main thread (DownLoadVersioninfo): a short default.
+    static constexpr const char* kVersionTimeoutSetting = "updateVersionTimeoutSeconds";
+    static constexpr double kDefaultVersionTimeoutSeconds = 10;
     static constexpr int kPackageTimeoutSeconds = 30 * 60;
     // A version file is a few bytes; a longer body is refused as a failed transfer.
     static constexpr uint64_t kMaxVersionBytes = 64 << 10;
@@ -100,6 +103,7 @@ class AssetsManager
   private:
     AssetsManager() = default;
     bool claim(const char* operation);
+    void readVersionTimeout();
     void startWorker(void (AssetsManager::*job)());
     void runJob(void (AssetsManager::*job)());
     void versionJob();
@@ -118,6 +122,7 @@ class AssetsManager
     std::string m_versionFileUrl;
     Helper* m_helper = nullptr;
     int m_connectionTimeout = kConnectTimeoutSeconds;
+    double m_versionTimeoutSeconds = kDefaultVersionTimeoutSeconds;
     int m_lastPercent = 0;
     int m_scriptHandler = 0;
     std::atomic<bool> m_busy{false};

@@ -5,6 +5,7 @@
 
 #include <sys/stat.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <string>
 
@@ -308,6 +309,23 @@ TEST_F(UpdaterTest, BlockingFetchReturnsWhetherItSucceeded)
     drain();
     EXPECT_EQ(eval("updater:DownLoadVersioninfo()"), "true"); // same URL again, on this thread
     EXPECT_EQ(server.requestCount("/version"), 2);
+}
+
+// The scripts' blocking fetch holds the main thread no longer than the time-out setting.
+TEST_F(UpdaterTest, BlockingFetchIsBoundedByItsTimeOutSetting)
+{
+    const testsupport::AppInfoSettings settings({{std::string(AssetsManager::kVersionTimeoutSetting), "1"}});
+    HttpTestServer server;
+    HttpReply held = body("1.3.0");
+    held.held = true;
+    server.serve("/version", held);
+    ASSERT_EQ(run("updater:updateVersioninfo('" + server.url("/version") + "')"), "");
+    EXPECT_EQ(reports(), "3,1 3,1");
+    const auto started = std::chrono::steady_clock::now();
+    EXPECT_EQ(eval("updater:DownLoadVersioninfo()"), "false");
+    // Generous against a loaded machine: the time-out is 1 second, the old bound was 30.
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(10));
+    server.releaseHeld();
 }
 
 TEST_F(UpdaterTest, BindingsCheckTheirArguments)
