@@ -1,6 +1,8 @@
 // AppInfo: the settings file read once and kept as a dictionary.
 #include "game/AppInfo.h"
 
+#include <cstdlib>
+
 #include "engine/base/CCDictionary.h"
 #include "engine/base/CCString.h"
 #include "engine/platform/ios/CCFileUtils.h"
@@ -30,6 +32,14 @@ std::string AppInfo::value(const std::string& key)
     }
     const CCString* text = dictionary->valueForKey(key);
     return text ? text->getCString() : "";
+}
+
+double AppInfo::number(const std::string& key, double fallback, double most)
+{
+    const std::string text = value(key);
+    char* end = nullptr;
+    const double number = std::strtod(text.c_str(), &end);
+    return !text.empty() && *end == '\0' && number > 0 && number <= most ? number : fallback;
 }
 
 void AppInfo::reload()

@@ -10,6 +10,9 @@ class AppInfo
 {
   public:
     static std::string value(const std::string& key);
+    // A setting holding a number above 0 and at most `most`; `fallback` when it is missing or
+    // holds anything else.
+    static double number(const std::string& key, double fallback, double most);
     // Reads the file again at the next value().
     static void reload();
 };

@@ -10,6 +10,7 @@
 #include "engine/base/CCLog.h"
 #include "engine/runtime/CCDirector.h"
 #include "engine/runtime/CCScheduler.h"
+#include "game/AppInfo.h"
 #include "host/HttpClient.h"
 #include "scripting/lua/CCLuaEngine.h"
 
@@ -152,7 +153,22 @@ bool AssetsManager::claim(const char* operation)
 
 void AssetsManager::startWorker(void (AssetsManager::*job)())
 {
-    std::thread(job, this).detach();
+    std::thread(&AssetsManager::runJob, this, job).detach();
+}
+
+void AssetsManager::runJob(void (AssetsManager::*job)())
+{
+    try {
+        (this->*job)();
+    } catch (const std::exception& error) {
+        CCLogMessage("AssetsManager: transfer failed: %s", error.what());
+        m_busy = false;
+        try {
+            post(errorMessage(kNetwork));
+        } catch (const std::exception&) {
+            // Not even the report fits in memory: the updater is at least free again.
+        }
+    }
 }
 
 void AssetsManager::updateVersioninfo(const std::string& versionFileUrl)
@@ -160,6 +176,7 @@ void AssetsManager::updateVersioninfo(const std::string& versionFileUrl)
     if (!claim("updateVersioninfo"))
         return;
     m_versionFileUrl = versionFileUrl;
+    readVersionTimeout();
     startWorker(&AssetsManager::versionJob);
 }
 
@@ -169,6 +186,7 @@ void AssetsManager::update(const std::string& packageUrl, const std::string& sto
         return;
     m_packageUrl = packageUrl;
     m_storagePath = storagePath;
+    m_packageMaxBytes = static_cast<uint64_t>(AppInfo::number(kPackageMaxBytesSetting, kDefaultPackageMaxBytes, 1e15));
     startWorker(&AssetsManager::downloadJob);
 }
 
@@ -179,9 +197,16 @@ bool AssetsManager::downloadVersionNow()
         CCLogMessage("AssetsManager: DownLoadVersioninfo refused while a transfer runs");
         return false;
     }
+    readVersionTimeout();
     const bool fetched = DownLoadVersioninfo();
     m_busy = false;
     return fetched;
+}
+
+// Settings are read on the main thread, before a fetch starts.
+void AssetsManager::readVersionTimeout()
+{
+    m_versionTimeoutSeconds = AppInfo::number(kVersionTimeoutSetting, kDefaultVersionTimeoutSeconds, 3600);
 }
 
 bool AssetsManager::DownLoadVersioninfo()
@@ -190,8 +215,9 @@ bool AssetsManager::DownLoadVersioninfo()
     host::HttpRequest request;
     request.url = m_versionFileUrl;
     request.connectTimeoutSeconds = m_connectionTimeout;
-    request.totalTimeoutSeconds = kVersionTimeoutSeconds;
+    request.totalTimeoutSeconds = m_versionTimeoutSeconds;
     request.failOnHttpError = true;
+    request.maxBodyBytes = kMaxVersionBytes;
     request.onData = [this](const char* data, size_t size) {
         m_versionText.append(data, size);
         return true;
@@ -251,7 +277,7 @@ bool AssetsManager::downloadPackage()
     request.connectTimeoutSeconds = m_connectionTimeout;
     request.totalTimeoutSeconds = kPackageTimeoutSeconds;
     request.failOnHttpError = true;
-    request.maxBodyBytes = m_limits.maxTotalBytes;
+    request.maxBodyBytes = m_packageMaxBytes;
     request.onData = [file](const char* data, size_t size) { return std::fwrite(data, 1, size, file) == size; };
     request.onProgress = [this](double downloaded, double total) {
         onProgress(downloaded, total);
@@ -262,6 +288,7 @@ bool AssetsManager::downloadPackage()
     if (!result.ok() || !written) {
         CCLogMessage("AssetsManager: package: %s",
                      result.ok() ? "cannot write the package file" : result.error.c_str());
+        std::remove(packagePath.c_str()); // a part of a package is of no use and may be large
         postError(kNetwork);
         return false;
     }

@@ -6,10 +6,12 @@
 // Reports travel from the worker through AssetsManager::Helper, whose locked list the scheduler
 // drains one message a frame. Transfers go through the host's HTTP client (TLS verified, http
 // and https only, time-outs, error statuses fail); packages unpack all or nothing through
-// PackageUnpacker. One transfer at a time: a second one while one runs is refused.
+// PackageUnpacker. One transfer at a time: a second one while one runs is refused. Nothing
+// thrown on a worker leaves it: an error there is reported as the transfer's failure.
 #pragma once
 
 #include <atomic>
+#include <cstdint>
 #include <list>
 #include <mutex>
 #include <string>
@@ -28,8 +30,17 @@ class AssetsManager
 
     static constexpr const char* kPackageFile = "update-temp-package.zip";
     static constexpr int kConnectTimeoutSeconds = 5;
-    static constexpr int kVersionTimeoutSeconds = 30;
+    // The setting (AppInfo) bounding a version fetch, which the scripts may also run on the
+    // main thread (DownLoadVersioninfo): a short default.
+    static constexpr const char* kVersionTimeoutSetting = "updateVersionTimeoutSeconds";
+    static constexpr double kDefaultVersionTimeoutSeconds = 10;
     static constexpr int kPackageTimeoutSeconds = 30 * 60;
+    // A version file is a few bytes; a longer body is refused as a failed transfer.
+    static constexpr uint64_t kMaxVersionBytes = 64 << 10;
+    // The setting (AppInfo) capping a package download; a download refused at the cap, like
+    // any other refused one, leaves no package file behind.
+    static constexpr const char* kPackageMaxBytesSetting = "updatePackageMaxBytes";
+    static constexpr double kDefaultPackageMaxBytes = 256 << 20;
 
     // One report on its way to the script handler.
     struct Message
@@ -92,7 +103,9 @@ class AssetsManager
   private:
     AssetsManager() = default;
     bool claim(const char* operation);
+    void readVersionTimeout();
     void startWorker(void (AssetsManager::*job)());
+    void runJob(void (AssetsManager::*job)());
     void versionJob();
     void downloadJob();
     bool downloadPackage();
@@ -109,10 +122,12 @@ class AssetsManager
     std::string m_versionFileUrl;
     Helper* m_helper = nullptr;
     int m_connectionTimeout = kConnectTimeoutSeconds;
+    double m_versionTimeoutSeconds = kDefaultVersionTimeoutSeconds;
     int m_lastPercent = 0;
     int m_scriptHandler = 0;
     std::atomic<bool> m_busy{false};
-    PackageUnpacker::Limits m_limits; // caps the download too
+    PackageUnpacker::Limits m_limits;
+    uint64_t m_packageMaxBytes = static_cast<uint64_t>(kDefaultPackageMaxBytes);
 };
 
 } // namespace extension

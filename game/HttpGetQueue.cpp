@@ -1,6 +1,8 @@
 // The fire-and-forget GET queue (see HttpGetQueue.h).
 #include "game/HttpGetQueue.h"
 
+#include <exception>
+
 #include "host/HttpClient.h"
 
 HttpGetQueue& HttpGetQueue::shared()
@@ -46,6 +48,11 @@ void HttpGetQueue::run()
         }
         request.connectTimeoutSeconds = kConnectTimeoutSeconds;
         request.totalTimeoutSeconds = kTotalTimeoutSeconds;
-        host::HttpClient::perform(request);
+        request.maxBodyBytes = kMaxReplyBytes;
+        try {
+            host::HttpClient::perform(request);
+        } catch (const std::exception&) {
+            // Failures are ignored here, a failed allocation included; the queue goes on.
+        }
     }
 }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <condition_variable>
+#include <cstdint>
 #include <deque>
 #include <mutex>
 #include <string>
@@ -15,6 +16,8 @@ class HttpGetQueue
   public:
     static constexpr long kConnectTimeoutSeconds = 5;
     static constexpr long kTotalTimeoutSeconds = 30;
+    // Replies are discarded: a longer one only holds up the queue, and is cut off here.
+    static constexpr uint64_t kMaxReplyBytes = 64 << 10;
 
     // The process-wide queue behind Utils::sendDataByHttp; its worker starts on first use and
     // runs for the life of the process.

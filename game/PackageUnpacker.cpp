@@ -95,6 +95,7 @@ class Unpacking
     }
     bool entry(unzFile archive);
     bool makeParent(const std::string& name);
+    bool makeFolder(const std::string& name);
     bool writeFile(unzFile archive, const std::string& name);
     bool moveIntoPlace(const std::string& relative, bool check);
 
@@ -145,8 +146,17 @@ bool Unpacking::entry(unzFile archive)
     if (!makeParent(entryName))
         return fail("no folder for entry: " + entryName);
     if (entryName.back() == '/')
-        return ZelFileUtils::createDirectory(m_staging + entryName) || fail("cannot make folder " + entryName);
+        return makeFolder(entryName);
     return writeFile(archive, entryName);
+}
+
+// A folder entry after a file entry of the same name clashes like any file in place of a folder.
+bool Unpacking::makeFolder(const std::string& name)
+{
+    const std::string path = m_staging + name;
+    if (!ZelFileUtils::createDirectory(path))
+        return fail("cannot make folder " + name);
+    return isDirectory(path) || fail("a file in place of folder " + name);
 }
 
 // The entry's folder in the staging folder: staged already, or mirrored from a real folder

@@ -362,14 +362,51 @@ int TcpManager::addMsg(int type, int command, const unsigned char* bytes, int le
         std::lock_guard<std::mutex> lock(sendMutex);
         if (!sendQueue.fits(kivmsg::footprint(msg))) {
             kivmsg::destroy(msg);
-            engine::CCLogMessage("TcpManager: the send queue is full (%zu messages, %zu bytes); message %d/%d refused",
-                                 sendQueue.records.size(), sendQueue.bytes, type, command);
+            noteRefusal(type, command);
             return -1;
         }
         sendQueue.push(msg);
+        noteAccepted();
     }
     sendWake.notify_all();
     return 0;
+}
+
+bool TcpManager::RefusalLog::due(std::chrono::steady_clock::time_point now) const
+{
+    return !anyLine || now - lastLine >= std::chrono::seconds(1);
+}
+
+void TcpManager::noteRefusal(int type, int command)
+{
+    const auto now = std::chrono::steady_clock::now();
+    if (!sendRefusals.due(now)) {
+        ++sendRefusals.unlogged;
+        return;
+    }
+    if (sendRefusals.unlogged == 0)
+        engine::CCLogMessage("TcpManager: the send queue is full (%zu messages, %zu bytes); message %d/%d refused",
+                             sendQueue.records.size(), sendQueue.bytes, type, command);
+    else
+        engine::CCLogMessage("TcpManager: the send queue is full (%zu messages, %zu bytes); %zu more messages "
+                             "refused, the last %d/%d",
+                             sendQueue.records.size(), sendQueue.bytes, sendRefusals.unlogged + 1, type, command);
+    sendRefusals.lastLine = now;
+    sendRefusals.anyLine = true;
+    sendRefusals.unlogged = 0;
+}
+
+// Refusals not yet logged are counted once the queue takes messages again.
+void TcpManager::noteAccepted()
+{
+    if (sendRefusals.unlogged == 0)
+        return;
+    const auto now = std::chrono::steady_clock::now();
+    if (!sendRefusals.due(now))
+        return;
+    engine::CCLogMessage("TcpManager: %zu more messages refused by the full send queue", sendRefusals.unlogged);
+    sendRefusals.lastLine = now;
+    sendRefusals.unlogged = 0;
 }
 
 int TcpManager::sendMessage(int type, int command)
@@ -460,6 +497,17 @@ void TcpManager::receiveStep()
     const SocketRef source = connectedSocket();
     if (!source || receiveFull)
         return;
+    try {
+        receiveFrom(source);
+    } catch (const std::exception& error) {
+        // A record that cannot be allocated ends the connection like a broken frame.
+        engine::CCLogMessage("TcpManager: %s", error.what());
+        failConnection(source, "Connect ERROR!!!");
+    }
+}
+
+void TcpManager::receiveFrom(const SocketRef& source)
+{
     unsigned char word[4];
     if (!readExactly(source, word, sizeof(word))) {
         failConnection(source, "Connect ERROR!!!");

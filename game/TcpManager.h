@@ -9,6 +9,7 @@
 #include "game/kivmsg.h"
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -128,6 +129,7 @@ private:
     void sendLoop();
     void receiveLoop();
     void receiveStep();
+    void receiveFrom(const SocketRef& source);
     void sendStep();
     bool readExactly(const SocketRef& socket, unsigned char* into, size_t count);
     bool drain(const SocketRef& socket, uint32_t count);
@@ -146,6 +148,17 @@ private:
     };
     Queue sendQueue;
     Queue receiveQueue;
+    // Refused messages are logged the first, then as a count at most once a second: a script
+    // that keeps sending into a full queue must not flood the log. Under sendMutex.
+    struct RefusalLog {
+        std::chrono::steady_clock::time_point lastLine;
+        bool anyLine = false;
+        size_t unlogged = 0;  // refusals since the last line
+        bool due(std::chrono::steady_clock::time_point now) const;
+    };
+    RefusalLog sendRefusals;
+    void noteRefusal(int type, int command);
+    void noteAccepted();
     // Whether the receive queue is at a bound; read by the receive thread without the lock.
     std::atomic<bool> receiveFull{false};
 

@@ -13,6 +13,7 @@
 #include "engine/render/CCSpriteFrameCache.h"
 #include "engine/runtime/CCDirector.h"
 #include "engine/runtime/CCNode.h"
+#include "game/AppInfo.h"
 #include "game/DeviceHelpers.h"
 #include "game/HttpGetQueue.h"
 #include "game/IosWebView.h"
@@ -48,13 +49,17 @@ std::string Utils::GetConnectByAddress(const std::string& url)
     host::HttpRequest request;
     request.url = url;
     request.connectTimeoutSeconds = kConnectTimeoutSeconds;
-    request.totalTimeoutSeconds = kTotalTimeoutSeconds;
+    request.totalTimeoutSeconds = AppInfo::number(kGetTimeoutSetting, kDefaultGetTimeoutSeconds, 3600);
+    request.maxBodyBytes = static_cast<uint64_t>(AppInfo::number(kGetMaxBytesSetting, kDefaultGetMaxBytes, 1ull << 31));
     request.onData = [&response](const char* data, size_t size) {
         response.append(data, size);
         return true;
     };
-    if (host::HttpClient::perform(request).outcome == host::HttpOutcome::NoHandle)
+    const host::HttpResult result = host::HttpClient::perform(request);
+    if (result.outcome == host::HttpOutcome::NoHandle)
         CCLogMessage("NO CURL!!!!");
+    if (result.tooLarge)
+        return std::string(); // a part of a page is no page
     return response;
 }
 

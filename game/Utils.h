@@ -14,14 +14,19 @@ class Utils
 {
   public:
     static constexpr long kConnectTimeoutSeconds = 5;
-    static constexpr long kTotalTimeoutSeconds = 30;
+    // The blocking GET holds the main thread: settings (AppInfo) bound its whole transfer
+    // and the body it keeps.
+    static constexpr const char* kGetTimeoutSetting = "connectByAddressTimeoutSeconds";
+    static constexpr const char* kGetMaxBytesSetting = "connectByAddressMaxBytes";
+    static constexpr double kDefaultGetTimeoutSeconds = 10;
+    static constexpr double kDefaultGetMaxBytes = 4 << 20;
 
     // The text as given: no conversion is done.
     static std::string GBKToUTF8(const std::string& text);
     static std::string UTF8ToGBK(const std::string& text);
 
     // The reply's body after a blocking GET on the calling thread; what arrived (usually
-    // nothing) when the transfer fails.
+    // nothing) when the transfer fails, and nothing for a body larger than the setting allows.
     static std::string GetConnectByAddress(const std::string& url);
     // Queues a GET whose reply is discarded; returns at once.
     static void sendDataByHttp(const std::string& url);

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -60,9 +61,26 @@ struct Transfer
     HttpRequest request;
     uint64_t received = 0;
     bool tooLarge = false;
+    // Why a callback of the request failed (it threw); null while none did.
+    const char* callbackError = nullptr;
     char errorText[CURL_ERROR_SIZE] = "";
     std::unique_ptr<curl_slist, ListDeleter> headers;
 };
+
+// Runs a callback of the request; an exception must not unwind through libcurl, so one that
+// the callback throws (a failed allocation, say) ends the transfer as its failure.
+template <typename Call>
+bool callSafely(Transfer& transfer, Call call)
+{
+    try {
+        return call();
+    } catch (const std::bad_alloc&) {
+        transfer.callbackError = "out of memory";
+    } catch (...) {
+        transfer.callbackError = "the reply could not be taken";
+    }
+    return false;
+}
 
 size_t receive(char* data, size_t size, size_t count, void* context)
 {
@@ -73,15 +91,20 @@ size_t receive(char* data, size_t size, size_t count, void* context)
         transfer.tooLarge = true;
         return 0;
     }
-    if (transfer.request.onData && !transfer.request.onData(data, bytes))
+    const auto& onData = transfer.request.onData;
+    if (onData && !callSafely(transfer, [&] { return onData(data, bytes); }))
         return 0;
     return bytes;
 }
 
 int progress(void* context, curl_off_t expected, curl_off_t received, curl_off_t, curl_off_t)
 {
-    const HttpRequest& request = static_cast<Transfer*>(context)->request;
-    return request.onProgress(static_cast<double>(received), static_cast<double>(expected)) ? 0 : 1;
+    Transfer& transfer = *static_cast<Transfer*>(context);
+    const auto& onProgress = transfer.request.onProgress;
+    return callSafely(transfer,
+                      [&] { return onProgress(static_cast<double>(received), static_cast<double>(expected)); })
+               ? 0
+               : 1;
 }
 
 long millis(double seconds)
@@ -144,9 +167,15 @@ HttpResult resultOf(CURL* handle, CURLcode code, const Transfer& transfer)
 {
     HttpResult result;
     curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &result.status);
-    if (code == CURLE_OK)
+    const bool redirectLeft = result.status >= 300 && result.status < 400;
+    result.tooLarge = code != CURLE_OK && (transfer.tooLarge || code == CURLE_FILESIZE_EXCEEDED);
+    if (code == CURLE_OK && transfer.request.failOnHttpError && redirectLeft)
+        result.error = "a redirect that is not followed";
+    else if (code == CURLE_OK)
         result.outcome = HttpOutcome::Done;
-    else if (transfer.tooLarge || code == CURLE_FILESIZE_EXCEEDED)
+    else if (transfer.callbackError)
+        result.error = transfer.callbackError;
+    else if (result.tooLarge)
         result.error = "the reply is larger than allowed";
     else
         result.error = transfer.errorText[0] ? transfer.errorText : curl_easy_strerror(code);
@@ -226,11 +255,17 @@ class Worker
         }
         std::vector<std::unique_ptr<Queued>> running;
         for (;;) {
-            if (!takeIncoming(multi, running))
-                break;
-            int active = 0;
-            curl_multi_perform(multi, &active);
-            finishDone(multi, running);
+            try {
+                if (!takeIncoming(multi, running))
+                    break;
+                int active = 0;
+                curl_multi_perform(multi, &active);
+                finishDone(multi, running);
+            } catch (const std::exception& error) {
+                // Only handing a transfer over allocates here (a body that cannot grow fails its
+                // own transfer): under memory that tight the worker still goes on.
+                std::fprintf(stderr, "HttpClient: %s\n", error.what());
+            }
             curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
         }
         for (auto& queued : running)

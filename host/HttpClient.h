@@ -34,12 +34,14 @@ struct HttpRequest
     // A PEM file of the authorities to check the TLS peer against; empty: the client-wide choice
     // (setTrustedAuthorities).
     std::string trustedAuthorities;
-    // A reply status of 400 or more fails the transfer instead of delivering its body.
+    // A reply that answers nothing, a status of 400 or more or a redirect left unfollowed (3xx),
+    // fails the transfer instead of delivering its body.
     bool failOnHttpError = false;
     // More body bytes than this fail the transfer; 0: no limit.
     uint64_t maxBodyBytes = 0;
     // Each piece of the body as it arrives; returning false aborts the transfer. Without a
-    // sink the body is dropped. (send() collects the body itself and ignores this.)
+    // sink the body is dropped. (send() collects the body itself and ignores this.) A callback
+    // that throws (here or in onProgress) fails the transfer; the exception goes no further.
     std::function<bool(const char* data, size_t size)> onData;
     // Bytes received so far and expected in all (0 while unknown), called often with the
     // same values; returning false aborts the transfer.
@@ -57,6 +59,7 @@ struct HttpResult
     HttpOutcome outcome = HttpOutcome::Failed;
     long status = 0;   // the reply's status code, 0 when none arrived
     std::string error; // what went wrong, empty when Done
+    bool tooLarge = false; // failed because the body passed maxBodyBytes
     bool ok() const { return outcome == HttpOutcome::Done; }
 };
 

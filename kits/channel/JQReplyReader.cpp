@@ -4,11 +4,15 @@
 #include <cerrno>
 #include <cstdlib>
 
+#include "extensions/gui/JsonDictionaryHelper.h"
+
 std::shared_ptr<const rapidjson::Document> JQReplyReader::parse(const std::string& bytes)
 {
+    // The engine's bounded reader: a reply comes from the network, so its nesting is refused
+    // past a fixed depth instead of being followed down the stack.
     auto document = std::make_shared<rapidjson::Document>();
-    document->Parse(bytes.data(), bytes.size());
-    if (document->HasParseError() || !document->IsObject())
+    std::string error;
+    if (!engine::extension::parseJsonDocument(*document, bytes.data(), bytes.size(), error) || !document->IsObject())
         return nullptr;
     return document;
 }

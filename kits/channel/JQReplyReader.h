@@ -11,7 +11,8 @@
 class JQReplyReader
 {
   public:
-    // The reply parsed; null when it is no JSON object.
+    // The reply parsed; null when it is no JSON object or nests deeper than the engine's JSON
+    // reader allows (kMaxJsonDepth levels).
     static std::shared_ptr<const rapidjson::Document> parse(const std::string& bytes);
     // An integer given as a number or as numeric text (surrounding spaces allowed).
     static std::optional<long long> integer(const rapidjson::Value* object, const char* key);

@@ -13,7 +13,7 @@ class JQRequestHandler
 {
   public:
     // Reply bytes (none on failure) and the transport error (none on success). A reply with an
-    // error status still counts as a reply.
+    // error status (400 and up) is a failure: it carries no answer of the service.
     using Callback =
         std::function<void(const std::optional<std::string>& reply, const std::optional<std::string>& error)>;
 

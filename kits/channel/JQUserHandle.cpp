@@ -65,6 +65,18 @@ void removeMarker(const char* name)
         std::remove(markerPath(name).c_str());
 }
 
+JQUserMsg::Ref networkError()
+{
+    return JQUserErrorUtil::errorBackMsg(kNetworkError);
+}
+
+// The reply read; null without one or when it is no JSON object. Either way the user sees the
+// network error: an unreadable reply holds no message of the service to show.
+Document readReply(const Reply& reply)
+{
+    return reply ? Reader::parse(*reply) : nullptr;
+}
+
 // Sends an action's fields; the completion gets the reply bytes on the main queue. A body that
 // cannot be made is not sent: the completion gets no reply.
 void send(const std::string& action, const JQUserHandle::Fields& fields, std::function<void(const Reply&)> done)
@@ -83,12 +95,8 @@ void sendFor(const std::string& action, const JQUserHandle::Fields& fields, cons
              std::function<JQUserMsg::Ref(const rapidjson::Value* root)> read)
 {
     send(action, fields, [target, read](const Reply& reply) {
-        if (!reply) {
-            target(JQUserErrorUtil::errorBackMsg(kNetworkError));
-            return;
-        }
-        const Document document = Reader::parse(*reply);
-        target(read(document.get()));
+        const Document document = readReply(reply);
+        target(document ? read(document.get()) : networkError());
     });
 }
 
@@ -209,10 +217,9 @@ Reply sendSync(const std::string& action, const JQUserHandle::Body& body)
 
 JQUserMsg::Ref syncLoginReply(const std::string& action, const JQUserHandle::Body& body)
 {
-    const Reply reply = sendSync(action, body);
-    if (!reply)
-        return JQUserErrorUtil::errorBackMsg(kNetworkError);
-    const Document document = Reader::parse(*reply);
+    const Document document = readReply(sendSync(action, body));
+    if (!document)
+        return networkError();
     if (codeOf(document.get()) != 1)
         return JQUserErrorUtil::errorBackMsg(Reader::textOr(document.get(), "msg"));
     JQUserMsg::Ref record = success();
@@ -267,11 +274,8 @@ void JQUserHandle::requestUserWithData(const Fields& fields, const JQTarget& tar
 {
     const Body body = makeSDKData(fields);
     auto done = [target](const Reply& reply, const Reply&) {
-        if (!reply) {
-            target(JQUserErrorUtil::errorBackMsg(kNetworkError));
-            return;
-        }
-        target(plainReply(Reader::parse(*reply).get()));
+        const Document document = readReply(reply);
+        target(document ? plainReply(document.get()) : networkError());
     };
     if (!body)
         host::MainQueue::post([done] { done(std::nullopt, std::nullopt); });
@@ -298,11 +302,11 @@ void JQUserHandle::requestRegist(const JQTarget& target, const std::string& name
 void JQUserHandle::requestQuickLog(const JQTarget& target)
 {
     send("fastlogin", {}, [target](const Reply& reply) {
-        if (!reply) {
-            target(JQUserErrorUtil::errorBackMsg(kNetworkError));
+        const Document document = readReply(reply);
+        if (!document) {
+            target(networkError());
             return;
         }
-        const Document document = Reader::parse(*reply);
         if (codeOf(document.get()) != 1) {
             JQStatisticalReport::userloginReport("1", content().text("userlog_name"));
             target(JQUserErrorUtil::errorBackMsg(Reader::textOr(document.get(), "msg")));
@@ -412,7 +416,8 @@ void JQUserHandle::requestSubIDList(const JQTarget& target)
 {
     const Fields fields = withToken({{"user_name", JQUserHandle::lowerName(content().text("user_name"))}});
     send("GetSubUserList", fields, [target](const Reply& reply) {
-        target(reply ? subListReply(Reader::parse(*reply)) : JQUserErrorUtil::errorBackMsg(kNetworkError));
+        const Document document = readReply(reply);
+        target(document ? subListReply(document) : networkError());
     });
 }
 
@@ -453,13 +458,13 @@ void JQUserHandle::requestUserListWithTarget()
         return;
     }
     const Body body = makeSDKData({});
-    // The transport hands over reply bytes or an error, never both: without bytes it ends here.
+    // Without a readable reply it ends here: the list is fetched again next time.
     auto done = [](const Reply& reply, const Reply&) {
         JQBaseWindow::instance().hideCustomAlertView();
-        if (!reply)
+        const Document document = readReply(reply);
+        if (!document)
             return;
         const JQUserVCInterface::Ref centre = userCentre(false);
-        const Document document = Reader::parse(*reply);
         const rapidjson::Value* list = Reader::array(Reader::object(document.get(), "data"), "list");
         std::vector<std::string> names;
         std::vector<JQUserListEnt> users;
@@ -495,7 +500,7 @@ JQUserMsg::Ref JQUserHandle::isGameBind8062NO(const Body& body)
 {
     const Reply reply = sendSync("IsRefered", body);
     if (!reply)
-        return JQUserErrorUtil::errorBackMsg(kNetworkError);
+        return networkError();
     const Document document = Reader::parse(*reply);
     if (!document)
         return JQUserErrorUtil::errorBackMsg("服务器错误");

@@ -62,6 +62,14 @@ TEST_F(ChannelAccountTest, RegisterKeepsTheNewPassportEverywhere)
 }
 
 // One request with one canned reply and what the caller's record says.
+// A reply nested 200,000 levels deep, as the route's body text.
+const std::string& deepReplyRoute()
+{
+    static const std::string spec =
+        R"({"body":"{\"code\":)" + std::string(200000, '[') + std::string(200000, ']') + R"(}"})";
+    return spec;
+}
+
 struct ReplyCase
 {
     const char* name;
@@ -84,10 +92,12 @@ TEST_F(ChannelAccountTest, FailedRepliesGiveTheCodeAndTheTextToShow)
         {"code as text", "register", R"({"body":{"code":"501","msg":"x"}})", regist, "0", "获取用户列表失败"},
         {"no reply", "register", R"({"bad":"close"})", regist, "0", "网络异常"},
         {"server code kept", "GetSubUserList", R"({"body":{"code":12,"msg":"无"}})", subList, "12", "无"},
-        {"not JSON", "getusernameexist", R"({"bad":"garbage"})", checkName, "0", ""},
+        {"not JSON", "getusernameexist", R"({"bad":"garbage"})", checkName, "0", "网络异常"},
+        {"error status", "GetSubUserList", R"({"status":500,"body":{"code":1}})", subList, "0", "网络异常"},
+        {"nested too deep", "GetSubUserList", deepReplyRoute().c_str(), subList, "0", "网络异常"},
+        {"nested too deep, plain", "getusernameexist", deepReplyRoute().c_str(), checkName, "0", "网络异常"},
         {"code of a wrong type", "getusernameexist", R"({"body":{"code":[1],"msg":"m"}})", checkName, "0", "m"},
-        {"code only, kit text", "ModifyUserPassword", R"({"body":{"code":404,"msg":"m"}})", changePwd, "0",
-         "网络异常"},
+        {"code only, kit text", "ModifyUserPassword", R"({"body":{"code":404,"msg":"m"}})", changePwd, "0", "网络异常"},
     };
     for (const ReplyCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -146,6 +156,23 @@ TEST_F(ChannelAccountTest, IsReferedBindsOnlyOnCode29)
     EXPECT_EQ(JQUserHandle::isGameBind8062NO(body())->msg, "服务器错误");
     startFake(route("IsRefered", R"({"bad":"close"})"));
     EXPECT_EQ(JQUserHandle::isGameBind8062NO(body())->msg, "网络异常");
+    startFake(route("IsRefered", R"({"status":500,"body":{"code":29}})"));
+    EXPECT_EQ(JQUserHandle::isGameBind8062NO(body())->msg, "网络异常");
+}
+
+// The background login's synchronous replies: an error status, a reply that is no JSON and one
+// nested 200,000 levels deep are all the network error.
+TEST_F(ChannelAccountTest, UnreadableSynchronousRepliesAreTheNetworkError)
+{
+    const std::string specs[] = {R"({"status":500,"body":{"code":1}})", R"({"bad":"garbage"})", deepReplyRoute()};
+    for (const std::string& spec : specs) {
+        SCOPED_TRACE(spec.substr(0, 40));
+        startFake(route("GetSubUserList", spec));
+        const JQUserMsg::Ref msg = JQUserHandle::requestSubList(JQUserHandle::makeSDKData({}));
+        ASSERT_TRUE(msg);
+        EXPECT_EQ(msg->code, "0");
+        EXPECT_EQ(msg->msg, "网络异常");
+    }
 }
 
 TEST_F(ChannelAccountTest, LogoutTypesThinOrEmptyTheLoginState)

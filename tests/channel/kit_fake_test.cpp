@@ -64,7 +64,7 @@ TEST_F(KitFakeTest, MessagesBannersImagesPagesAndScriptedRoutes)
          "{\"retcode\":0,\"data\":[{\"id\":\"b1\",\"vertical_pic\":\"" + base + "/images/b1.png\"}]}"},
         {base + "/images/b1.png", std::string("\x89PNG", 4)},
         {base + "/pages/help", "<p>help</p>"},
-        {base + "/index.php?r=user/logout", "down"},
+        {base + "/index.php?r=user/logout", "<none>"}, // the kit takes an error status for no reply
         {base + "/garbage", "<html>not json"},
         {base + "/closed", "<none>"},
         {base + "/cut", "<none>"},
@@ -73,6 +73,9 @@ TEST_F(KitFakeTest, MessagesBannersImagesPagesAndScriptedRoutes)
     for (const auto& c : cases)
         EXPECT_EQ(JQRequestHandler::requestWithUrl(c.first, std::string("x")).value_or("<none>"), c.second) << c.first;
     EXPECT_EQ(fake.recordsOf("advert/client.start").size(), 1u);
+    long status = 0;
+    JQRequestHandler::requestWithUrl(base + "/index.php?r=user/logout", std::string("x"), &status, nullptr);
+    EXPECT_EQ(status, 500);
     EXPECT_THROW(KitFakeServer("[1,2]"), std::runtime_error);
     EXPECT_THROW(KitFakeServer("{"), std::runtime_error);
 }

@@ -88,7 +88,7 @@ TEST_F(TransportTest, AccountRequestArrivesDecryptedAndCompletesOnlyWhenTheMainQ
 
 TEST_F(TransportTest, SynchronousFormsAndAFailedEncryptionSendNoBody)
 {
-    KitFakeServer fake;
+    KitFakeServer fake(R"({"routes":{"/missing":{"status":404,"body":"gone"}}})");
     channeltest::useFake(fake, root());
     long status = 0;
     std::string error;
@@ -107,8 +107,10 @@ TEST_F(TransportTest, SynchronousFormsAndAFailedEncryptionSendNoBody)
     EXPECT_EQ(records[0].plain, "");
     EXPECT_FALSE(records[0].decrypted);
 
-    // A status of 404 still delivers its bytes; a refused connection delivers none.
-    EXPECT_TRUE(JQRequestHandler::requestWithUrl(fake.baseURL() + "/missing", std::string("x")));
+    // An error status delivers no bytes, as a refused connection does; the status is kept.
+    EXPECT_FALSE(JQRequestHandler::requestWithUrl(fake.baseURL() + "/missing", std::string("x"), &status, &error));
+    EXPECT_EQ(status, 404);
+    EXPECT_NE(error, "");
     EXPECT_FALSE(JQRequestHandler::requestWithUrl("http://127.0.0.1:1/index.php", std::string("x")));
 }
 

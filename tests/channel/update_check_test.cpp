@@ -23,13 +23,16 @@ enum Prompt { kNone, kOptional, kForced };
 class UpdateCheckTest : public ChannelAccountTest
 {
   protected:
-    // Runs one check against an update reply; the prompt shown, if any.
-    JQUpdateV* check(const std::string& update)
+    // Runs one check against an update reply; the prompt shown, if any. A reply that brings a
+    // prompt is handled once the prompt is there: the waiting overlay alone may be hidden
+    // earlier, by the completion of a request an earlier test left in flight.
+    JQUpdateV* check(const std::string& update, Prompt expected)
     {
         startFake("{\"update\":" + update + "}");
         JQUpdateHandle::requestCheckUpdate(JQTarget());
         EXPECT_TRUE(settle([&] {
-            return fake->recordsOf("zavaz").size() == 1 && JQBaseWindow::instance().customAlertView().isHidden();
+            return fake->recordsOf("zavaz").size() == 1 && JQBaseWindow::instance().customAlertView().isHidden() &&
+                   (expected == kNone || KitDriver::find("JQUpdateV"));
         }));
         return dynamic_cast<JQUpdateV*>(KitDriver::find("JQUpdateV"));
     }
@@ -65,7 +68,7 @@ TEST_F(UpdateCheckTest, RepliesAndThePromptTheyGive)
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.app) + " " + c.reply);
         JQKitSettings::set(JQKitSettings::kBundleVersion, c.app);
-        JQUpdateV* prompt = check(c.reply);
+        JQUpdateV* prompt = check(c.reply, c.prompt);
         EXPECT_EQ(prompt != nullptr, c.prompt != kNone);
         if (prompt) {
             EXPECT_FALSE(prompt->btnUpdate().isHidden());
@@ -135,7 +138,8 @@ TEST_F(UpdateCheckTest, UpdateOpensOnlyWebAddresses)
     for (const char* url : {"https://example.com/app.ipa", "itms-services://?action=download", "file:///etc/passwd"}) {
         SCOPED_TRACE(url);
         opened.clear();
-        JQUpdateV* prompt = check(std::string(R"({"result":{"code":0},"svrver":"9","flag":1,"url":")") + url + "\"}");
+        JQUpdateV* prompt =
+            check(std::string(R"({"result":{"code":0},"svrver":"9","flag":1,"url":")") + url + "\"}", kForced);
         ASSERT_TRUE(prompt);
         JQBaseWindow::instance().layoutIfNeeded();
         driver.tap(prompt->btnUpdate());
@@ -155,6 +159,26 @@ TEST_F(UpdateCheckTest, UnreachableServiceClosesAStandAloneCheck)
     EXPECT_TRUE(JQBaseWindow::instance().customAlertView().isHidden());
     EXPECT_EQ(contentText("singe"), "0") << "a failed request leaves the mark";
     EXPECT_TRUE(delegateCalls.empty());
+}
+
+// An error status (with an update in its body), a reply that is no JSON and one nested
+// 200,000 levels deep are failed checks: a stand-alone check closes without a prompt.
+TEST_F(UpdateCheckTest, UnreadableRepliesAreFailedChecks)
+{
+    const std::string update = R"({"result":{"code":0},"svrver":"9.0","url":"https://example.com/get"})";
+    const std::string specs[] = {R"({"status":500,"body":)" + update + "}", R"({"bad":"garbage"})",
+                                 R"({"body":"{\"result\":)" + std::string(200000, '[') + std::string(200000, ']') +
+                                     R"(}"})"};
+    for (const std::string& spec : specs) {
+        SCOPED_TRACE(spec.substr(0, 40));
+        startFake(R"({"routes":{"zavaz":)" + spec + "}}");
+        JQContentInfo::getContentIfo().set("singe", "0");
+        JQUpdateHandle::requestCheckUpdate(JQTarget());
+        ASSERT_TRUE(settle([&] { return JQBaseWindow::instance().isHidden(); }));
+        EXPECT_FALSE(KitDriver::find("JQUpdateV"));
+        EXPECT_EQ(contentText("plist"), "<absent>");
+        reset();
+    }
 }
 
 TEST_F(UpdateCheckTest, PromptLayoutOnPhoneAndTablet)

@@ -94,6 +94,20 @@ TEST_F(PackageUnpackerTest, FileInAFolderThatDoesNotExistFailsWithoutWritingAnyt
     expectConfined();
 }
 
+// A file and a folder of one name fail the package, in either order, and nothing lands.
+TEST_F(PackageUnpackerTest, FileAndFolderOfOneNameClash)
+{
+    const std::vector<std::vector<ZipEntry>> packages = {
+        {{"res/", ""}, {"res/a.txt", "x"}, {"res/a.txt/", ""}},
+        {{"res/", ""}, {"res/a.txt/", ""}, {"res/a.txt", "x"}},
+    };
+    for (const auto& package : packages) {
+        EXPECT_FALSE(unpack(package)) << package[1].name;
+        EXPECT_FALSE(exists(folder + "res")) << package[1].name;
+        expectConfined();
+    }
+}
+
 // Each hostile entry fails the whole package, after a good entry that must not land either.
 TEST_F(PackageUnpackerTest, RefusesNamesAndLinksThatLeaveTheFolder)
 {

@@ -11,6 +11,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstring>
 #include <string>
 
@@ -362,6 +363,29 @@ TEST_F(TcpManagerTest, FullSendQueueRefusesMessages)
     EXPECT_EQ(wire[7], 5);
     EXPECT_EQ(wire[40 + 7], 6);
     EXPECT_TRUE(waitUntil([&] { return client.sendMessage(9, 9) == 0; }));
+}
+
+// A script sending into a full queue gets one log line for the first refusal, then at most
+// one line a second counting the rest.
+TEST_F(TcpManagerTest, RefusalsAreLoggedFirstThenCountedAtMostOnceASecond)
+{
+    client.setSendQueueLimits(1, 1u << 20);
+    EXPECT_EQ(client.sendMessage(1, 1), 0);
+    testing::internal::CaptureStdout();
+    const auto started = std::chrono::steady_clock::now();
+    int refused = 0;
+    for (int i = 0; i < 20000; ++i)
+        refused += client.sendMessage(2, i) == -1;
+    const auto seconds =
+        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - started).count();
+    const std::string log = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(refused, 20000);
+    EXPECT_NE(log.find("message 2/0 refused"), std::string::npos) << log.substr(0, 200);
+    size_t lines = 0;
+    for (size_t at = log.find("refused"); at != std::string::npos; at = log.find("refused", at + 1))
+        ++lines;
+    EXPECT_GE(lines, 1u);
+    EXPECT_LE(lines, static_cast<size_t>(seconds) + 2);
 }
 
 TEST_F(TcpManagerTest, ScriptCloseFreesEverything)

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <new>
+#include <stdexcept>
 
 #include "host/HttpClient.h"
 #include "tests/support/HttpTestServer.h"
@@ -119,6 +121,49 @@ TEST(HttpClient, SizeLimitAndAbortingSinkFail)
     EXPECT_EQ(pieces, 1u);
 }
 
+// A body that never ends and one announcing 2 GB stop at the cap; the first one's sink sees
+// no more than the cap.
+TEST(HttpClient, CapEndsEndlessAndHugeBodies)
+{
+    HttpTestServer server;
+    HttpReply endless = reply(std::string(64 << 10, 'e'));
+    endless.endless = true;
+    server.serve("/endless", endless);
+    HttpReply huge = endless;
+    huge.announcedLength = 2ull << 30;
+    server.serve("/huge", huge);
+    for (const char* path : {"/endless", "/huge"}) {
+        HttpRequest request;
+        request.url = server.url(path);
+        request.maxBodyBytes = 1 << 20;
+        const Fetched fetched = fetch(request);
+        EXPECT_EQ(fetched.result.outcome, HttpOutcome::Failed) << path;
+        EXPECT_TRUE(fetched.result.tooLarge) << path;
+        EXPECT_LE(fetched.body.size(), request.maxBodyBytes) << path;
+    }
+}
+
+// What a callback throws (a failed allocation, say) ends its transfer as a failure and goes no
+// further, on the calling thread and on the worker.
+TEST(HttpClient, ThrowingCallbackFailsItsTransfer)
+{
+    HttpTestServer server;
+    server.serve("/p", reply(std::string(10000, 'p')));
+    HttpRequest sinking;
+    sinking.url = server.url("/p");
+    sinking.onData = [](const char*, size_t) -> bool { throw std::bad_alloc(); };
+    const host::HttpResult sunk = HttpClient::perform(sinking);
+    EXPECT_EQ(sunk.outcome, HttpOutcome::Failed);
+    EXPECT_EQ(sunk.error, "out of memory");
+
+    HttpRequest reporting;
+    reporting.url = server.url("/p");
+    reporting.onProgress = [](double, double) -> bool { throw std::runtime_error("progress"); };
+    const host::HttpResult reported = HttpClient::perform(reporting);
+    EXPECT_EQ(reported.outcome, HttpOutcome::Failed);
+    EXPECT_NE(reported.error, "");
+}
+
 TEST(HttpClient, ProgressEndsAtTheExpectedLength)
 {
     HttpTestServer server;
@@ -175,6 +220,14 @@ TEST(HttpClient, RedirectsAreNotFollowed)
     const Fetched fetched = fetch(server.url("/moved"));
     EXPECT_EQ(fetched.result.status, 302);
     EXPECT_EQ(server.totalRequests(), 1);
+
+    // Where error statuses fail, a redirect left unfollowed fails too: it answers nothing.
+    HttpRequest strict;
+    strict.url = server.url("/moved");
+    strict.failOnHttpError = true;
+    const Fetched failed = fetch(strict);
+    EXPECT_EQ(failed.result.outcome, HttpOutcome::Failed);
+    EXPECT_EQ(failed.result.status, 302);
 }
 
 // TLS peers are verified against the trusted authorities, and by host name.

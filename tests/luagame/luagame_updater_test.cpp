@@ -5,12 +5,14 @@
 
 #include <sys/stat.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <string>
 
 #include "game/AssetsManager.h"
 #include "game/LuaGameModule.h"
 #include "tests/game/GameServerPeer.h"
+#include "tests/support/AppInfoSettings.h"
 #include "tests/support/HttpTestServer.h"
 #include "tests/support/LuaTestSupport.h"
 #include "tests/support/TestSupport.h"
@@ -114,6 +116,31 @@ TEST_F(UpdaterTest, FailedVersionFetchReportsTheNetworkErrorTwice)
     }
 }
 
+// Replies that hold no version text: a redirect (not followed), a body that never ends and
+// one announcing 2 GB. Each is a failed transfer, and the fetch keeps no more than its cap.
+TEST_F(UpdaterTest, VersionFetchRefusesRedirectsAndBodiesPastItsCap)
+{
+    HttpTestServer server;
+    HttpReply moved = body("moved");
+    moved.status = 302;
+    moved.headers = {"Location: /elsewhere"};
+    server.serve("/moved", moved);
+    server.serve("/elsewhere", body("1.3.0"));
+    HttpReply endless = body(std::string(64 << 10, 'v'));
+    endless.endless = true;
+    server.serve("/endless", endless);
+    HttpReply huge = endless;
+    huge.announcedLength = 2ull << 30;
+    server.serve("/huge", huge);
+    const size_t before = testsupport::residentBytes();
+    for (const char* path : {"/moved", "/endless", "/huge"}) {
+        ASSERT_EQ(run("reports = {} updater:updateVersioninfo('" + server.url(path) + "')"), "");
+        EXPECT_EQ(reports(), "3,1 3,1") << path;
+    }
+    EXPECT_LT(testsupport::residentBytes(), before + AssetsManager::kMaxVersionBytes + (50u << 20));
+    EXPECT_EQ(server.requestCount("/elsewhere"), 0);
+}
+
 TEST_F(UpdaterTest, UntrustedTlsPeerFailsTheFetch)
 {
     testsupport::TestCertificateAuthority authority;
@@ -161,6 +188,44 @@ TEST_F(UpdaterTest, UnpackingFailuresReportUncompressAndKeepThePackage)
     ASSERT_EQ(run("reports = {} updater:update('" + server.url("/absent.zip") + "', '" + store + "')"), "");
     const std::string got = reports();
     EXPECT_EQ(got.substr(got.find("3,")), "3,1 3,1") << got;
+}
+
+// A download refused on the way (past the package cap set for this test, announcing 2 GB, cut
+// short, redirected) reports the network error and leaves no part of the package behind.
+TEST_F(UpdaterTest, RefusedDownloadLeavesNoPackageFile)
+{
+    constexpr size_t kCap = 1 << 20;
+    const testsupport::AppInfoSettings settings({{AssetsManager::kPackageMaxBytesSetting, std::to_string(kCap)}});
+    HttpTestServer server;
+    HttpReply endless = body(std::string(64 << 10, 'z'));
+    endless.endless = true;
+    server.serve("/endless.zip", endless);
+    HttpReply huge = endless;
+    huge.announcedLength = 2ull << 30;
+    server.serve("/huge.zip", huge);
+    HttpReply cut = body(std::string(kCap / 2, 'c'));
+    cut.truncated = true;
+    server.serve("/cut.zip", cut);
+    HttpReply moved = body("moved");
+    moved.status = 302;
+    moved.headers = {"Location: /p.zip"};
+    server.serve("/moved.zip", moved);
+    // A package within the cap lands.
+    server.serve("/p.zip", body(testsupport::buildZip({{"a.txt", std::string(kCap / 2, 'a')}})));
+    ASSERT_EQ(run("updater:update('" + server.url("/p.zip") + "', '" + store + "')"), "");
+    const std::string landed = reports();
+    EXPECT_EQ(landed.substr(landed.size() - 2), " 0") << landed;
+    EXPECT_EQ(testsupport::readBytes(store + "a.txt").size(), kCap / 2);
+
+    const size_t before = testsupport::residentBytes();
+    for (const char* path : {"/cut.zip", "/moved.zip", "/endless.zip", "/huge.zip"}) {
+        ASSERT_EQ(run("reports = {} updater:update('" + server.url(path) + "', '" + store + "')"), "");
+        const std::string got = reports();
+        ASSERT_GE(got.size(), 7u) << path;
+        EXPECT_EQ(got.substr(got.size() - 7), "3,1 3,1") << path << ": " << got;
+        EXPECT_FALSE(exists(store + AssetsManager::kPackageFile)) << path;
+    }
+    EXPECT_LT(testsupport::residentBytes(), before + kCap + (50u << 20));
 }
 
 TEST_F(UpdaterTest, ProgressIsReportedOnlyWhenTheWholePercentageChanges)
@@ -244,6 +309,23 @@ TEST_F(UpdaterTest, BlockingFetchReturnsWhetherItSucceeded)
     drain();
     EXPECT_EQ(eval("updater:DownLoadVersioninfo()"), "true"); // same URL again, on this thread
     EXPECT_EQ(server.requestCount("/version"), 2);
+}
+
+// The scripts' blocking fetch holds the main thread no longer than the time-out setting.
+TEST_F(UpdaterTest, BlockingFetchIsBoundedByItsTimeOutSetting)
+{
+    const testsupport::AppInfoSettings settings({{std::string(AssetsManager::kVersionTimeoutSetting), "1"}});
+    HttpTestServer server;
+    HttpReply held = body("1.3.0");
+    held.held = true;
+    server.serve("/version", held);
+    ASSERT_EQ(run("updater:updateVersioninfo('" + server.url("/version") + "')"), "");
+    EXPECT_EQ(reports(), "3,1 3,1");
+    const auto started = std::chrono::steady_clock::now();
+    EXPECT_EQ(eval("updater:DownLoadVersioninfo()"), "false");
+    // Generous against a loaded machine: the time-out is 1 second, the old bound was 30.
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(10));
+    server.releaseHeld();
 }
 
 TEST_F(UpdaterTest, BindingsCheckTheirArguments)

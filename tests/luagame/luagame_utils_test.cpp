@@ -5,11 +5,13 @@
 
 #include <sys/stat.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <string>
 
 #include "tests/game/GameServerPeer.h"
 #include "tests/luagame/GameModuleTest.h"
+#include "tests/support/AppInfoSettings.h"
 #include "tests/support/HttpTestServer.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/ZipBuilder.h"
@@ -204,6 +206,41 @@ TEST_F(LuaUtilsTest, BlockingGetReturnsEachReplyWhole)
     EXPECT_EQ(eval(L, "Utils:GetConnectByAddress('" + server.url("/b") + "')"), "second");
     EXPECT_EQ(eval(L, "Utils:GetConnectByAddress('http://127.0.0.1:1/')"), "");
     EXPECT_EQ(eval(L, "Utils:GetConnectByAddress('file:///etc/hostname')"), "");
+}
+
+// The blocking GET holds the main thread only as long as its time-out setting allows and keeps
+// no more than its size setting: a held reply, a body that never ends and one announcing 2 GB
+// all give the empty text, soon, without the memory growing past the cap.
+TEST_F(LuaUtilsTest, BlockingGetIsBoundedByItsSettings)
+{
+    constexpr size_t kCap = 1 << 20;
+    const testsupport::AppInfoSettings settings(
+        {{"connectByAddressTimeoutSeconds", "1"}, {"connectByAddressMaxBytes", std::to_string(kCap)}});
+    HttpTestServer server;
+    HttpReply held;
+    held.body = "late";
+    held.held = true;
+    server.serve("/held", held);
+    HttpReply endless;
+    endless.body = std::string(64 << 10, 'e');
+    endless.endless = true;
+    server.serve("/endless", endless);
+    HttpReply huge = endless;
+    huge.announcedLength = 2ull << 30;
+    server.serve("/huge", huge);
+    HttpReply page;
+    page.body = std::string(kCap, 'p');
+    server.serve("/page", page);
+
+    const size_t before = testsupport::residentBytes();
+    for (const char* path : {"/held", "/endless", "/huge"}) {
+        const auto started = std::chrono::steady_clock::now();
+        EXPECT_EQ(eval(L, "#Utils:GetConnectByAddress('" + server.url(path) + "')"), "0") << path;
+        // Generous against a loaded machine: the time-out is 1 second, the old bound was 30.
+        EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(10)) << path;
+    }
+    EXPECT_LT(testsupport::residentBytes(), before + kCap + (50u << 20));
+    EXPECT_EQ(eval(L, "#Utils:GetConnectByAddress('" + server.url("/page") + "')"), std::to_string(kCap));
 }
 
 // The main thread only queues: a thousand GETs go in while the server holds every reply,

@@ -133,8 +133,12 @@ HttpTestRequest parseHead(const std::string& head)
 
 std::string statusHead(const HttpReply& reply)
 {
-    std::string head = "HTTP/1.1 " + std::to_string(reply.status) + (reply.status < 400 ? " OK" : " Error") +
-                       "\r\nContent-Length: " + std::to_string(reply.body.size()) + "\r\nConnection: close\r\n";
+    std::string head = "HTTP/1.1 " + std::to_string(reply.status) + (reply.status < 400 ? " OK" : " Error") + "\r\n";
+    if (reply.announcedLength)
+        head += "Content-Length: " + std::to_string(reply.announcedLength) + "\r\n";
+    else if (!reply.endless)
+        head += "Content-Length: " + std::to_string(reply.body.size()) + "\r\n";
+    head += "Connection: close\r\n";
     for (const std::string& line : reply.headers)
         head += line + "\r\n";
     return head + "\r\n";
@@ -294,10 +298,12 @@ void HttpTestServer::handle(int fd)
     }
     const size_t length = reply.truncated ? reply.body.size() / 2 : reply.body.size();
     const size_t piece = reply.pieceSize ? reply.pieceSize : length;
-    for (size_t at = 0; at < length; at += piece) {
-        if (!connection.send(reply.body.substr(at, std::min(piece, length - at))))
-            return;
-    }
+    do {
+        for (size_t at = 0; at < length; at += piece) {
+            if (!connection.send(reply.body.substr(at, std::min(piece, length - at))))
+                return;
+        }
+    } while (reply.endless && !m_stopping && length > 0);
 }
 
 // --- certificates ---

@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <mutex>
@@ -32,6 +33,11 @@ struct HttpReply
     int delayMillis = 0;
     // Extra header lines ("Location: /x").
     std::vector<std::string> headers;
+    // Sends the body again and again until the client leaves or the server stops; no length
+    // is announced unless `announcedLength` is set.
+    bool endless = false;
+    // The Content-Length to announce instead of the body's size (0: the body's size).
+    uint64_t announcedLength = 0;
 };
 
 // One request as it arrived.

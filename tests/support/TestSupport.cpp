@@ -1,6 +1,7 @@
 #include "tests/support/TestSupport.h"
 
 #include <cstdlib>
+#include <fstream>
 #include <stdexcept>
 #include <vector>
 
@@ -21,6 +22,16 @@ std::string makeTempDir(const std::string& tag)
     if (!mkdtemp(buf.data()))
         throw std::runtime_error("mkdtemp failed for " + pattern);
     return std::string(buf.data());
+}
+
+size_t residentBytes()
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.compare(0, 6, "VmRSS:") == 0)
+            return std::strtoull(line.c_str() + 6, nullptr, 10) * 1024; // given in kB
+    return 0;
 }
 
 }  // namespace testsupport

@@ -1,5 +1,6 @@
 // Helpers shared by the test programs.
 #pragma once
+#include <cstddef>
 #include <string>
 
 namespace testsupport {
@@ -9,5 +10,8 @@ std::string dataPath(const std::string& name);
 
 // A fresh empty directory under the system's temporary folder, unique per call.
 std::string makeTempDir(const std::string& tag);
+
+// The process's resident memory now, in bytes (0 where it cannot be read).
+size_t residentBytes();
 
 }  // namespace testsupport
