@@ -40,4 +40,26 @@ function support.menu(items, x, y, tag)
     return menu
 end
 
+-- The words for a control event's code, for status lines and the log.
+local CONTROL_EVENTS = {
+    { CCControlEventTouchDown, "touch down" },
+    { CCControlEventTouchDragInside, "drag inside" },
+    { CCControlEventTouchDragOutside, "drag outside" },
+    { CCControlEventTouchDragEnter, "drag enter" },
+    { CCControlEventTouchDragExit, "drag exit" },
+    { CCControlEventTouchUpInside, "touch up inside" },
+    { CCControlEventTouchUpOutside, "touch up outside" },
+    { CCControlEventTouchCancel, "touch cancel" },
+    { CCControlEventValueChanged, "value changed" },
+}
+
+function support.controlEventName(event)
+    for _, known in ipairs(CONTROL_EVENTS) do
+        if known[1] == event then
+            return known[2]
+        end
+    end
+    return "event " .. tostring(event)
+end
+
 return support
