@@ -117,7 +117,7 @@ function widgets.create()
     widgets.parts = parts
     scene:addChild(require("lua.demo.showcase").backMenu(w, h))
     local fromFile = support.menuItem("Layout file", config.fontName, 32, widgets.TAG.layoutFile, function()
-        require("lua.demo.widgets_layout").show()
+        require("lua.demo.widgets_layout").show(widgets.show)
     end)
     scene:addChild(support.menu({ fromFile }, w * 0.8, h * 0.08, widgets.TAG.layoutMenu))
     return scene
