@@ -36,9 +36,7 @@ function hero.create()
     local w, h = support.winSize()
     local scene = CCScene:create()
     scene:addChild(CCLayerColor:create(ccc4(24, 40, 36, 255)))
-    local heading = CCLabelTTF:create("Hero", config.fontName, 48)
-    heading:setPosition(ccp(w / 2, h * 0.88))
-    scene:addChild(heading)
+    support.heading(scene, "Hero", "A skeletal knight; Attack swings its sword")
 
     CCArmatureDataManager:sharedArmatureDataManager():addArmatureFileInfo(
         "armature/knight.png", "armature/knight.plist", "armature/knight.xml")

@@ -1,5 +1,11 @@
--- Helpers the demo's scenes share: logging, the window size, the scene switch and menus.
+-- Helpers the demo's scenes share: logging, the window size, the scene switch, headings and
+-- menus.
+local config = require("lua.demo.config")
+
 local support = {}
+
+support.HEADING_SIZE = 44
+support.CAPTION_SIZE = 24
 
 function support.log(text)
     CCLuaLog(text)
@@ -18,6 +24,23 @@ function support.present(scene)
     else
         director:runWithScene(scene)
     end
+end
+
+-- A scene's heading at height `y` (default near the top) and under it a caption, one line
+-- saying what the scene shows, wrapped within the window should it run long.
+function support.heading(scene, title, caption, y)
+    local w, h = support.winSize()
+    y = y or h * 0.93
+    local heading = CCLabelTTF:create(title, config.fontName, support.HEADING_SIZE)
+    heading:setPosition(ccp(w / 2, y))
+    scene:addChild(heading)
+    local line = CCLabelTTF:create(caption, config.fontName, support.CAPTION_SIZE, CCSizeMake(w - 60, 0),
+        kCCTextAlignmentCenter)
+    line:setColor(ccc3(200, 210, 230))
+    line:setAnchorPoint(ccp(0.5, 1)) -- lines it wraps into grow downwards, away from the heading
+    line:setPosition(ccp(w / 2, y - support.HEADING_SIZE * 0.75))
+    scene:addChild(line)
+    return heading, line
 end
 
 -- A menu item showing `text` that calls `onTap`; `tag` lets the scene find it again.

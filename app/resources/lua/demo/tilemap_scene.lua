@@ -4,7 +4,6 @@
 -- property and object group and lays a plank across the pool named "pool" at run time.
 local support = require("lua.demo.support")
 local showcase = require("lua.demo.showcase")
-local config = require("lua.demo.config")
 
 local tilemap = {}
 
@@ -60,9 +59,7 @@ function tilemap.create()
     parallax:addChild(tilemap.map, 2, ccp(tilemap.RATIOS.map, 1), ccp(0, 0))
     parallax:runAction(CCMoveBy:create(20, ccp(-tilemap.SPEED * 20, 0)))
     scene:addChild(parallax)
-    local caption = CCLabelTTF:create("Tile map under parallax hills and mountains", config.fontName, 26)
-    caption:setPosition(ccp(w / 2, h * 0.95))
-    scene:addChild(caption)
+    support.heading(scene, "Tile maps", "A scrolling tile map with parallax depth")
     scene:addChild(showcase.backMenu(w, h))
     return scene
 end
