@@ -28,14 +28,18 @@ KNOB = (250, 230, 40, 255)
 STEPPER = (60, 110, 200, 255)
 
 # name: (x, y, width, height) in the 512 x 512 sheet, y downwards.
+# Four empty pixels between frames, so filtering never draws a neighbour's edge.
 PICKER_FRAMES = {
     "menuColourPanelBackground.png": (0, 0, 176, 176),
-    "huePickerBackground.png": (176, 0, 160, 160),
-    "colourPickerBackground.png": (336, 0, 120, 120),
-    "colourPickerOverlay.png": (336, 120, 120, 120),
-    "colourPickerShadow.png": (0, 176, 120, 120),
-    "colourPicker.png": (120, 176, 16, 16),
+    "huePickerBackground.png": (180, 0, 160, 160),
+    "colourPickerBackground.png": (344, 0, 120, 120),
+    "colourPickerOverlay.png": (344, 124, 120, 120),
+    "colourPickerShadow.png": (0, 180, 120, 120),
+    "colourPicker.png": (124, 180, 16, 16),
 }
+# The saturation and brightness field is a disc (its knob is held inside a circle) small
+# enough that the hue knob, running 65 pixels from the centre, passes clear of it.
+FIELD_RADIUS = 56
 
 
 def hue_ring(size):
@@ -47,7 +51,7 @@ def hue_ring(size):
         for x in range(size):
             dx, dy = x + 0.5 - c, c - (y + 0.5)
             r = math.hypot(dx, dy)
-            if 52 <= r <= 78:
+            if FIELD_RADIUS <= r <= 78:
                 hue = (math.degrees(math.atan2(dy, dx)) + 180) % 360
                 red, green, blue = colorsys.hsv_to_rgb(hue / 360, 1, 1)
                 row.append((int(red * 255), int(green * 255), int(blue * 255), 255))
@@ -71,6 +75,13 @@ def overlay(size):
             row.append((int(grey + 0.5),) * 3 + (int(255 * alpha + 0.5),))
         rows.append(row)
     return rows
+
+
+def disc_only(rows, radius):
+    """The rows with everything farther than radius from the centre cleared."""
+    c = len(rows) / 2
+    return [[pixel if math.hypot(x + 0.5 - c, y + 0.5 - c) <= radius else CLEAR for x, pixel in enumerate(row)]
+            for y, row in enumerate(rows)]
 
 
 def ring(size, colour):
@@ -114,9 +125,10 @@ def picker_sheet(out):
     images = {
         "menuColourPanelBackground.png": widget_sheet.bordered(176, 176, 3, PANEL, PANEL_EDGE),
         "huePickerBackground.png": hue_ring(160),
-        "colourPickerBackground.png": widget_sheet.solid(120, 120, (255, 255, 255, 255)),
-        "colourPickerOverlay.png": overlay(120),
-        "colourPickerShadow.png": widget_sheet.bordered(120, 120, 2, CLEAR, (0, 0, 0, 90)),
+        "colourPickerBackground.png": disc_only(widget_sheet.solid(120, 120, (255, 255, 255, 255)), FIELD_RADIUS),
+        "colourPickerOverlay.png": disc_only(overlay(120), FIELD_RADIUS),
+        "colourPickerShadow.png": [[(0, 0, 0, 90) if FIELD_RADIUS - 2 <= math.hypot(x - 59.5, y - 59.5)
+                                    <= FIELD_RADIUS else CLEAR for x in range(120)] for y in range(120)],
         "colourPicker.png": ring(16, THUMB),
     }
     sheet = [[CLEAR] * 512 for _ in range(512)]

@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
-"""Draws the demo game's images: a sprite sheet with its frame list and a bitmap font with
-its description file. Pure Python (zlib only), so it runs anywhere the build runs.
+"""Draws the demo game's images: a sprite sheet with its frame list, a bitmap font with
+its description file, and the knight of the hero scene (parts, frame list and skeleton). Pure Python (zlib only), so it runs anywhere the build runs.
 
     python3 app/tools/make_demo_assets.py app/resources
 """
@@ -102,6 +102,12 @@ def make_sheet(folder):
         sheet.fill_shape(x + 2, y + 2, FRAME - 4, inside, colour)
         frames.append((name, x, y))
     write_png(os.path.join(folder, "sheet.png"), sheet.width, sheet.height, sheet.pixels)
+    write_frame_list(os.path.join(folder, "sheet.plist"), "sheet.png", sheet,
+                     [(name, x, y, FRAME, FRAME) for name, x, y in frames])
+
+
+def write_frame_list(path, texture_name, page, frames):
+    """frames: (name, x, y, width, height) of each frame on the page."""
     entries = "".join(
         "\t\t<key>%s</key>\n\t\t<dict>\n"
         "\t\t\t<key>frame</key><string>{{%d,%d},{%d,%d}}</string>\n"
@@ -109,17 +115,167 @@ def make_sheet(folder):
         "\t\t\t<key>rotated</key><false/>\n"
         "\t\t\t<key>sourceColorRect</key><string>{{0,0},{%d,%d}}</string>\n"
         "\t\t\t<key>sourceSize</key><string>{%d,%d}</string>\n"
-        "\t\t</dict>\n" % (name, x, y, FRAME, FRAME, FRAME, FRAME, FRAME, FRAME) for name, x, y in frames)
-    with open(os.path.join(folder, "sheet.plist"), "w") as out:
+        "\t\t</dict>\n" % (name, x, y, w, h, w, h, w, h) for name, x, y, w, h in frames)
+    with open(path, "w") as out:
         out.write('<?xml version="1.0" encoding="UTF-8"?>\n'
                   '<!DOCTYPE plist PUBLIC "-//Apple//DTD PLIST 1.0//EN" '
                   '"http://www.apple.com/DTDs/PropertyList-1.0.dtd">\n'
                   '<plist version="1.0">\n<dict>\n\t<key>frames</key>\n\t<dict>\n' + entries +
                   '\t</dict>\n\t<key>metadata</key>\n\t<dict>\n'
                   '\t\t<key>format</key><integer>2</integer>\n'
-                  '\t\t<key>textureFileName</key><string>sheet.png</string>\n'
+                  '\t\t<key>textureFileName</key><string>%s</string>\n'
                   '\t\t<key>size</key><string>{%d,%d}</string>\n'
-                  '\t</dict>\n</dict>\n</plist>\n' % (sheet.width, sheet.height))
+                  '\t</dict>\n</dict>\n</plist>\n' % (texture_name, page.width, page.height))
+
+
+def rect(canvas, left, top, width, height, colour):
+    for y in range(top, top + height):
+        for x in range(left, left + width):
+            canvas.blend(x, y, colour, 1.0)
+
+
+def ellipse(canvas, left, top, width, height, colour):
+    for y in range(height):
+        for x in range(width):
+            u, v = (x + 0.5) / width * 2 - 1, (y + 0.5) / height * 2 - 1
+            if u * u + v * v <= 1:
+                canvas.blend(left + x, top + y, colour, 1.0)
+
+
+# The knight's parts, drawn facing right: (name, width, height, pivot x, pivot y, painter).
+# Pivots are where a part hangs from its parent (shoulder, hip, neck), y downwards.
+STEEL, STEEL_DARK, STEEL_LIGHT = (150, 160, 180), (90, 98, 120), (210, 220, 235)
+TUNIC, TUNIC_DARK, GOLD = (170, 40, 40), (110, 24, 30), (240, 200, 60)
+SKIN, LEATHER, OUTLINE = (240, 190, 150), (110, 70, 40), (30, 24, 30)
+
+
+def paint_torso(c, x, y):
+    rect(c, x + 1, y, 28, 38, OUTLINE)
+    rect(c, x + 2, y + 1, 26, 36, TUNIC)
+    rect(c, x + 2, y + 1, 6, 36, TUNIC_DARK)           # shaded back
+    rect(c, x + 6, y + 4, 18, 14, STEEL)               # breastplate
+    rect(c, x + 6, y + 4, 18, 3, STEEL_LIGHT)
+    rect(c, x + 2, y + 24, 26, 4, LEATHER)             # belt
+    rect(c, x + 13, y + 24, 5, 4, GOLD)                # buckle
+
+
+def paint_head(c, x, y):
+    ellipse(c, x, y, 26, 26, OUTLINE)
+    ellipse(c, x + 1, y + 1, 24, 24, STEEL)            # helmet
+    rect(c, x + 12, y + 10, 13, 10, SKIN)              # face in the visor's opening
+    rect(c, x + 18, y + 12, 3, 3, OUTLINE)             # eye
+    rect(c, x + 3, y + 4, 10, 3, STEEL_LIGHT)          # shine
+    rect(c, x + 8, y - 0, 4, 6, GOLD)                  # crest
+
+
+def paint_leg(c, x, y):
+    rect(c, x, y, 12, 30, OUTLINE)
+    rect(c, x + 1, y, 10, 20, STEEL_DARK)              # greave
+    rect(c, x + 1, y + 8, 10, 3, STEEL)                # knee plate
+    rect(c, x + 1, y + 20, 12, 9, LEATHER)             # boot
+    rect(c, x + 1, y + 27, 13, 2, OUTLINE)
+
+
+def paint_arm(c, x, y):
+    rect(c, x, y, 10, 28, OUTLINE)
+    rect(c, x + 1, y + 1, 8, 18, STEEL)                # sleeve of mail
+    rect(c, x + 1, y + 1, 8, 4, STEEL_LIGHT)           # pauldron
+    rect(c, x + 1, y + 19, 8, 8, SKIN)                 # hand
+
+
+def paint_sword_arm(c, x, y):
+    paint_arm(c, x + 2, y)
+    rect(c, x, y + 26, 14, 3, GOLD)                    # cross guard
+    rect(c, x + 5, y + 29, 4, 33, OUTLINE)
+    rect(c, x + 6, y + 29, 2, 32, STEEL_LIGHT)         # blade
+
+
+KNIGHT_PARTS = [
+    ("torso", 30, 38, 15, 36, paint_torso),
+    ("head", 26, 26, 13, 24, paint_head),
+    ("leg", 14, 30, 6, 2, paint_leg),
+    ("arm", 10, 28, 5, 3, paint_arm),
+    ("sword_arm", 14, 62, 7, 3, paint_sword_arm),
+]
+
+# Bones: name, parent, draw order, display, where it hangs in the armature (y downwards,
+# the feet at 0). The far arm and leg are drawn behind the body.
+KNIGHT_BONES = [
+    ("body", "", 2, "torso", (0, -28)),
+    ("head", "body", 3, "head", (1, -62)),
+    ("arm_back", "body", 0, "arm", (-9, -58)),
+    ("leg_back", "body", 1, "leg", (-5, -30)),
+    ("leg_front", "body", 4, "leg", (5, -30)),
+    ("arm_front", "body", 5, "sword_arm", (9, -58)),
+]
+
+# Movements at 60 frames a second: per bone, keyframes (duration, dx, dy, degrees, event).
+# Idle breathes; the attack winds the sword up behind the head, swings it down in front
+# ("hit" when the blade comes through) and recovers, about a second in all.
+KNIGHT_MOVES = {
+    "idle": (40, True, {
+        "body": [(20, 0, 0, 0), (20, 0, 2, 0)],
+        "head": [(20, 0, 0, 0), (20, 0, 2, 0)],
+        "arm_back": [(20, 0, 0, 8), (20, 0, 2, 4)],
+        "arm_front": [(20, 0, 0, -8), (20, 0, 2, -4)],
+        "leg_back": [(40, 0, 0, 6)],
+        "leg_front": [(40, 0, 0, -6)],
+    }),
+    "attack": (60, False, {
+        "body": [(18, -3, 0, -8), (12, 4, 2, 10), (30, 0, 0, 0)],
+        "head": [(18, -4, 0, 0), (12, 6, 2, 0), (30, 0, 0, 0)],
+        "arm_back": [(18, -3, 0, 30), (12, 4, 2, -30), (30, 0, 0, 8)],
+        "arm_front": [(18, -4, 0, 160), (12, 6, 2, -100, "hit"), (30, 6, 2, -100)],
+        "leg_back": [(18, 0, 0, 20), (12, 0, 0, 25), (30, 0, 0, 6)],
+        "leg_front": [(18, 0, 0, -10), (12, 0, 0, -35), (30, 0, 0, -6)],
+    }),
+}
+
+
+def make_knight(folder):
+    page = Canvas(128, 64)
+    frames, left = [], 0
+    for name, width, height, _, _, paint in KNIGHT_PARTS:
+        paint(page, left, 0)
+        frames.append((name + ".png", left, 0, width, height))
+        left += width + 2
+    write_png(os.path.join(folder, "knight.png"), page.width, page.height, page.pixels)
+    write_frame_list(os.path.join(folder, "knight.plist"), "knight.png", page, frames)
+    with open(os.path.join(folder, "knight.xml"), "w") as out:
+        out.write(knight_skeleton())
+
+
+def knight_skeleton():
+    """The knight's skeleton, movements and atlas in the armature XML form. Frames are given
+    in armature space; the reader makes them relative to the parent bone."""
+    bones = {name: (parent, z, at) for name, parent, z, _, at in KNIGHT_BONES}
+    lines = ['<?xml version="1.0" encoding="UTF-8"?>',
+             '<!-- Generated by app/tools/make_demo_assets.py: the demo knight. -->',
+             '<skeleton name="knight" frameRate="60" version="2.0">', '  <armatures>',
+             '    <armature name="knight">']
+    for name, parent, z, display, _ in KNIGHT_BONES:
+        lines.append('      <b name="%s"%s z="%d"><d name="%s.png"/></b>'
+                     % (name, ' parent="%s"' % parent if parent else "", z, display))
+    lines += ['    </armature>', '  </armatures>', '  <animations>', '    <animation name="knight">']
+    for move, (duration, loop, tracks) in KNIGHT_MOVES.items():
+        lines.append('      <mov name="%s" dr="%d" to="6" drTW="%d" lp="%d" twE="NaN">'
+                     % (move, duration, duration, 1 if loop else 0))
+        for bone, keys in tracks.items():
+            _, z, (x, y) = bones[bone]
+            lines.append('        <b name="%s" sc="1" dl="0">' % bone)
+            for key in keys:
+                dr, dx, dy, degrees = key[:4]
+                event = ' evt="%s"' % key[4] if len(key) > 4 else ""
+                lines.append('          <f engine_x="%d" engine_y="%d" cX="1" cY="1" kX="%d" kY="%d" dI="0" z="%d" '
+                             'dr="%d"%s/>' % (x + dx, y + dy, degrees, degrees, z, dr, event))
+            lines.append('        </b>')
+        lines.append('      </mov>')
+    lines += ['    </animation>', '  </animations>', '  <TextureAtlas name="knight" width="128" height="64">']
+    for name, width, height, px, py, _ in KNIGHT_PARTS:
+        lines.append('    <SubTexture name="%s" width="%d" height="%d" engine_pX="%d" engine_pY="%d"/>'
+                     % (name, width, height, px, py))
+    lines += ['  </TextureAtlas>', '</skeleton>', '']
+    return "\n".join(lines)
 
 
 # A 5 x 7 pixel font: each glyph is seven rows of five bits, most significant bit left.
@@ -178,8 +334,10 @@ def main():
     root = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..", "resources")
     os.makedirs(os.path.join(root, "images"), exist_ok=True)
     os.makedirs(os.path.join(root, "fonts"), exist_ok=True)
+    os.makedirs(os.path.join(root, "armature"), exist_ok=True)
     make_sheet(os.path.join(root, "images"))
     make_font(os.path.join(root, "fonts"))
+    make_knight(os.path.join(root, "armature"))
 
 
 if __name__ == "__main__":

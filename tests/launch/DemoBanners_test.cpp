@@ -1,5 +1,5 @@
 // The demo's banner scene against the kit fake: the kits start with the scene, the advert
-// service's banner comes down and is drawn over the bottom of the game.
+// service's banner comes down and is drawn over the bottom of the game, clear of Back.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -54,6 +54,12 @@ TEST(DemoBanners, TheAdvertServicesBannerShowsOverTheGame)
     EXPECT_NEAR(banner[2], 0, 3);
     const std::vector<uint8_t> scene = shot.pixel(8, shot.height / 2);
     EXPECT_EQ(scene, (std::vector<uint8_t>{30, 30, 46, 255})) << "around the banner the scene shows";
+    // Back's white letters show whole between Web login and the banner.
+    int back = 0;
+    for (int y = 700; y < shot.height - 100; ++y)
+        for (int x = 220; x < 420; ++x)
+            back += shot.pixel(x, y)[0] > 200 && shot.pixel(x, y)[2] > 200;
+    EXPECT_GT(back, 400) << "the Back item above the banner";
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 // box shows its text and the table shows row 50 at its top).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -32,8 +33,8 @@ parts.table:setContentOffset(ccp(0, parts.table:minContainerOffset().y + 49 * 48
 )";
 
 using demotest::near;
-using demotest::Shot;
 using demotest::shoot;
+using demotest::Shot;
 
 // Pixels near a colour in a box of the screenshot (y from the bottom).
 int count(const Shot& shot, int x0, int y0, int x1, int y1, int r, int g, int b)
@@ -86,18 +87,33 @@ TEST(DemoControls, ControlsAndTheLuaFedTableDrawAndReportToLua)
     expectColour(before, kSecondRow, 40, 90, 150);
     EXPECT_GT(count(before, 110, 336, 240, 376, 255, 255, 255), 50) << "the first row's label";
     EXPECT_EQ(count(before, 104, 456, 300, 496, 30, 30, 60), 0) << "an empty edit box";
+    // The colour picker: the hue ring's knob shows whole beside the field, and nothing is
+    // drawn on or under the panel's bottom edge.
+    EXPECT_GT(count(before, 230, 580, 268, 618, 250, 250, 250), 80) << "the hue knob";
+    int light = 0; // the edge and the background are dark
+    for (int y = 536; y < 548; ++y)
+        for (int x = 100; x < 290; ++x)
+            light += before.at(x, y)[0] > 150;
+    EXPECT_EQ(light, 0) << "a mark at the picker's bottom edge";
 
     const Shot after = shoot("demo-controls", kControlsPlayer);
-    for (const char* line : {"button 32", "switch false", "stepper 3", "slider 80", "potentiometer 0.25",
+    for (const char* line : {"button touch up inside", "switch off", "stepper 3", "slider 80", "potentiometer 0.25",
                              "colour 220,40,40", "edit box began"})
-        EXPECT_NE(after.run.output.find(std::string("demo: controls ") + line), std::string::npos)
-            << line << "\n"
-            << after.run.output;
+        EXPECT_NE(after.run.output.find(std::string("demo: controls ") + line), std::string::npos) << line << "\n"
+                                                                                                   << after.run.output;
     expectColour(after, kSwitch, 150, 150, 150);
     expectColour(after, kSliderMiddle, 240, 140, 30);
     expectColour(after, kSwatch, 216, 39, 39);
     expectColour(after, kTopRow, 40, 90, 150);
     EXPECT_GT(count(after, 104, 456, 300, 496, 30, 30, 60), 50) << "the edit box's text";
+    // The text keeps a margin below the box's top border (its light face spans rows 452..502).
+    int highest = -1;
+    for (int y = 452; y <= 502; ++y)
+        for (int x = 110; x < 300; ++x)
+            if (after.at(x, y)[0] < 120)
+                highest = std::max(highest, y);
+    EXPECT_GT(highest, 470) << "the text";
+    EXPECT_LE(highest, 502 - 13) << "the text clear of the top border";
 }
 
 } // namespace

@@ -1,5 +1,5 @@
 // The shipped demo game run headless by the client: a clean exit after 120 frames and a
-// screenshot that shows the gradient, the sheet sprites and the outlined title; the menu played by a
+// screenshot that shows the gradient, the sheet sprites, the outlined title and the centred score; the menu played by a
 // script in the update folder (actions run, the scene switches); the server status line's
 // states against a listening and a closed loopback port.
 #include <gtest/gtest.h>
@@ -9,6 +9,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -73,6 +74,21 @@ TEST(DemoGame, HeadlessRunShowsTheTitleScene)
             outline += p[0] > 60 && p[0] < 130 && p[2] < 40;
         }
     EXPECT_GT(outline, 200) << "title outline";
+
+    // The score: the bitmap-font word and the digits in light glyph pixels, the pair centred.
+    int left = picture.width, right = -1, glyphs = 0;
+    for (int y = 650; y < 712; ++y)
+        for (int x = 0; x < picture.width; ++x) {
+            const std::vector<uint8_t> p = picture.pixel(x, y);
+            if (p[1] > 190 && p[2] > 200) {
+                ++glyphs;
+                left = std::min(left, x);
+                right = std::max(right, x);
+            }
+        }
+    EXPECT_GT(glyphs, 1200) << "score glyphs";
+    EXPECT_GT(right - left, 150) << "the word and the digits";
+    EXPECT_NEAR((left + right) / 2, picture.width / 2, 12) << "score centred";
 }
 
 // Taps Spin and Hop at once, reads a sprite's rotation and height 0.4 s later, then taps

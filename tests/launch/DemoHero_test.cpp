@@ -1,9 +1,9 @@
-// The demo's hero scene run headless: the skeletal hero and the "Attack" control button draw
-// through the armature and control bindings; a scripted press of the button reaches its Lua
-// handler, and the attack's "hit" frame event reaches the armature's frame handler.
+// The demo's hero scene run headless: the skeletal knight and the "Attack" control button
+// draw through the armature and control bindings; a scripted press of the button reaches its
+// Lua handler, the attack swings the sword out in front of the knight, and its "hit" frame
+// event shows "HIT!".
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -11,40 +11,68 @@
 
 namespace {
 
-const char kHeroPlayer[] = R"(
+// Presses Attack and holds the pose of the frame whose event shows "HIT!".
+const char kHeroAttack[] = R"(
 local demo = require("lua.demo.hero")
 demo.show()
 demo.parts.button:sendActionsForControlEvents(CCControlEventTouchUpInside)
+local scheduler = CCDirector:sharedDirector():getScheduler()
+local entry
+entry = scheduler:scheduleScriptFunc(function()
+    if demo.parts.flash:isVisible() then
+        demo.parts.armature:getAnimation():pause()
+        CCLuaLog("check: attack held at the hit")
+        scheduler:unscheduleScriptEntry(entry)
+    end
+end, 0, false)
 )";
 
-bool near(const std::vector<uint8_t>& p, int r, int g, int b)
-{
-    return std::abs(p[0] - r) <= 8 && std::abs(p[1] - g) <= 8 && std::abs(p[2] - b) <= 8;
-}
-
-// Pixels in a band around a centre (y from the bottom) that differ from the background.
-int drawnAround(const testsupport::Screenshot& picture, int cx, int cyUp, int half)
+// Pixels in a box (y from the bottom) that differ from the background.
+int drawnIn(const testsupport::Screenshot& picture, int left, int bottom, int right, int top)
 {
     int drawn = 0;
-    for (int y = cyUp - half; y <= cyUp + half; y += 2)
-        for (int x = cx - half; x <= cx + half; x += 2)
-            drawn += !near(picture.pixel(x, picture.height - 1 - y), 24, 40, 36);
+    for (int y = bottom; y <= top; ++y)
+        for (int x = left; x <= right; ++x)
+            drawn += !demotest::near(picture.pixel(x, picture.height - 1 - y), 24, 40, 36);
     return drawn;
 }
 
-TEST(DemoHero, HeroAndButtonDrawAndTheAttackReachesLua)
+// Pixels of the flash label's yellow in a box (y from the bottom).
+int yellowIn(const testsupport::Screenshot& picture, int left, int bottom, int right, int top)
 {
-    demotest::ClientRun run = demotest::runScript("demo-hero", kHeroPlayer, 60);
-    demotest::expectCleanRun(run);
-    testsupport::Screenshot picture;
-    ASSERT_TRUE(testsupport::readScreenshot(run.screenshotPath(), &picture));
-    ASSERT_EQ(picture.width, 640);
-    // The 640 x 960 design is shown whole, 88 pixels above the bottom edge.
-    EXPECT_TRUE(near(picture.pixel(20, picture.height - 1 - 600), 24, 40, 36)) << "the background";
-    EXPECT_GT(drawnAround(picture, 320, 88 + 403, 60), 100) << "the hero";
-    EXPECT_GT(drawnAround(picture, 320, 88 + 211, 30), 200) << "the button";
-    EXPECT_NE(run.output.find("demo: hero button 32"), std::string::npos) << run.output;
-    EXPECT_NE(run.output.find("demo: hero frame event hit"), std::string::npos) << run.output;
+    int yellow = 0;
+    for (int y = bottom; y <= top; ++y)
+        for (int x = left; x <= right; ++x) {
+            const std::vector<uint8_t> p = picture.pixel(x, picture.height - 1 - y);
+            yellow += p[0] > 200 && p[1] > 180 && p[2] < 100;
+        }
+    return yellow;
+}
+
+// In front of the knight at shoulder height, where only the swung sword reaches.
+constexpr int kFront[] = {420, 560, 560, 640};
+// The flash label's line.
+constexpr int kFlash[] = {220, 780, 420, 860};
+
+TEST(DemoHero, KnightIdlesWithItsSwordDown)
+{
+    const demotest::Shot idle = demotest::shoot("demo-hero-idle", demotest::showEntryScript("lua.demo.hero"));
+    ASSERT_EQ(idle.picture.width, 640);
+    EXPECT_TRUE(demotest::near(idle.at(20, 600), 24, 40, 36)) << "the background";
+    EXPECT_GT(drawnIn(idle.picture, 270, 400, 370, 680), 8000) << "the knight's body, head and legs";
+    EXPECT_GT(drawnIn(idle.picture, 200, 250, 440, 290), 5000) << "the button";
+    EXPECT_EQ(drawnIn(idle.picture, kFront[0], kFront[1], kFront[2], kFront[3]), 0) << "nothing in front";
+    EXPECT_EQ(yellowIn(idle.picture, kFlash[0], kFlash[1], kFlash[2], kFlash[3]), 0) << "no flash";
+}
+
+TEST(DemoHero, AttackSwingsTheSwordAndItsHitFrameShowsTheFlash)
+{
+    const demotest::Shot hit = demotest::shoot("demo-hero-hit", kHeroAttack);
+    EXPECT_NE(hit.run.output.find("demo: hero button touch up inside"), std::string::npos) << hit.run.output;
+    EXPECT_NE(hit.run.output.find("demo: hero frame event hit"), std::string::npos) << hit.run.output;
+    ASSERT_NE(hit.run.output.find("check: attack held at the hit"), std::string::npos) << hit.run.output;
+    EXPECT_GT(drawnIn(hit.picture, kFront[0], kFront[1], kFront[2], kFront[3]), 150) << "the blade in front";
+    EXPECT_GT(yellowIn(hit.picture, kFlash[0], kFlash[1], kFlash[2], kFlash[3]), 400) << "HIT!";
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // drawn ahead of it; the fire lights the pixels where it burns and leaves the rest clear.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -24,7 +25,8 @@ director:getScheduler():scheduleScriptFunc(function()
 end, 0, false)
 )";
 
-struct ParticlesRun {
+struct ParticlesRun
+{
     demotest::ClientRun run;
     testsupport::Screenshot picture;
     float starX = 0, starY = 0, width = 0, height = 0;
@@ -93,6 +95,40 @@ TEST(DemoParticles, TheFireLightsWhereItBurnsOnly)
     EXPECT_GT(core[0], core[2] + 40) << "warm colours";
     for (float dx : {-200.f, 200.f})
         EXPECT_TRUE(isBackground(r.at(x + dx, y + 40))) << "beside the fire at " << dx;
+}
+
+// Reports the star's place after 5 s of scene time, when its first crossing is over, and again
+// a second later.
+const char kStarLater[] = R"(
+local particles = require("lua.demo.particles_scene")
+particles.show()
+local scheduler = CCDirector:sharedDirector():getScheduler()
+local elapsed, reported = 0, 0
+local entry
+entry = scheduler:scheduleScriptFunc(function(dt)
+    elapsed = elapsed + dt
+    if elapsed >= 5 + reported then
+        CCLuaLog(string.format("check: star at %.1f", particles.star:getPositionX()))
+        reported = reported + 1
+        if reported == 2 then
+            scheduler:unscheduleScriptEntry(entry)
+        end
+    end
+end, 0, false)
+)";
+
+TEST(DemoParticles, TheStarKeepsMovingAfterItsFirstCrossing)
+{
+    const demotest::ClientRun run = demotest::runScript("demo-particles-later", kStarLater, 300);
+    demotest::expectCleanRun(run);
+    float first = 0, second = 0;
+    const size_t at = run.output.find("check: star at ");
+    ASSERT_NE(at, std::string::npos) << run.output;
+    const size_t next = run.output.find("check: star at ", at + 1);
+    ASSERT_NE(next, std::string::npos) << run.output;
+    ASSERT_EQ(std::sscanf(run.output.c_str() + at, "check: star at %f", &first), 1);
+    ASSERT_EQ(std::sscanf(run.output.c_str() + next, "check: star at %f", &second), 1);
+    EXPECT_GT(std::abs(second - first), 60) << run.output;
 }
 
 } // namespace

@@ -58,12 +58,14 @@ entry = scheduler:scheduleScriptFunc(function()
     drag(parts.slider)
     parts.pager:scrollToPage(1)
     parts.list:jumpToBottom()
+    CCLuaLog("check: field takes touches at its ends " .. tostring(parts.name:hitTest(CCPoint(130, 480))) .. " "
+        .. tostring(parts.name:hitTest(CCPoint(510, 480))))
 end, 0.05, false)
 )";
 
 using demotest::near;
-using demotest::Shot;
 using demotest::shoot;
+using demotest::Shot;
 
 // The panel's bottom left is at (40, 181) on the 640 x 1136 screen; its children's points
 // below are in screen pixels.
@@ -92,20 +94,63 @@ TEST(DemoWidgets, LayoutFileScreenDrawsAndItsWidgetsReachLua)
 {
     const Shot before = shoot("demo-widgets-layout0", "require(\"lua.demo.widgets_layout\").show()\n");
     EXPECT_TRUE(near(before.at(5, 5), 24, 32, 48)) << "the screen's background";
-    EXPECT_TRUE(near(before.at(250, 840), 70, 90, 130)) << "the list's first row";
-    EXPECT_TRUE(near(before.at(400, 500), 150, 60, 60)) << "the first page";
-    EXPECT_TRUE(near(before.at(200, 150), 64, 200, 96)) << "the loading bar below 40 %";
-    EXPECT_TRUE(near(before.at(400, 150), 24, 32, 48)) << "no bar beyond 40 %";
-    EXPECT_TRUE(near(before.at(250, 70), 40, 120, 220)) << "the button";
+    EXPECT_TRUE(near(before.at(5, 1130), 24, 32, 48)) << "the background up to the top edge";
+    EXPECT_TRUE(near(before.at(250, 980), 70, 90, 130)) << "the list's first row";
+    EXPECT_TRUE(near(before.at(400, 640), 150, 60, 60)) << "the first page";
+    EXPECT_TRUE(near(before.at(200, 240), 64, 200, 96)) << "the loading bar below 40 %";
+    EXPECT_TRUE(near(before.at(400, 240), 24, 32, 48)) << "no bar beyond 40 %";
+    EXPECT_TRUE(near(before.at(250, 150), 40, 120, 220)) << "the button";
+    // The text field: a light box 400 wide with the placeholder's dark red inside it.
+    EXPECT_GT(before.at(130, 460)[0], 200) << "the field's left end";
+    EXPECT_GT(before.at(510, 460)[0], 200) << "the field's right end";
+    EXPECT_TRUE(near(before.at(540, 460), 24, 32, 48)) << "nothing right of the field";
+    int placeholder = 0; // its dark red glyphs between the field's ends
+    for (int x = 124; x < 240; ++x)
+        for (int y = 470; y < 490; ++y)
+            placeholder += demotest::near(before.at(x, y), 120, 37, 0);
+    EXPECT_GT(placeholder, 20) << "the placeholder inside the field";
 
     const Shot after = shoot("demo-widgets-layout", kLayoutPlayer);
     EXPECT_NE(after.run.output.find("demo: layout button, name 'Ada'"), std::string::npos) << after.run.output;
     EXPECT_NE(after.run.output.find("demo: layout check box true"), std::string::npos) << after.run.output;
     EXPECT_NE(after.run.output.find("demo: layout page 2"), std::string::npos) << after.run.output;
-    EXPECT_TRUE(near(after.at(400, 150), 64, 200, 96)) << "the slider drove the loading bar to 75 %";
-    EXPECT_TRUE(near(after.at(440, 150), 24, 32, 48)) << "no bar beyond 75 %";
-    EXPECT_TRUE(near(after.at(400, 500), 60, 140, 70)) << "the second page";
-    EXPECT_TRUE(near(after.at(250, 440), 60, 75, 110)) << "the list's last row";
+    EXPECT_NE(after.run.output.find("check: field takes touches at its ends true true"), std::string::npos)
+        << after.run.output;
+    EXPECT_TRUE(near(after.at(400, 240), 64, 200, 96)) << "the slider drove the loading bar to 75 %";
+    EXPECT_TRUE(near(after.at(440, 240), 24, 32, 48)) << "no bar beyond 75 %";
+    EXPECT_TRUE(near(after.at(400, 640), 60, 140, 70)) << "the second page";
+    EXPECT_TRUE(near(after.at(250, 580), 60, 75, 110)) << "the list's last row";
+    int typed = 0; // the typed name's dark glyphs on the light field
+    for (int x = 124; x < 200; ++x)
+        for (int y = 470; y < 490; ++y)
+            typed += after.at(x, y)[0] < 100;
+    EXPECT_GT(typed, 20) << "the typed name shows";
+}
+
+// Back on the layout-file screen returns to the Widgets scene it was opened from.
+const char kLayoutBack[] = R"(
+local widgets = require("lua.demo.widgets")
+local layout = require("lua.demo.widgets_layout")
+local director = CCDirector:sharedDirector()
+local function tap(scene, menuTag, itemTag)
+    tolua.cast(scene:getChildByTag(menuTag):getChildByTag(itemTag), "CCMenuItem"):activate()
+end
+local start = widgets.create()
+director:runWithScene(start)
+tap(start, widgets.TAG.layoutMenu, widgets.TAG.layoutFile)
+local scheduler = director:getScheduler()
+local entry
+entry = scheduler:scheduleScriptFunc(function()
+    scheduler:unscheduleScriptEntry(entry)
+    tap(director:getRunningScene(), layout.TAG.menu, layout.TAG.back)
+end, 0.1, false)
+)";
+
+TEST(DemoWidgets, BackOnTheLayoutFileScreenReturnsToWidgets)
+{
+    const Shot shot = shoot("demo-widgets-layout-back", kLayoutBack);
+    // The Widgets scene's panel.
+    EXPECT_TRUE(near(shot.at(kPanelX + 20, kPanelY + 20), 50, 60, 100)) << "the Widgets panel";
 }
 
 } // namespace

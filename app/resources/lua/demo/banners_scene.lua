@@ -8,24 +8,24 @@ local config = require("lua.demo.config")
 local banners = {}
 
 banners.TAG = { menu = 200, webLogin = 1 }
+banners.BACK_AT = 0.25 -- the Back menu's height, a fraction of the window's
 
 function banners.create()
     local w, h = support.winSize()
     local scene = CCScene:create()
     scene:addChild(CCLayerColor:create(ccc4(30, 30, 46, 255)))
-    local heading = CCLabelTTF:create("Banner adverts", config.fontName, 56)
-    heading:setPosition(ccp(w / 2, h * 0.85))
-    scene:addChild(heading)
-    local note = CCLabelTTF:create("The advert service's banners turn over the game", config.fontName, 26)
-    note:setPosition(ccp(w / 2, h * 0.72))
-    scene:addChild(note)
+    support.heading(scene, "Banner adverts", "Advert banners turn over the game every 5 s",
+        h * 0.8)
     LuaOC:LuaOCCallFunctionNoParameter_returnNull("morvik_sdk", "sdk_init")
     support.log("demo: banners started")
     local login = support.menuItem("Web login", config.fontName, 40, banners.TAG.webLogin, function()
         LuaOC:LuaOCCallFunctionNoParameter_returnNull("DUVedoroza", "showLoginView")
     end)
     scene:addChild(support.menu({ login }, w / 2, h * 0.45, banners.TAG.menu))
-    scene:addChild(require("lua.demo.showcase").backMenu(w, h))
+    -- Back sits clear of the banners, which take the top and the bottom edge.
+    local back = require("lua.demo.showcase").backMenu(w, h)
+    back:setPositionY(h * banners.BACK_AT)
+    scene:addChild(back)
     return scene
 end
 

@@ -10,6 +10,7 @@ local ROW_HEIGHT = 48
 local TABLE_SIZE = CCSize(440, 240)
 local ROW_COLOURS = { ccc3(40, 90, 150), ccc3(60, 120, 180) }
 local LABEL_TAG, BACKGROUND_TAG = 1, 2
+local EDIT_FONT_SIZE = 26
 
 local function image(name)
     return "extensions/" .. name
@@ -66,7 +67,7 @@ local function button(report)
     b:setPreferredSize(CCSize(180, 70))
     b:setTitleColorForState(ccc3(30, 30, 60), CCControlStateNormal)
     b:addHandleOfControlEvent(function(_, _, event)
-        report("button", event)
+        report("button", support.controlEventName(event))
     end, CCControlEventTouchUpInside)
     return b
 end
@@ -76,7 +77,7 @@ local function switch(report)
         CCSprite:create(image("switch_off.png")), CCSprite:create(image("switch_thumb.png")))
     s:setScale(1.5)
     s:addHandleOfControlEvent(function(_, sender)
-        report("switch", tostring(tolua.cast(sender, "CCControlSwitch"):isOn()))
+        report("switch", tolua.cast(sender, "CCControlSwitch"):isOn() and "on" or "off")
     end, CCControlEventValueChanged)
     return s
 end
@@ -133,6 +134,9 @@ end
 local function editBox(report)
     local box = CCEditBox:create(CCSize(440, 56), CCScale9Sprite:create(image("editbox_background.png")))
     box:setFontColor(ccc3(30, 30, 60))
+    -- The box's own choice, two thirds of its height, fills it to the borders.
+    box:setFont(config.fontName, EDIT_FONT_SIZE)
+    box:setPlaceholderFont(config.fontName, EDIT_FONT_SIZE)
     box:setPlaceHolder("Your name")
     box:registerScriptEditBoxHandler(function(name)
         report("edit box", name .. " " .. box:getText())
@@ -144,11 +148,9 @@ function controls.create()
     local w, h = support.winSize()
     local scene = CCScene:create()
     scene:addChild(CCLayerColor:create(ccc4(28, 32, 48, 255)))
-    local heading = CCLabelTTF:create("Controls", config.fontName, 44)
-    heading:setPosition(ccp(w / 2, h * 0.94))
-    scene:addChild(heading)
+    support.heading(scene, "Controls", "Controls report each event on the line below", h * 0.96)
     local status = CCLabelTTF:create("", config.fontName, 26)
-    status:setPosition(ccp(w / 2, h * 0.895))
+    status:setPosition(ccp(w / 2, h * 0.88))
     scene:addChild(status)
     local function report(kind, value)
         local text = kind .. " " .. tostring(value)

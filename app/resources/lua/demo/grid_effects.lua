@@ -21,9 +21,7 @@ function grid.create()
     local scene = CCScene:create()
     scene:addChild(CCLayerColor:create(ccc4(30, 30, 44, 255)))
     scene:addChild(wobblingPanels(w, h))
-    local heading = CCLabelTTF:create("Grid effects", config.fontName, 48)
-    heading:setPosition(ccp(w / 2, h * 0.88))
-    scene:addChild(heading)
+    support.heading(scene, "Grid effects", "Panels bent by a waves grid effect")
     scene:addChild(require("lua.demo.showcase").backMenu(w, h))
     return scene
 end

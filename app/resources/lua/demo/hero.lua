@@ -1,10 +1,13 @@
--- Hero: the skeletal hero idles in the middle of the screen; the "Attack" control button (or
--- a tap on the hero) plays its attack, whose "hit" frame flashes a label, and the hero goes
--- back to idling when the attack completes.
+-- Hero: the skeletal knight (armature/knight.*, drawn by the demo's asset script) idles in the
+-- middle of the screen; the "Attack" control button (or a tap on the knight) plays its attack,
+-- a second-long sword swing whose "hit" frame flashes a label, and the knight goes back to
+-- idling when the attack completes.
 local support = require("lua.demo.support")
 local config = require("lua.demo.config")
 
 local hero = {}
+
+hero.SCALE = 3
 
 local function flashLabel(w, h)
     local label = CCLabelTTF:create("HIT!", config.fontName, 56)
@@ -23,7 +26,7 @@ local function attackButton(w, h, attack)
     button:setTitleColorForState(ccc3(30, 30, 60), CCControlStateNormal)
     button:setPosition(ccp(w / 2, h * 0.22))
     button:addHandleOfControlEvent(function(_, _, event)
-        support.log("demo: hero button " .. event)
+        support.log("demo: hero button " .. support.controlEventName(event))
         attack()
     end, CCControlEventTouchUpInside)
     return button
@@ -33,15 +36,13 @@ function hero.create()
     local w, h = support.winSize()
     local scene = CCScene:create()
     scene:addChild(CCLayerColor:create(ccc4(24, 40, 36, 255)))
-    local heading = CCLabelTTF:create("Hero", config.fontName, 48)
-    heading:setPosition(ccp(w / 2, h * 0.88))
-    scene:addChild(heading)
+    support.heading(scene, "Hero", "A skeletal knight; Attack swings its sword")
 
     CCArmatureDataManager:sharedArmatureDataManager():addArmatureFileInfo(
-        "armature/hero.png", "armature/hero.plist", "armature/hero.xml")
-    local armature = CCArmature:create("hero")
-    armature:setPosition(ccp(w / 2, h * 0.42))
-    armature:setScale(2)
+        "armature/knight.png", "armature/knight.plist", "armature/knight.xml")
+    local armature = CCArmature:create("knight")
+    armature:setPosition(ccp(w / 2, h * 0.36))
+    armature:setScale(hero.SCALE)
     scene:addChild(armature)
 
     local flash = flashLabel(w, h)

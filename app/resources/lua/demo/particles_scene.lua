@@ -1,5 +1,5 @@
 -- The particles showcase: an ember fire from our own particle description file, and a star
--- gliding right with a motion streak trailing behind it.
+-- gliding across the window and back with a motion streak trailing behind it.
 local support = require("lua.demo.support")
 local showcase = require("lua.demo.showcase")
 
@@ -32,7 +32,10 @@ local function starWithStreak(w, h, scene)
     local star = CCSprite:createWithSpriteFrameName("star.png")
     star:setPosition(ccp(w * 0.1, h * particles.STAR_ROW))
     scene:addChild(star)
-    star:runAction(CCMoveBy:create(w * 0.8 / particles.STAR_SPEED, ccp(w * 0.8, 0)))
+    -- Across and back for as long as the scene is shown.
+    local leg = w * 0.8 / particles.STAR_SPEED
+    star:runAction(CCRepeatForever:create(CCSequence:createWithTwoActions(CCMoveBy:create(leg, ccp(w * 0.8, 0)),
+        CCMoveBy:create(leg, ccp(-w * 0.8, 0)))))
     star:scheduleUpdateWithPriorityLua(function()
         streak:setPosition(ccp(star:getPositionX(), star:getPositionY()))
     end, 0)
@@ -43,6 +46,7 @@ function particles.create()
     local w, h = support.winSize()
     local scene = CCScene:create()
     scene:addChild(CCLayerColor:create(particles.BACKGROUND))
+    support.heading(scene, "Particles", "An ember fire; a star with a motion streak")
     local system = fire(w, h)
     if system then
         scene:addChild(system)

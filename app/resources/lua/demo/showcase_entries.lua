@@ -10,6 +10,7 @@ return {
     { "Tile maps", "lua.demo.tilemap_scene" },
     { "Grid effects", "lua.demo.grid_effects" },
     { "Widgets", "lua.demo.widgets" },
+    { "Layout file", "lua.demo.widgets_layout" },
     { "Hero", "lua.demo.hero" },
     { "Controls", "lua.demo.controls" },
     { "Banner adverts", "lua.demo.banners_scene" },

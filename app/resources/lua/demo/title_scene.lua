@@ -62,16 +62,15 @@ local function addRichText(scene, w, h)
 end
 
 -- A score that counts up while the scene is shown: a bitmap-font word and the points in a
--- number label, twice the digit strip's size. Returns its stop function.
+-- number label, twice the digit strip's size, the pair centred as the number grows. Returns
+-- its stop function.
 local function addScore(scene, w, h)
-    local y = math.floor(h * 0.4)
+    local y, gap, digitScale = math.floor(h * 0.4), 16, 2
     local word = CCLabelBMFont:create("SCORE", "fonts/pixel.fnt")
-    word:setAnchorPoint(ccp(1, 0.5))
-    word:setPosition(ccp(math.floor(w / 2) - 8, y))
+    word:setAnchorPoint(ccp(0, 0.5))
     scene:addChild(word)
     local digits = ZelNumLabel:create("images/digits.png", 10)
-    digits:setScale(2)
-    digits:setPosition(ccp(math.floor(w / 2) + 8, y - 20))
+    digits:setScale(digitScale)
     scene:addChild(digits)
     local points = 0
     local function show()
@@ -79,6 +78,10 @@ local function addScore(scene, w, h)
         for digit in tostring(points):gmatch("%d") do
             digits:addNum(tonumber(digit))
         end
+        local wordWidth = word:getContentSize().width
+        local left = math.floor((w - wordWidth - gap - digits:getContentSize().width * digitScale) / 2)
+        word:setPosition(ccp(left, y))
+        digits:setPosition(ccp(left + wordWidth + gap, y - 20))
     end
     show()
     local scheduler = CCDirector:sharedDirector():getScheduler()

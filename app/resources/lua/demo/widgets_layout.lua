@@ -8,6 +8,9 @@ local config = require("lua.demo.config")
 local widgetsLayout = {}
 
 widgetsLayout.FILE = "ui/demo_screen.json"
+widgetsLayout.FIELD_SIZE = CCSize(400, 50)
+-- Tags of the Back menu and its item.
+widgetsLayout.TAG = { menu = 100, back = 1 }
 
 -- The named widget of the screen under its own class.
 local function find(layer, name, class)
@@ -18,7 +21,7 @@ local function pageLabel()
     local label = UILabel:create()
     label:setFontName(config.fontName)
     label:setFontSize(22)
-    label:setPosition(CCPoint(470, 398))
+    label:setPosition(CCPoint(470, 538))
     return label
 end
 
@@ -42,6 +45,15 @@ local function pagerOf(layer)
     return pager
 end
 
+-- The text field's edit box sized to hold a name, and the field's touch area with it: the
+-- layout file can only stretch the field's background, which leaves the placeholder and the
+-- typed text in a 32-point box.
+local function sizeField(field)
+    tolua.cast(field:getVirtualRenderer(), "CCEditBox"):setPreferredSize(widgetsLayout.FIELD_SIZE)
+    field:ignoreContentAdaptWithSize(false)
+    field:setSize(widgetsLayout.FIELD_SIZE)
+end
+
 -- Finds the screen's parts and gives them their behaviour.
 local function wire(layer, root)
     local parts = {
@@ -55,6 +67,7 @@ local function wire(layer, root)
         pager = pagerOf(layer),
         page = pageLabel(),
     }
+    sizeField(parts.name)
     root:addChild(parts.page)
     showPage(parts.page, parts.pager)
     parts.pager:addEventListenerPageView(function(pager)
@@ -75,7 +88,8 @@ local function wire(layer, root)
     return parts
 end
 
-function widgetsLayout.create()
+-- `goBack` is what Back does: the scene the screen was opened from (the showcase by default).
+function widgetsLayout.create(goBack)
     local w, h = support.winSize()
     local scene = CCScene:create()
     local layer = UILayer:create()
@@ -84,15 +98,16 @@ function widgetsLayout.create()
     scene:addChild(layer)
     -- The scene's widgets, for scripts that drive them.
     widgetsLayout.parts = wire(layer, root)
-    -- Back sits right of the screen's OK button.
-    local back = require("lua.demo.showcase").backMenu(w, h)
-    back:setPositionX(w * 0.85)
-    scene:addChild(back)
+    -- Back, right of the screen's OK button, returns to the scene this one came from.
+    local back = support.menuItem("Back", config.fontName, 40, widgetsLayout.TAG.back, goBack or function()
+        require("lua.demo.showcase").show()
+    end)
+    scene:addChild(support.menu({ back }, w * 0.85, h * 0.08, widgetsLayout.TAG.menu))
     return scene
 end
 
-function widgetsLayout.show()
-    support.present(widgetsLayout.create())
+function widgetsLayout.show(goBack)
+    support.present(widgetsLayout.create(goBack))
 end
 
 return widgetsLayout
