@@ -276,33 +276,51 @@ const std::map<std::string, SceneCheck>& sceneChecks()
     return checks;
 }
 
-TEST(DemoShowcase, EveryEntrysSceneDrawsItsContentUnderACaption)
+TEST(DemoShowcase, EveryEntryHasAPixelCheck)
 {
     const auto entries = showcaseEntries();
     ASSERT_GE(entries.size(), 13u);
-    for (size_t i = 0; i < entries.size(); ++i) {
-        const std::string& module = entries[i].second;
-        SCOPED_TRACE(entries[i].first + " (" + module + ")");
-        const auto check = sceneChecks().find(module);
-        if (check == sceneChecks().end()) {
-            ADD_FAILURE() << "no pixel check for this entry";
-            continue;
-        }
-        const Shot shot =
-            demotest::shoot("demo-entry-" + std::to_string(i + 1), openEntryScript(i + 1, check->second.drive));
-        EXPECT_NE(shot.run.output.find("check: opened " + module), std::string::npos) << shot.run.output;
-        for (const char* failure : {"cannot load", "cannot be loaded", "no image name given"})
-            EXPECT_EQ(shot.run.output.find(failure), std::string::npos) << failure << "\n" << shot.run.output;
-        ASSERT_EQ(shot.picture.width, 640);
-        check->second.expectContent(shot);
-        if (check->second.caption) {
-            // The caption's light blue-grey letters in the band under the heading.
-            const int letters = countIn(shot, 0, 800, 640, 1136, [](auto& p) {
-                return std::abs(p[0] - 200) <= 12 && std::abs(p[1] - 210) <= 12 && std::abs(p[2] - 230) <= 12;
-            });
-            EXPECT_GT(letters, 150) << "the caption";
-        }
+    for (const auto& entry : entries)
+        EXPECT_NE(sceneChecks().find(entry.second), sceneChecks().end()) << "no pixel check for " << entry.first;
+}
+
+// One test per entry, so that each scene's run has its own time-out and runs beside the others.
+class DemoShowcaseEntry : public ::testing::TestWithParam<size_t>
+{
+};
+
+TEST_P(DemoShowcaseEntry, SceneDrawsItsContentUnderACaption)
+{
+    const size_t i = GetParam();
+    const auto entries = showcaseEntries();
+    ASSERT_LT(i, entries.size());
+    const std::string& module = entries[i].second;
+    SCOPED_TRACE(entries[i].first + " (" + module + ")");
+    const auto check = sceneChecks().find(module);
+    ASSERT_NE(check, sceneChecks().end()) << "no pixel check for this entry";
+    const Shot shot =
+        demotest::shoot("demo-entry-" + std::to_string(i + 1), openEntryScript(i + 1, check->second.drive));
+    EXPECT_NE(shot.run.output.find("check: opened " + module), std::string::npos) << shot.run.output;
+    for (const char* failure : {"cannot load", "cannot be loaded", "no image name given"})
+        EXPECT_EQ(shot.run.output.find(failure), std::string::npos) << failure << "\n" << shot.run.output;
+    ASSERT_EQ(shot.picture.width, 640);
+    check->second.expectContent(shot);
+    if (check->second.caption) {
+        // The caption's light blue-grey letters in the band under the heading.
+        const int letters = countIn(shot, 0, 800, 640, 1136, [](auto& p) {
+            return std::abs(p[0] - 200) <= 12 && std::abs(p[1] - 210) <= 12 && std::abs(p[2] - 230) <= 12;
+        });
+        EXPECT_GT(letters, 150) << "the caption";
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Entries, DemoShowcaseEntry, ::testing::Range<size_t>(0, showcaseEntries().size()),
+                         [](const ::testing::TestParamInfo<size_t>& info) {
+                             std::string name = showcaseEntries()[info.param].second;
+                             for (char& c : name)
+                                 if (!isalnum(static_cast<unsigned char>(c)))
+                                     c = '_';
+                             return name;
+                         });
 
 } // namespace
