@@ -30,7 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     note.userInfo = {{"id", "7"}};
     store.schedule(note);
     store.cancelIf([](const host::LocalNotification& n) { return n.userInfoValue("id") == "7"; });
-    store.setBadgeNumber(store.badgeNumber() + 1);
+    store.setBadgeNumber(7);
     host::LocalNotificationStore reopened(path, 1700000000);
     sum += reopened.scheduled().size();
     reopened.cancelAll();
