@@ -1,6 +1,8 @@
 // Armature fuzz helpers (see armature_reading.h).
 #include "fuzz/armature_reading.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "extensions/armature/CCArmatureDataManager.h"
@@ -43,8 +45,17 @@ double walk(CCArmatureDataManager* manager)
     CCDICT_FOREACH(manager->getAnimationDatas(), entry)
     {
         auto* animation = static_cast<CCAnimationData*>(entry->getObject());
+        // Every listed name must find its movement: the runtime plays movements by position.
         for (const std::string& name : animation->movementNames) {
-            CCMovementData* movement = animation->getMovement(name.c_str());
+            if (!animation->getMovement(name.c_str())) {
+                std::fprintf(stderr, "movement '%s' is listed but not stored\n", name.c_str());
+                std::abort();
+            }
+        }
+        CCDICT_FOREACH(&animation->movementDataDic, movementEntry)
+        {
+            auto* movement = static_cast<CCMovementData*>(movementEntry->getObject());
+            sum += movement->duration + movement->durationTo + movement->durationTween;
             CCDICT_FOREACH(&movement->movementBoneDataDic, trackEntry)
             sum += walkFrames(static_cast<CCMovementBoneData*>(trackEntry->getObject()));
         }
@@ -77,4 +88,4 @@ void readAndWalk(const uint8_t* data, size_t size, Format format)
     CCArmatureDataManager::purge();
 }
 
-}  // namespace fuzzarmature
+} // namespace fuzzarmature

@@ -6,55 +6,44 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <memory>
 #include <string>
 
 #include "engine/base/CCArray.h"
 #include "engine/base/CCAutoreleasePool.h"
-#include "engine/runtime/CCConfiguration.h"
 #include "extensions/gui/GUIReader.h"
 #include "extensions/gui/UILayout.h"
-#include "host/GLSurface.h"
+#include "fuzz/FuzzGL.h"
 
 using namespace engine;
 using namespace engine::extension;
 
 namespace {
 
-// Widgets draw their text and images into textures: they need a current GL context.
-bool haveGL() {
-    static std::unique_ptr<host::GLSurface> surface = [] {
-        std::string error;
-        std::unique_ptr<host::GLSurface> made = host::GLSurface::create(64, 64, &error);
-        if (made) {
-            made->makeCurrent();
-            CCConfiguration::sharedInstance()->gatherGPUInfo();
-        } else {
-            std::fprintf(stderr, "layout_json: no GL context: %s\n", error.c_str());
-        }
-        return made;
-    }();
-    return surface != nullptr;
-}
-
-int walk(UIWidget* widget) {
+int walk(UIWidget* widget)
+{
     int count = 1;
-    if (auto* layout = dynamic_cast<UILayout*>(widget)) layout->doLayout();
+    if (auto* layout = dynamic_cast<UILayout*>(widget))
+        layout->doLayout();
     CCArray* children = widget->getChildren();
-    for (unsigned i = 0; i < children->count(); ++i) count += walk(static_cast<UIWidget*>(children->objectAtIndex(i)));
+    for (unsigned i = 0; i < children->count(); ++i)
+        count += walk(static_cast<UIWidget*>(children->objectAtIndex(i)));
     return count;
 }
 
-}  // namespace
+} // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    if (size > 1 << 20 || !haveGL()) return 0;
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    // Widgets draw their text and images into textures: they need a current GL context.
+    if (size > 1 << 20 || !fuzzgl::haveGL("layout_json"))
+        return 0;
     static const std::string folder = "/tmp/fuzz-layout-json-" + std::to_string(getpid());
     static const std::string path = folder + "/layout.json";
     static const int made = mkdir(folder.c_str(), 0700);
     (void)made;
     FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file) return 0;
+    if (!file)
+        return 0;
     std::fwrite(data, 1, size, file);
     std::fclose(file);
 

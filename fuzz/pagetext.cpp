@@ -4,14 +4,12 @@
 // names files.
 #include <cstdint>
 #include <map>
-#include <memory>
 #include <string>
 
 #include "engine/base/CCAutoreleasePool.h"
-#include "engine/runtime/CCConfiguration.h"
 #include "engine/runtime/CCNodeRGBA.h"
+#include "fuzz/FuzzGL.h"
 #include "game/PageText.h"
-#include "host/GLSurface.h"
 
 using namespace engine;
 
@@ -41,24 +39,11 @@ class FuzzText : public PageText
     }
 };
 
-bool ensureContext()
-{
-    static std::unique_ptr<host::GLSurface> surface;
-    if (!surface) {
-        std::string error;
-        surface = host::GLSurface::create(16, 16, &error);
-        if (!surface)
-            return false;
-        CCConfiguration::sharedInstance()->gatherGPUInfo();
-    }
-    return true;
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    if (size > 4096 || size < 2 || !ensureContext())
+    if (size > 4096 || size < 2 || !fuzzgl::haveGL("pagetext"))
         return 0;
     std::string markup(reinterpret_cast<const char*>(data) + 2, size - 2);
     for (size_t at = markup.find("[i "); at != std::string::npos; at = markup.find("[i ", at))

@@ -5,33 +5,17 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <memory>
 #include <string>
 
 #include "engine/base/CCAutoreleasePool.h"
 #include "engine/render/CCParticleBatchNode.h"
 #include "engine/render/CCParticleSystemQuad.h"
 #include "engine/render/CCTextureCache.h"
-#include "host/GLSurface.h"
+#include "fuzz/FuzzGL.h"
 
 using namespace engine;
 
 namespace {
-
-// Particle systems need a GL context for their buffers and textures.
-bool haveContext()
-{
-    static std::unique_ptr<host::GLSurface> surface;
-    static bool tried = false;
-    if (!tried) {
-        tried = true;
-        std::string error;
-        surface = host::GLSurface::create(32, 32, &error);
-        if (!surface)
-            std::fprintf(stderr, "particle fuzz: no GL context: %s\n", error.c_str());
-    }
-    return surface != nullptr;
-}
 
 void exercise(CCParticleSystemQuad* system)
 {
@@ -52,7 +36,8 @@ void exercise(CCParticleSystemQuad* system)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    if (!haveContext())
+    // Particle systems need a GL context for their buffers and textures.
+    if (!fuzzgl::haveGL("particle_description"))
         return 0;
     static const std::string path = "/tmp/fuzz-particles-" + std::to_string(getpid()) + ".plist";
     FILE* file = std::fopen(path.c_str(), "wb");

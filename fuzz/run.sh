@@ -6,7 +6,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 secs=${1:-60}
-flags="-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer"
+# The same UBSan ignore list as scripts/sanitize.sh: third-party headers' known reports only.
+flags="-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer -fsanitize-ignorelist=$PWD/scripts/ubsan_ignore.txt"
 cmake -S . -B build-fuzz -G Ninja -DENGINE_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
   -DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags" >/dev/null

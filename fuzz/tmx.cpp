@@ -1,18 +1,26 @@
-// Fuzz target: the TMX map reader. The input is written as a map file and read from there
-// (so tileset files it names, itself included, resolve beside it), then from memory; every
-// tileset rectangle, layer, object group and property of the description is walked.
+// Fuzz target: the TMX map reader and the map built from it. The input is written as a map
+// file beside a small tileset image and read from there (so tileset files it names, itself
+// included, resolve beside it), then from memory; every tileset rectangle, layer, object group
+// and property of the description is walked. Then the map is built (layers, their tilesets and
+// atlases, on an offscreen GL context) and each layer's tiles are read, changed and removed.
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "engine/base/CCArray.h"
 #include "engine/base/CCAutoreleasePool.h"
 #include "engine/base/CCDictionary.h"
+#include "engine/render/CCTMXLayer.h"
 #include "engine/render/CCTMXObjectGroup.h"
+#include "engine/render/CCTMXTiledMap.h"
 #include "engine/render/CCTMXXMLParser.h"
+#include "engine/render/CCTextureCache.h"
+#include "fuzz/FuzzGL.h"
+#include "host/GLSurface.h"
 
 using namespace engine;
 
@@ -36,8 +44,8 @@ void walk(CCTMXMapInfo* info)
         auto* layer = static_cast<CCTMXLayerInfo*>(object);
         if (!layer->m_pTiles)
             continue;
-        const auto cells = static_cast<uint64_t>(layer->m_tLayerSize.width) *
-                           static_cast<uint64_t>(layer->m_tLayerSize.height);
+        const auto cells =
+            static_cast<uint64_t>(layer->m_tLayerSize.width) * static_cast<uint64_t>(layer->m_tLayerSize.height);
         for (uint64_t i = 0; i < cells; ++i)
             sum += layer->m_pTiles[i];
     }
@@ -52,14 +60,42 @@ void walk(CCTMXMapInfo* info)
     (void)sum;
 }
 
+// Reads, changes and removes a few cells of every layer, inside and outside it.
+void exerciseMap(CCTMXTiledMap* map)
+{
+    if (!map)
+        return;
+    CCObject* object = nullptr;
+    CCARRAY_FOREACH(map->getChildren(), object)
+    {
+        auto* layer = dynamic_cast<CCTMXLayer*>(object);
+        if (!layer)
+            continue;
+        const CCSize size = layer->getLayerSize();
+        for (const CCPoint& cell : {CCPoint(0, 0), CCPoint(size.width - 1, size.height - 1), CCPoint(-1, 2)}) {
+            const uint32_t gid = layer->tileGIDAt(cell);
+            layer->tileAt(cell);
+            layer->setTileGID(gid + 1, cell);
+            layer->positionAt(cell);
+            layer->removeTileAt(cell);
+        }
+    }
+    map->visit();
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static const std::string folder = "/tmp/fuzz-tmx-" + std::to_string(getpid());
     static const std::string path = folder + "/map.tmx";
-    static const int made = mkdir(folder.c_str(), 0700);
-    (void)made;
+    static const bool made = [] {
+        mkdir(folder.c_str(), 0700);
+        // The tileset image the seeds name; a map that names another builds without one.
+        return host::writePNG(folder + "/tiles.png", std::vector<uint8_t>(64 * 64 * 4, 200), 64, 64);
+    }();
+    if (!made || !fuzzgl::haveGL("tmx"))
+        return 0;
     FILE* file = std::fopen(path.c_str(), "wb");
     if (!file)
         return 0;
@@ -69,7 +105,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     walk(CCTMXMapInfo::formatWithTMXFile(path.c_str()));
     const std::string text(reinterpret_cast<const char*>(data), size);
     walk(CCTMXMapInfo::formatWithXML(text.c_str(), folder.c_str()));
+    exerciseMap(CCTMXTiledMap::create(path.c_str()));
     std::remove(path.c_str());
     CCAutoreleasePoolStack::sharedPoolStack()->pop();
+    CCTextureCache::sharedTextureCache()->removeUnusedTextures();
     return 0;
 }

@@ -24,7 +24,8 @@ const int kKeystreamWords = 1024;
 const int kFullyDecodedWords = 512;
 const int kSparseDecodeStride = 64;
 
-struct CCZKeyState {
+struct CCZKeyState
+{
     std::mutex mutex;
     uint32_t key[4] = {0x5A3C96E1u, 0x0B7D42F8u, 0xC61E29A7u, 0x93F4D05Bu};
     uint32_t keystream[kKeystreamWords] = {};
@@ -110,7 +111,7 @@ bool acceptCCZHeader(unsigned char* data, size_t length)
     return false;
 }
 
-}  // namespace
+} // namespace
 
 void ZipUtils::setCCZKey(uint32_t k0, uint32_t k1, uint32_t k2, uint32_t k3)
 {
@@ -153,9 +154,11 @@ void ZipUtils::ccDecodeEncodedPvr(unsigned int* data, int count)
 }
 
 int ZipUtils::inflateIntoGrowingBuffer(unsigned char* in, unsigned int inLength, unsigned char** out,
-                                       unsigned int* outLength, unsigned int outLengthHint)
+                                       unsigned int* outLength, unsigned int outLengthHint, unsigned int limit,
+                                       AtLimit atLimit)
 {
-    size_t capacity = std::min(std::max(outLengthHint, 1u), kMaxUncompressedSize);
+    limit = std::min(std::max(limit, 1u), kMaxUncompressedSize);
+    size_t capacity = std::min(std::max(outLengthHint, 1u), limit);
     unsigned char* buffer = new (std::nothrow) unsigned char[capacity];
     *out = buffer;
     *outLength = 0;
@@ -189,11 +192,19 @@ int ZipUtils::inflateIntoGrowingBuffer(unsigned char* in, unsigned int inLength,
         }
         if (stream.avail_out != 0)
             continue;
-        if (capacity >= kMaxUncompressedSize) {
+        if (capacity >= limit) {
+            // Full at the limit: a stream that is refused there may still end without another
+            // byte of output.
+            unsigned char probe = 0;
+            stream.next_out = &probe;
+            stream.avail_out = 1;
+            const bool ended =
+                atLimit == AtLimit::Stop || (inflate(&stream, Z_NO_FLUSH) == Z_STREAM_END && stream.avail_out == 1);
             inflateEnd(&stream);
-            return Z_DATA_ERROR;
+            *outLength = unsigned(capacity);
+            return ended ? Z_OK : Z_DATA_ERROR;
         }
-        size_t grown = std::min<size_t>(capacity * 2, kMaxUncompressedSize);
+        size_t grown = std::min<size_t>(capacity * 2, limit);
         unsigned char* bigger = new (std::nothrow) unsigned char[grown];
         if (!bigger) {
             inflateEnd(&stream);
@@ -209,18 +220,35 @@ int ZipUtils::inflateIntoGrowingBuffer(unsigned char* in, unsigned int inLength,
     }
 }
 
-int ZipUtils::inflateBufferWithHint(unsigned char* in, unsigned int inLength, unsigned char** out,
-                                    unsigned int outLengthHint)
+int ZipUtils::inflateToLimit(unsigned char* in, unsigned int inLength, unsigned char** out, unsigned int hint,
+                             unsigned int limit, AtLimit atLimit)
 {
     *out = nullptr;
     unsigned int length = 0;
-    int status = in ? inflateIntoGrowingBuffer(in, inLength, out, &length, outLengthHint) : Z_DATA_ERROR;
+    int status = in ? inflateIntoGrowingBuffer(in, inLength, out, &length, hint, limit, atLimit) : Z_DATA_ERROR;
     if (status != Z_OK || !*out) {
-        delete[] *out;
+        delete[] * out;
         *out = nullptr;
         return 0;
     }
     return int(length);
+}
+
+int ZipUtils::inflateBufferWithHint(unsigned char* in, unsigned int inLength, unsigned char** out,
+                                    unsigned int outLengthHint)
+{
+    return inflateToLimit(in, inLength, out, outLengthHint, kMaxUncompressedSize, AtLimit::Refuse);
+}
+
+int ZipUtils::inflateBufferWithLimit(unsigned char* in, unsigned int inLength, unsigned char** out,
+                                     unsigned int maxLength)
+{
+    return inflateToLimit(in, inLength, out, std::min(maxLength, kDefaultInflateHint), maxLength, AtLimit::Refuse);
+}
+
+int ZipUtils::inflateBufferPrefix(unsigned char* in, unsigned int inLength, unsigned char** out, unsigned int maxLength)
+{
+    return inflateToLimit(in, inLength, out, maxLength, maxLength, AtLimit::Stop);
 }
 
 int ZipUtils::inflateBuffer(unsigned char* in, unsigned int inLength, unsigned char** out)
@@ -291,8 +319,8 @@ int ZipUtils::readCCZFile(const char* path, unsigned char** out)
         return -1;
     }
     uint32_t expected = readBE32(data + 12);
-    auto* result = expected <= kMaxUncompressedSize ? static_cast<unsigned char*>(std::malloc(std::max(expected, 1u)))
-                                                    : nullptr;
+    auto* result =
+        expected <= kMaxUncompressedSize ? static_cast<unsigned char*>(std::malloc(std::max(expected, 1u))) : nullptr;
     if (!result) {
         delete[] data;
         return -1;
@@ -308,4 +336,4 @@ int ZipUtils::readCCZFile(const char* path, unsigned char** out)
     return int(expected);
 }
 
-}  // namespace engine
+} // namespace engine

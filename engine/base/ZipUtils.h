@@ -9,8 +9,9 @@
 
 namespace engine {
 
-class ZipUtils {
-public:
+class ZipUtils
+{
+  public:
     // No result of these readers may exceed this many bytes; larger claims in headers,
     // and streams that would grow past it, are rejected as bad data.
     static constexpr unsigned int kMaxUncompressedSize = 128u * 1024u * 1024u;
@@ -20,6 +21,14 @@ public:
     static int inflateBufferWithHint(unsigned char* in, unsigned int inLength, unsigned char** out,
                                      unsigned int outLengthHint);
     static int inflateBuffer(unsigned char* in, unsigned int inLength, unsigned char** out);
+    // As inflateBufferWithHint, for a reader that knows how much the stream may hold: a
+    // stream that would inflate past maxLength fails as soon as it passes it.
+    static int inflateBufferWithLimit(unsigned char* in, unsigned int inLength, unsigned char** out,
+                                      unsigned int maxLength);
+    // The first bytes of the stream, at most maxLength (for reading a header before deciding
+    // how much the whole may hold); 0 with *out null when not even those inflate.
+    static int inflateBufferPrefix(unsigned char* in, unsigned int inLength, unsigned char** out,
+                                   unsigned int maxLength);
 
     // Reads a whole gzip file at path (not resolved, not de-scrambled) into a malloc'ed
     // buffer (release with free). Returns its length, or -1 with *out null.
@@ -38,9 +47,15 @@ public:
     static void setCCZKey(uint32_t k0, uint32_t k1, uint32_t k2, uint32_t k3);
     static std::array<uint32_t, 4> getCCZKey();
 
-private:
+  private:
+    // What a full output buffer at the limit means: the stream is refused, or its output so far
+    // is the result.
+    enum class AtLimit { Refuse, Stop };
     static int inflateIntoGrowingBuffer(unsigned char* in, unsigned int inLength, unsigned char** out,
-                                        unsigned int* outLength, unsigned int outLengthHint);
+                                        unsigned int* outLength, unsigned int outLengthHint, unsigned int limit,
+                                        AtLimit atLimit);
+    static int inflateToLimit(unsigned char* in, unsigned int inLength, unsigned char** out, unsigned int hint,
+                              unsigned int limit, AtLimit atLimit);
 };
 
-}  // namespace engine
+} // namespace engine

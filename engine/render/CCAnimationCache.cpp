@@ -5,6 +5,7 @@
 #include "engine/base/CCDictionary.h"
 #include "engine/base/CCLog.h"
 #include "engine/base/CCString.h"
+#include "engine/base/ccResourceName.h"
 #include "engine/platform/ios/CCFileUtils.h"
 #include "engine/render/CCAnimation.h"
 #include "engine/render/CCSpriteFrame.h"
@@ -43,10 +44,10 @@ void loadSpriteSheets(CCDictionary* properties)
     CCARRAY_FOREACH(dynamic_cast<CCArray*>(properties->objectForKey("spritesheets")), object)
     {
         auto* sheet = dynamic_cast<CCString*>(object);
-        if (sheet && ccIsContainedResourceName(sheet->getCString()))
+        if (!sheet)
+            CCLogMessage("AnimationCache: a listed sprite sheet is not a name; skipped");
+        else if (ccAcceptResourceName(sheet->getString(), "AnimationCache", "animation dictionary", "a sprite sheet"))
             CCSpriteFrameCache::sharedSpriteFrameCache()->addSpriteFramesWithFile(sheet->getCString());
-        else
-            CCLogMessage("AnimationCache: a listed sprite sheet is not a usable name; skipped");
     }
 }
 

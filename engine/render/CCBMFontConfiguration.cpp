@@ -9,8 +9,8 @@
 #include "engine/base/CCDictionary.h"
 #include "engine/base/CCLog.h"
 #include "engine/base/CCString.h"
+#include "engine/base/ccResourceName.h"
 #include "engine/platform/ios/CCFileUtils.h"
-#include "engine/render/CCSpriteFrameCache.h"
 
 namespace engine {
 
@@ -197,10 +197,8 @@ void CCBMFontConfiguration::parsePageLine(const std::string& line, const char* f
         return;
     const std::string image = line.substr(open + 1, close - open - 1);
     // The page image lives beside the description: a name climbing out of its folder is refused.
-    if (!ccIsContainedResourceName(image.c_str())) {
-        CCLogMessage("Bitmap font: '%s' names a page image outside its folder ('%s'); ignored", fntFile, image.c_str());
+    if (!ccAcceptResourceName(image, "Bitmap font", fntFile, "a page image"))
         return;
-    }
     m_sAtlasName = CCFileUtils::sharedFileUtils()->fullPathFromRelativeFile(image.c_str(), fntFile);
 }
 

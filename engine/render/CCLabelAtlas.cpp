@@ -7,6 +7,7 @@
 #include "engine/base/CCDictionary.h"
 #include "engine/base/CCLog.h"
 #include "engine/base/CCString.h"
+#include "engine/base/ccResourceName.h"
 #include "engine/platform/ios/CCFileUtils.h"
 #include "engine/render/CCTexture2D.h"
 #include "engine/render/CCTextureAtlas.h"
@@ -81,14 +82,15 @@ bool CCLabelAtlas::initWithCharMapTexture(const char* text, CCTexture2D* texture
 bool CCLabelAtlas::initWithCharMapPlist(const char* text, const char* fntFile)
 {
     const std::string fullPath = CCFileUtils::sharedFileUtils()->fullPathForFilename(fntFile ? fntFile : "");
-    const size_t slash = fullPath.rfind('/');
-    const std::string directory = slash == std::string::npos ? std::string() : fullPath.substr(0, slash + 1);
     CCDictionary* dict = CCDictionary::createWithContentsOfFile(fullPath.c_str());
     if (!dict) {
         CCLogMessage("Char-map label: cannot read the description file");
         return false;
     }
-    const std::string texturePath = directory + plistText(dict, "textureFilename");
+    const std::string texturePath = ccResourcePathInFolder(ccFolderOf(fullPath), plistText(dict, "textureFilename"),
+                                                           "Char-map label", fullPath, "a texture");
+    if (texturePath.empty())
+        return false;
     const float scale = CCDirector::sharedDirector()->getContentScaleFactor();
     const auto width = static_cast<unsigned int>(plistInt(dict, "itemWidth") / scale);
     const auto height = static_cast<unsigned int>(plistInt(dict, "itemHeight") / scale);

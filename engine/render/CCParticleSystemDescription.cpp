@@ -13,10 +13,11 @@
 #include "engine/base/CCString.h"
 #include "engine/base/ZipUtils.h"
 #include "engine/base/base64.h"
+#include "engine/base/ccResourceName.h"
 #include "engine/platform/ios/CCFileUtils.h"
 #include "engine/render/CCImage.h"
-#include "engine/render/CCSpriteFrameCache.h"
 #include "engine/render/CCTextureCache.h"
+#include "engine/render/ccImageCodecs.h"
 
 namespace engine {
 namespace {
@@ -50,11 +51,23 @@ class DescriptionReader
     const char* m_wrongKind = nullptr;
 };
 
-// The folder part of a name, up to and including its last '/', or "" without one.
-std::string folderOf(const std::string& name)
+// How many bytes the deflated image file may inflate to, from the size its header declares
+// (its pixels in their largest form stored uncompressed, plus room for headers and ancillary
+// data); 0 when it declares no acceptable size.
+unsigned int embeddedImageBound(unsigned char* deflated, unsigned int length)
 {
-    const size_t slash = name.rfind('/');
-    return slash == std::string::npos ? std::string() : name.substr(0, slash + 1);
+    constexpr unsigned int kHeaderBytes = 256u * 1024u;
+    constexpr size_t kFileSlack = 1024u * 1024u;
+    unsigned char* head = nullptr;
+    const int headLength = ZipUtils::inflateBufferPrefix(deflated, length, &head, kHeaderBytes);
+    std::unique_ptr<unsigned char[]> headOwner(head);
+    long width = 0;
+    long height = 0;
+    if (!head || !ccDeclaredImageSize(head, size_t(headLength), &width, &height) ||
+        !ccImageSizeAcceptable(width, height))
+        return 0;
+    const size_t bound = size_t(width) * size_t(height) * 8u + size_t(height) + kFileSlack;
+    return unsigned(std::min<size_t>(bound, ZipUtils::kMaxUncompressedSize));
 }
 
 // The texture's name as stored in the file, moved into the description's folder.
@@ -73,12 +86,10 @@ std::string textureNameInDirectory(const std::string& stored, const char* textur
 
 // Whether the name stays inside the description's folder: with a directory only the file's
 // own part after it counts; without one the whole name must be a contained resource name.
-bool isConfinedTextureName(const std::string& name, const char* textureDirectory)
+bool isConfinedTextureName(const std::string& name, const char* textureDirectory, const std::string& file)
 {
-    if (!textureDirectory)
-        return ccIsContainedResourceName(name.c_str());
-    const std::string own = name.substr(folderOf(name).size());
-    return own != "." && own != ".." && ccIsContainedResourceName(own.c_str());
+    const std::string own = textureDirectory ? name.substr(ccFolderOf(name).size()) : name;
+    return own != "." && ccAcceptResourceName(own, "ParticleSystem", file, "a texture");
 }
 
 } // namespace
@@ -95,7 +106,7 @@ bool CCParticleSystem::initWithFile(const char* plistFile)
         CCLogMessage("ParticleSystem: cannot read description '%s'", plistFile);
         return false;
     }
-    const std::string directory = folderOf(plistFile);
+    const std::string directory = ccFolderOf(plistFile);
     const bool loaded = initWithDescription(dictionary, directory.c_str());
     dictionary->release();
     if (!loaded)
@@ -184,10 +195,8 @@ bool CCParticleSystem::loadDescriptionTexture(CCDictionary* dictionary, const ch
 {
     DescriptionReader read(dictionary);
     std::string name = textureNameInDirectory(read.string("textureFileName"), textureDirectory);
-    if (!name.empty() && !isConfinedTextureName(name, textureDirectory)) {
-        CCLogMessage("ParticleSystem: texture name '%s' leaves the description's folder; ignored", name.c_str());
+    if (!name.empty() && !isConfinedTextureName(name, textureDirectory, m_sPlistFile))
         name.clear();
-    }
     if (!name.empty()) {
         CCFileUtils* files = CCFileUtils::sharedFileUtils();
         const bool notify = files->isPopupNotify();
@@ -209,16 +218,20 @@ bool CCParticleSystem::loadDescriptionTexture(CCDictionary* dictionary, const ch
         return true;
 
     unsigned char* decoded = nullptr;
-    const int decodedLength = decodeBase64Buffer(reinterpret_cast<const unsigned char*>(encoded.data()),
-                                                 unsigned(encoded.size()), &decoded);
+    const int decodedLength =
+        decodeBase64Buffer(reinterpret_cast<const unsigned char*>(encoded.data()), unsigned(encoded.size()), &decoded);
     std::unique_ptr<unsigned char[]> decodedOwner(decoded);
     if (!decoded || decodedLength <= 0) {
         CCLogMessage("ParticleSystem: \"textureImageData\" is not base64 text");
         return false;
     }
-    // Inflating is bounded by ZipUtils::kMaxUncompressedSize.
+    const unsigned int bound = embeddedImageBound(decoded, unsigned(decodedLength));
+    if (!bound) {
+        CCLogMessage("ParticleSystem: \"textureImageData\" declares no image of a usable size");
+        return false;
+    }
     unsigned char* inflated = nullptr;
-    const int inflatedLength = ZipUtils::inflateBuffer(decoded, unsigned(decodedLength), &inflated);
+    const int inflatedLength = ZipUtils::inflateBufferWithLimit(decoded, unsigned(decodedLength), &inflated, bound);
     std::unique_ptr<unsigned char[]> inflatedOwner(inflated);
     if (!inflated || inflatedLength <= 0) {
         CCLogMessage("ParticleSystem: \"textureImageData\" does not inflate");

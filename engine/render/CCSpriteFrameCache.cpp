@@ -8,6 +8,7 @@
 #include "engine/base/CCDictionary.h"
 #include "engine/base/CCLog.h"
 #include "engine/base/CCString.h"
+#include "engine/base/ccResourceName.h"
 #include "engine/platform/ios/CCFileUtils.h"
 #include "engine/render/CCSpriteFrame.h"
 #include "engine/render/CCTextureCache.h"
@@ -109,23 +110,6 @@ CCArray* cachedNamesIn(CCDictionary* listed, CCDictionary* frames)
 
 } // namespace
 
-bool ccIsContainedResourceName(const char* name)
-{
-    if (!name || !*name || name[0] == '/')
-        return false;
-    const std::string text(name);
-    size_t start = 0;
-    while (start <= text.size()) {
-        size_t end = text.find('/', start);
-        if (end == std::string::npos)
-            end = text.size();
-        if (text.compare(start, end - start, "..") == 0)
-            return false;
-        start = end + 1;
-    }
-    return true;
-}
-
 CCSpriteFrameCache::CCSpriteFrameCache()
     : m_pSpriteFrames(new CCDictionary()), m_pSpriteFramesAliases(new CCDictionary())
 {
@@ -215,10 +199,8 @@ void CCSpriteFrameCache::addSpriteFramesWithFile(const char* plist)
     if (auto* metadata = dynamic_cast<CCDictionary*>(dictionary->objectForKey("metadata"))) {
         const std::string textureName = metadata->valueForKey("textureFileName")->getString();
         if (!textureName.empty()) {
-            if (ccIsContainedResourceName(textureName.c_str()))
+            if (ccAcceptResourceName(textureName, "SpriteFrameCache", plist, "a texture"))
                 texturePath = CCFileUtils::sharedFileUtils()->fullPathFromRelativeFile(textureName.c_str(), plist);
-            else
-                CCLogMessage("SpriteFrameCache: sheet '%s' names a texture outside its folder; ignored", plist);
         }
     }
     if (texturePath.empty())

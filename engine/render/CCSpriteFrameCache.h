@@ -14,10 +14,6 @@ class CCDictionary;
 class CCSpriteFrame;
 class CCTexture2D;
 
-// True for a relative name that cannot climb out of its folder (no ".." part, not absolute):
-// what names read from resource files may point at.
-bool ccIsContainedResourceName(const char* name);
-
 class CCSpriteFrameCache : public CCObject
 {
   public:

@@ -333,6 +333,12 @@ unsigned int CCTMXLayer::atlasIndexOfTile(unsigned int z) const
     return static_cast<unsigned int>(found - m_atlasIndexArray.begin());
 }
 
+bool CCTMXLayer::quadOfTile(unsigned int z, unsigned int* atlasIndex) const
+{
+    *atlasIndex = atlasIndexOfTile(z);
+    return *atlasIndex < m_atlasIndexArray.size() && m_atlasIndexArray[*atlasIndex] == z;
+}
+
 unsigned int CCTMXLayer::atlasIndexForNewTile(unsigned int z) const
 {
     auto found = std::upper_bound(m_atlasIndexArray.begin(), m_atlasIndexArray.end(), z);
@@ -362,6 +368,9 @@ CCSprite* CCTMXLayer::tileAt(const CCPoint& cell)
         return nullptr;
     if (auto* existing = static_cast<CCSprite*>(getChildByTag(static_cast<int>(z))))
         return existing;
+    unsigned int atlasIndex = 0;
+    if (!quadOfTile(z, &atlasIndex))
+        return nullptr;
     auto* tile = new CCSprite();
     tile->initFromTextureRect(getTexture(), tileRectForGID(gid, directorScale()));
     tile->setBatchNode(this);
@@ -369,7 +378,6 @@ CCSprite* CCTMXLayer::tileAt(const CCPoint& cell)
     tile->setVertexZ(float(tileVertexZ(cell)));
     tile->setAnchorPoint(CCPoint(0, 0));
     tile->setOpacity(m_cOpacity);
-    const unsigned int atlasIndex = atlasIndexOfTile(z);
     registerSpriteNoQuad(tile, static_cast<int>(atlasIndex), static_cast<int>(z));
     tile->release();
     return tile;
@@ -399,9 +407,10 @@ void CCTMXLayer::setTileGID(uint32_t gid, const CCPoint& cell, uint32_t flags)
     const uint32_t current = m_pTiles[z];
     if (gid == (current & kCCFlippedMask) && flags == (current & kCCFlipedAll))
         return;
+    unsigned int atlasIndex = 0;
     if (gid == 0) {
         removeTileAt(cell);
-    } else if ((current & kCCFlippedMask) == 0) {
+    } else if ((current & kCCFlippedMask) == 0 || !quadOfTile(z, &atlasIndex)) {
         insertTile(gid | flags, cell);
     } else if (auto* sprite = static_cast<CCSprite*>(getChildByTag(static_cast<int>(z)))) {
         const CCRect rect = tileRectForGID(gid, directorScale());
@@ -444,8 +453,11 @@ void CCTMXLayer::removeTileAt(const CCPoint& cell)
     const unsigned int z = cellIndex(cell);
     if ((m_pTiles[z] & kCCFlippedMask) == 0)
         return;
-    const unsigned int atlasIndex = atlasIndexOfTile(z);
+    unsigned int atlasIndex = 0;
+    const bool drawn = quadOfTile(z, &atlasIndex);
     m_pTiles[z] = 0;
+    if (!drawn)
+        return;
     m_atlasIndexArray.erase(m_atlasIndexArray.begin() + atlasIndex);
     if (auto* sprite = static_cast<CCSprite*>(getChildByTag(static_cast<int>(z)))) {
         CCSpriteBatchNode::removeChild(sprite, true);

@@ -76,6 +76,9 @@ class CCTMXLayer : public CCSpriteBatchNode
     void replaceTile(uint32_t gid, const CCPoint& cell);
     unsigned int atlasIndexOfTile(unsigned int z) const;
     unsigned int atlasIndexForNewTile(unsigned int z) const;
+    // Whether the cell has a quad in the atlas, and where: a cell can hold a gid without one
+    // when no tileset could draw the layer's gids.
+    bool quadOfTile(unsigned int z, unsigned int* atlasIndex) const;
     // Moves the atlas index of every tile sprite at or after an atlas position.
     void shiftSpriteIndices(unsigned int from, int delta);
 

@@ -14,8 +14,8 @@
 #include "engine/base/CCString.h"
 #include "engine/base/ZipUtils.h"
 #include "engine/base/base64.h"
+#include "engine/base/ccResourceName.h"
 #include "engine/platform/ios/CCFileUtils.h"
-#include "engine/render/CCSpriteFrameCache.h"
 #include "engine/render/CCTMXObjectGroup.h"
 
 namespace engine {
@@ -35,12 +35,6 @@ long long integerPart(double value)
     if (value < -2147483648.0)
         return -2147483648LL;
     return static_cast<long long>(value);
-}
-
-std::string folderOf(const std::string& path)
-{
-    const size_t slash = path.rfind('/');
-    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
 template <class T> T* lastObjectOf(CCArray* array)
@@ -117,7 +111,7 @@ template <class Parse> CCTMXMapInfo* CCTMXMapInfo::parsed(const char* tmxFile, c
 {
     auto* info = new CCTMXMapInfo();
     info->prepareParse(tmxFile, resourcePath);
-    if (!parse(info)) {
+    if (!parse(info) || info->m_bRefused) {
         info->release();
         return nullptr;
     }
@@ -205,12 +199,10 @@ void CCTMXMapInfo::setTileProperties(CCDictionary* properties)
 
 std::string CCTMXMapInfo::resolveResourceName(const std::string& name) const
 {
-    if (!ccIsContainedResourceName(name.c_str())) {
-        CCLogMessage("TMX: resource name outside the map's folder ignored");
+    if (!ccAcceptResourceName(name, "TMX", m_sTMXFileName, "a file"))
         return std::string();
-    }
     if (m_sTMXFileName.find('/') != std::string::npos)
-        return folderOf(m_sTMXFileName) + name;
+        return ccFolderOf(m_sTMXFileName) + name;
     // Without a folder the name is found through the search paths, never at the file-system root.
     if (m_sResources.empty())
         return name;
@@ -221,7 +213,7 @@ std::string CCTMXMapInfo::resolveResourceName(const std::string& name) const
 
 void CCTMXMapInfo::startElement(void*, const char* name, const char** atts)
 {
-    if (!name)
+    if (!name || m_bRefused)
         return;
     const Attributes attributes(atts);
     static const std::map<std::string, void (CCTMXMapInfo::*)(const Attributes&)> handlers = {
@@ -241,6 +233,22 @@ void CCTMXMapInfo::startElement(void*, const char* name, const char** atts)
         (this->*handler->second)(attributes);
 }
 
+bool CCTMXMapInfo::readSize(const Attributes& attributes, const char* element, const char* widthKey,
+                            const char* heightKey, CCSize& size)
+{
+    const float width = attributes.real(widthKey);
+    const float height = attributes.real(heightKey);
+    const auto usable = [](float value) { return value >= 0.0f && value <= float(kCCTMXMaxLayerCells); };
+    if (!usable(width) || !usable(height)) {
+        CCLogMessage("TMX: %s %s x %s of %g x %g refused; the map is not read", element, widthKey, heightKey,
+                     double(width), double(height));
+        m_bRefused = true;
+        return false;
+    }
+    size = CCSize(width, height);
+    return true;
+}
+
 void CCTMXMapInfo::startMap(const Attributes& attributes)
 {
     const std::string orientation = attributes.text("orientation");
@@ -250,8 +258,9 @@ void CCTMXMapInfo::startMap(const Attributes& attributes)
         m_nOrientation = CCTMXOrientationIso;
     else if (orientation == "hexagonal")
         m_nOrientation = CCTMXOrientationHex;
-    m_tMapSize = CCSize(attributes.real("width"), attributes.real("height"));
-    m_tTileSize = CCSize(attributes.real("tilewidth"), attributes.real("tileheight"));
+    if (!readSize(attributes, "map", "width", "height", m_tMapSize) ||
+        !readSize(attributes, "map", "tilewidth", "tileheight", m_tTileSize))
+        return;
     m_nParentElement = TMXPropertyMap;
 }
 
@@ -302,11 +311,12 @@ void CCTMXMapInfo::startTile(const Attributes& attributes)
 
 void CCTMXMapInfo::startLayer(const Attributes& attributes)
 {
-    if (!m_pLayers)
+    CCSize size;
+    if (!m_pLayers || !readSize(attributes, "layer", "width", "height", size))
         return;
     auto* layer = new CCTMXLayerInfo();
     layer->m_sName = attributes.text("name");
-    layer->m_tLayerSize = CCSize(attributes.real("width"), attributes.real("height"));
+    layer->m_tLayerSize = size;
     layer->m_bVisible = attributes.text("visible") != "0";
     const std::string opacity = attributes.text("opacity");
     layer->m_cOpacity =
@@ -438,7 +448,7 @@ void CCTMXMapInfo::startPolygon(const Attributes& attributes)
 
 void CCTMXMapInfo::endElement(void*, const char* name)
 {
-    if (!name)
+    if (!name || m_bRefused)
         return;
     const std::string element(name);
     if (element == "data" && (m_nLayerAttribs & TMXLayerAttribBase64))
@@ -470,7 +480,8 @@ void CCTMXMapInfo::endData()
     }
     if (m_nLayerAttribs & (TMXLayerAttribGzip | TMXLayerAttribZlib)) {
         unsigned char* inflated = nullptr;
-        length = ZipUtils::inflateBufferWithHint(decoded, static_cast<unsigned int>(length), &inflated, expected);
+        // The layer's size bounds what its data may inflate to.
+        length = ZipUtils::inflateBufferWithLimit(decoded, static_cast<unsigned int>(length), &inflated, expected);
         delete[] decoded;
         decoded = inflated;
         if (!decoded) {
@@ -498,7 +509,7 @@ void CCTMXMapInfo::endData()
 
 void CCTMXMapInfo::textHandler(void*, const char* s, int len)
 {
-    if (!m_bStoringCharacters || !s || len <= 0)
+    if (!m_bStoringCharacters || m_bRefused || !s || len <= 0)
         return;
     if (m_sCurrentString.size() + size_t(len) > kMaxDataText) {
         CCLogMessage("TMX: layer data text too long; dropped");

@@ -46,7 +46,8 @@ enum {
     TMXPropertyTile,
 };
 
-// Largest layer accepted, in cells (2048 x 2048): bigger layers keep no tile ids.
+// Largest layer accepted, in cells (2048 x 2048): bigger layers keep no tile ids. No size
+// read from a map (in cells or pixels) may be larger than this either.
 constexpr double kCCTMXMaxLayerCells = 2048.0 * 2048.0;
 // How deep tileset files may name further tileset files.
 constexpr int kCCTMXMaxTilesetNesting = 4;
@@ -147,6 +148,10 @@ class CCTMXMapInfo : public CCObject, public CCSAXDelegator
     // A name read from the document, joined to the map's folder; empty (and a log line) for
     // names that would leave it.
     std::string resolveResourceName(const std::string& name) const;
+    // The element's size from the two attributes; false (and the whole document refused) for
+    // a negative, non-finite or oversized one.
+    bool readSize(const Attributes& attributes, const char* element, const char* widthKey, const char* heightKey,
+                  CCSize& size);
     void startMap(const Attributes& attributes);
     void startTileset(const Attributes& attributes);
     void startTile(const Attributes& attributes);
@@ -178,6 +183,9 @@ class CCTMXMapInfo : public CCObject, public CCSAXDelegator
     int m_nTilesetNesting = 0;
     // The data element being read belongs to a layer that exists.
     bool m_bDataHasLayer = false;
+    // A map or layer size was refused: the rest of the document is ignored and no description
+    // is made.
+    bool m_bRefused = false;
 };
 
 } // namespace engine

@@ -14,6 +14,7 @@
 #include "engine/base/CCLog.h"
 #include "engine/base/ZipUtils.h"
 #include "engine/render/ccGLStateCache.h"
+#include "engine/render/ccImageCodecs.h"
 #include "engine/render/ccResourceFiles.h"
 #include "engine/runtime/CCConfiguration.h"
 
@@ -62,15 +63,15 @@ struct V2Format
 
 // Searched in order; the last two only with PVRTC support.
 const V2Format kV2Formats[] = {
-    {0x1A, kRowBGRA8888}, {0x12, kRowRGBA8888}, {0x10, kRowRGBA4444}, {0x11, kRowRGBA5551},
-    {0x13, kRowRGB565},   {0x15, kRowRGB888},   {0x1B, kRowA8},       {0x16, kRowL8},
+    {0x1A, kRowBGRA8888}, {0x12, kRowRGBA8888},   {0x10, kRowRGBA4444},   {0x11, kRowRGBA5551},
+    {0x13, kRowRGB565},   {0x15, kRowRGB888},     {0x1B, kRowA8},         {0x16, kRowL8},
     {0x17, kRowLA88},     {0x18, kRowPVRTC2RGBA}, {0x19, kRowPVRTC4RGBA},
 };
 constexpr int kV2CompressedCount = 2;
 
 struct V3Format
 {
-    unsigned char code[8];  // channel letters, then bits per channel; or a compressed format number
+    unsigned char code[8]; // channel letters, then bits per channel; or a compressed format number
     FormatRow row;
 };
 
@@ -166,7 +167,7 @@ void readPVRFile(const char* path, PVRFileBytes* file)
         file->length = 0;
 }
 
-}  // namespace
+} // namespace
 
 CCTexturePVR::CCTexturePVR()
 {
@@ -233,12 +234,14 @@ bool CCTexturePVR::unpackV2(const unsigned char* data, unsigned int length)
     CCConfiguration* configuration = CCConfiguration::sharedInstance();
     const uint32_t height = readLe32(data + 4);
     const uint32_t width = readLe32(data + 8);
+    if (!ccImageSizeAcceptable(width, height))
+        return false;
     if (!configuration->hasNPOTSupport() && (!isPowerOfTwo(width) || !isPowerOfTwo(height)))
         return false;
 
     const uint32_t pixelType = readLe32(data + 16) & 0xFF;
-    const int searched = int(sizeof(kV2Formats) / sizeof(kV2Formats[0])) -
-                         (configuration->hasPVRTCSupport() ? 0 : kV2CompressedCount);
+    const int searched =
+        int(sizeof(kV2Formats) / sizeof(kV2Formats[0])) - (configuration->hasPVRTCSupport() ? 0 : kV2CompressedCount);
     const V2Format* found = nullptr;
     for (int i = 0; i < searched && !found; ++i) {
         if (kV2Formats[i].pixelType == pixelType)
@@ -265,8 +268,8 @@ bool CCTexturePVR::unpackV3(const unsigned char* data, unsigned int length)
     if (!data || length < kHeaderSize || std::memcmp(data, kVersion3, 4) != 0)
         return false;
     CCConfiguration* configuration = CCConfiguration::sharedInstance();
-    const int searched = int(sizeof(kV3Formats) / sizeof(kV3Formats[0])) -
-                         (configuration->hasPVRTCSupport() ? 0 : kV3CompressedCount);
+    const int searched =
+        int(sizeof(kV3Formats) / sizeof(kV3Formats[0])) - (configuration->hasPVRTCSupport() ? 0 : kV3CompressedCount);
     const V3Format* found = nullptr;
     for (int i = 0; i < searched && !found; ++i) {
         if (std::memcmp(kV3Formats[i].code, data + 8, 8) == 0)
@@ -284,6 +287,8 @@ bool CCTexturePVR::unpackV3(const unsigned char* data, unsigned int length)
     m_eFormat = m_pPixelFormatInfo->ccPixelFormat;
     m_uHeight = readLe32(data + 24);
     m_uWidth = readLe32(data + 28);
+    if (!ccImageSizeAcceptable(m_uWidth, m_uHeight))
+        return false;
     const uint32_t levels = readLe32(data + 44);
     const uint64_t dataStart = uint64_t(kHeaderSize) + readLe32(data + 48);
     if (levels == 0 || levels > CC_PVRMIPMAP_MAX || dataStart > length)
@@ -338,4 +343,4 @@ bool CCTexturePVR::createTextureLevels()
     return true;
 }
 
-}  // namespace engine
+} // namespace engine

@@ -6,19 +6,19 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "engine/render/ccImageCodecs.h"
 #include "engine/render/ccResourceFiles.h"
 
 namespace engine {
 namespace {
 
 constexpr unsigned long kHeaderSize = 18;
-constexpr unsigned long kMaxPixels = 1UL << 26;
 
 struct TgaSource
 {
     const unsigned char* data;
     unsigned long length;
-    unsigned long offset;  // first byte of pixel data
+    unsigned long offset; // first byte of pixel data
 };
 
 unsigned readLe16(const unsigned char* p)
@@ -132,16 +132,12 @@ void decodeTga(const unsigned char* data, unsigned long length, TgaImage* image)
         image->status = kTgaErrorUnsupported;
         return;
     }
-    if (image->width <= 0 || image->height <= 0) {
+    if (!ccImageSizeAcceptable(image->width, image->height)) {
         image->status = kTgaErrorHeader;
         return;
     }
     const unsigned long pixels = static_cast<unsigned long>(image->width) * image->height;
     const unsigned bytesPerPixel = image->pixelDepth / 8;
-    if (pixels > kMaxPixels) {
-        image->status = kTgaErrorHeader;
-        return;
-    }
     image->imageData = static_cast<unsigned char*>(std::calloc(pixels, bytesPerPixel));
     if (!image->imageData) {
         image->status = kTgaErrorHeader;
@@ -157,7 +153,7 @@ void decodeTga(const unsigned char* data, unsigned long length, TgaImage* image)
         flipTgaRows(image, bytesPerPixel);
 }
 
-}  // namespace
+} // namespace
 
 TgaImage* loadTgaImageFromData(const unsigned char* data, unsigned long length)
 {
@@ -187,4 +183,4 @@ void destroyTgaImage(TgaImage* image)
     std::free(image);
 }
 
-}  // namespace engine
+} // namespace engine

@@ -2,6 +2,8 @@
 // call, so every function below keeps only plain data alive across its setjmp.
 #include "engine/render/ccImageCodecs.h"
 
+#include <algorithm>
+#include <atomic>
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
@@ -10,13 +12,88 @@
 
 #include <jpeglib.h>
 #include <png.h>
+#include <webp/decode.h>
 
 namespace engine {
+
+namespace {
+
+// Decoders run on loader threads too.
+std::atomic<int> s_imageSideLimit{kDefaultImageSideLimit};
+
+long readBigEndian(const unsigned char* p, int bytes)
+{
+    long value = 0;
+    for (int i = 0; i < bytes; ++i)
+        value = value << 8 | p[i];
+    return value;
+}
+
+// The frame header of a JPEG: the markers before it are walked by their lengths.
+bool declaredJpegSize(const unsigned char* data, size_t length, long* width, long* height)
+{
+    size_t at = 2;
+    while (at + 4 <= length) {
+        if (data[at] != 0xFF)
+            return false;
+        const unsigned char marker = data[at + 1];
+        if (marker == 0xFF) {
+            ++at; // fill byte
+            continue;
+        }
+        if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) {
+            at += 2; // no length follows
+            continue;
+        }
+        if (marker == 0xDA || marker == 0xD9)
+            return false; // the scan began without a frame header
+        const bool frame = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+        if (frame) {
+            if (at + 9 > length)
+                return false;
+            *height = readBigEndian(data + at + 5, 2);
+            *width = readBigEndian(data + at + 7, 2);
+            return true;
+        }
+        at += 2 + size_t(readBigEndian(data + at + 2, 2));
+    }
+    return false;
+}
+
+} // namespace
+
+void ccSetImageSideLimit(int side)
+{
+    s_imageSideLimit = side > 0 ? side : kDefaultImageSideLimit;
+}
 
 bool ccImageSizeAcceptable(long width, long height)
 {
     const long maxPixels = 1L << 26;
-    return width > 0 && height > 0 && width <= 0xFFFF && height <= 0xFFFF && width * height <= maxPixels;
+    const long side = std::min<long>(s_imageSideLimit, 0xFFFF);
+    return width > 0 && height > 0 && width <= side && height <= side && width * height <= maxPixels;
+}
+
+bool ccDeclaredImageSize(const unsigned char* data, size_t length, long* width, long* height)
+{
+    if (!data)
+        return false;
+    if (ccIsPngData(data, length)) {
+        if (length < 24 || std::memcmp(data + 12, "IHDR", 4) != 0)
+            return false;
+        *width = readBigEndian(data + 16, 4);
+        *height = readBigEndian(data + 20, 4);
+        return true;
+    }
+    if (ccIsJpegData(data, length))
+        return declaredJpegSize(data, length, width, height);
+    int webpWidth = 0;
+    int webpHeight = 0;
+    if (!WebPGetInfo(data, length, &webpWidth, &webpHeight))
+        return false;
+    *width = webpWidth;
+    *height = webpHeight;
+    return true;
 }
 
 bool ccIsPngData(const unsigned char* data, size_t length)
@@ -70,7 +147,7 @@ void pngRequestRgba(png_structp png, png_infop info)
     png_read_update_info(png, info);
 }
 
-}  // namespace
+} // namespace
 
 bool ccDecodePng(const unsigned char* data, size_t length, ccDecodedPixels* out)
 {
@@ -130,7 +207,7 @@ void pngWriteToVector(png_structp png, png_bytep data, png_size_t count)
 
 void pngFlush(png_structp) {}
 
-}  // namespace
+} // namespace
 
 bool ccEncodePng(const unsigned char* pixels, int width, int height, int channels, std::vector<unsigned char>* out)
 {
@@ -181,7 +258,7 @@ void jpegInstallErrors(JpegErrorManager* errors)
     errors->base.output_message = jpegSilentMessage;
 }
 
-}  // namespace
+} // namespace
 
 bool ccDecodeJpeg(const unsigned char* data, size_t length, ccDecodedPixels* out)
 {
@@ -263,4 +340,4 @@ bool ccEncodeJpeg(const unsigned char* pixels, int width, int height, int qualit
     return true;
 }
 
-}  // namespace engine
+} // namespace engine

@@ -9,15 +9,24 @@ namespace engine {
 
 struct ccDecodedPixels
 {
-    unsigned char* pixels = nullptr;  // new[] array of width x height x 4 bytes, owned by the caller
+    unsigned char* pixels = nullptr; // new[] array of width x height x 4 bytes, owned by the caller
     int width = 0;
     int height = 0;
-    bool hasAlpha = false;  // the encoded image carries alpha (an alpha channel or transparency chunk)
+    bool hasAlpha = false; // the encoded image carries alpha (an alpha channel or transparency chunk)
 };
 
-// Largest image the decoders accept: each side fits the image's 16-bit fields and the pixel
-// count stays below 2^26 (256 MiB of RGBA), whatever a file's header claims.
+// The longest image side the decoders accept: the GL context's largest texture once the
+// configuration has read it, kDefaultImageSideLimit before. An image that cannot become a
+// texture is refused on its header's word, before any pixel is decoded.
+constexpr int kDefaultImageSideLimit = 8192;
+void ccSetImageSideLimit(int side);
+
+// Largest image the decoders accept: each side within the image side limit (and the image's
+// 16-bit fields), and the pixel count at most 2^26 (256 MiB of RGBA), whatever a header claims.
 bool ccImageSizeAcceptable(long width, long height);
+
+// The size a PNG, JPEG or WebP header declares; false when the bytes begin no such header.
+bool ccDeclaredImageSize(const unsigned char* data, size_t length, long* width, long* height);
 
 bool ccIsPngData(const unsigned char* data, size_t length);
 bool ccIsJpegData(const unsigned char* data, size_t length);
@@ -30,4 +39,4 @@ bool ccEncodePng(const unsigned char* pixels, int width, int height, int channel
 // RGB pixels, 3 bytes each.
 bool ccEncodeJpeg(const unsigned char* pixels, int width, int height, int quality, std::vector<unsigned char>* out);
 
-}  // namespace engine
+} // namespace engine

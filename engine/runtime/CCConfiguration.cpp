@@ -11,6 +11,7 @@
 #include "engine/base/CCDouble.h"
 #include "engine/base/CCInteger.h"
 #include "engine/base/CCString.h"
+#include "engine/render/ccImageCodecs.h"
 
 #ifndef GL_MAX_SAMPLES_APPLE
 #define GL_MAX_SAMPLES_APPLE 0x8D57
@@ -22,22 +23,28 @@ namespace {
 
 CCConfiguration* s_configuration = nullptr;
 
-const char* glText(GLenum name) {
+const char* glText(GLenum name)
+{
     const GLubyte* text = glGetString(name);
     return text ? reinterpret_cast<const char*>(text) : "";
 }
 
-int glInteger(GLenum name) {
+int glInteger(GLenum name)
+{
     GLint value = 0;
     glGetIntegerv(name, &value);
     return value;
 }
 
-}  // namespace
+} // namespace
 
-CCObject* CCConfiguration::lookup(const char* key) const { return key ? m_pValueDict->objectForKey(key) : nullptr; }
+CCObject* CCConfiguration::lookup(const char* key) const
+{
+    return key ? m_pValueDict->objectForKey(key) : nullptr;
+}
 
-CCConfiguration* CCConfiguration::sharedInstance() {
+CCConfiguration* CCConfiguration::sharedInstance()
+{
     if (!s_configuration) {
         s_configuration = new CCConfiguration();
         s_configuration->init();
@@ -45,14 +52,16 @@ CCConfiguration* CCConfiguration::sharedInstance() {
     return s_configuration;
 }
 
-void CCConfiguration::purgeConfiguration() {
+void CCConfiguration::purgeConfiguration()
+{
     if (s_configuration) {
         s_configuration->release();
         s_configuration = nullptr;
     }
 }
 
-bool CCConfiguration::init() {
+bool CCConfiguration::init()
+{
     m_pValueDict = CCDictionary::create();
     m_pValueDict->retain();
     m_pValueDict->setObject(CCString::create(ccEngineVersion()), "engine.version");
@@ -61,19 +70,22 @@ bool CCConfiguration::init() {
     return true;
 }
 
-CCConfiguration::~CCConfiguration() {
+CCConfiguration::~CCConfiguration()
+{
     if (m_pValueDict) {
         m_pValueDict->release();
     }
 }
 
-void CCConfiguration::gatherGPUInfo() {
+void CCConfiguration::gatherGPUInfo()
+{
     m_pValueDict->setObject(CCString::create(glText(GL_VENDOR)), "gl.vendor");
     m_pValueDict->setObject(CCString::create(glText(GL_RENDERER)), "gl.renderer");
     m_pValueDict->setObject(CCString::create(glText(GL_VERSION)), "gl.version");
     m_pGlExtensions = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
 
     m_nMaxTextureSize = glInteger(GL_MAX_TEXTURE_SIZE);
+    ccSetImageSideLimit(m_nMaxTextureSize);
     m_pValueDict->setObject(CCInteger::create(m_nMaxTextureSize), "gl.max_texture_size");
     m_nMaxTextureUnits = glInteger(GL_MAX_COMBINED_TEXTURE_IMAGE_UNITS);
     m_pValueDict->setObject(CCInteger::create(m_nMaxTextureUnits), "gl.max_texture_units");
@@ -94,18 +106,21 @@ void CCConfiguration::gatherGPUInfo() {
     m_pValueDict->setObject(CCBool::create(m_bSupportsShareableVAO), "gl.supports_vertex_array_object");
 }
 
-bool CCConfiguration::hasGLExtension(const char* name) const {
+bool CCConfiguration::hasGLExtension(const char* name) const
+{
     return m_pGlExtensions && name && std::strstr(m_pGlExtensions, name) != nullptr;
 }
 
-const char* CCConfiguration::getCString(const char* key, const char* defaultValue) const {
+const char* CCConfiguration::getCString(const char* key, const char* defaultValue) const
+{
     if (auto* text = dynamic_cast<CCString*>(lookup(key))) {
         return text->getCString();
     }
     return defaultValue;
 }
 
-bool CCConfiguration::getBool(const char* key, bool defaultValue) const {
+bool CCConfiguration::getBool(const char* key, bool defaultValue) const
+{
     CCObject* value = lookup(key);
     if (auto* flag = dynamic_cast<CCBool*>(value)) {
         return flag->getValue();
@@ -116,7 +131,8 @@ bool CCConfiguration::getBool(const char* key, bool defaultValue) const {
     return defaultValue;
 }
 
-double CCConfiguration::getNumber(const char* key, double defaultValue) const {
+double CCConfiguration::getNumber(const char* key, double defaultValue) const
+{
     CCObject* value = lookup(key);
     if (auto* number = dynamic_cast<CCDouble*>(value)) {
         return number->getValue();
@@ -130,4 +146,4 @@ double CCConfiguration::getNumber(const char* key, double defaultValue) const {
     return defaultValue;
 }
 
-}  // namespace engine
+} // namespace engine

@@ -1,9 +1,19 @@
 // Pieces shared by the armature file formats (see ArmatureReading.h).
 #include "extensions/armature/ArmatureReading.h"
 
+#include "engine/base/CCLog.h"
+
 namespace engine {
 namespace extension {
 namespace reading {
+
+int nonNegativeDuration(int value, int fallback, const char* what)
+{
+    if (value >= 0)
+        return value;
+    CCLogMessage("Armature: negative %s duration %d ignored", what, value);
+    return fallback;
+}
 
 void unwrapSkews(CCMovementBoneData* track)
 {

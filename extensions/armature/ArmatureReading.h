@@ -14,8 +14,7 @@ namespace extension {
 namespace reading {
 
 // Holds the reader's reference to a new record until the record is handed over.
-template <class T>
-struct Made
+template <class T> struct Made
 {
     Made() : record(new T()) {}
     ~Made()
@@ -41,6 +40,10 @@ void handOver(CCArmatureDataManager* manager, void (CCArmatureDataManager::*add)
     made.record->release();
     made.record = nullptr;
 }
+
+// A duration (in frames) read from a file: a negative one is logged and the fallback kept,
+// for movements as for frames.
+int nonNegativeDuration(int value, int fallback, const char* what);
 
 inline int saturatedSum(int a, int b)
 {

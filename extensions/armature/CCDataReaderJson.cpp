@@ -4,11 +4,11 @@
 // dictionary helper, so a value of the wrong kind reads as absent.
 //
 // Paths named inside the file (particle plists, sprite sheets) are joined to the file's folder;
-// absolute paths and paths with a NUL byte are refused with a log line.
-#include <cstring>
+// names that could leave it (absolute, with a ".." part or a NUL byte) are refused with a log line.
 #include <string>
 
 #include "engine/base/CCLog.h"
+#include "engine/base/ccResourceName.h"
 #include "extensions/armature/ArmatureReading.h"
 #include "extensions/armature/CCArmatureDataManager.h"
 #include "extensions/armature/CCDataReaderHelper.h"
@@ -19,8 +19,8 @@ namespace extension {
 
 namespace {
 
-using reading::Made;
 using rapidjson::Value;
+using reading::Made;
 
 class JsonReader
 {
@@ -66,20 +66,14 @@ class JsonReader
         return name;
     }
 
-    // A path named in the file, joined to the file's folder; false (logged) when refused.
+    // A path named in the file, joined to the file's folder; false (logged) when it could leave it.
     bool relativePath(const Value& text, std::string& path)
     {
-        if (!text.IsString())
+        if (!text.IsString() || text.GetStringLength() == 0)
             return false;
-        const char* chars = text.GetString();
-        const size_t length = text.GetStringLength();
-        if (std::strlen(chars) != length || (length > 0 && chars[0] == '/')) {
-            CCLogMessage("Armature: path %s in %s refused (absolute or holding a NUL byte)", chars,
-                         m_context.filename.c_str());
-            return false;
-        }
-        path = m_context.baseFilePath + std::string(chars, length);
-        return true;
+        path = ccResourcePathInFolder(m_context.baseFilePath, std::string(text.GetString(), text.GetStringLength()),
+                                      "Armature", m_context.filename, "a file");
+        return !path.empty();
     }
 
     float positionScale() const { return CCDataReaderHelper::getPositionReadScale() * m_context.contentScale; }
@@ -193,9 +187,9 @@ class JsonReader
             return;
         Made<CCMovementData> movement;
         movement->loop = m_json.boolValue(object, "lp", true);
-        movement->durationTween = m_json.intValue(object, "drTW", 0);
-        movement->durationTo = m_json.intValue(object, "to", 0);
-        movement->duration = m_json.intValue(object, "dr", 0);
+        movement->durationTween = reading::nonNegativeDuration(m_json.intValue(object, "drTW", 0), 0, "movement");
+        movement->durationTo = reading::nonNegativeDuration(m_json.intValue(object, "to", 0), 0, "movement");
+        movement->duration = reading::nonNegativeDuration(m_json.intValue(object, "dr", 0), 0, "movement");
         movement->scale = m_json.floatValue(object, "sc", 1.f);
         movement->tweenEasing = m_json.intValue(object, "twE", 0);
         movement->name = name;
@@ -249,11 +243,7 @@ class JsonReader
         if (const char* event = m_json.stringValue(object, "evt", nullptr))
             frame->eventName = event;
         if (m_context.jsonFormatVersion < 0.3f) {
-            const int duration = m_json.intValue(object, "dr", 1);
-            if (duration >= 0)
-                frame->duration = duration;
-            else
-                CCLogMessage("Armature: negative frame duration %d ignored", duration);
+            frame->duration = reading::nonNegativeDuration(m_json.intValue(object, "dr", 1), frame->duration, "frame");
         } else {
             const int index = m_json.intValue(object, "fi", 0);
             if (index >= 0)

@@ -3,7 +3,7 @@
 // textures with pivots and collision contours.
 //
 // Bad input is skipped with a log line: elements without their name, animations of armatures
-// not loaded, tracks of unknown bones or without frames, negative frame durations.
+// not loaded, tracks of unknown bones or without frames, negative movement and frame durations.
 #include <tinyxml2.h>
 
 #include <cmath>
@@ -33,8 +33,7 @@ class XmlReader
 {
   public:
     explicit XmlReader(ArmatureFileContext& context)
-        : m_context(context), m_manager(CCArmatureDataManager::sharedArmatureDataManager()),
-          m_engineNames(false)
+        : m_context(context), m_manager(CCArmatureDataManager::sharedArmatureDataManager()), m_engineNames(false)
     {
     }
 
@@ -71,6 +70,14 @@ class XmlReader
         if (!name)
             CCLogMessage("Armature: <%s> without a name skipped in %s", element->Name(), m_context.filename.c_str());
         return name;
+    }
+
+    // A duration attribute in frames; absent or negative (logged) leaves the fallback.
+    static int duration(const XMLElement* element, const char* key, const char* what, int fallback)
+    {
+        int value = fallback;
+        element->QueryIntAttribute(key, &value);
+        return reading::nonNegativeDuration(value, fallback, what);
     }
 
     void readArmature(const XMLElement* element)
@@ -147,14 +154,13 @@ class XmlReader
             easing = value == 2 ? 3 : value;
     }
 
-    void readMovement(const XMLElement* element, const char* name, CCArmatureData* armature,
-                      CCAnimationData* animation)
+    void readMovement(const XMLElement* element, const char* name, CCArmatureData* armature, CCAnimationData* animation)
     {
         Made<CCMovementData> movement;
         movement->name = name;
-        element->QueryIntAttribute("dr", &movement->duration);
-        element->QueryIntAttribute("to", &movement->durationTo);
-        element->QueryIntAttribute("drTW", &movement->durationTween);
+        movement->duration = duration(element, "dr", "movement", movement->duration);
+        movement->durationTo = duration(element, "to", "movement", movement->durationTo);
+        movement->durationTween = duration(element, "drTW", "movement", movement->durationTween);
         int loop = 1;
         if (element->QueryIntAttribute("lp", &loop) == tinyxml2::XML_SUCCESS)
             movement->loop = loop != 0;
@@ -253,13 +259,7 @@ class XmlReader
             frame->skewX = value * kDegreesToRadians;
         if (element->QueryFloatAttribute("kY", &value) == tinyxml2::XML_SUCCESS)
             frame->skewY = value * -kDegreesToRadians;
-        int duration = 0;
-        if (element->QueryIntAttribute("dr", &duration) == tinyxml2::XML_SUCCESS) {
-            if (duration >= 0)
-                frame->duration = duration;
-            else
-                CCLogMessage("Armature: negative frame duration %d ignored", duration);
-        }
+        frame->duration = duration(element, "dr", "frame", frame->duration);
         element->QueryIntAttribute("dI", &frame->displayIndex);
         element->QueryIntAttribute("z", &frame->zOrder);
         element->QueryIntAttribute("bd", &frame->blendType);
@@ -314,8 +314,7 @@ class XmlReader
             texture->pivotX = px / width;
         if (height != 0.f)
             texture->pivotY = (height - py) / height;
-        for (const XMLElement* con = element->FirstChildElement("con"); con;
-             con = con->NextSiblingElement("con")) {
+        for (const XMLElement* con = element->FirstChildElement("con"); con; con = con->NextSiblingElement("con")) {
             Made<CCContourData> contour;
             for (const XMLElement* v = con->FirstChildElement("con_vt"); v; v = v->NextSiblingElement("con_vt")) {
                 float x = 0.f, y = 0.f;

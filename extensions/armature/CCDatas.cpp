@@ -3,13 +3,14 @@
 
 #include <climits>
 
+#include "engine/base/CCLog.h"
+
 namespace engine {
 namespace extension {
 
 namespace {
 
-template <class T>
-T* autoreleased(T* record)
+template <class T> T* autoreleased(T* record)
 {
     record->autorelease();
     return record;
@@ -258,6 +259,11 @@ CCAnimationData::~CCAnimationData()
 
 void CCAnimationData::addMovement(CCMovementData* movement)
 {
+    // The dictionary stores no empty name, and a listed name must find its movement.
+    if (!movement || movement->name.empty()) {
+        CCLogMessage("Armature: a movement without a name is not stored");
+        return;
+    }
     movementDataDic.setObject(movement, movement->name);
     movementNames.push_back(movement->name);
 }

@@ -20,41 +20,53 @@ namespace {
 GUIReader* s_sharedReader = nullptr;
 
 // The leading decimal digits of a text, kept below a bound so the version sum cannot overflow.
-long long leadingNumber(const std::string& text) {
+long long leadingNumber(const std::string& text)
+{
     long long value = 0;
     for (char c : text) {
-        if (c < '0' || c > '9') break;
+        if (c < '0' || c > '9')
+            break;
         value = std::min(value * 10 + (c - '0'), static_cast<long long>(INT_MAX));
     }
     return value;
 }
-}  // namespace
+} // namespace
 
 // Made without the autorelease pool: the application also makes a reader at exit.
 GUIReader::GUIReader() : m_fileDesignSizes(new CCDictionary()), m_propertiesReader(new WidgetPropertiesReader0300()) {}
 
-GUIReader::~GUIReader() { m_fileDesignSizes->release(); }
+GUIReader::~GUIReader()
+{
+    m_fileDesignSizes->release();
+}
 
-GUIReader* GUIReader::shareReader() {
-    if (!s_sharedReader) s_sharedReader = new GUIReader();
+GUIReader* GUIReader::shareReader()
+{
+    if (!s_sharedReader)
+        s_sharedReader = new GUIReader();
     return s_sharedReader;
 }
 
-void GUIReader::purgeGUIReader() {
+void GUIReader::purgeGUIReader()
+{
     // A script may still hold the reader: give up the shared reference instead of deleting it.
-    if (s_sharedReader) s_sharedReader->release();
+    if (s_sharedReader)
+        s_sharedReader->release();
     s_sharedReader = nullptr;
 }
 
-int GUIReader::getVersionInteger(const char* text) const {
-    if (!text || std::strlen(text) < 7) return 0;
+int GUIReader::getVersionInteger(const char* text) const
+{
+    if (!text || std::strlen(text) < 7)
+        return 0;
     std::string rest = text;
     long long parts[4] = {};
     for (int i = 0; i < 3; ++i) {
         const size_t dot = rest.find('.');
         if (dot == std::string::npos) {
             parts[i] = leadingNumber(rest);
-            if (!rest.empty()) rest.pop_back();
+            if (!rest.empty())
+                rest.pop_back();
         } else {
             parts[i] = leadingNumber(rest.substr(0, dot));
             rest = rest.substr(dot + 1);
@@ -65,8 +77,10 @@ int GUIReader::getVersionInteger(const char* text) const {
     return static_cast<int>(std::min(sum, static_cast<long long>(INT_MAX)));
 }
 
-UIWidget* GUIReader::widgetFromJsonFile(const char* fileName) {
-    if (!fileName) return nullptr;
+UIWidget* GUIReader::widgetFromJsonFile(const char* fileName)
+{
+    if (!fileName)
+        return nullptr;
     std::unique_ptr<rapidjson::Document>& entry = m_documentCache[fileName];
     const char* slash = std::strrchr(fileName, '/');
     m_fileDirectory = slash ? std::string(fileName, static_cast<size_t>(slash - fileName + 1)) : std::string();
@@ -85,7 +99,8 @@ UIWidget* GUIReader::widgetFromJsonFile(const char* fileName) {
 }
 
 void GUIReader::parseDocument(const char* fileName, const unsigned char* bytes, unsigned long size,
-                              std::unique_ptr<rapidjson::Document>& entry) {
+                              std::unique_ptr<rapidjson::Document>& entry)
+{
     CCData* data = new CCData(bytes, static_cast<uint32_t>(size));
     const std::string text(reinterpret_cast<const char*>(data->bytes()), data->byteCount());
     data->release();
@@ -99,10 +114,10 @@ void GUIReader::parseDocument(const char* fileName, const unsigned char* bytes, 
     const int textures = json.arraySize(*entry, "textures", 0);
     for (int i = 0; i < textures; ++i) {
         std::string sheet;
-        if (layoutFilePath(m_fileDirectory, json.objectAt(*entry, "textures", i), sheet))
+        if (layoutFilePath(m_fileDirectory, fileName, json.objectAt(*entry, "textures", i), sheet))
             CCSpriteFrameCache::sharedSpriteFrameCache()->addSpriteFramesWithFile(sheet.c_str());
     }
 }
 
-}  // namespace extension
-}  // namespace engine
+} // namespace extension
+} // namespace engine

@@ -5,6 +5,7 @@
 
 #include "engine/base/CCArray.h"
 #include "engine/base/CCLog.h"
+#include "engine/base/ccResourceName.h"
 #include "extensions/gui/JsonDictionaryHelper.h"
 #include "extensions/gui/UIButton.h"
 #include "extensions/gui/UICheckBox.h"
@@ -23,19 +24,26 @@ namespace extension {
 namespace {
 using Options = WidgetPropertiesReader0300::Options;
 
-const JsonDictionaryHelper& json() { return *JsonDictionaryHelper::instance(); }
+const JsonDictionaryHelper& json()
+{
+    return *JsonDictionaryHelper::instance();
+}
 
-unsigned char low8(int value) { return static_cast<unsigned char>(value & 0xff); }
+unsigned char low8(int value)
+{
+    return static_cast<unsigned char>(value & 0xff);
+}
 
 // The widget kinds by class name, in the order names are compared.
-struct WidgetKind {
+struct WidgetKind
+{
     const char* className;
     UIWidget* (*create)();
     void (WidgetPropertiesReader0300::*apply)(UIWidget*, const Options&);
 };
 
-template <class Widget>
-UIWidget* make() {
+template <class Widget> UIWidget* make()
+{
     return Widget::create();
 }
 
@@ -59,84 +67,102 @@ const WidgetKind kWidgetKinds[] = {
     {"PageView", make<UIPageView>, &R::applyPageViewProperties},
 };
 
-CCRect capInsets(const Options& options) {
+CCRect capInsets(const Options& options)
+{
     return CCRect(json().floatValue(options, "capInsetsX", 0), json().floatValue(options, "capInsetsY", 0),
                   json().floatValue(options, "capInsetsWidth", 0), json().floatValue(options, "capInsetsHeight", 0));
 }
 
 // A text read only when its key is there; JSON null counts as no text.
-const char* presentText(const Options& options, const char* key) {
+const char* presentText(const Options& options, const char* key)
+{
     return json().containsKey(options, key) ? json().stringValue(options, key, nullptr) : nullptr;
 }
 
 // Each channel 255 when its key is not there, 0 when it is JSON null.
-ccColor3B presentColour(const Options& options, const char* r, const char* g, const char* b) {
+ccColor3B presentColour(const Options& options, const char* r, const char* g, const char* b)
+{
     auto channel = [&options](const char* key) {
         return low8(json().containsKey(options, key) ? json().intValue(options, key, 0) : 255);
     };
     return ccc3(channel(r), channel(g), channel(b));
 }
 
-bool hasBoth(const Options& options, const char* first, const char* second) {
+bool hasBoth(const Options& options, const char* first, const char* second)
+{
     return json().containsKey(options, first) && json().containsKey(options, second);
 }
-}  // namespace
+} // namespace
 
 // ---------------------------------------------------------------- document and nodes
 
 UIWidget* WidgetPropertiesReader0300::createWidgetFromDocument(const rapidjson::Value& document,
-                                                               const std::string& fileDirectory, const char*) {
+                                                               const std::string& fileDirectory, const char* fileName)
+{
     m_fileDirectory = fileDirectory;
+    m_fileName = fileName ? fileName : "";
     const float width = json().floatValue(document, "designWidth", 0);
     const float height = json().floatValue(document, "designHeight", 0);
-    if (!(width > 0) || !(height > 0)) std::printf("Read design size error!\n");
+    if (!(width > 0) || !(height > 0))
+        std::printf("Read design size error!\n");
     UIWidget* root = buildWidget(json().memberObject(document, "widgetTree"));
-    if (!root) return nullptr;
+    if (!root)
+        return nullptr;
     if (root->getContentSize().equals(CCSize(0, 0))) {
-        if (auto* layout = dynamic_cast<UILayout*>(root)) layout->setSize(CCSize(width, height));
+        if (auto* layout = dynamic_cast<UILayout*>(root))
+            layout->setSize(CCSize(width, height));
     }
     return root;
 }
 
-UIWidget* WidgetPropertiesReader0300::buildWidget(const rapidjson::Value& node) {
+UIWidget* WidgetPropertiesReader0300::buildWidget(const rapidjson::Value& node)
+{
     const char* className = json().stringValue(node, "classname", nullptr);
-    if (!className) return nullptr;
+    if (!className)
+        return nullptr;
     const Options& options = json().memberObject(node, "options");
     UIWidget* widget = nullptr;
     for (const WidgetKind& kind : kWidgetKinds) {
-        if (std::strcmp(className, kind.className) != 0) continue;
+        if (std::strcmp(className, kind.className) != 0)
+            continue;
         widget = kind.create();
-        if (widget) (this->*kind.apply)(widget, options);
+        if (widget)
+            (this->*kind.apply)(widget, options);
         break;
     }
     // An unknown kind has nothing to hold its children: the whole subtree is left out.
-    if (!widget) return nullptr;
+    if (!widget)
+        return nullptr;
     const int children = json().arraySize(node, "children", 0);
     for (int i = 0; i < children; ++i) {
-        if (UIWidget* child = buildWidget(json().objectAt(node, "children", i))) widget->addChild(child);
+        if (UIWidget* child = buildWidget(json().objectAt(node, "children", i)))
+            widget->addChild(child);
     }
-    if (auto* layout = dynamic_cast<UILayout*>(widget)) layout->doLayout();
+    if (auto* layout = dynamic_cast<UILayout*>(widget))
+        layout->doLayout();
     return widget;
 }
 
 // ---------------------------------------------------------------- image references
 
-bool layoutFilePath(const std::string& directory, const rapidjson::Value& name, std::string& path) {
-    if (!name.IsString() || name.GetStringLength() == 0) return false;
-    if (std::strlen(name.GetString()) != name.GetStringLength() || name.GetString()[0] == '/') {
-        CCLogMessage("layout file: refused file name \"%s\"", name.GetString());
+bool layoutFilePath(const std::string& directory, const std::string& fileName, const rapidjson::Value& name,
+                    std::string& path)
+{
+    if (!name.IsString() || name.GetStringLength() == 0)
         return false;
-    }
-    path = directory + name.GetString();
-    return true;
+    path = ccResourcePathInFolder(directory, std::string(name.GetString(), name.GetStringLength()), "layout file",
+                                  fileName, "a file");
+    return !path.empty();
 }
 
-bool WidgetPropertiesReader0300::filePath(const Options& reference, std::string& path) const {
-    return layoutFilePath(m_fileDirectory, json().memberObject(reference, "path"), path);
+bool WidgetPropertiesReader0300::filePath(const Options& reference, std::string& path) const
+{
+    return layoutFilePath(m_fileDirectory, m_fileName, json().memberObject(reference, "path"), path);
 }
 
 template <class Loader>
-void WidgetPropertiesReader0300::loadImage(const Options& options, const char* key, Loader loader) const {
+void WidgetPropertiesReader0300::loadImage(const Options& options, const char* key, Loader loader) const
+{
     const Options& reference = json().memberObject(options, key);
     const int type = json().intValue(reference, "resourceType", 0);
     if (type == UI_TEX_TYPE_PLIST) {
@@ -149,9 +175,11 @@ void WidgetPropertiesReader0300::loadImage(const Options& options, const char* k
 
 // ---------------------------------------------------------------- common and colour
 
-void WidgetPropertiesReader0300::applyCommonProperties(UIWidget* widget, const Options& options) {
+void WidgetPropertiesReader0300::applyCommonProperties(UIWidget* widget, const Options& options)
+{
     const auto& h = json();
-    if (h.containsKey(options, "ignoreSize")) widget->ignoreContentAdaptWithSize(h.boolValue(options, "ignoreSize", false));
+    if (h.containsKey(options, "ignoreSize"))
+        widget->ignoreContentAdaptWithSize(h.boolValue(options, "ignoreSize", false));
     widget->setSizeType(h.intValue(options, "sizeType", 0));
     widget->setPositionType(h.intValue(options, "positionType", 0));
     widget->setSizePercent(CCPoint(h.floatValue(options, "sizePercentX", 0), h.floatValue(options, "sizePercentY", 0)));
@@ -163,15 +191,20 @@ void WidgetPropertiesReader0300::applyCommonProperties(UIWidget* widget, const O
     widget->setTouchEnabled(h.boolValue(options, "touchAble", false));
     widget->setName(h.stringValue(options, "name", "default"));
     widget->setPosition(CCPoint(h.floatValue(options, "x", 0), h.floatValue(options, "y", 0)));
-    if (h.containsKey(options, "scaleX")) widget->setScaleX(h.floatValue(options, "scaleX", 0));
-    if (h.containsKey(options, "scaleY")) widget->setScaleY(h.floatValue(options, "scaleY", 0));
-    if (h.containsKey(options, "rotation")) widget->setRotation(h.floatValue(options, "rotation", 0));
-    if (h.containsKey(options, "visible")) widget->setVisible(h.boolValue(options, "visible", false));
+    if (h.containsKey(options, "scaleX"))
+        widget->setScaleX(h.floatValue(options, "scaleX", 0));
+    if (h.containsKey(options, "scaleY"))
+        widget->setScaleY(h.floatValue(options, "scaleY", 0));
+    if (h.containsKey(options, "rotation"))
+        widget->setRotation(h.floatValue(options, "rotation", 0));
+    if (h.containsKey(options, "visible"))
+        widget->setVisible(h.boolValue(options, "visible", false));
     widget->setZOrder(h.intValue(options, "ZOrder", 0));
     applyLayoutParameter(widget, h.memberObject(options, "layoutParameter"));
 }
 
-void WidgetPropertiesReader0300::applyLayoutParameter(UIWidget* widget, const Options& parameter) {
+void WidgetPropertiesReader0300::applyLayoutParameter(UIWidget* widget, const Options& parameter)
+{
     const auto& h = json();
     UILayoutParameter* result = nullptr;
     switch (h.intValue(parameter, "type", 0)) {
@@ -198,9 +231,11 @@ void WidgetPropertiesReader0300::applyLayoutParameter(UIWidget* widget, const Op
     widget->setLayoutParameter(result);
 }
 
-void WidgetPropertiesReader0300::applyColorProperties(UIWidget* widget, const Options& options) {
+void WidgetPropertiesReader0300::applyColorProperties(UIWidget* widget, const Options& options)
+{
     const auto& h = json();
-    if (h.containsKey(options, "opacity")) widget->setOpacity(low8(h.intValue(options, "opacity", 0)));
+    if (h.containsKey(options, "opacity"))
+        widget->setOpacity(low8(h.intValue(options, "opacity", 0)));
     widget->setColor(presentColour(options, "colorR", "colorG", "colorB"));
     const float defaultAnchor = widget->getWidgetType() == WidgetTypeWidget ? 0.5f : 0.0f;
     auto anchor = [&](const char* key) {
@@ -213,12 +248,14 @@ void WidgetPropertiesReader0300::applyColorProperties(UIWidget* widget, const Op
 
 // ---------------------------------------------------------------- containers
 
-void WidgetPropertiesReader0300::applyPanelProperties(UIWidget* widget, const Options& options) {
+void WidgetPropertiesReader0300::applyPanelProperties(UIWidget* widget, const Options& options)
+{
     const auto& h = json();
     applyCommonProperties(widget, options);
     auto* panel = static_cast<UILayout*>(widget);
     const bool scrolling = dynamic_cast<UIScrollView*>(widget) != nullptr;
-    if (!scrolling) panel->setClippingEnable(h.boolValue(options, "clipAble", false));
+    if (!scrolling)
+        panel->setClippingEnable(h.boolValue(options, "clipAble", false));
     const bool scale9 = h.boolValue(options, "backGroundScale9Enable", false);
     panel->setBackGroundImageScale9Enabled(scale9);
     auto colour = [&](const char* r, const char* g, const char* b) {
@@ -235,16 +272,19 @@ void WidgetPropertiesReader0300::applyPanelProperties(UIWidget* widget, const Op
     panel->setBackGroundColorOpacity(opacity);
     loadImage(options, "backGroundImageData",
               [panel](const char* name, int type) { panel->setBackGroundImage(name, type); });
-    if (scale9) panel->setBackGroundImageCapInsets(capInsets(options));
+    if (scale9)
+        panel->setBackGroundImageCapInsets(capInsets(options));
     panel->setLayoutType(h.intValue(options, "layoutType", 0));
     applyColorProperties(widget, options);
 }
 
-void WidgetPropertiesReader0300::applyScrollViewProperties(UIWidget* widget, const Options& options) {
+void WidgetPropertiesReader0300::applyScrollViewProperties(UIWidget* widget, const Options& options)
+{
     const auto& h = json();
     applyPanelProperties(widget, options);
     auto* scrollView = static_cast<UIScrollView*>(widget);
-    scrollView->setInnerContainerSize(CCSize(h.floatValue(options, "innerWidth", 0), h.floatValue(options, "innerHeight", 0)));
+    scrollView->setInnerContainerSize(
+        CCSize(h.floatValue(options, "innerWidth", 0), h.floatValue(options, "innerHeight", 0)));
     scrollView->setDirection(static_cast<int>(h.floatValue(options, "direction", 0)));
     scrollView->setBounceEnabled(h.boolValue(options, "bounceEnable", false));
     applyColorProperties(widget, options);
@@ -252,7 +292,8 @@ void WidgetPropertiesReader0300::applyScrollViewProperties(UIWidget* widget, con
 
 // ---------------------------------------------------------------- widget kinds
 
-void WidgetPropertiesReader0300::applyButtonProperties(UIWidget* widget, const Options& options) {
+void WidgetPropertiesReader0300::applyButtonProperties(UIWidget* widget, const Options& options)
+{
     const auto& h = json();
     applyCommonProperties(widget, options);
     auto* button = static_cast<UIButton*>(widget);
@@ -267,13 +308,17 @@ void WidgetPropertiesReader0300::applyButtonProperties(UIWidget* widget, const O
             button->setSize(CCSize(h.floatValue(options, "scale9Width", 0), h.floatValue(options, "scale9Height", 0)));
     }
     button->setTitleColor(presentColour(options, "textColorR", "textColorG", "textColorB"));
-    if (h.containsKey(options, "fontSize")) button->setTitleFontSize(static_cast<float>(h.intValue(options, "fontSize", 0)));
-    if (const char* font = presentText(options, "fontName")) button->setTitleFontName(font);
-    if (const char* text = h.stringValue(options, "text", nullptr)) button->setTitleText(text);
+    if (h.containsKey(options, "fontSize"))
+        button->setTitleFontSize(static_cast<float>(h.intValue(options, "fontSize", 0)));
+    if (const char* font = presentText(options, "fontName"))
+        button->setTitleFontName(font);
+    if (const char* text = h.stringValue(options, "text", nullptr))
+        button->setTitleText(text);
     applyColorProperties(widget, options);
 }
 
-void WidgetPropertiesReader0300::applyCheckBoxProperties(UIWidget* widget, const Options& options) {
+void WidgetPropertiesReader0300::applyCheckBoxProperties(UIWidget* widget, const Options& options)
+{
     applyCommonProperties(widget, options);
     auto* box = static_cast<UICheckBox*>(widget);
     loadImage(options, "backGroundBoxData", [box](const char* n, int t) { box->loadTextureBackGround(n, t); });
@@ -287,7 +332,8 @@ void WidgetPropertiesReader0300::applyCheckBoxProperties(UIWidget* widget, const
     applyColorProperties(widget, options);
 }
 
-void WidgetPropertiesReader0300::applyImageViewProperties(UIWidget* widget, const Options& options) {
+void WidgetPropertiesReader0300::applyImageViewProperties(UIWidget* widget, const Options& options)
+{
     const auto& h = json();
     applyCommonProperties(widget, options);
     auto* image = static_cast<UIImageView*>(widget);
@@ -299,29 +345,37 @@ void WidgetPropertiesReader0300::applyImageViewProperties(UIWidget* widget, cons
         image->setScale9Enabled(scale9);
         if (scale9) {
             if (hasBoth(options, "scale9Width", "scale9Height"))
-                image->setSize(CCSize(h.floatValue(options, "scale9Width", 0), h.floatValue(options, "scale9Height", 0)));
+                image->setSize(
+                    CCSize(h.floatValue(options, "scale9Width", 0), h.floatValue(options, "scale9Height", 0)));
             image->setCapInsets(capInsets(options));
         }
     }
     applyColorProperties(widget, options);
 }
 
-void WidgetPropertiesReader0300::applyLabelProperties(UIWidget* widget, const Options& options) {
+void WidgetPropertiesReader0300::applyLabelProperties(UIWidget* widget, const Options& options)
+{
     const auto& h = json();
     applyCommonProperties(widget, options);
     auto* label = static_cast<UILabel*>(widget);
     label->setTouchScaleChangeEnabled(h.boolValue(options, "touchScaleEnable", false));
-    if (h.containsKey(options, "fontSize")) label->setFontSize(h.intValue(options, "fontSize", 0));
-    if (const char* font = presentText(options, "fontName")) label->setFontName(font);
+    if (h.containsKey(options, "fontSize"))
+        label->setFontSize(h.intValue(options, "fontSize", 0));
+    if (const char* font = presentText(options, "fontName"))
+        label->setFontName(font);
     if (hasBoth(options, "areaWidth", "areaHeight"))
         label->setTextAreaSize(CCSize(h.floatValue(options, "areaWidth", 0), h.floatValue(options, "areaHeight", 0)));
-    if (h.containsKey(options, "hAlignment")) label->setTextHorizontalAlignment(h.intValue(options, "hAlignment", 0));
-    if (h.containsKey(options, "vAlignment")) label->setTextVerticalAlignment(h.intValue(options, "vAlignment", 0));
-    if (const char* text = h.stringValue(options, "text", nullptr)) label->setText(text);
+    if (h.containsKey(options, "hAlignment"))
+        label->setTextHorizontalAlignment(h.intValue(options, "hAlignment", 0));
+    if (h.containsKey(options, "vAlignment"))
+        label->setTextVerticalAlignment(h.intValue(options, "vAlignment", 0));
+    if (const char* text = h.stringValue(options, "text", nullptr))
+        label->setText(text);
     applyColorProperties(widget, options);
 }
 
-void WidgetPropertiesReader0300::applyLabelAtlasProperties(UIWidget* widget, const Options& options) {
+void WidgetPropertiesReader0300::applyLabelAtlasProperties(UIWidget* widget, const Options& options)
+{
     const auto& h = json();
     applyCommonProperties(widget, options);
     const Options& reference = h.memberObject(options, "charMapFileData");
@@ -337,7 +391,8 @@ void WidgetPropertiesReader0300::applyLabelAtlasProperties(UIWidget* widget, con
     applyColorProperties(widget, options);
 }
 
-void WidgetPropertiesReader0300::applyLabelBMFontProperties(UIWidget* widget, const Options& options) {
+void WidgetPropertiesReader0300::applyLabelBMFontProperties(UIWidget* widget, const Options& options)
+{
     const auto& h = json();
     applyCommonProperties(widget, options);
     auto* label = static_cast<UILabelBMFont*>(widget);
@@ -345,11 +400,13 @@ void WidgetPropertiesReader0300::applyLabelBMFontProperties(UIWidget* widget, co
     std::string path;
     if (h.intValue(reference, "resourceType", 0) == UI_TEX_TYPE_LOCAL && filePath(reference, path))
         label->setFntFile(path.c_str());
-    if (const char* text = h.stringValue(options, "text", nullptr)) label->setText(text);
+    if (const char* text = h.stringValue(options, "text", nullptr))
+        label->setText(text);
     applyColorProperties(widget, options);
 }
 
-void WidgetPropertiesReader0300::applyLoadingBarProperties(UIWidget* widget, const Options& options) {
+void WidgetPropertiesReader0300::applyLoadingBarProperties(UIWidget* widget, const Options& options)
+{
     const auto& h = json();
     applyCommonProperties(widget, options);
     auto* bar = static_cast<UILoadingBar*>(widget);
@@ -365,7 +422,8 @@ void WidgetPropertiesReader0300::applyLoadingBarProperties(UIWidget* widget, con
     applyColorProperties(widget, options);
 }
 
-void WidgetPropertiesReader0300::applySliderProperties(UIWidget* widget, const Options& options) {
+void WidgetPropertiesReader0300::applySliderProperties(UIWidget* widget, const Options& options)
+{
     const auto& h = json();
     applyCommonProperties(widget, options);
     auto* slider = static_cast<UISlider*>(widget);
@@ -373,7 +431,8 @@ void WidgetPropertiesReader0300::applySliderProperties(UIWidget* widget, const O
     slider->setScale9Enabled(scale9);
     if (h.containsKey(options, "barFileName")) {
         loadImage(options, "barFileNameData", [slider](const char* n, int t) { slider->loadBarTexture(n, t); });
-        if (scale9) slider->setSize(CCSize(h.floatValue(options, "length", 0), slider->getContentSize().height));
+        if (scale9)
+            slider->setSize(CCSize(h.floatValue(options, "length", 0), slider->getContentSize().height));
     }
     loadImage(options, "ballNormalData", [slider](const char* n, int t) { slider->loadSlidBallTextureNormal(n, t); });
     loadImage(options, "ballPressedData", [slider](const char* n, int t) { slider->loadSlidBallTexturePressed(n, t); });
@@ -384,27 +443,33 @@ void WidgetPropertiesReader0300::applySliderProperties(UIWidget* widget, const O
     applyColorProperties(widget, options);
 }
 
-void WidgetPropertiesReader0300::applyTextFieldProperties(UIWidget* widget, const Options& options) {
+void WidgetPropertiesReader0300::applyTextFieldProperties(UIWidget* widget, const Options& options)
+{
     const auto& h = json();
     applyCommonProperties(widget, options);
     auto* field = static_cast<UITextField*>(widget);
-    if (const char* placeHolder = presentText(options, "placeHolder")) field->setPlaceHolder(placeHolder);
+    if (const char* placeHolder = presentText(options, "placeHolder"))
+        field->setPlaceHolder(placeHolder);
     field->setText(h.stringValue(options, "text", nullptr));
-    if (h.containsKey(options, "fontSize")) field->setFontSize(h.intValue(options, "fontSize", 0));
-    if (const char* font = presentText(options, "fontName")) field->setFontName(font);
+    if (h.containsKey(options, "fontSize"))
+        field->setFontSize(h.intValue(options, "fontSize", 0));
+    if (const char* font = presentText(options, "fontName"))
+        field->setFontName(font);
     if (hasBoth(options, "touchSizeWidth", "touchSizeHeight"))
         field->setTouchSize(
             CCSize(h.floatValue(options, "touchSizeWidth", 0), h.floatValue(options, "touchSizeHeight", 0)));
     const bool limited = h.boolValue(options, "maxLengthEnable", false);
     field->setMaxLengthEnabled(limited);
-    if (limited) field->setMaxLength(h.intValue(options, "maxLength", 0));
+    if (limited)
+        field->setMaxLength(h.intValue(options, "maxLength", 0));
     const bool password = h.boolValue(options, "passwordEnable", false);
     field->setPasswordEnabled(password);
     if (password) {
-        if (const char* style = presentText(options, "passwordStyleText")) field->setPasswordStyleText(style);
+        if (const char* style = presentText(options, "passwordStyleText"))
+            field->setPasswordStyleText(style);
     }
     applyColorProperties(widget, options);
 }
 
-}  // namespace extension
-}  // namespace engine
+} // namespace extension
+} // namespace engine

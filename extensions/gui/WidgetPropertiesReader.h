@@ -12,22 +12,26 @@ namespace engine {
 namespace extension {
 class UIWidget;
 
-// directory + name for a file a layout file names; false for a name that is no text or empty,
-// and (with a log line) for one a layout file may not give: absolute or holding a NUL.
-bool layoutFilePath(const std::string& directory, const rapidjson::Value& name, std::string& path);
+// directory + name for a file the layout file `fileName` names; false for a name that is no
+// text or empty, and (with a log line) for one that could leave the layout file's folder.
+bool layoutFilePath(const std::string& directory, const std::string& fileName, const rapidjson::Value& name,
+                    std::string& path);
 
-class WidgetPropertiesReader : public CCObject {
-public:
+class WidgetPropertiesReader : public CCObject
+{
+  public:
     virtual UIWidget* createWidgetFromDocument(const rapidjson::Value& document, const std::string& fileDirectory,
                                                const char* fileName) = 0;
     virtual UIWidget* buildWidget(const rapidjson::Value& node) = 0;
 
-protected:
+  protected:
     std::string m_fileDirectory;
+    std::string m_fileName;
 };
 
-class WidgetPropertiesReader0300 : public WidgetPropertiesReader {
-public:
+class WidgetPropertiesReader0300 : public WidgetPropertiesReader
+{
+  public:
     using Options = rapidjson::Value;
 
     UIWidget* createWidgetFromDocument(const rapidjson::Value& document, const std::string& fileDirectory,
@@ -52,12 +56,11 @@ public:
     // fileDirectory + the reference's "path", by the rules of layoutFilePath.
     bool filePath(const Options& reference, std::string& path) const;
 
-private:
+  private:
     void applyLayoutParameter(UIWidget* widget, const Options& options);
     // Runs the image reference `key` of options through loader(name, texType) by the image rule.
-    template <class Loader>
-    void loadImage(const Options& options, const char* key, Loader loader) const;
+    template <class Loader> void loadImage(const Options& options, const char* key, Loader loader) const;
 };
 
-}  // namespace extension
-}  // namespace engine
+} // namespace extension
+} // namespace engine

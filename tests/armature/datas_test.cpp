@@ -12,7 +12,8 @@ using namespace engine::extension;
 
 namespace {
 
-TEST(ArmatureDatas, SubtractWrapsSkewsOnlyWithLimitAndKeepsZOrder) {
+TEST(ArmatureDatas, SubtractWrapsSkewsOnlyWithLimitAndKeepsZOrder)
+{
     CCBaseData from, to, delta;
     from.skewX = 3.f;
     to.skewX = -3.f;
@@ -32,7 +33,8 @@ TEST(ArmatureDatas, SubtractWrapsSkewsOnlyWithLimitAndKeepsZOrder) {
     EXPECT_FLOAT_EQ(delta.skewY, 5.f);
 }
 
-TEST(ArmatureDatas, SubtractColourOnlyWhenTheTargetHasOne) {
+TEST(ArmatureDatas, SubtractColourOnlyWhenTheTargetHasOne)
+{
     CCBaseData from, to, delta;
     from.hasColor = true;
     from.a = 10;
@@ -52,7 +54,8 @@ TEST(ArmatureDatas, SubtractColourOnlyWhenTheTargetHasOne) {
     EXPECT_EQ(delta.r, -255);
 }
 
-TEST(ArmatureDatas, ColourBytesAreTheChannelsLowBits) {
+TEST(ArmatureDatas, ColourBytesAreTheChannelsLowBits)
+{
     CCBaseData data;
     data.a = 256;
     data.r = 300;
@@ -64,7 +67,8 @@ TEST(ArmatureDatas, ColourBytesAreTheChannelsLowBits) {
     EXPECT_FALSE(data.hasColor);
 }
 
-TEST(ArmatureDatas, FrameCopyTakesTimingFromFramesOnly) {
+TEST(ArmatureDatas, FrameCopyTakesTimingFromFramesOnly)
+{
     CCFrameData frame;
     frame.frameIndex = 9;
     frame.eventName = "keep";
@@ -93,7 +97,8 @@ TEST(ArmatureDatas, FrameCopyTakesTimingFromFramesOnly) {
     EXPECT_EQ(frame.eventName, "keep");
 }
 
-TEST(ArmatureDatas, AMovementAddedTwiceIsListedTwiceAndCountedOnce) {
+TEST(ArmatureDatas, AMovementAddedTwiceIsListedTwiceAndCountedOnce)
+{
     CCAnimationData animation;
     CCMovementData* first = CCMovementData::create();
     first->name = "walk";
@@ -107,7 +112,17 @@ TEST(ArmatureDatas, AMovementAddedTwiceIsListedTwiceAndCountedOnce) {
     EXPECT_EQ(animation.getMovement("run"), nullptr);
 }
 
-TEST(ArmatureDatas, PoseSurvivesAMatrixRoundTrip) {
+TEST(ArmatureDatas, AMovementWithoutANameIsNeitherStoredNorListed)
+{
+    CCAnimationData animation;
+    CCMovementData* nameless = CCMovementData::create();
+    animation.addMovement(nameless);
+    EXPECT_TRUE(animation.movementNames.empty());
+    EXPECT_EQ(animation.getMovementCount(), 0);
+}
+
+TEST(ArmatureDatas, PoseSurvivesAMatrixRoundTrip)
+{
     CCBaseData pose, back;
     pose.x = 3.f;
     pose.y = -4.f;
@@ -123,7 +138,8 @@ TEST(ArmatureDatas, PoseSurvivesAMatrixRoundTrip) {
         EXPECT_NEAR(back.*field, pose.*field, 1e-5);
 }
 
-TEST(ArmatureDatas, RelativeToParentUndoesTheParentsPlacement) {
+TEST(ArmatureDatas, RelativeToParentUndoesTheParentsPlacement)
+{
     CCBaseData parent, pose;
     parent.x = 5.f;
     parent.y = -10.f;
@@ -134,20 +150,22 @@ TEST(ArmatureDatas, RelativeToParentUndoesTheParentsPlacement) {
     EXPECT_NEAR(pose.y, 10.f, 1e-5);
 }
 
-TEST(ArmatureEasing, CurvesAtTheirKnownPoints) {
-    struct Case {
+TEST(ArmatureEasing, CurvesAtTheirKnownPoints)
+{
+    struct Case
+    {
         int kind;
         float time;
         float expected;
     } cases[] = {
-        {0, 0.25f, 0.25f},        {1, 1.f, 1.f},          {2, 1.f, 1.f},         {3, 0.5f, 0.5f},
-        {4, 0.5f, 0.25f},         {5, 0.5f, 0.75f},       {6, 0.25f, 0.125f},    {7, 0.5f, 0.125f},
-        {8, 0.5f, 0.875f},        {9, 0.75f, 0.9375f},    {10, 0.5f, 0.0625f},   {11, 0.5f, 0.9375f},
-        {12, 0.25f, 0.03125f},    {13, 0.5f, 0.03125f},   {14, 0.5f, 0.96875f},  {15, 0.75f, 0.984375f},
-        {16, 0.f, 0.f},           {16, 1.f, 1.f},         {17, 1.f, 1.f},        {18, 0.5f, 0.5f},
-        {19, 1.f, 1.f},           {20, 0.f, 0.f},         {21, 0.5f, 0.5f},      {22, 0.f, 0.f},
-        {23, 1.f, 1.f},           {23, 0.5f, 1.015625f},  {24, 1.f, 1.f},        {25, 1.f, 1.f},
-        {26, 0.f, 0.f},           {27, 1.f, 1.f},         {28, 1.f, 1.f},        {29, 0.5f, 0.765625f},
+        {0, 0.25f, 0.25f},     {1, 1.f, 1.f},         {2, 1.f, 1.f},        {3, 0.5f, 0.5f},
+        {4, 0.5f, 0.25f},      {5, 0.5f, 0.75f},      {6, 0.25f, 0.125f},   {7, 0.5f, 0.125f},
+        {8, 0.5f, 0.875f},     {9, 0.75f, 0.9375f},   {10, 0.5f, 0.0625f},  {11, 0.5f, 0.9375f},
+        {12, 0.25f, 0.03125f}, {13, 0.5f, 0.03125f},  {14, 0.5f, 0.96875f}, {15, 0.75f, 0.984375f},
+        {16, 0.f, 0.f},        {16, 1.f, 1.f},        {17, 1.f, 1.f},       {18, 0.5f, 0.5f},
+        {19, 1.f, 1.f},        {20, 0.f, 0.f},        {21, 0.5f, 0.5f},     {22, 0.f, 0.f},
+        {23, 1.f, 1.f},        {23, 0.5f, 1.015625f}, {24, 1.f, 1.f},       {25, 1.f, 1.f},
+        {26, 0.f, 0.f},        {27, 1.f, 1.f},        {28, 1.f, 1.f},       {29, 0.5f, 0.765625f},
         {30, 0.5f, 0.5f},
     };
     for (const Case& c : cases)
@@ -155,11 +173,12 @@ TEST(ArmatureEasing, CurvesAtTheirKnownPoints) {
             << "kind " << c.kind << " at " << c.time;
 }
 
-TEST(ArmatureEasing, UnknownKindsEaseAsSineInOut) {
+TEST(ArmatureEasing, UnknownKindsEaseAsSineInOut)
+{
     const float sine = CCTweenFunction::tweenValue(0.f, 1.f, 0.3f, 1.f, 3);
     for (int kind : {31, -1, 9999})
         EXPECT_FLOAT_EQ(CCTweenFunction::tweenValue(0.f, 1.f, 0.3f, 1.f, kind), sine) << kind;
     EXPECT_NE(sine, 0.3f);
 }
 
-}  // namespace
+} // namespace

@@ -16,24 +16,29 @@ using armaturetest::writeFile;
 
 namespace {
 
-class ArmatureReader : public ArmatureTest {
-protected:
-    CCMovementBoneData* track(const char* animation, const char* movement, const char* bone) {
+class ArmatureReader : public ArmatureTest
+{
+  protected:
+    CCMovementBoneData* track(const char* animation, const char* movement, const char* bone)
+    {
         CCAnimationData* data = manager()->getAnimationData(animation);
-        if (!data || !data->getMovement(movement)) return nullptr;
+        if (!data || !data->getMovement(movement))
+            return nullptr;
         return data->getMovement(movement)->getMovementBoneData(bone);
     }
     void load(const std::string& path) { manager()->addArmatureFileInfo(path.c_str()); }
 };
 
-std::string xmlWithFrames(const char* version, const char* frames) {
+std::string xmlWithFrames(const char* version, const char* frames)
+{
     return std::string("<skeleton") + version +
            "><armatures><armature name=\"a\"><b name=\"b\"/></armature></armatures>"
            "<animations><animation name=\"a\"><mov name=\"m\" dr=\"10\"><b name=\"b\">" +
            frames + "</b></mov></animation></animations></skeleton>";
 }
 
-TEST_F(ArmatureReader, XmlFixtureReadsEveryFieldAsTheFormatSays) {
+TEST_F(ArmatureReader, XmlFixtureReadsEveryFieldAsTheFormatSays)
+{
     load(fixture("fixture.xml"));
     CCArmatureData* armature = manager()->getArmatureData("fixture");
     ASSERT_NE(armature, nullptr);
@@ -52,20 +57,21 @@ TEST_F(ArmatureReader, XmlFixtureReadsEveryFieldAsTheFormatSays) {
     EXPECT_FLOAT_EQ(body->duration, 10.f);
     ASSERT_EQ(body->frameList.count(), 4u);
     const int indexes[] = {0, 5, 8, 10};
-    for (int i = 0; i < 4; ++i) EXPECT_EQ(body->getFrameData(i)->frameIndex, indexes[i]) << i;
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(body->getFrameData(i)->frameIndex, indexes[i]) << i;
     CCFrameData* first = body->getFrameData(0);
-    EXPECT_FLOAT_EQ(first->x, 5.f);  // "engine_x" from version 2.0, not "x"
+    EXPECT_FLOAT_EQ(first->x, 5.f); // "engine_x" from version 2.0, not "x"
     EXPECT_FLOAT_EQ(first->y, -10.f);
     EXPECT_TRUE(first->hasColor);
     EXPECT_EQ(first->a, 254);
     EXPECT_EQ(first->eventName, "step");
     EXPECT_EQ(body->getFrameData(1)->tweenEasing, 3);
     EXPECT_NEAR(body->getFrameData(2)->skewY, -1.5708f, 1e-4);
-    EXPECT_TRUE(body->getFrameData(3)->eventName.empty());  // the closing frame carries no names
+    EXPECT_TRUE(body->getFrameData(3)->eventName.empty()); // the closing frame carries no names
     EXPECT_NEAR(body->getFrameData(3)->skewY, -1.5708f, 1e-4);
 
     CCFrameData* arm = walk->getMovementBoneData("arm")->getFrameData(0);
-    EXPECT_NEAR(arm->x, 10.f, 1e-4);  // relative to the body's frame at (5, -10)
+    EXPECT_NEAR(arm->x, 10.f, 1e-4); // relative to the body's frame at (5, -10)
     EXPECT_NEAR(arm->y, 10.f, 1e-4);
 
     CCTextureData* texture = manager()->getTextureData("body");
@@ -79,7 +85,8 @@ TEST_F(ArmatureReader, XmlFixtureReadsEveryFieldAsTheFormatSays) {
     EXPECT_EQ(std::make_pair(v1->x, v1->y), std::make_pair(3.f, -4.f));
 }
 
-TEST_F(ArmatureReader, XmlWithoutVersionReadsPlainPositionsAndScalesThem) {
+TEST_F(ArmatureReader, XmlWithoutVersionReadsPlainPositionsAndScalesThem)
+{
     CCDataReaderHelper::setPositionReadScale(2.f);
     load(writeFile("plain.xml", xmlWithFrames("", "<f x=\"3\" y=\"10\" engine_x=\"50\" kX=\"3.0\" dr=\"1\"/>"
                                                   "<f x=\"3\" kX=\"-3.0\" dr=\"1\"/>")));
@@ -92,7 +99,8 @@ TEST_F(ArmatureReader, XmlWithoutVersionReadsPlainPositionsAndScalesThem) {
     EXPECT_NEAR(b->getFrameData(0)->skewX, 0.05236f, 1e-5);
 }
 
-TEST_F(ArmatureReader, XmlUnwrapsSkewsAgainstTheFollowingFrame) {
+TEST_F(ArmatureReader, XmlUnwrapsSkewsAgainstTheFollowingFrame)
+{
     load(writeFile("turn.xml", xmlWithFrames("", "<f kX=\"171.887\" dr=\"1\"/><f kX=\"-171.887\" dr=\"1\"/>")));
     CCMovementBoneData* b = track("a", "m", "b");
     ASSERT_NE(b, nullptr);
@@ -100,7 +108,8 @@ TEST_F(ArmatureReader, XmlUnwrapsSkewsAgainstTheFollowingFrame) {
     EXPECT_NEAR(b->getFrameData(1)->skewX, -3.f, 1e-3);
 }
 
-TEST_F(ArmatureReader, OnlyKnownExtensionsAreReadAndEachPathOnce) {
+TEST_F(ArmatureReader, OnlyKnownExtensionsAreReadAndEachPathOnce)
+{
     const std::string upper = writeFile("caps.XML", xmlWithFrames("", "<f dr=\"1\"/>"));
     load(upper);
     EXPECT_EQ(manager()->getArmatureData("a"), nullptr);
@@ -109,18 +118,20 @@ TEST_F(ArmatureReader, OnlyKnownExtensionsAreReadAndEachPathOnce) {
     load(path);
     ASSERT_NE(manager()->getArmatureData("a"), nullptr);
     manager()->removeArmatureData("a");
-    load(path);  // already read: not read again
+    load(path); // already read: not read again
     EXPECT_EQ(manager()->getArmatureData("a"), nullptr);
     manager()->removeArmatureFileInfo(path.c_str());
     load(path);
     EXPECT_NE(manager()->getArmatureData("a"), nullptr);
 }
 
-TEST_F(ArmatureReader, BadXmlIsSkippedPieceByPiece) {
-    struct Case {
+TEST_F(ArmatureReader, BadXmlIsSkippedPieceByPiece)
+{
+    struct Case
+    {
         const char* name;
         std::string text;
-        const char* check;  // what must hold afterwards
+        const char* check; // what must hold afterwards
     } cases[] = {
         {"garbage", "<skeleton><armatures><armature name=", "no records"},
         {"nameless", "<s><armatures><armature><b name=\"b\"/></armature></armatures></s>", "no records"},
@@ -164,13 +175,14 @@ TEST_F(ArmatureReader, BadXmlIsSkippedPieceByPiece) {
     }
 }
 
-TEST_F(ArmatureReader, JsonFixtureOfAnOldVersion) {
+TEST_F(ArmatureReader, JsonFixtureOfAnOldVersion)
+{
     load(fixture("fixture.json"));
     CCArmatureData* armature = manager()->getArmatureData("old");
     ASSERT_NE(armature, nullptr);
     EXPECT_FLOAT_EQ(armature->dataVersion, 0.1f);
     CCBoneData* root = armature->getBoneData("root");
-    EXPECT_FLOAT_EQ(root->x, 50.f);  // content scale 0.5
+    EXPECT_FLOAT_EQ(root->x, 50.f); // content scale 0.5
     EXPECT_FLOAT_EQ(root->y, 5.f);
     EXPECT_TRUE(root->hasColor);
     EXPECT_EQ(root->a, 128);
@@ -187,11 +199,11 @@ TEST_F(ArmatureReader, JsonFixtureOfAnOldVersion) {
 
     CCMovementData* run = manager()->getAnimationData("old")->getMovement("run");
     ASSERT_NE(run, nullptr);
-    EXPECT_FALSE(run->loop);  // "lp": 1 is not true
+    EXPECT_FALSE(run->loop); // "lp": 1 is not true
     EXPECT_EQ(run->tweenEasing, 2);
     CCMovementBoneData* b = run->getMovementBoneData("root");
     EXPECT_FLOAT_EQ(b->delay, 0.5f);
-    ASSERT_EQ(b->frameList.count(), 3u);  // closing frame
+    ASSERT_EQ(b->frameList.count(), 3u); // closing frame
     EXPECT_EQ(b->getFrameData(1)->frameIndex, 2);
     EXPECT_EQ(b->getFrameData(2)->frameIndex, 6);
     EXPECT_NEAR(b->getFrameData(0)->skewX, -3.2832f, 1e-3);
@@ -203,27 +215,29 @@ TEST_F(ArmatureReader, JsonFixtureOfAnOldVersion) {
     EXPECT_FLOAT_EQ(manager()->getTextureData("root")->pivotY, 0.75f);
 }
 
-std::string jsonOfVersion(const char* version) {
+std::string jsonOfVersion(const char* version)
+{
     return std::string("{\"armature_data\": [{\"name\": \"v\", \"version\": ") + version +
            ", \"bone_data\": [{\"name\": \"b\"}]}], \"animation_data\": [{\"name\": \"v\", \"mov_data\": ["
            "{\"name\": \"m\", \"dr\": 4, \"mov_bone_data\": [{\"name\": \"b\", \"frame_data\": ["
            "{\"dr\": 3, \"fi\": 0, \"kX\": 3.0}, {\"dr\": 3, \"fi\": 2, \"kX\": -3.0}, {\"fi\": -3}]}]}]}]}";
 }
 
-TEST_F(ArmatureReader, JsonVersionsChangeHowFramesAndColoursRead) {
+TEST_F(ArmatureReader, JsonVersionsChangeHowFramesAndColoursRead)
+{
     load(writeFile("v03.json", jsonOfVersion("0.3")));
     CCMovementBoneData* b = track("v", "m", "b");
     ASSERT_NE(b, nullptr);
-    ASSERT_EQ(b->frameList.count(), 3u);  // no closing frame
+    ASSERT_EQ(b->frameList.count(), 3u); // no closing frame
     EXPECT_EQ(b->getFrameData(1)->frameIndex, 2);
-    EXPECT_EQ(b->getFrameData(2)->frameIndex, 0);  // a negative index is refused
-    EXPECT_EQ(b->getFrameData(1)->duration, 1);  // "dr" ignored
+    EXPECT_EQ(b->getFrameData(2)->frameIndex, 0); // a negative index is refused
+    EXPECT_EQ(b->getFrameData(1)->duration, 1);   // "dr" ignored
     EXPECT_NEAR(b->getFrameData(0)->skewX, -3.2832f, 1e-3);
 
     CCArmatureDataManager::purge();
     load(writeFile("v10.json", jsonOfVersion("1.0")));
     b = track("v", "m", "b");
-    EXPECT_FLOAT_EQ(b->getFrameData(0)->skewX, 3.f);  // not unwrapped
+    EXPECT_FLOAT_EQ(b->getFrameData(0)->skewX, 3.f); // not unwrapped
     EXPECT_FALSE(manager()->getArmatureData("v")->getBoneData("b")->hasColor);
 
     CCArmatureDataManager::purge();
@@ -233,7 +247,33 @@ TEST_F(ArmatureReader, JsonVersionsChangeHowFramesAndColoursRead) {
     EXPECT_EQ(bone->a + bone->r + bone->g + bone->b, 4 * 255);
 }
 
-TEST_F(ArmatureReader, JsonSpriteSheetsLoadFromTheFilesFolderAndHostilePathsAreRefused) {
+TEST_F(ArmatureReader, NegativeMovementDurationsAreIgnoredInBothFormats)
+{
+    const struct
+    {
+        const char* file;
+        const char* text;
+    } cases[] = {
+        {"neg.xml", "<skeleton><armatures><armature name=\"a\"><b name=\"b\"/></armature></armatures><animations>"
+                    "<animation name=\"a\"><mov name=\"neg\" dr=\"-5\" to=\"-2\" drTW=\"-3\"/></animation>"
+                    "</animations></skeleton>"},
+        {"neg.json", "{\"armature_data\": [{\"name\": \"a\", \"bone_data\": [{\"name\": \"b\"}]}], \"animation_data\": "
+                     "[{\"name\": \"a\", \"mov_data\": [{\"name\": \"neg\", \"dr\": -5, \"to\": -2, \"drTW\": -3}]}]}"},
+    };
+    for (const auto& c : cases) {
+        CCArmatureDataManager::purge();
+        load(writeFile(c.file, c.text));
+        ASSERT_NE(manager()->getAnimationData("a"), nullptr) << c.file;
+        CCMovementData* movement = manager()->getAnimationData("a")->getMovement("neg");
+        ASSERT_NE(movement, nullptr) << c.file;
+        EXPECT_EQ(movement->duration, 0) << c.file;
+        EXPECT_EQ(movement->durationTo, 0) << c.file;
+        EXPECT_EQ(movement->durationTween, 0) << c.file;
+    }
+}
+
+TEST_F(ArmatureReader, JsonSpriteSheetsLoadFromTheFilesFolderAndHostilePathsAreRefused)
+{
     for (const char* name : {"hero.plist", "hero.png"}) {
         std::ifstream in(armaturetest::hero(name), std::ios::binary);
         writeFile(name, std::string(std::istreambuf_iterator<char>(in), {}));
@@ -249,7 +289,8 @@ TEST_F(ArmatureReader, JsonSpriteSheetsLoadFromTheFilesFolderAndHostilePathsAreR
     EXPECT_EQ(CCSpriteFrameCache::sharedSpriteFrameCache()->spriteFrameByName("arm.png"), nullptr);
 }
 
-TEST_F(ArmatureReader, ManagerKeepsTheLastFileOfANameAndUnloadsPerFile) {
+TEST_F(ArmatureReader, ManagerKeepsTheLastFileOfANameAndUnloadsPerFile)
+{
     const std::string one = writeFile("one.xml", xmlWithFrames("", "<f dr=\"1\"/>"));
     const std::string two = writeFile("two.xml", xmlWithFrames("", "<f dr=\"2\"/>"));
     load(one);
@@ -271,4 +312,4 @@ TEST_F(ArmatureReader, ManagerKeepsTheLastFileOfANameAndUnloadsPerFile) {
     EXPECT_EQ(manager()->getArmatureDatas()->count(), 0u);
 }
 
-}  // namespace
+} // namespace

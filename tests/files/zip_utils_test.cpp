@@ -22,7 +22,7 @@ Bytes pattern(size_t size)
     uint32_t x = 7;
     for (size_t i = 0; i < size; ++i) {
         x = x * 1103515245u + 12345u;
-        out[i] = uint8_t((x >> 16) % 16);  // compressible, not trivially
+        out[i] = uint8_t((x >> 16) % 16); // compressible, not trivially
     }
     return out;
 }
@@ -43,7 +43,8 @@ Bytes deflateWith(const Bytes& data, int windowBits)
     return out;
 }
 
-struct Inflated {
+struct Inflated
+{
     std::unique_ptr<unsigned char[]> data;
     int length = 0;
     Bytes bytes() const { return data ? Bytes(data.get(), data.get() + length) : Bytes(); }
@@ -52,13 +53,14 @@ struct Inflated {
 Inflated inflateWith(Bytes input, unsigned hint)
 {
     Inflated r;
-    unsigned char* out = reinterpret_cast<unsigned char*>(1);  // must be overwritten
+    unsigned char* out = reinterpret_cast<unsigned char*>(1); // must be overwritten
     r.length = ZipUtils::inflateBufferWithHint(input.data(), unsigned(input.size()), &out, hint);
     r.data.reset(out);
     return r;
 }
 
-struct Malloced {
+struct Malloced
+{
     unsigned char* data = nullptr;
     int length = 0;
     ~Malloced() { std::free(data); }
@@ -79,22 +81,22 @@ Bytes cczFile(const char* signature, uint16_t type, uint16_t version, uint32_t c
     return out;
 }
 
-}  // namespace
+} // namespace
 
 TEST(Base64Test, DecodesPaddedUnpaddedAndNoisyText)
 {
-    struct Case {
+    struct Case
+    {
         const char* text;
-        const char* expected;  // null: the text is rejected
+        const char* expected; // null: the text is rejected
     } cases[] = {
-        {"QUJD", "ABC"},    {"QUI=", "AB"},   {"QQ==", "A"},        {"QUJDRA", "ABC"},
-        {"Q===", nullptr},  {"QU\nJ D", "ABC"}, {"", ""},           {"QUJDREVG", "ABCDEF"},
-        {"QUJD=ignored", "ABC"},
+        {"QUJD", "ABC"},    {"QUI=", "AB"}, {"QQ==", "A"},          {"QUJDRA", "ABC"},       {"Q===", nullptr},
+        {"QU\nJ D", "ABC"}, {"", ""},       {"QUJDREVG", "ABCDEF"}, {"QUJD=ignored", "ABC"},
     };
     for (const Case& c : cases) {
         unsigned char* out = reinterpret_cast<unsigned char*>(1);
-        int length = decodeBase64Buffer(reinterpret_cast<const unsigned char*>(c.text), unsigned(std::strlen(c.text)),
-                                        &out);
+        int length =
+            decodeBase64Buffer(reinterpret_cast<const unsigned char*>(c.text), unsigned(std::strlen(c.text)), &out);
         std::unique_ptr<unsigned char[]> owned(out);
         if (!c.expected) {
             EXPECT_EQ(out, nullptr) << c.text;
@@ -128,7 +130,7 @@ TEST(InflateTest, TruncatedOrCorruptStreamsFail)
     Bytes stream = deflateWith(pattern(300 * 1024), 15);
     Bytes truncated(stream.begin(), stream.begin() + long(stream.size() / 2));
     Bytes corrupt = stream;
-    corrupt[corrupt.size() - 2] ^= 0xFF;  // checksum
+    corrupt[corrupt.size() - 2] ^= 0xFF; // checksum
     for (const Bytes& bad : {truncated, corrupt, Bytes{1, 2, 3, 4}, Bytes{}}) {
         Inflated r = inflateWith(bad, 1024);
         EXPECT_EQ(r.length, 0);
@@ -142,6 +144,31 @@ TEST(InflateTest, OutputBeyondTheCapIsRefused)
     Inflated r = inflateWith(deflateWith(zeros, 15), 1 << 20);
     EXPECT_EQ(r.length, 0);
     EXPECT_EQ(r.data, nullptr);
+}
+
+TEST(InflateTest, ALimitRefusesLongerStreamsAndAPrefixStopsThere)
+{
+    const Bytes data = pattern(300 * 1024);
+    for (int windowBits : {15, 31}) {
+        Bytes stream = deflateWith(data, windowBits);
+        const auto limited = [&](unsigned limit) {
+            Inflated r;
+            unsigned char* out = reinterpret_cast<unsigned char*>(1); // must be overwritten
+            r.length = ZipUtils::inflateBufferWithLimit(stream.data(), unsigned(stream.size()), &out, limit);
+            r.data.reset(out);
+            return r;
+        };
+        EXPECT_EQ(limited(unsigned(data.size())).bytes(), data) << "exactly at the limit";
+        EXPECT_EQ(limited(unsigned(data.size()) + 1).bytes(), data);
+        EXPECT_EQ(limited(unsigned(data.size()) - 1).data, nullptr) << "one byte past the limit";
+        EXPECT_EQ(limited(64).data, nullptr);
+
+        unsigned char* head = nullptr;
+        const int length = ZipUtils::inflateBufferPrefix(stream.data(), unsigned(stream.size()), &head, 1000);
+        const std::unique_ptr<unsigned char[]> owner(head);
+        ASSERT_EQ(length, 1000);
+        EXPECT_EQ(Bytes(head, head + length), Bytes(data.begin(), data.begin() + 1000));
+    }
 }
 
 TEST_F(FilesTest, GzipFilesAreReadWhole)
@@ -193,7 +220,8 @@ TEST_F(FilesTest, BadCCZHeadersAndLengthsAreRejected)
     uint32_t n = uint32_t(data.size());
     Bytes corrupt = stream;
     corrupt[corrupt.size() / 2] ^= 0xFF;
-    struct Case {
+    struct Case
+    {
         const char* name;
         Bytes file;
     } cases[] = {
@@ -224,7 +252,7 @@ TEST(CCZKeyTest, KeystreamCoversFirst512WordsThenEvery64th)
     int changed512 = 0;
     for (int i = 0; i < 512; ++i)
         changed512 += words[size_t(i)] != 0;
-    EXPECT_GT(changed512, 500);  // a keystream word is zero only by chance
+    EXPECT_GT(changed512, 500); // a keystream word is zero only by chance
     for (int i = 512; i < 1200; ++i) {
         if ((i - 512) % 64 != 0) {
             EXPECT_EQ(words[size_t(i)], 0u) << i;

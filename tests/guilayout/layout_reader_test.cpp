@@ -21,19 +21,23 @@ using namespace engine::extension;
 
 namespace {
 
-class LayoutReader : public guilayout::LayoutTest {
-protected:
+class LayoutReader : public guilayout::LayoutTest
+{
+  protected:
     // The root of a one-widget file whose node is `node`.
-    UIWidget* single(const std::string& name, const std::string& node) {
+    UIWidget* single(const std::string& name, const std::string& node)
+    {
         return read(layoutFile(name, R"({"designWidth":480,"designHeight":320,"widgetTree":)" + node + "}"));
     }
 };
 
-UIWidget* childAt(UIWidget* parent, unsigned index) {
+UIWidget* childAt(UIWidget* parent, unsigned index)
+{
     return static_cast<UIWidget*>(parent->getChildren()->objectAtIndex(index));
 }
 
-TEST_F(LayoutReader, BuildsTheTreeWithFileDefaultsAndSkipsUnknownKinds) {
+TEST_F(LayoutReader, BuildsTheTreeWithFileDefaultsAndSkipsUnknownKinds)
+{
     UIWidget* root = read(layoutFile("tree.json", R"({"designWidth":480,"designHeight":320,"widgetTree":{
         "classname":"Panel","options":{"name":"root","colorR":null},"children":[
         {"classname":"ImageView","options":{"name":"img","tag":7,"visible":null}},
@@ -61,7 +65,8 @@ TEST_F(LayoutReader, BuildsTheTreeWithFileDefaultsAndSkipsUnknownKinds) {
     EXPECT_EQ(UIWidgetSearch::findWidgetByName(root, "lost"), nullptr);
 }
 
-TEST_F(LayoutReader, AMissingFileIsReportedAndReadAgainOnceItExists) {
+TEST_F(LayoutReader, AMissingFileIsReportedAndReadAgainOnceItExists)
+{
     const std::string path = dir + "/later.json";
     EXPECT_EQ(read(path), nullptr);
     EXPECT_EQ(printed, "read json file[" + path + "] error!\n");
@@ -71,14 +76,17 @@ TEST_F(LayoutReader, AMissingFileIsReportedAndReadAgainOnceItExists) {
     EXPECT_EQ(printed, "");
 }
 
-TEST_F(LayoutReader, AFileWithoutDesignSizeSaysSoAndStillBuilds) {
-    UIWidget* root = read(layoutFile("nodesign.json", R"({"widgetTree":{"classname":"Panel","options":{"width":5,"height":6}}})"));
+TEST_F(LayoutReader, AFileWithoutDesignSizeSaysSoAndStillBuilds)
+{
+    UIWidget* root =
+        read(layoutFile("nodesign.json", R"({"widgetTree":{"classname":"Panel","options":{"width":5,"height":6}}})"));
     ASSERT_NE(root, nullptr);
     EXPECT_EQ(printed, "Read design size error!\n");
     EXPECT_EQ(root->getSize().width, 5);
 }
 
-TEST_F(LayoutReader, ASecondReadBuildsANewTreeFromTheFirstParse) {
+TEST_F(LayoutReader, ASecondReadBuildsANewTreeFromTheFirstParse)
+{
     const std::string sheet = std::string(UI_RESOURCES) + "/widgets.plist";
     const std::string path = layoutFile("twice.json", R"({"designWidth":100,"designHeight":100,
         "textures":["widgets.plist"],"widgetTree":{"classname":"Panel","children":[
@@ -106,23 +114,26 @@ TEST_F(LayoutReader, ASecondReadBuildsANewTreeFromTheFirstParse) {
     EXPECT_EQ(pic->getContentSize().width, 0);
 }
 
-TEST_F(LayoutReader, VersionIntegers) {
-    struct Case {
+TEST_F(LayoutReader, VersionIntegers)
+{
+    struct Case
+    {
         const char* text;
         int expected;
     };
-    for (const Case& c : {Case{"1.2.0.3", 1203}, Case{"0.3.0.0", 300}, Case{"1.10.2.3", 2023}, Case{"1.0.0", 0},
-                          Case{"123456", 0}, Case{"1234567", 1247037284}, Case{"a.b.c.d", 0},
-                          Case{"99999999999.9.9.9", 2147483647}}) {
+    for (const Case& c :
+         {Case{"1.2.0.3", 1203}, Case{"0.3.0.0", 300}, Case{"1.10.2.3", 2023}, Case{"1.0.0", 0}, Case{"123456", 0},
+          Case{"1234567", 1247037284}, Case{"a.b.c.d", 0}, Case{"99999999999.9.9.9", 2147483647}}) {
         EXPECT_EQ(GUIReader::shareReader()->getVersionInteger(c.text), c.expected) << c.text;
     }
     EXPECT_EQ(GUIReader::shareReader()->getVersionInteger(nullptr), 0);
 }
 
-TEST_F(LayoutReader, PropertiesOfEachKindWithTheirDefaults) {
+TEST_F(LayoutReader, PropertiesOfEachKindWithTheirDefaults)
+{
     // Button title colour: null reads 0, absent 255; a null text keeps the title.
-    auto* button = static_cast<UIButton*>(
-        single("button.json", R"({"classname":"Button","options":{"textColorR":null,"text":null,
+    auto* button =
+        static_cast<UIButton*>(single("button.json", R"({"classname":"Button","options":{"textColorR":null,"text":null,
             "scale9Enable":false,"scale9Width":300,"scale9Height":300}})"));
     ASSERT_NE(button, nullptr);
     EXPECT_EQ(button->getTitleColor().r, 0);
@@ -186,8 +197,10 @@ TEST_F(LayoutReader, PropertiesOfEachKindWithTheirDefaults) {
     EXPECT_EQ(bar->getDirection(), 0);
 }
 
-TEST_F(LayoutReader, HostileFilesGiveNullOrSkipWhatTheyCannotHold) {
-    struct Case {
+TEST_F(LayoutReader, HostileFilesGiveNullOrSkipWhatTheyCannotHold)
+{
+    struct Case
+    {
         const char* name;
         const char* json;
         bool builds;
@@ -201,9 +214,14 @@ TEST_F(LayoutReader, HostileFilesGiveNullOrSkipWhatTheyCannotHold) {
             "options":{"tag":"7","name":5,"width":"x","layoutParameter":[1]},"children":{"classname":"Panel"}}})",
          true, ""},
         {"absolute.json", R"({"designWidth":1,"designHeight":1,"textures":["/etc/passwd", 4],"widgetTree":{
-            "classname":"ImageView","options":{"fileNameData":{"path":"/etc/hosts"}}}})", true, "refused"},
+            "classname":"ImageView","options":{"fileNameData":{"path":"/etc/hosts"}}}})",
+         true, "absolute.json' names a file outside its folder ('/etc/hosts')"},
         {"nul.json", R"({"designWidth":1,"designHeight":1,"widgetTree":{"classname":"ImageView",
-            "options":{"fileNameData":{"path":"a.png\u0000/etc"}}}})", true, "refused"},
+            "options":{"fileNameData":{"path":"a.png\u0000/etc"}}}})",
+         true, "nul.json' names a file outside its folder ('a.png\\0/etc')"},
+        {"climbing.json", R"({"designWidth":1,"designHeight":1,"textures":["../../outside/x.plist"],"widgetTree":{
+            "classname":"ImageView","options":{"fileNameData":{"path":"ui/../../x.png"}}}})",
+         true, "climbing.json' names a file outside its folder ('ui/../../x.png')"},
     };
     for (const Case& c : cases) {
         UIWidget* root = read(layoutFile(c.name, c.json));
@@ -219,19 +237,20 @@ TEST_F(LayoutReader, HostileFilesGiveNullOrSkipWhatTheyCannotHold) {
     EXPECT_EQ(read(dir + "/truncated.json"), nullptr);
     EXPECT_EQ(printed.find("at offset"), std::string::npos) << printed;
 
-    const std::string deep = std::string(R"({"widgetTree":)") +
-                             [] {
-                                 std::string s;
-                                 for (int i = 0; i < 10000; ++i) s += R"({"classname":"Panel","children":[)";
-                                 for (int i = 0; i < 10000; ++i) s += "]}";
-                                 return s;
-                             }() +
-                             "}";
+    const std::string deep = std::string(R"({"widgetTree":)") + [] {
+        std::string s;
+        for (int i = 0; i < 10000; ++i)
+            s += R"({"classname":"Panel","children":[)";
+        for (int i = 0; i < 10000; ++i)
+            s += "]}";
+        return s;
+    }() + "}";
     EXPECT_EQ(read(layoutFile("deep.json", deep)), nullptr);
     EXPECT_NE(printed.find("nesting deeper than 64"), std::string::npos) << printed;
 }
 
-TEST_F(LayoutReader, PurgingGivesUpTheSharedReaderWithoutFreeingAHeldOne) {
+TEST_F(LayoutReader, PurgingGivesUpTheSharedReaderWithoutFreeingAHeldOne)
+{
     GUIReader* reader = GUIReader::shareReader();
     reader->retain();
     GUIReader::purgeGUIReader();
@@ -241,4 +260,4 @@ TEST_F(LayoutReader, PurgingGivesUpTheSharedReaderWithoutFreeingAHeldOne) {
     reader->release();
 }
 
-}  // namespace
+} // namespace

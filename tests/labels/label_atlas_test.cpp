@@ -1,6 +1,8 @@
 // Atlas node grid and colour rules, char-map label tiles, quads and descriptions.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <fstream>
 
 #include "engine/render/CCLabelAtlas.h"
@@ -18,7 +20,6 @@ namespace {
 class LabelAtlasTest : public labeltest::ScaledLabelTest
 {
   protected:
-
     // An empty texture of the given pixel size, autoreleased; premultiplied or not.
     CCTexture2D* texture(unsigned int w, unsigned int h)
     {
@@ -110,6 +111,26 @@ TEST_F(LabelAtlasTest, DescriptionFileScalesItemsByContentScale)
     EXPECT_EQ(label->getItemHeight(), 32u);
     // Texture coordinates step by 24 pixels of the 240-pixel image.
     EXPECT_FLOAT_EQ(label->getTextureAtlas()->getQuads()[1].tl.texCoords.u, 24 / 240.0f);
+    CCTextureCache::sharedTextureCache()->removeAllTextures();
+}
+
+TEST_F(LabelAtlasTest, ADescriptionNamingATextureOutsideItsFolderIsRefused)
+{
+    const std::string dir = testsupport::makeTempDir("charmap");
+    mkdir((dir + "/fonts").c_str(), 0700);
+    rendertest::writeFile(dir + "/outside.png",
+                          rendertest::encodePng(24, 64, 4, std::vector<unsigned char>(24 * 64 * 4, 255)));
+    std::ofstream(dir + "/fonts/digits.plist")
+        << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"
+           "<key>textureFilename</key><string>../outside.png</string>"
+           "<key>itemWidth</key><integer>24</integer>"
+           "<key>itemHeight</key><integer>64</integer>"
+           "<key>firstChar</key><integer>48</integer></dict></plist>\n";
+    testing::internal::CaptureStdout();
+    CCLabelAtlas* label = CCLabelAtlas::create("0", (dir + "/fonts/digits.plist").c_str());
+    const std::string log = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(label, nullptr);
+    EXPECT_NE(log.find("names a texture outside its folder ('../outside.png')"), std::string::npos) << log;
     CCTextureCache::sharedTextureCache()->removeAllTextures();
 }
 

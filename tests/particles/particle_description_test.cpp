@@ -95,14 +95,15 @@ class ParticleDescriptionTest : public spritetest::PoolTest
     void write(const std::string& name, const std::string& text) { spritetest::writeText(dir + "/" + name, text); }
 
     // The embedded form of a 3 x 5 PNG.
-    std::string embeddedImage()
+    std::vector<unsigned char> pngFile()
     {
         spritetest::writePng(dir + "/embedded.png", 3, 5, std::vector<uint8_t>(60, 128));
         std::ifstream file(dir + "/embedded.png", std::ios::binary);
         const std::vector<unsigned char> png((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
         std::remove((dir + "/embedded.png").c_str());
-        return base64(gzip(png));
+        return png;
     }
+    std::string embeddedImage() { return base64(gzip(pngFile())); }
 
     std::string dir;
 };
@@ -128,7 +129,8 @@ TEST_F(ParticleDescriptionTest, KeysSetTheEmitter)
 
 TEST_F(ParticleDescriptionTest, TheTextureIsLookedUpInTheDescriptionsFolder)
 {
-    struct Case {
+    struct Case
+    {
         const char* file;
         const char* textureName;
         unsigned int expectedWidth; // fx/fire.png 4, fire.png 2, art/fire.png 8
@@ -180,7 +182,8 @@ TEST_F(ParticleDescriptionTest, ALifespanOfZeroFillsThePoolInOneStep)
 
 TEST_F(ParticleDescriptionTest, TheParticleCountIsBoundedByWhatSixteenBitIndicesAddress)
 {
-    struct Case {
+    struct Case
+    {
         const char* maxParticles;
         unsigned int expected; // 0: the load fails
     };
@@ -214,8 +217,11 @@ TEST_F(ParticleDescriptionTest, EmbeddedImageDataIsDecodedOnceAndCachedUnderTheT
 
 TEST_F(ParticleDescriptionTest, BadFilesFailToLoad)
 {
-    const std::string png = embeddedImage();
-    struct Case {
+    // A 3 x 5 image file followed by far more bytes than an image of that size can hold.
+    std::vector<unsigned char> padded = pngFile();
+    padded.resize(padded.size() + 4 * 1024 * 1024);
+    struct Case
+    {
         const char* name;
         std::string body;
     };
@@ -224,6 +230,7 @@ TEST_F(ParticleDescriptionTest, BadFilesFailToLoad)
         {"not base64", description(key("textureImageData", "!!!!", "string"))},
         {"not compressed", description(key("textureImageData", base64("plain bytes, no gzip"), "string"))},
         {"not an image", description(key("textureImageData", base64(gzip({'n', 'o', 'p', 'e'})), "string"))},
+        {"more than its declared size", description(key("textureImageData", base64(gzip(padded)), "string"))},
         {"a dictionary where a number belongs", description("<key>angle</key><dict/>")},
         {"an array as the image", description("<key>textureImageData</key><array/>")},
     };

@@ -14,6 +14,8 @@
 #include "engine/render/CCGLProgram.h"
 #include "engine/render/ccGLExtensions.h"
 #include "engine/render/ccGLStateCache.h"
+#include "engine/render/ccImageCodecs.h"
+#include "engine/runtime/CCConfiguration.h"
 #include "host/GLSurface.h"
 #include "tests/support/GLTestSurface.h"
 
@@ -99,4 +101,14 @@ std::vector<unsigned char> readFile(const std::string& path)
     return std::vector<unsigned char>(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
 }
 
-}  // namespace rendertest
+ImageSideLimit::ImageSideLimit(int side)
+{
+    engine::ccSetImageSideLimit(side);
+}
+
+ImageSideLimit::~ImageSideLimit()
+{
+    engine::ccSetImageSideLimit(engine::CCConfiguration::sharedInstance()->maxTextureSize());
+}
+
+} // namespace rendertest

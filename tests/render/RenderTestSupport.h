@@ -35,7 +35,18 @@ void drawTexturedQuad(engine::CCGLProgram* program, unsigned int texture, float 
 std::vector<unsigned char> encodePng(int width, int height, int channels, const std::vector<unsigned char>& pixels);
 std::vector<unsigned char> encodeWebpLossless(int width, int height, const std::vector<unsigned char>& rgba);
 
+// Holds the decoders' image side limit at `side` for its lifetime, as a GL context reporting that
+// largest texture would, and then gives it back to what the configuration knows.
+class ImageSideLimit
+{
+  public:
+    explicit ImageSideLimit(int side);
+    ~ImageSideLimit();
+    ImageSideLimit(const ImageSideLimit&) = delete;
+    ImageSideLimit& operator=(const ImageSideLimit&) = delete;
+};
+
 void writeFile(const std::string& path, const std::vector<unsigned char>& bytes);
 std::vector<unsigned char> readFile(const std::string& path);
 
-}  // namespace rendertest
+} // namespace rendertest

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include "engine/render/CCImage.h"
+#include "engine/render/ccImageCodecs.h"
 #include "tests/render/RenderTestSupport.h"
 #include "tests/support/TestSupport.h"
 
@@ -33,7 +34,7 @@ std::vector<unsigned char> pixelAt(CCImage* image, int x, int y)
 
 using Pixel = std::vector<unsigned char>;
 
-}  // namespace
+} // namespace
 
 TEST(ImageDecode, PngWithoutAlphaIsOpaqueAndNotPremultiplied)
 {
@@ -55,7 +56,7 @@ TEST(ImageDecode, PngWithAlphaIsPremultiplied)
     ASSERT_TRUE(decode(image, encodePng(1, 2, 4, {200, 100, 50, 128, 255, 255, 255, 0}), CCImage::kFmtUnKnown));
     EXPECT_TRUE(image->hasAlpha());
     EXPECT_TRUE(image->isPremultipliedAlpha());
-    EXPECT_EQ(pixelAt(image.image, 0, 0), (Pixel{100, 50, 25, 128}));  // top row first
+    EXPECT_EQ(pixelAt(image.image, 0, 0), (Pixel{100, 50, 25, 128})); // top row first
     EXPECT_EQ(pixelAt(image.image, 0, 1), (Pixel{0, 0, 0, 0}));
 }
 
@@ -111,6 +112,34 @@ TEST(ImageDecode, RejectsBadInput)
     EXPECT_FALSE(decode(image, garbage, CCImage::kFmtUnKnown)) << "unknown encoding";
     EXPECT_FALSE(decode(image, png, CCImage::kFmtWebp)) << "PNG given as WebP";
     EXPECT_EQ(image->getData(), nullptr);
+}
+
+TEST(ImageDecode, ImagesLongerThanTheTextureLimitAreRefused)
+{
+    const rendertest::ImageSideLimit limit(64);
+    for (const int side : {64, 65}) {
+        for (const bool wide : {true, false}) {
+            const int width = wide ? side : 1;
+            const int height = wide ? 1 : side;
+            const std::vector<unsigned char> rgba(size_t(side) * 4, 200);
+            std::vector<unsigned char> jpeg;
+            ASSERT_TRUE(engine::ccEncodeJpeg(rgba.data(), width, height, 90, &jpeg));
+            const struct
+            {
+                const char* format;
+                std::vector<unsigned char> bytes;
+                CCImage::EImageFormat code;
+            } cases[] = {
+                {"PNG", encodePng(width, height, 4, rgba), CCImage::kFmtPng},
+                {"WebP", encodeWebpLossless(width, height, rgba), CCImage::kFmtWebp},
+                {"JPEG", jpeg, CCImage::kFmtJpg},
+            };
+            for (const auto& c : cases) {
+                ImageHolder image;
+                EXPECT_EQ(decode(image, c.bytes, c.code), side <= 64) << c.format << " " << width << " x " << height;
+            }
+        }
+    }
 }
 
 TEST(ImageDecode, JpegSavedAndDecodedKeepsItsColours)

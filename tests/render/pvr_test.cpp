@@ -70,7 +70,7 @@ constexpr uint32_t kPVRTC4 = 0x19;
 
 class PVRTest : public ::testing::Test
 {
-protected:
+  protected:
     void SetUp() override
     {
         ASSERT_TRUE(rendertest::ensureGLContext());
@@ -80,7 +80,7 @@ protected:
     CCTexturePVR* pvr = nullptr;
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(PVRTest, Version2LevelsFollowTheDataLength)
 {
@@ -124,7 +124,7 @@ TEST_F(PVRTest, RejectsBadHeadersAndShortLevels)
     {
         const char* what;
         Bytes file;
-        bool unpacks;  // the header is accepted, but the upload must refuse
+        bool unpacks; // the header is accepted, but the upload must refuse
     };
     Bytes metadataPastEnd = pvrV3(4, 4, 1, 1000, 0);
     metadataPastEnd.resize(60);
@@ -139,10 +139,11 @@ TEST_F(PVRTest, RejectsBadHeadersAndShortLevels)
         {"v3 metadata past the end", metadataPastEnd, false},
         {"v3 no levels", pvrV3(4, 4, 0, 0, 64), false},
         {"v3 too many levels", pvrV3(4, 4, 17, 0, 64), false},
+        {"huge width", pvrV2(1u << 30, 4, kRGBA8888, 64, 64), false},
+        {"v3 longer than any texture", pvrV3(4, 1u << 16, 1, 0, 64), false},
         {"level 0 short", pvrV2(4, 4, kRGBA8888, 40, 40), true},
         {"claimed length beyond the file", pvrV2(4, 4, kRGBA8888, 1000, 70), true},
         {"v3 levels beyond the data", pvrV3(4, 4, 3, 0, 64), true},
-        {"huge width", pvrV2(1u << 30, 4, kRGBA8888, 64, 64), true},
     };
     for (const Case& c : cases) {
         CCTexturePVR* loader = new CCTexturePVR();

@@ -62,7 +62,7 @@ struct Loaded
     }
 };
 
-}  // namespace
+} // namespace
 
 TEST(TgaReader, TrueColourSwapsToRgbAndSkipsIdAndColourMap)
 {
@@ -72,8 +72,8 @@ TEST(TgaReader, TrueColourSwapsToRgbAndSkipsIdAndColourMap)
     h.colourMapLength = 2;
     h.colourMapEntryBits = 24;
     // B, G, R per pixel after a 3-byte id and a 2 x 3-byte colour map.
-    const Bytes file = concat(concat(header(h), {'i', 'd', '!', 9, 9, 9, 9, 9, 9}),
-                              {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12});
+    const Bytes file =
+        concat(concat(header(h), {'i', 'd', '!', 9, 9, 9, 9, 9, 9}), {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12});
     Loaded tga(file);
     ASSERT_NE(tga.image, nullptr);
     EXPECT_EQ(tga.image->status, kTgaOk);
@@ -123,6 +123,18 @@ TEST(TgaReader, RunLengthDataEndingEarlyStopsSafely)
     expected[1] = 2;
     expected[2] = 1;
     EXPECT_EQ(tga.pixels(), expected) << "pixels not reached stay zero";
+}
+
+TEST(TgaReader, ImagesLongerThanTheTextureLimitAreRefused)
+{
+    const rendertest::ImageSideLimit limit(64);
+    for (const short side : {64, 65}) {
+        TgaHeader h;
+        h.width = side;
+        h.height = 1;
+        Loaded tga(concat(header(h), Bytes(size_t(side) * 3, 7)));
+        EXPECT_EQ(tga.image->status, side <= 64 ? kTgaOk : kTgaErrorHeader) << side;
+    }
 }
 
 TEST(TgaReader, RejectsUnusableFiles)

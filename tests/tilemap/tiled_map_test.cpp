@@ -51,9 +51,9 @@ class TiledMapTest : public spritetest::PoolTest
     CCTMXTiledMap* map(const char* orientation, int w, int h, int tw, int th, const std::vector<uint32_t>& gids,
                        const std::string& layerExtra = "")
     {
-        const std::string attributes = std::string("orientation=\"") + orientation + "\" width=\"" +
-                                       std::to_string(w) + "\" height=\"" + std::to_string(h) + "\" tilewidth=\"" +
-                                       std::to_string(tw) + "\" tileheight=\"" + std::to_string(th) + "\"";
+        const std::string attributes = std::string("orientation=\"") + orientation + "\" width=\"" + std::to_string(w) +
+                                       "\" height=\"" + std::to_string(h) + "\" tilewidth=\"" + std::to_string(tw) +
+                                       "\" tileheight=\"" + std::to_string(th) + "\"";
         const std::string text = mapDocument(
             attributes, "<properties><property name=\"title\" value=\"test\"/></properties>"
                         "<tileset firstgid=\"1\" name=\"t\" tilewidth=\"8\" tileheight=\"8\">"
@@ -100,7 +100,7 @@ TEST_F(TiledMapTest, PositionsAndAutomaticDepth)
         int tw, th;
         CCPoint cell, expected;
     } cases[] = {
-        {"orthogonal", 32, 32, {0, 0}, {0, 288}}, {"orthogonal", 32, 32, {3, 9}, {96, 0}},
+        {"orthogonal", 32, 32, {0, 0}, {0, 288}},  {"orthogonal", 32, 32, {3, 9}, {96, 0}},
         {"isometric", 64, 32, {0, 0}, {288, 288}}, {"isometric", 64, 32, {1, 0}, {320, 272}},
         {"hexagonal", 64, 32, {1, 0}, {48, 272}},
     };
@@ -184,6 +184,28 @@ TEST_F(TiledMapTest, TileEditsKeepTheAtlasInCellOrder)
     EXPECT_EQ(ground->getTextureAtlas()->getTotalQuads(), 1u);
     ground->releaseMap();
     EXPECT_EQ(ground->tileGIDAt(CCPoint(1, 0)), 0u);
+}
+
+TEST_F(TiledMapTest, GidsNoTilesetDrawsHaveNoQuadsToShowOrRemove)
+{
+    // Every gid lies below the only tileset's first gid: the layer keeps them but draws none.
+    const std::string text =
+        mapDocument("orientation=\"orthogonal\" width=\"4\" height=\"1\" tilewidth=\"8\" tileheight=\"8\"",
+                    "<tileset firstgid=\"10\" name=\"t\" tilewidth=\"8\" tileheight=\"8\"><image source=\"tiles.png\"/>"
+                    "</tileset><layer name=\"ground\" width=\"4\" height=\"1\">" +
+                        dataElement({1, 2, 0, 3}, Packing::Zlib) + "</layer>");
+    CCTMXTiledMap* tiled = CCTMXTiledMap::createWithXML(text.c_str(), folder.c_str());
+    ASSERT_NE(tiled, nullptr);
+    CCTMXLayer* ground = tiled->layerNamed("ground");
+    ASSERT_NE(ground, nullptr);
+    ASSERT_EQ(ground->getTextureAtlas()->getTotalQuads(), 0u);
+    EXPECT_EQ(ground->tileGIDAt(CCPoint(1, 0)), 2u);
+    EXPECT_EQ(ground->tileAt(CCPoint(1, 0)), nullptr);
+    ground->removeTileAt(CCPoint(0, 0));
+    EXPECT_EQ(ground->tileGIDAt(CCPoint(0, 0)), 0u);
+    ground->setTileGID(5, CCPoint(3, 0));
+    EXPECT_EQ(ground->tileGIDAt(CCPoint(3, 0)), 3u) << "no tileset draws gid 5";
+    EXPECT_EQ(ground->getTextureAtlas()->getTotalQuads(), 0u);
 }
 
 TEST_F(TiledMapTest, DrawsTilesAndRedrawsEdits)

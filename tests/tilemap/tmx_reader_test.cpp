@@ -85,9 +85,9 @@ TEST_F(TMXReaderTest, LayerDataInEveryPackingKeepsFlags)
     const std::vector<uint32_t> gids = {1, 0, 3 | kCCTMXTileHorizontalFlag, 0xFFFFFFFFu, 7, 8};
     for (Packing packing : {Packing::Plain, Packing::Zlib, Packing::Gzip}) {
         // A gzip layer first must not make the plain layer after it be inflated.
-        CCTMXMapInfo* info = read("<layer name=\"g\" width=\"3\" height=\"2\">" + dataElement(gids, Packing::Gzip) +
-                                  "</layer><layer name=\"l\" width=\"3\" height=\"2\">" +
-                                  dataElement(gids, packing) + "</layer>");
+        CCTMXMapInfo* info =
+            read("<layer name=\"g\" width=\"3\" height=\"2\">" + dataElement(gids, Packing::Gzip) +
+                 "</layer><layer name=\"l\" width=\"3\" height=\"2\">" + dataElement(gids, packing) + "</layer>");
         ASSERT_NE(info, nullptr);
         for (unsigned int i = 0; i < 2; ++i) {
             const uint32_t* tiles = layer(info, i)->m_pTiles;
@@ -100,17 +100,25 @@ TEST_F(TMXReaderTest, LayerDataInEveryPackingKeepsFlags)
 TEST_F(TMXReaderTest, BadLayerDataLeavesNoTiles)
 {
     const std::string wrongLength = dataElement({1, 2, 3}, Packing::Zlib);
-    const std::string notDeflated = "<data encoding=\"base64\" compression=\"zlib\">" +
-                                    layerData({1, 2, 3, 4}, Packing::Plain) + "</data>";
+    const std::string notDeflated =
+        "<data encoding=\"base64\" compression=\"zlib\">" + layerData({1, 2, 3, 4}, Packing::Plain) + "</data>";
     const std::string csv = "<data encoding=\"csv\">1,2,3,4</data>";
     const std::string huge = "<data encoding=\"base64\">AAAA</data>";
-    CCTMXMapInfo* info = read("<data encoding=\"base64\">AAAA</data>"  // before any layer: ignored
-                              "<layer width=\"2\" height=\"2\">" + wrongLength + "</layer>"
-                              "<layer width=\"2\" height=\"2\">" + notDeflated + "</layer>"
-                              "<layer width=\"2\" height=\"2\">" + csv + "</layer>"
-                              "<layer width=\"99999\" height=\"99999\">" + huge + "</layer>"
-                              "<layer width=\"2\" height=\"2\">" + dataElement({5, 6, 7, 8}, Packing::Plain) +
-                              "</layer>");
+    CCTMXMapInfo* info = read("<data encoding=\"base64\">AAAA</data>" // before any layer: ignored
+                              "<layer width=\"2\" height=\"2\">" +
+                              wrongLength +
+                              "</layer>"
+                              "<layer width=\"2\" height=\"2\">" +
+                              notDeflated +
+                              "</layer>"
+                              "<layer width=\"2\" height=\"2\">" +
+                              csv +
+                              "</layer>"
+                              "<layer width=\"99999\" height=\"99999\">" +
+                              huge +
+                              "</layer>"
+                              "<layer width=\"2\" height=\"2\">" +
+                              dataElement({5, 6, 7, 8}, Packing::Plain) + "</layer>");
     ASSERT_NE(info, nullptr);
     ASSERT_EQ(info->getLayers()->count(), 5u);
     for (unsigned int i = 0; i < 4; ++i)
@@ -119,6 +127,27 @@ TEST_F(TMXReaderTest, BadLayerDataLeavesNoTiles)
     ASSERT_NE(layer(info, 4)->m_pTiles, nullptr);
     EXPECT_EQ(layer(info, 4)->m_pTiles[0], 5u);
     EXPECT_EQ(layer(info, 4)->m_pTiles[3], 8u);
+}
+
+TEST_F(TMXReaderTest, NegativeOrUnusableSizesRefuseTheWholeMap)
+{
+    const std::string layer =
+        "<layer width=\"2\" height=\"2\">" + dataElement({1, 2, 3, 4}, Packing::Zlib) + "</layer>";
+    const struct
+    {
+        const char* map;
+        std::string body;
+    } cases[] = {
+        {"width=\"-10\" height=\"-10\" tilewidth=\"32\" tileheight=\"32\"", layer},
+        {"width=\"10\" height=\"10\" tilewidth=\"32\" tileheight=\"-32\"", layer},
+        {kMap10, "<layer width=\"-2048\" height=\"-2048\">" + dataElement({1}, Packing::Zlib) + "</layer>"},
+        {kMap10, layer + "<layer width=\"-1\" height=\"4\"/>"},
+        {kMap10, "<layer width=\"nan\" height=\"2\"/>"},
+        {kMap10, "<layer width=\"1e30\" height=\"0\"/>"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(read(c.body, c.map), nullptr) << c.map << " " << c.body;
+    EXPECT_NE(read(layer), nullptr);
 }
 
 TEST_F(TMXReaderTest, ObjectsAreFlippedAndOffset)
@@ -235,9 +264,8 @@ TEST_F(TMXReaderTest, ExternalTilesetsAndImagePaths)
                  {"res", "../secret.png", ""},
                  {"res", "/etc/passwd", ""}};
     for (const auto& c : cases) {
-        CCTMXMapInfo* fromText =
-            read(std::string("<tileset firstgid=\"1\"><image source=\"") + c.source + "\"/></tileset>", kMap10,
-                 c.resources);
+        CCTMXMapInfo* fromText = read(
+            std::string("<tileset firstgid=\"1\"><image source=\"") + c.source + "\"/></tileset>", kMap10, c.resources);
         ASSERT_NE(fromText, nullptr);
         auto* t = static_cast<CCTMXTilesetInfo*>(fromText->getTilesets()->objectAtIndex(0));
         EXPECT_EQ(t->m_sSourceImage, c.expected) << c.resources << " " << c.source;

@@ -1,0 +1,1 @@
+fuzz_target(ttf_text SOURCE ${CMAKE_CURRENT_SOURCE_DIR}/ttf_text.cpp LIBS engine)
