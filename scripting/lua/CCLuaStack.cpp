@@ -2,6 +2,7 @@
 #include "scripting/lua/CCLuaStack.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "engine/platform/ios/CCFileUtils.h"
 #include "scripting/lua/LuaBindingSupport.h"
 #include "scripting/lua/LuaEngineRegistration.h"
+#include "scripting/lua/LuaMemoryBudget.h"
 #include "scripting/lua/LuaObjcBridge.h"
 #include "scripting/lua/ScriptFileLoader.h"
 #include "scripting/lua/tolua_fix.h"
@@ -64,6 +66,10 @@ bool CCLuaStack::init() {
     lua_pop(m_state, 1);
     insertPackageLoader(scriptFileLoader);
     for (RegistrationHook hook : registrationHooks()) hook(m_state);
+    // Under an address-space limit a script that fills memory gets "not enough memory" while
+    // the client keeps room of its own; without a limit the allocator stays as it is.
+    const size_t budget = luaMemoryBudgetFor(luaHeapBytes(m_state));
+    if (budget != SIZE_MAX) luaSetMemoryBudget(m_state, budget);
     return true;
 }
 
@@ -238,6 +244,9 @@ int CCLuaStack::callFunction(int argCount) {
     ++m_callDepth;
     const int error = lua_pcall(m_state, argCount, 1, traceback);
     --m_callDepth;
+    // What a script that ran out of its budget held is garbage now: collected before the
+    // next script needs the room.
+    if (m_callDepth == 0) luaCollectIfRefused(m_state);
 
     if (error) {
         lua_pop(m_state, traceback ? 2 : 1);

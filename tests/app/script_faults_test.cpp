@@ -1,0 +1,82 @@
+// Script calls that used to hang the client or leave it drawing nothing, run from a main
+// script in the client: each ends on its first frames and the client keeps drawing.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "tests/support/ClientProcess.h"
+#include "tests/support/TestSupport.h"
+
+namespace {
+
+// Each check prints "ok NAME" (or "bad NAME ...") to the output; the scene is a red layer.
+const char* const kScript = R"lua(
+local function check(name, good, ...) io.stderr:write(good and "ok " or "bad ", name, " ", table.concat({...}, " "), "\n") end
+local scene = CCScene:create()
+local layer = CCLayerColor:create(ccc4(255, 0, 0, 255))
+scene:addChild(layer)
+CCDirector:sharedDirector():runWithScene(scene)
+
+check("grid", CCWaves3D:create(1, CCSizeMake(100000, 100000), 1, 1) == nil
+    and CCWaves3D:create(1, CCSizeMake(300, 300), 1, 1) == nil
+    and CCWavesTiles3D:create(1, CCSizeMake(200, 100), 1, 1) == nil)
+
+local called = 0
+local mover = CCNode:create()
+layer:addChild(mover)
+mover:runAction(CCSequence:createWithTwoActions(CCMoveBy:create(-1, ccp(100, 0)),
+    CCCallFunc:create(function() called = called + 1 end)))
+local shown = CCNode:create()
+layer:addChild(shown)
+shown:setVisible(false)
+shown:runAction(CCRepeat:create(CCShow:create(), 4294967295))
+
+local last = CCNode:create()
+for i = 1, 100000 do local n = CCNode:create() last:addChild(n) last = n end
+check("chain", last:getParent() ~= nil)
+
+local rt = CCRenderTexture:create(64, 64)
+rt:begin() rt:begin() rt:endToLua() rt:endToLua()
+check("capture error", not pcall(function() rt:begin() error("x") end))
+
+local frames = 0
+CCDirector:sharedDirector():getScheduler():scheduleScriptFunc(function()
+  frames = frames + 1
+  if frames == 3 then
+    check("negative duration", called == 1 and mover:getPositionX() == 100, called, mover:getPositionX())
+    check("repeat", shown:isVisible() and shown:numberOfRunningActions() == 0)
+    local next = CCScene:create()
+    next:addChild(CCLayerColor:create(ccc4(255, 0, 0, 255)))
+    CCDirector:sharedDirector():replaceScene(CCTransitionFade:create(-1, next))
+  elseif frames == 10 then
+    check("transition", CCDirector:sharedDirector():getTouchDispatcher():isDispatchEvents()
+        and tolua.type(CCDirector:sharedDirector():getRunningScene()) == "CCScene")
+  end
+end, 0, false)
+)lua";
+
+TEST(ScriptFaults, HangsEndAndTheClientKeepsDrawing)
+{
+    const std::string bundle = testsupport::makeTempDir("faults");
+    ASSERT_EQ(std::system(("mkdir -p '" + bundle + "/lua'").c_str()), 0);
+    std::ofstream(bundle + "/lua/main.lua") << kScript;
+    const std::string shot = testsupport::makeTempDir("faults-shot") + "/shot.png";
+    const testsupport::ClientRun run = testsupport::runClient(
+        CLIENT_PATH, "", "--headless --frames 14 --resources " + bundle + " --screenshot " + shot);
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    for (const char* name : {"grid", "chain", "capture error", "negative duration", "repeat", "transition"})
+        EXPECT_NE(run.output.find(std::string("ok ") + name), std::string::npos) << name << "\n" << run.output;
+    EXPECT_EQ(run.output.find("bad "), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("a render texture capture was left open"), std::string::npos);
+
+    // The capture the failed script left open did not take the frames: the layer shows.
+    testsupport::Screenshot png;
+    ASSERT_TRUE(testsupport::readScreenshot(shot, &png));
+    const std::vector<uint8_t> red = {255, 0, 0, 255};
+    EXPECT_EQ(png.pixel(320, 568), red);
+}
+
+} // namespace
