@@ -62,11 +62,28 @@ TEST(ClientProcess, BadCommandLinesAreRejectedWithAMessage)
     } cases[] = {{"--frames -3", "--frames needs a whole number"},
                  {"--frames", "--frames needs a value"},
                  {"--bogus", "unknown option '--bogus'"},
-                 {"--headless --frames 1 --device toaster", "unknown device 'toaster'"}};
+                 {"--headless --frames 1 --device toaster", "unknown device 'toaster'"},
+                 {"--headless --frames 1 --lang xx", "unknown language 'xx'; known: zh en"},
+                 {"--headless --frames 1 --resources /nonexistent/game", "no game folder at /nonexistent/game"},
+                 {"--headless --frames 1 --resources /dev/null", "/dev/null is not a folder"}};
     for (const auto& c : cases) {
         const ClientRun run = runClient("", c.args);
         EXPECT_EQ(run.exitCode, 2) << c.args << "\n" << run.output;
         EXPECT_NE(run.output.find(c.message), std::string::npos) << c.args << "\n" << run.output;
+    }
+}
+
+TEST(ClientProcess, HelpListsEveryOptionOnALineOfItsOwn)
+{
+    for (const char* flag : {"--help", "-h"}) {
+        const ClientRun run = runClient("", flag);
+        EXPECT_EQ(run.exitCode, 0) << run.output;
+        for (const char* line : {"\n  --resources DIR ", "\n  --headless ", "\n  --frames N ", "\n  --screenshot FILE ",
+                                 "\n  --device NAME ", "\n  --lang CODE ", "\n  --realtime ", "\n  --help, -h "})
+            EXPECT_NE(run.output.find(line), std::string::npos) << line << "\n" << run.output;
+        for (const char* device : {"iphone 640x1136", "iphone4 640x960", "ipad 1536x2048"})
+            EXPECT_NE(run.output.find(device), std::string::npos) << device;
+        EXPECT_EQ(run.output.find("Engine:"), std::string::npos) << "nothing starts";
     }
 }
 
