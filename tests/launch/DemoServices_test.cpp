@@ -42,6 +42,13 @@ std::string envValue(const std::string& env, const std::string& name)
     return env.substr(start, env.find('\n', start) - start);
 }
 
+// Stops the services however the test ends.
+struct StopAtEnd
+{
+    std::string root, state;
+    ~StopAtEnd() { runServices(root, "stop", state); }
+};
+
 // Shows the updater scene; the run is long enough for the loopback download to end.
 const char kUpdaterScript[] = "require('lua.demo.updater').show()\n";
 
@@ -50,6 +57,7 @@ TEST(DemoServices, StartedAsRunShDoesTheTitleIsConnectedAndTheUpdateIsShown)
     const std::string root = testsupport::makeTempDir("demo-services");
     const std::string state = root + "/state";
     const std::string folder = root + "/Documents/QRB/1.2.0";
+    StopAtEnd stopAtEnd{root, state};
     ASSERT_EQ(runServices(root, "start", state), 0) << readFile(root + "/services.log");
     const std::string env = readFile(state + "/env");
     const std::string server = envValue(env, "DEMO_SERVER");
