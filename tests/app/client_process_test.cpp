@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -85,6 +86,42 @@ TEST(ClientProcess, HelpListsEveryOptionOnALineOfItsOwn)
             EXPECT_NE(run.output.find(device), std::string::npos) << device;
         EXPECT_EQ(run.output.find("Engine:"), std::string::npos) << "nothing starts";
     }
+}
+
+// The README's minimal main.lua, as a reader would copy it, with any PNG as its star.
+TEST(ClientProcess, ReadmeExampleShowsASpriteAndALabel)
+{
+    std::ifstream readme(std::string(SOURCE_DIR) + "/README.md");
+    std::stringstream text;
+    text << readme.rdbuf();
+    const std::string all = text.str();
+    const size_t start = all.find("```lua\n");
+    ASSERT_NE(start, std::string::npos);
+    const size_t end = all.find("```", start + 7);
+    ASSERT_NE(end, std::string::npos);
+
+    const std::string bundle = testsupport::makeTempDir("readme");
+    ASSERT_EQ(std::system(("mkdir -p '" + bundle + "/lua' && cp '" + SOURCE_DIR + "/app/resources/images/digits.png' '" +
+                           bundle + "/star.png'")
+                              .c_str()),
+              0);
+    std::ofstream(bundle + "/lua/main.lua") << all.substr(start + 7, end - start - 7);
+    const std::string shot = bundle + "/shot.png";
+    const ClientRun run = runClient("", "--headless --frames 3 --resources " + bundle + " --screenshot " + shot);
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_NE(run.output.find("my game: started"), std::string::npos) << run.output;
+    Screenshot png;
+    ASSERT_TRUE(testsupport::readScreenshot(shot, &png));
+    // Light pixels in the sprite's band around the middle and in the label's band below it.
+    auto lightIn = [&](int top, int bottom) {
+        int count = 0;
+        for (int y = top; y < bottom; ++y)
+            for (int x = 0; x < png.width; ++x)
+                count += png.pixel(x, y)[0] > 200;
+        return count;
+    };
+    EXPECT_GT(lightIn(540, 600), 50) << "sprite";
+    EXPECT_GT(lightIn(650, 730), 200) << "label";
 }
 
 TEST(ClientProcess, MissingGLES2IsAClearErrorNotACrash)
