@@ -37,7 +37,7 @@ TEST(ClientProcess, HeadlessRunExitsCleanlyWithTheClearColourOnScreen)
     ASSERT_TRUE(testsupport::readScreenshot(shot, &png));
     EXPECT_EQ(png.width, 640);
     EXPECT_EQ(png.height, 1136);
-    const std::vector<uint8_t> black = {0, 0, 0, 255};  // opaque: cleared by the director
+    const std::vector<uint8_t> black = {0, 0, 0, 255}; // opaque: cleared by the director
     for (const auto& xy : {std::make_pair(0, 0), std::make_pair(320, 568), std::make_pair(639, 1135)})
         EXPECT_EQ(png.pixel(xy.first, xy.second), black) << xy.first << "," << xy.second;
     std::remove(shot.c_str());
@@ -57,7 +57,8 @@ TEST(ClientProcess, DeviceProfileSetsTheScreenSize)
 
 TEST(ClientProcess, BadCommandLinesAreRejectedWithAMessage)
 {
-    const struct {
+    const struct
+    {
         const char* args;
         const char* message;
     } cases[] = {{"--frames -3", "--frames needs a whole number"},
@@ -101,8 +102,8 @@ TEST(ClientProcess, ReadmeExampleShowsASpriteAndALabel)
     ASSERT_NE(end, std::string::npos);
 
     const std::string bundle = testsupport::makeTempDir("readme");
-    ASSERT_EQ(std::system(("mkdir -p '" + bundle + "/lua' && cp '" + SOURCE_DIR + "/app/resources/images/digits.png' '" +
-                           bundle + "/star.png'")
+    ASSERT_EQ(std::system(("mkdir -p '" + bundle + "/lua' && cp '" + SOURCE_DIR +
+                           "/app/resources/images/digits.png' '" + bundle + "/star.png'")
                               .c_str()),
               0);
     std::ofstream(bundle + "/lua/main.lua") << all.substr(start + 7, end - start - 7);
@@ -139,4 +140,4 @@ TEST(ClientProcess, UnwritableScreenshotFails)
     EXPECT_NE(run.output.find("cannot write screenshot"), std::string::npos) << run.output;
 }
 
-}  // namespace
+} // namespace
