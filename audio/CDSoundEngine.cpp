@@ -10,6 +10,7 @@
 #include "engine/platform/ios/CCFileUtils.h"
 #include "host/AudioPlayer.h"
 #include "host/NotificationCenter.h"
+#include "host/SoundCards.h"
 
 namespace audio {
 
@@ -53,6 +54,7 @@ void CDSoundEngine::startOpenAL()
 {
     // The platform's mixer-rate setting is, on this host, the device's output frequency.
     const ALCint attributes[] = {ALC_FREQUENCY, ALCint(s_mixerOutputRate), 0};
+    host::avoidHardwareOutputsWithoutSoundCard();
     m_device = alcOpenDevice(nullptr);
     if (!m_device)
         return; // no output: nothing plays, nothing fails

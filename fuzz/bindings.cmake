@@ -1,6 +1,7 @@
 # The binding fuzzer (see BindingFuzzHost.cpp): the game's application object, launched on
 # the driver bundle in fuzz/bindings. Long runs under the sanitizers: fuzz/bindings.sh.
-add_executable(fuzz_bindings ${CMAKE_CURRENT_SOURCE_DIR}/BindingFuzzHost.cpp ${PROJECT_SOURCE_DIR}/app/AppDelegate.cpp)
+add_executable(fuzz_bindings ${CMAKE_CURRENT_SOURCE_DIR}/BindingFuzzHost.cpp ${PROJECT_SOURCE_DIR}/app/AppDelegate.cpp
+                             ${PROJECT_SOURCE_DIR}/app/ScriptErrorScene.cpp)
 target_link_libraries(fuzz_bindings PRIVATE kits_publisher ext_lua)
 target_compile_definitions(fuzz_bindings PRIVATE FUZZ_DRIVER_BUNDLE="${CMAKE_CURRENT_SOURCE_DIR}/bindings"
                                                  FUZZ_APP_RESOURCES="${PROJECT_SOURCE_DIR}/app/resources")

@@ -76,6 +76,14 @@ void FMLayerWebView::drawViews()
     address->setColor(kPageTextColour);
     address->setPosition(ccp(page.getMidX(), page.getMidY()));
     addChild(address);
+    if (!m_bridge->note().empty()) {
+        CCLabelTTF* note = CCLabelTTF::create(m_bridge->note().c_str(), "", kPageFontSize * kPixelsPerPoint,
+                                              CCSizeMake(page.size.width * 0.9f, 0), kCCTextAlignmentCenter);
+        note->setColor(kPageTextColour);
+        note->setAnchorPoint(ccp(0.5f, 1));
+        note->setPosition(ccp(page.getMidX(), page.getMidY() - address->getContentSize().height));
+        addChild(note);
+    }
 
     const CCRect bar = toLayer(m_bridge->toolbarFrame());
     CCLayerColor* toolbar = CCLayerColor::create(kToolbarColour, bar.size.width, bar.size.height);

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
+#include <cstring>
 #include <thread>
 
 #include "host/MessageBox.h"
@@ -47,10 +49,14 @@ void FMUIWebViewBridge::setLayerWebView(WebViewLayer* layer, const std::string& 
     webViewDidStartLoad();
     if (isHeadless())
         return; // the caller reports how the load ends
-    if (openInDesktopBrowser(url))
+    // A browser that cannot be started is no network failure: the page says what happened.
+    std::string why;
+    if (openInDesktopBrowser(url, &why)) {
+        m_note = "Opened in the desktop browser";
         webViewDidFinishLoad();
-    else
-        didFailLoadWithError(0);
+    } else {
+        m_note = "Not opened: " + why;
+    }
 }
 
 void FMUIWebViewBridge::webViewDidFinishLoad()
@@ -82,15 +88,23 @@ const std::vector<std::string>& FMUIWebViewBridge::requestedPages()
     return pages();
 }
 
-bool openInDesktopBrowser(const std::string& url)
+bool openInDesktopBrowser(const std::string& url, std::string* why)
 {
-    if (!isWebAddress(url))
+    auto fail = [why](const std::string& reason) {
+        if (why)
+            *why = reason;
         return false;
+    };
+    if (!isWebAddress(url))
+        return fail("only http and https addresses open in the browser");
     std::string program = "xdg-open";
     char* argv[] = {&program[0], const_cast<char*>(url.c_str()), nullptr};
     pid_t child = 0;
-    if (posix_spawnp(&child, program.c_str(), nullptr, nullptr, argv, environ) != 0)
-        return false;
+    const int error = posix_spawnp(&child, program.c_str(), nullptr, nullptr, argv, environ);
+    if (error == ENOENT)
+        return fail("the desktop opener xdg-open is missing (install the package xdg-utils)");
+    if (error != 0)
+        return fail(std::string("xdg-open cannot be started: ") + std::strerror(error));
     // The opener may stay until the browser ends: reap it without waiting here.
     std::thread([child] { waitpid(child, nullptr, 0); }).detach();
     return true;

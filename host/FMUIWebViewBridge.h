@@ -2,8 +2,9 @@
 // over the GL view holding a web view and, at its bottom, a black toolbar with one done-style
 // button "返回游戏". This stand-in keeps the views as frames (in points, origin at the top
 // left, two pixels a point) for the engine to draw; it opens the page in the desktop browser
-// when a window is shown (http and https only, started without a shell) and records the pages
-// asked for. The web view's load reports come from the browser launch, or from the caller.
+// when a window is shown (http and https only, started without a shell), notes what became of
+// it for the page to show, and records the pages asked for. The web view's load reports come
+// from the browser launch, or from the caller.
 // Main thread.
 #pragma once
 
@@ -52,6 +53,9 @@ class FMUIWebViewBridge
     const ViewFrame& webViewFrame() const { return m_webView; }
     const ViewFrame& toolbarFrame() const { return m_toolbar; }
     bool isShown() const { return m_shown; }
+    // What became of the page on this desktop ("Opened in the desktop browser", or why it was
+    // not); empty headless, where the caller reports the load.
+    const std::string& note() const { return m_note; }
     bool isUserInteractionEnabled() const { return m_interactive; }
     int alertsShown() const { return m_alerts; }
 
@@ -61,6 +65,7 @@ class FMUIWebViewBridge
   private:
     WebViewLayer* m_layer = nullptr; // not owned
     std::string m_url;
+    std::string m_note;
     ViewFrame m_view, m_webView, m_toolbar;
     bool m_shown = false;
     bool m_interactive = false;
@@ -68,7 +73,7 @@ class FMUIWebViewBridge
 };
 
 // Starts the desktop browser on an http or https URL, without a shell; false when refused or
-// when it cannot be started.
-bool openInDesktopBrowser(const std::string& url);
+// when it cannot be started, with the reason in *why when given.
+bool openInDesktopBrowser(const std::string& url, std::string* why = nullptr);
 
 } // namespace host

@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "host/Video.h"
+#include "host/WindowFit.h"
 
 namespace host {
 
@@ -39,6 +40,23 @@ bool contextIsES2()
 
 std::unique_ptr<GLSurface> GLSurface::create(int widthPx, int heightPx, std::string* error)
 {
+    return open(widthPx, heightPx, "client", 0, error);
+}
+
+std::unique_ptr<GLSurface> GLSurface::createWindow(int widthPx, int heightPx, const std::string& title,
+                                                   std::string* error)
+{
+    if (isHeadless())
+        return open(widthPx, heightPx, title.c_str(), 0, error);
+    std::unique_ptr<GLSurface> surface = open(widthPx, heightPx, title.c_str(), SDL_WINDOW_RESIZABLE, error);
+    if (surface)
+        surface->fitToDisplay(widthPx, heightPx);
+    return surface;
+}
+
+std::unique_ptr<GLSurface> GLSurface::open(int widthPx, int heightPx, const char* title, uint32_t extraFlags,
+                                           std::string* error)
+{
     auto fail = [error](const std::string& why) {
         if (error)
             *error = why;
@@ -51,9 +69,9 @@ std::unique_ptr<GLSurface> GLSurface::create(int widthPx, int heightPx, std::str
 
     std::unique_ptr<GLSurface> surface(new GLSurface());
     requestContextAttributes();
-    const Uint32 flags = SDL_WINDOW_OPENGL | (isHeadless() ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN);
-    surface->window_ = SDL_CreateWindow("client", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, widthPx,
-                                        heightPx, flags);
+    const Uint32 flags = SDL_WINDOW_OPENGL | extraFlags | (isHeadless() ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN);
+    surface->window_ =
+        SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, widthPx, heightPx, flags);
     if (!surface->window_)
         return fail(std::string("cannot create a window: ") + SDL_GetError());
     surface->context_ = SDL_GL_CreateContext(surface->window_);
@@ -61,9 +79,28 @@ std::unique_ptr<GLSurface> GLSurface::create(int widthPx, int heightPx, std::str
         return fail(std::string("no OpenGL ES 2.0 context: ") + SDL_GetError());
     if (!contextIsES2())
         return fail("no OpenGL ES 2.0 context: the driver offers only an older GL");
-    SDL_GL_GetDrawableSize(surface->window_, &surface->width_, &surface->height_);
+    surface->updateSize();
     glViewport(0, 0, surface->width_, surface->height_);
     return surface;
+}
+
+// Shrinks the window into the usable area of its display less the window's frame, when the
+// display is known and too small.
+void GLSurface::fitToDisplay(int widthPx, int heightPx)
+{
+    SDL_Rect usable{};
+    const int display = SDL_GetWindowDisplayIndex(window_);
+    if (display < 0 || SDL_GetDisplayUsableBounds(display, &usable) != 0)
+        return;
+    int top = 0, left = 0, bottom = 0, right = 0;
+    SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right);  // zero where unknown
+    const PixelSize fitted =
+        fitInside({widthPx, heightPx}, {usable.w - left - right, usable.h - top - bottom});
+    if (fitted.width == widthPx && fitted.height == heightPx)
+        return;
+    SDL_SetWindowSize(window_, fitted.width, fitted.height);
+    SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED_DISPLAY(display), SDL_WINDOWPOS_CENTERED_DISPLAY(display));
+    updateSize();
 }
 
 GLSurface::~GLSurface()
@@ -80,10 +117,22 @@ void GLSurface::makeCurrent()
     SDL_GL_MakeCurrent(window_, static_cast<SDL_GLContext>(context_));
 }
 
+void GLSurface::setTitle(const std::string& title)
+{
+    SDL_SetWindowTitle(window_, title.c_str());
+}
+
+void GLSurface::updateSize()
+{
+    SDL_GL_GetDrawableSize(window_, &width_, &height_);
+}
+
 void GLSurface::present()
 {
     if (keepNext_) {
         keptFrame_ = readPixels(0, 0, width_, height_);
+        keptWidth_ = width_;  // the window may be resized before the frame is saved
+        keptHeight_ = height_;
         keepNext_ = false;
     }
     SDL_GL_SwapWindow(window_);
@@ -107,7 +156,7 @@ std::vector<uint8_t> GLSurface::readPixels(int x, int y, int w, int h) const
 bool GLSurface::savePNG(const std::string& path) const
 {
     if (!keptFrame_.empty())
-        return writePNG(path, keptFrame_, width_, height_);
+        return writePNG(path, keptFrame_, keptWidth_, keptHeight_);
     return writePNG(path, readPixels(0, 0, width_, height_), width_, height_);
 }
 

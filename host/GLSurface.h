@@ -15,11 +15,19 @@ public:
     // A surface of the given size in pixels with its context made current, or null with the
     // reason in *error when no GL ES 2.0 context can be had.
     static std::unique_ptr<GLSurface> create(int widthPx, int heightPx, std::string* error);
+    // The application's window: titled, and on a display too small for the size asked, opened
+    // scaled down to the display's usable area with the same proportions; the user may resize
+    // it. Headless it is exactly the size asked, like create().
+    static std::unique_ptr<GLSurface> createWindow(int widthPx, int heightPx, const std::string& title,
+                                                   std::string* error);
     ~GLSurface();
     GLSurface(const GLSurface&) = delete;
     GLSurface& operator=(const GLSurface&) = delete;
 
     void makeCurrent();
+    void setTitle(const std::string& title);
+    // Reads the drawable's size again, after the window was resized.
+    void updateSize();
     // Shows the frame drawn since the last present (swaps buffers).
     void present();
     // RGBA8 pixels of the current draw buffer, bottom row first as GL gives them; empty when
@@ -39,6 +47,9 @@ public:
 
 private:
     GLSurface() = default;
+    static std::unique_ptr<GLSurface> open(int widthPx, int heightPx, const char* title, uint32_t extraFlags,
+                                           std::string* error);
+    void fitToDisplay(int widthPx, int heightPx);
 
     SDL_Window* window_ = nullptr;
     void* context_ = nullptr;
@@ -46,6 +57,8 @@ private:
     int height_ = 0;
     bool keepNext_ = false;
     std::vector<uint8_t> keptFrame_;
+    int keptWidth_ = 0;
+    int keptHeight_ = 0;
 };
 
 // Writes RGBA8 pixels given bottom row first as a PNG file (top row first). False on failure.

@@ -261,6 +261,11 @@ void RunLoop::dispatchEvent(const SDL_Event& event)
         case SDL_WINDOWEVENT_MINIMIZED: background(); break;
         case SDL_WINDOWEVENT_RESTORED: foreground(); break;
         case SDL_WINDOWEVENT_CLOSE: requestQuit(); break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+            setSurfaceSize(event.window.data1, event.window.data2);
+            if (life)
+                life->didResize(event.window.data1, event.window.data2);
+            break;
         default: break;
         }
         break;

@@ -26,6 +26,8 @@ public:
     virtual void willEnterForeground() = 0;         // restored
     virtual void didReceiveMemoryWarning() = 0;     // the system is low on memory
     virtual void willTerminate() = 0;               // the loop is about to end
+    // The user resized the window; the surface's new size in pixels.
+    virtual void didResize(int widthPx, int heightPx) {}
 };
 
 class RunLoop {

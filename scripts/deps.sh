@@ -14,6 +14,7 @@ PACKAGES=(
   libfreetype-dev libfontconfig-dev fonts-wqy-microhei fonts-dejavu-core
   libpng-dev libjpeg-dev
   libgtest-dev libgmock-dev libbenchmark-dev
+  xdg-utils  # opens the game's web pages in the desktop browser
 )
 
 missing=()

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -36,7 +37,7 @@ TEST(ClientProcess, HeadlessRunExitsCleanlyWithTheClearColourOnScreen)
     ASSERT_TRUE(testsupport::readScreenshot(shot, &png));
     EXPECT_EQ(png.width, 640);
     EXPECT_EQ(png.height, 1136);
-    const std::vector<uint8_t> black = {0, 0, 0, 255};  // opaque: cleared by the director
+    const std::vector<uint8_t> black = {0, 0, 0, 255}; // opaque: cleared by the director
     for (const auto& xy : {std::make_pair(0, 0), std::make_pair(320, 568), std::make_pair(639, 1135)})
         EXPECT_EQ(png.pixel(xy.first, xy.second), black) << xy.first << "," << xy.second;
     std::remove(shot.c_str());
@@ -56,18 +57,72 @@ TEST(ClientProcess, DeviceProfileSetsTheScreenSize)
 
 TEST(ClientProcess, BadCommandLinesAreRejectedWithAMessage)
 {
-    const struct {
+    const struct
+    {
         const char* args;
         const char* message;
     } cases[] = {{"--frames -3", "--frames needs a whole number"},
                  {"--frames", "--frames needs a value"},
                  {"--bogus", "unknown option '--bogus'"},
-                 {"--headless --frames 1 --device toaster", "unknown device 'toaster'"}};
+                 {"--headless --frames 1 --device toaster", "unknown device 'toaster'"},
+                 {"--headless --frames 1 --lang xx", "unknown language 'xx'; known: zh en"},
+                 {"--headless --frames 1 --resources /nonexistent/game", "no game folder at /nonexistent/game"},
+                 {"--headless --frames 1 --resources /dev/null", "/dev/null is not a folder"}};
     for (const auto& c : cases) {
         const ClientRun run = runClient("", c.args);
         EXPECT_EQ(run.exitCode, 2) << c.args << "\n" << run.output;
         EXPECT_NE(run.output.find(c.message), std::string::npos) << c.args << "\n" << run.output;
     }
+}
+
+TEST(ClientProcess, HelpListsEveryOptionOnALineOfItsOwn)
+{
+    for (const char* flag : {"--help", "-h"}) {
+        const ClientRun run = runClient("", flag);
+        EXPECT_EQ(run.exitCode, 0) << run.output;
+        for (const char* line : {"\n  --resources DIR ", "\n  --headless ", "\n  --frames N ", "\n  --screenshot FILE ",
+                                 "\n  --device NAME ", "\n  --lang CODE ", "\n  --realtime ", "\n  --help, -h "})
+            EXPECT_NE(run.output.find(line), std::string::npos) << line << "\n" << run.output;
+        for (const char* device : {"iphone 640x1136", "iphone4 640x960", "ipad 1536x2048"})
+            EXPECT_NE(run.output.find(device), std::string::npos) << device;
+        EXPECT_EQ(run.output.find("Engine:"), std::string::npos) << "nothing starts";
+    }
+}
+
+// The README's minimal main.lua, as a reader would copy it, with any PNG as its star.
+TEST(ClientProcess, ReadmeExampleShowsASpriteAndALabel)
+{
+    std::ifstream readme(std::string(SOURCE_DIR) + "/README.md");
+    std::stringstream text;
+    text << readme.rdbuf();
+    const std::string all = text.str();
+    const size_t start = all.find("```lua\n");
+    ASSERT_NE(start, std::string::npos);
+    const size_t end = all.find("```", start + 7);
+    ASSERT_NE(end, std::string::npos);
+
+    const std::string bundle = testsupport::makeTempDir("readme");
+    ASSERT_EQ(std::system(("mkdir -p '" + bundle + "/lua' && cp '" + SOURCE_DIR +
+                           "/app/resources/images/digits.png' '" + bundle + "/star.png'")
+                              .c_str()),
+              0);
+    std::ofstream(bundle + "/lua/main.lua") << all.substr(start + 7, end - start - 7);
+    const std::string shot = bundle + "/shot.png";
+    const ClientRun run = runClient("", "--headless --frames 3 --resources " + bundle + " --screenshot " + shot);
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_NE(run.output.find("my game: started"), std::string::npos) << run.output;
+    Screenshot png;
+    ASSERT_TRUE(testsupport::readScreenshot(shot, &png));
+    // Light pixels in the sprite's band around the middle and in the label's band below it.
+    auto lightIn = [&](int top, int bottom) {
+        int count = 0;
+        for (int y = top; y < bottom; ++y)
+            for (int x = 0; x < png.width; ++x)
+                count += png.pixel(x, y)[0] > 200;
+        return count;
+    };
+    EXPECT_GT(lightIn(540, 600), 50) << "sprite";
+    EXPECT_GT(lightIn(650, 730), 200) << "label";
 }
 
 TEST(ClientProcess, MissingGLES2IsAClearErrorNotACrash)
@@ -85,4 +140,4 @@ TEST(ClientProcess, UnwritableScreenshotFails)
     EXPECT_NE(run.output.find("cannot write screenshot"), std::string::npos) << run.output;
 }
 
-}  // namespace
+} // namespace

@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 
 #include <atomic>
+#include <cstdio>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -18,6 +19,7 @@
 #include "engine/platform/ios/CCFileUtilsIOS.h"
 #include "host/BackgroundQueue.h"
 #include "host/Clock.h"
+#include "host/FMUIWebViewBridge.h"
 #include "host/MainQueue.h"
 #include "host/NotificationCenter.h"
 #include "host/RunLoop.h"
@@ -196,3 +198,32 @@ TEST(HostFolders, LibraryLiesBesideDocumentsUnderTheUserRoot)
 }
 
 } // namespace
+
+namespace {
+
+// The desktop opener is found through PATH: an empty folder stands for a machine without it,
+// a script that exits at once for one with it.
+TEST(DesktopOpener, SaysWhyAPageCannotBeOpened)
+{
+    const std::string savedPath = getenv("PATH") ? getenv("PATH") : "";
+    const std::string bin = testsupport::makeTempDir("opener");
+    setenv("PATH", bin.c_str(), 1);
+    std::string why;
+    EXPECT_FALSE(host::openInDesktopBrowser("https://example.com/", &why));
+    EXPECT_EQ(why, "the desktop opener xdg-open is missing (install the package xdg-utils)");
+    EXPECT_FALSE(host::openInDesktopBrowser("ftp://example.com/", &why));
+    EXPECT_EQ(why, "only http and https addresses open in the browser");
+
+    const std::string opener = bin + "/xdg-open";
+    FILE* script = std::fopen(opener.c_str(), "w");
+    ASSERT_NE(script, nullptr);
+    std::fputs("#!/bin/sh\nexit 0\n", script);
+    std::fclose(script);
+    chmod(opener.c_str(), 0755);
+    why.clear();
+    EXPECT_TRUE(host::openInDesktopBrowser("https://example.com/", &why));
+    EXPECT_EQ(why, "");
+    setenv("PATH", savedPath.c_str(), 1);
+}
+
+}  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <GLES2/gl2.h>
+#include <SDL.h>
 
 #include "engine/platform/ios/CCApplication.h"
 #include "engine/platform/ios/CCCommon.h"
@@ -178,6 +179,34 @@ TEST_F(PlatformShell, GLViewTakesTheSurfaceSizeAndSetsTheViewport)
     EXPECT_EQ(viewport[3], 20);
     view->setSurface(nullptr);
     EXPECT_FALSE(view->isGLReady());
+}
+
+// The user resizes the window: the design stays and the show-all policy letterboxes it; the
+// window also carries the view's title.
+TEST_F(PlatformShell, GLViewFollowsAResizedWindowWithItsPolicy)
+{
+    std::string error;
+    auto surface = host::GLSurface::createWindow(64, 48, "client", &error);
+    ASSERT_TRUE(surface) << error;
+    CCEGLView* view = CCEGLView::sharedOpenGLView();
+    view->setSurface(surface.get());
+    view->setDesignResolutionSize(64, 48, kResolutionShowAll);
+    view->setViewTitle("Star Expedition");
+    EXPECT_STREQ(SDL_GetWindowTitle(surface->window()), "Star Expedition");
+
+    SDL_SetWindowSize(surface->window(), 32, 48);
+    view->surfaceResized();
+    EXPECT_EQ(surface->width(), 32);
+    EXPECT_EQ(view->getFrameSize().width, 32);
+    EXPECT_EQ(view->getFrameSize().height, 48);
+    EXPECT_EQ(view->getDesignResolutionSize().width, 64);
+    EXPECT_EQ(view->getDesignResolutionSize().height, 48);
+    EXPECT_FLOAT_EQ(view->getScaleX(), 0.5f);
+    const CCRect viewport = view->getViewPortRect();
+    EXPECT_FLOAT_EQ(viewport.origin.y, 12);
+    EXPECT_FLOAT_EQ(viewport.size.width, 32);
+    EXPECT_FLOAT_EQ(viewport.size.height, 24);
+    view->setSurface(nullptr);
 }
 
 // The director on the run loop, as the client runs it headless: one animation interval of

@@ -22,6 +22,7 @@ struct Recorder : host::LifecycleListener, host::InputListener {
     void willEnterForeground() override { calls.push_back("foreground"); }
     void didReceiveMemoryWarning() override { calls.push_back("memory"); }
     void willTerminate() override { calls.push_back("terminate"); }
+    void didResize(int w, int h) override { calls.push_back("resize " + std::to_string(w) + "x" + std::to_string(h)); }
     void onTouches(host::TouchPhase phase, int count, const int64_t ids[], const float xs[],
                    const float ys[]) override
     {
@@ -176,6 +177,22 @@ TEST_F(RunLoopTest, WindowAndSystemEventsBecomeLifeCycleCalls)
     // Repeated focus loss and a restore without a minimise report nothing new.
     EXPECT_EQ(recorder.calls, (std::vector<std::string>{"resign", "background", "foreground", "active", "memory",
                                                         "resign", "background", "foreground", "active"}));
+}
+
+TEST_F(RunLoopTest, ResizedWindowIsReportedAndPlacesFingersOnTheNewSize)
+{
+    loop.setSurfaceSize(640, 1136);
+    SDL_Event e = windowEvent(SDL_WINDOWEVENT_SIZE_CHANGED);
+    e.window.data1 = 320;
+    e.window.data2 = 500;
+    loop.dispatchEvent(e);
+    e = {};
+    e.type = SDL_FINGERDOWN;
+    e.tfinger.fingerId = 7;
+    e.tfinger.x = 0.5f;
+    e.tfinger.y = 0.5f;
+    loop.dispatchEvent(e);
+    EXPECT_EQ(recorder.calls, (std::vector<std::string>{"resize 320x500", "began 7 160,250"}));
 }
 
 TEST_F(RunLoopTest, QuitEventEndsTheLoop)

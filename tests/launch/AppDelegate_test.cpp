@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include <SDL.h>
 #include <sndfile.h>
 
 #include "app/AppDelegate.h"
@@ -77,7 +78,10 @@ void launchAndDescribe(int w, int h)
 {
     const std::string root = testsupport::makeTempDir("launch");
     setenv("ENGINE_USER_ROOT", root.c_str(), 1);
-    CCFileUtils::setBundleRoot(bundleWithMain("launched = 'yes'\n"));
+    const std::string bundle = bundleWithMain("launched = 'yes'\n");
+    writeFile(bundle + "/AppInfo.plist", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"
+                                         "<key>bundleDisplayName</key><string>Star Expedition</string></dict></plist>\n");
+    CCFileUtils::setBundleRoot(bundle);
     std::string error;
     std::unique_ptr<host::GLSurface> surface = host::GLSurface::create(w, h, &error);
     if (!surface) {
@@ -100,6 +104,7 @@ void launchAndDescribe(int w, int h)
     const std::string firstSearchPath = CCFileUtils::sharedFileUtils()->searchPaths().front();
     std::fprintf(stderr, "design %.2fx%.2f scale %.3f interval %.3f stats %d\n", win.width, win.height,
                  PageText::getScaleFactor(), director->getAnimationInterval(), director->isDisplayStats());
+    std::fprintf(stderr, "window title %s\n", SDL_GetWindowTitle(surface->window()));
     std::fprintf(stderr, "update folder first %d, last on the module path %d, main ran %s, screen kept on %d\n",
                  firstSearchPath == updateFolder,
                  packagePath.size() > updateFolder.size() &&
@@ -182,6 +187,11 @@ TEST_F(AppLaunchTest, DesignSizeHasTheScreensProportionsAtWidth640)
     };
     for (const auto& c : cases)
         EXPECT_EXIT(launchAndDescribe(c.w, c.h), testing::ExitedWithCode(0), c.expected) << c.w << "x" << c.h;
+}
+
+TEST_F(AppLaunchTest, WindowIsTitledWithTheGamesDisplayName)
+{
+    EXPECT_EXIT(launchAndDescribe(640, 960), testing::ExitedWithCode(0), "window title Star Expedition\n");
 }
 
 TEST_F(AppLaunchTest, UpdateFolderLeadsTheSearchAndTheMainScriptRuns)
@@ -270,6 +280,66 @@ TEST(ClientLaunch, MissingMainScriptIsLoggedAndTheRunEndsWithStatus1)
     const ClientRun run = runClient(root, bundle, "");
     EXPECT_EQ(run.exitCode, 1) << run.output;
     EXPECT_NE(run.output.find("cannot read the main script"), std::string::npos) << run.output;
+}
+
+TEST(ClientLaunch, MissingMainScriptSaysWhereItWasLookedForAndHintsAtATopLevelOne)
+{
+    const std::string root = testsupport::makeTempDir("root");
+    const std::string bundle = testsupport::makeTempDir("bundle");
+    const ClientRun empty = runClient(root, bundle, "");
+    EXPECT_EQ(empty.exitCode, 1) << empty.output;
+    EXPECT_NE(empty.output.find("no lua/main.lua in the game folder " + bundle + " nor in the update folder " + root),
+              std::string::npos)
+        << empty.output;
+    EXPECT_EQ(empty.output.find("is not the entry"), std::string::npos) << empty.output;
+
+    writeFile(bundle + "/main.lua", "-- misplaced\n");
+    const ClientRun topLevel = runClient(root, bundle, "");
+    EXPECT_EQ(topLevel.exitCode, 1) << topLevel.output;
+    EXPECT_NE(topLevel.output.find(bundle + "/main.lua is not the entry: move it to " + bundle + "/lua/main.lua"),
+              std::string::npos)
+        << topLevel.output;
+}
+
+// The window shows a failed main script's error and traceback: a dark red page with light text
+// where the traceback is, whether or not the script reports errors itself.
+TEST(ClientLaunch, FailingMainScriptLeavesItsErrorOnScreen)
+{
+    const struct
+    {
+        const char* script;
+        int exitCode;
+    } cases[] = {
+        {"local function inner() error('boom') end\ninner()\n", 1},
+        {"__G__TRACKBACK__ = function() end\nerror('boom')\n", 1},
+        {"this is not lua\n", 1},
+        {"-- runs to its end\n", 0},
+    };
+    for (const auto& c : cases) {
+        const std::string root = testsupport::makeTempDir("root");
+        const std::string shot = root + "/shot.png";
+        const ClientRun run = testsupport::runClient(CLIENT_PATH, "ENGINE_USER_ROOT='" + root + "'",
+                                                     "--headless --frames 5 --resources '" + bundleWithMain(c.script) +
+                                                         "' --screenshot '" + shot + "'");
+        EXPECT_EQ(run.exitCode, c.exitCode) << c.script << run.output;
+        testsupport::Screenshot picture;
+        ASSERT_TRUE(testsupport::readScreenshot(shot, &picture)) << c.script;
+        const std::vector<uint8_t> page = picture.pixel(picture.width - 4, picture.height - 4);
+        const bool red = page[0] == 90 && page[1] == 16 && page[2] == 16;
+        int light = 0;  // the error's text below the heading
+        for (int y = 70; y < 240; ++y)
+            for (int x = 0; x < picture.width; ++x) {
+                const std::vector<uint8_t> p = picture.pixel(x, y);
+                light += p[0] > 200 && p[1] > 200 && p[2] > 200;
+            }
+        if (c.exitCode == 1) {
+            EXPECT_TRUE(red) << c.script;
+            EXPECT_GT(light, 300) << c.script;
+        } else {
+            EXPECT_FALSE(red) << c.script;
+            EXPECT_EQ(light, 0) << c.script;
+        }
+    }
 }
 
 TEST(ClientLaunch, RunTimeErrorWithoutTracebackIsLoggedWithItsStack)

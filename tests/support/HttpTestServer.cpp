@@ -144,7 +144,7 @@ std::string statusHead(const HttpReply& reply)
     return head + "\r\n";
 }
 
-void check(bool ok, const char* what)
+void check(bool ok, const std::string& what)
 {
     if (!ok)
         throw std::runtime_error(what);
@@ -152,7 +152,7 @@ void check(bool ok, const char* what)
 
 } // namespace
 
-HttpTestServer::HttpTestServer(const TlsIdentity* tls)
+HttpTestServer::HttpTestServer(const TlsIdentity* tls, int port)
 {
     std::signal(SIGPIPE, SIG_IGN); // TLS writes to a peer that left would end the test program
     m_listener = socket(AF_INET, SOCK_STREAM, 0);
@@ -160,7 +160,11 @@ HttpTestServer::HttpTestServer(const TlsIdentity* tls)
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    check(bind(m_listener, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0, "bind");
+    address.sin_port = htons(static_cast<uint16_t>(port));
+    const int reuse = 1;  // a fixed port is free again at once after the last run
+    setsockopt(m_listener, SOL_SOCKET, SO_REUSEADDR, &reuse, sizeof reuse);
+    check(bind(m_listener, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0,
+          "bind 127.0.0.1:" + std::to_string(port));
     check(listen(m_listener, 128) == 0, "listen");
     socklen_t length = sizeof address;
     getsockname(m_listener, reinterpret_cast<sockaddr*>(&address), &length);

@@ -61,8 +61,9 @@ struct TlsIdentity
 class HttpTestServer
 {
   public:
-    // Listens on 127.0.0.1 at a free port; with an identity, speaks TLS.
-    explicit HttpTestServer(const TlsIdentity* tls = nullptr);
+    // Listens on 127.0.0.1 at `port`, or a free port when 0; with an identity, speaks TLS.
+    // Throws when the port is taken.
+    explicit HttpTestServer(const TlsIdentity* tls = nullptr, int port = 0);
     ~HttpTestServer();
     HttpTestServer(const HttpTestServer&) = delete;
     HttpTestServer& operator=(const HttpTestServer&) = delete;

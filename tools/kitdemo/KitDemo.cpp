@@ -124,9 +124,12 @@ bool KitDemo::makeSurface()
     std::string error;
     surface_ = host::GLSurface::create(static_cast<int>(screen.width() * scale),
                                        static_cast<int>(screen.height() * scale), &error);
-    if (!surface_)
+    if (!surface_) {
         std::fprintf(stderr, "kitdemo: %s\n", error.c_str());
-    return surface_ != nullptr;
+        return false;
+    }
+    surface_->setTitle("kitdemo");
+    return true;
 }
 
 bool KitDemo::start()

@@ -33,8 +33,14 @@ int AppController::run(const LaunchOptions& options)
         std::fprintf(stderr, "\n");
         return 2;
     }
-    if (!options.language.empty())
+    if (!options.language.empty()) {
+        if (!CCApplication::isKnownLanguage(options.language)) {
+            std::fprintf(stderr, "client: unknown language '%s'; known: %s\n", options.language.c_str(),
+                         CCApplication::knownLanguageCodes().c_str());
+            return 2;
+        }
         host::Locale::overridePreferredLanguage(options.language);
+    }
     if (!options.resources.empty())
         CCFileUtils::setBundleRoot(options.resources);
 
@@ -43,10 +49,12 @@ int AppController::run(const LaunchOptions& options)
     loop.setPacing(headless && !options.realtime ? host::RunLoop::Pacing::Deterministic
                                                  : host::RunLoop::Pacing::RealTime);
 
-    // The window and its GL surface, at the device's screen size in pixels.
+    // The window and its GL surface, at the device's screen size in pixels (scaled down to fit
+    // a smaller display).
     const host::DeviceProfile& device = host::Device::current();
     std::string error;
-    m_surface = host::GLSurface::create(device.pixelWidth(), device.pixelHeight(), &error);
+    // The game names the window at launch.
+    m_surface = host::GLSurface::createWindow(device.pixelWidth(), device.pixelHeight(), "client", &error);
     if (!m_surface) {
         std::fprintf(stderr, "client: OpenGL ES 2.0 is required: %s\n", error.c_str());
         return 1;
@@ -106,6 +114,11 @@ void AppController::willEnterForeground()
 void AppController::didReceiveMemoryWarning()
 {
     CCDirector::sharedDirector()->purgeCachedData();
+}
+
+void AppController::didResize(int, int)
+{
+    CCEGLView::sharedOpenGLView()->surfaceResized();
 }
 
 void AppController::willTerminate()

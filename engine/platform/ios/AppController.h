@@ -39,6 +39,7 @@ public:
     void willEnterForeground() override;
     void didReceiveMemoryWarning() override;
     void willTerminate() override;
+    void didResize(int widthPx, int heightPx) override;
 
 private:
     std::unique_ptr<host::GLSurface> m_surface;

@@ -53,24 +53,48 @@ void CCApplication::setAnimationInterval(double interval)
     CCDirectorCaller::sharedDirectorCaller()->setAnimationInterval(interval);
 }
 
+namespace {
+struct LanguageCode {
+    const char* code;
+    ccLanguageType language;
+};
+
+const LanguageCode kLanguageCodes[] = {
+    {"zh", kLanguageChinese},   {"en", kLanguageEnglish},    {"fr", kLanguageFrench},
+    {"it", kLanguageItalian},   {"de", kLanguageGerman},     {"es", kLanguageSpanish},
+    {"ru", kLanguageRussian},   {"ko", kLanguageKorean},     {"ja", kLanguageJapanese},
+    {"hu", kLanguageHungarian}, {"pt", kLanguagePortuguese}, {"ar", kLanguageArabic},
+};
+
+// The entry of the identifier's language code (the first component, "zh" of "zh-Hans").
+const LanguageCode* findLanguage(const std::string& identifier)
+{
+    const std::string code = identifier.substr(0, identifier.find_first_of("-_@"));
+    for (const auto& entry : kLanguageCodes) {
+        if (code == entry.code)
+            return &entry;
+    }
+    return nullptr;
+}
+}  // namespace
+
 ccLanguageType CCApplication::languageFromIdentifier(const std::string& identifier)
 {
-    // The language code is the identifier's first component ("zh" of "zh-Hans").
-    const std::string code = identifier.substr(0, identifier.find_first_of("-_@"));
-    static const struct {
-        const char* code;
-        ccLanguageType language;
-    } kCodes[] = {
-        {"zh", kLanguageChinese},   {"en", kLanguageEnglish},    {"fr", kLanguageFrench},
-        {"it", kLanguageItalian},   {"de", kLanguageGerman},     {"es", kLanguageSpanish},
-        {"ru", kLanguageRussian},   {"ko", kLanguageKorean},     {"ja", kLanguageJapanese},
-        {"hu", kLanguageHungarian}, {"pt", kLanguagePortuguese}, {"ar", kLanguageArabic},
-    };
-    for (const auto& entry : kCodes) {
-        if (code == entry.code)
-            return entry.language;
-    }
-    return kLanguageEnglish;
+    const LanguageCode* entry = findLanguage(identifier);
+    return entry ? entry->language : kLanguageEnglish;
+}
+
+bool CCApplication::isKnownLanguage(const std::string& identifier)
+{
+    return findLanguage(identifier) != nullptr;
+}
+
+std::string CCApplication::knownLanguageCodes()
+{
+    std::string codes;
+    for (const auto& entry : kLanguageCodes)
+        codes += (codes.empty() ? "" : " ") + std::string(entry.code);
+    return codes;
 }
 
 ccLanguageType CCApplication::getCurrentLanguage()

@@ -23,6 +23,10 @@ public:
 
     // The language code of a language identifier such as "zh-Hans" or "pt_BR".
     static ccLanguageType languageFromIdentifier(const std::string& identifier);
+    // Whether the identifier's language code is one of those above (others read as English).
+    static bool isKnownLanguage(const std::string& identifier);
+    // The known language codes, space-separated, for messages.
+    static std::string knownLanguageCodes();
 
 protected:
     static CCApplication* sm_pSharedApplication;

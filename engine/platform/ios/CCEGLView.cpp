@@ -41,6 +41,31 @@ host::GLSurface* CCEGLView::getSurface() const
     return m_surfaceView ? m_surfaceView->context() : nullptr;
 }
 
+void CCEGLView::surfaceResized()
+{
+    host::GLSurface* surface = getSurface();
+    if (!surface)
+        return;
+    surface->updateSize();
+    if (surface->width() <= 0 || surface->height() <= 0)
+        return;  // minimised: nothing to lay out
+    if (m_eResolutionPolicy == kResolutionUnKnown) {
+        setFrameSize(static_cast<float>(surface->width()), static_cast<float>(surface->height()));
+    } else {
+        m_obScreenSize = CCSize(static_cast<float>(surface->width()), static_cast<float>(surface->height()));
+        setDesignResolutionSize(m_obDesignResolutionSize.width, m_obDesignResolutionSize.height,
+                                m_eResolutionPolicy);
+    }
+    m_surfaceView->setNeedsLayout();
+}
+
+void CCEGLView::setViewTitle(const char* name)
+{
+    CCEGLViewProtocol::setViewTitle(name);
+    if (host::GLSurface* surface = getSurface(); surface && name && *name)
+        surface->setTitle(name);
+}
+
 void CCEGLView::closeView()
 {
     CCDirectorCaller::destroy();

@@ -27,6 +27,12 @@ class CCEGLView : public CCEGLViewProtocol
     void setSurface(host::GLSurface* surface);
     host::GLSurface* getSurface() const;
 
+    // The window was resized: the frame becomes the surface's new size, the design resolution
+    // stays and its policy places it in the new frame, and a frame is drawn at once.
+    void surfaceResized();
+    // Also the window's title (in full; the stored name is cut as usual).
+    void setViewTitle(const char* name) override;
+
     // Destroys the shared director caller and ends the main run loop (the window closes).
     void closeView() override;
     void end() { closeView(); }

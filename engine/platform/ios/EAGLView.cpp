@@ -150,6 +150,10 @@ void EAGLView::layoutSubviews()
 {
     m_renderer->resizeFromLayer(context());
     m_size = m_renderer->backingSize();
+    // The bounds follow a surface the window's user resized.
+    m_bounds.size = CCSize(m_size.width / m_contentScaleFactor, m_size.height / m_contentScaleFactor);
+    m_frame.size = m_bounds.size;
+    m_originalRect.size = m_bounds.size;
     CCDirector* director = CCDirector::sharedDirector();
     if (director->getOpenGLView())
         director->renderFrame();
