@@ -24,6 +24,7 @@
 #include "host/RunLoop.h"
 #include "kits/publisher/ZRPlatformClasses.h"
 #include "scripting/lua/CCLuaEngine.h"
+#include "scripting/lua/LuaTextChunks.h"
 
 using namespace engine;
 
@@ -76,7 +77,7 @@ bool runMainScript(CCLuaStack* stack, const std::string& path)
     }
     lua_State* L = stack->luaState();
     const std::string chunkName = "@" + path;
-    if (luaL_loadbuffer(L, reinterpret_cast<const char*>(data.get()), size, chunkName.c_str()) != 0) {
+    if (luaL_loadbufferx(L, reinterpret_cast<const char*>(data.get()), size, chunkName.c_str(), kTextChunksOnly) != 0) {
         CCLogMessage("[LUA ERROR] %s", lua_tostring(L, -1));
         lua_pop(L, 1);
         return false;
