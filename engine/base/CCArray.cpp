@@ -7,6 +7,7 @@
 #include "engine/base/CCContainerCopy.h"
 #include "engine/base/CCDataVisitor.h"
 #include "engine/base/CCLog.h"
+#include "engine/base/ccAutoreleasedCopy.h"
 #include "engine/platform/ios/CCFileUtils.h"
 
 namespace engine {
@@ -52,13 +53,10 @@ CCArray* CCArray::createWithCapacity(unsigned int capacity)
     return array;
 }
 
+// A deep copy; null when `other` is null or holds itself.
 CCArray* CCArray::createWithArray(CCArray* other)
 {
-    if (!other)
-        return nullptr;
-    CCObject* copied = other->copy();
-    copied->autorelease();
-    return static_cast<CCArray*>(copied);
+    return ccAutoreleasedCopy(other);
 }
 
 CCArray* CCArray::createWithContentsOfFile(const char* fileName)
