@@ -14,6 +14,7 @@
 #include "engine/render/CCProgressTimer.h"
 #include "engine/render/CCSprite.h"
 #include "scripting/lua/LuaBindingSupport.h"
+#include "scripting/lua/LuaObjectOwnership.h"
 
 namespace engine {
 namespace luabind {
@@ -138,7 +139,12 @@ bool isConfinedFileName(const char* name) {
     }
 }
 
-CCImage* newCCImage(CCRenderTexture* self) { return self->newCCImage(true); }
+CCImage* newCCImage(CCRenderTexture* self, lua_State* L) {
+    // Left on the stack below the wrapper's own push, so it cannot be collected before that.
+    CCImage* image = self->newCCImage(true);
+    script::pushCollected(L, image, "CCImage");
+    return image;
+}
 
 namespace {
 

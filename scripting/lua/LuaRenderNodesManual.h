@@ -60,8 +60,9 @@ void ccDrawCardinalSplineChecked(CCPointArray* points, float tension, unsigned i
 // Whether a script's file name stays inside the writable folder: relative, without ".."
 // components, backslashes or empty components.
 bool isConfinedFileName(const char* name);
-// The render texture's image (reference count 1, the script releases it), always flipped.
-CCImage* newCCImage(CCRenderTexture* self);
+// The render texture's image, always flipped, owned by the script: freed when released or
+// collected.
+CCImage* newCCImage(CCRenderTexture* self, lua_State* L);
 // Both save forms write under the writable folder; a name that would leave it is refused.
 bool saveToFile(CCRenderTexture* self, const char* name);
 bool saveToFile(CCRenderTexture* self, const char* name, tCCImageFormat format);

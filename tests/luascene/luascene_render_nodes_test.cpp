@@ -215,6 +215,7 @@ TEST_F(RenderNodeBindings, RenderTextureSavesOnlyInsideTheWritableFolder) {
     struct stat info;
     EXPECT_NE(stat((root + "/escape.png").c_str(), &info), 0);
 
+    // The script owns each new image: it may release it, or the collector does.
     ASSERT_EQ(run("image = rt:newCCImage(); other = rt:newCCImage()"), "");
     auto* image = global<CCImage>("image");
     auto* other = global<CCImage>("other");
@@ -223,6 +224,13 @@ TEST_F(RenderNodeBindings, RenderTextureSavesOnlyInsideTheWritableFolder) {
     EXPECT_EQ(image->retainCount(), 1u);
     EXPECT_EQ(image->getWidth(), 16);
     EXPECT_EQ(image->getData()[0], 255);
+    image->retain();
+    other->retain();
+    ASSERT_EQ(run("image:release(); image = nil; other = nil; collectgarbage(); collectgarbage()"), "");
+    EXPECT_EQ(image->retainCount(), 1u);
+    EXPECT_EQ(other->retainCount(), 1u);
+    ASSERT_EQ(run("collectgarbage()"), "");
+    EXPECT_EQ(image->retainCount(), 1u) << "released once only";
     image->release();
     other->release();
     EXPECT_EQ(eval("CCRenderTexture:create(0, 8)"), "nil");
