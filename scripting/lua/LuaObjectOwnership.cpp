@@ -80,9 +80,20 @@ void releaseFromScript(lua_State* L, CCObject* object, const char* operation) {
     object->release();
 }
 
-void pushCollected(lua_State* L, CCObject* object, const char* type) {
-    pushObject(L, object, object, type);
-    if (object) tolua_register_gc(L, lua_gettop(L));
+void pushCollected(lua_State* L, CCObject* object, void* address, const char* type, lua_CFunction release) {
+    pushObject(L, object, address, type);
+    if (object == nullptr || !lua_getmetatable(L, -1)) return;
+    lua_pushstring(L, ".collector");
+    lua_rawget(L, -2);
+    const bool hasCollector = lua_isfunction(L, -1);
+    lua_pop(L, 1);
+    if (!hasCollector) {
+        lua_pushstring(L, ".collector");
+        lua_pushcfunction(L, release);
+        lua_rawset(L, -3);
+    }
+    lua_pop(L, 1);
+    tolua_register_gc(L, lua_gettop(L));
 }
 
 bool takeCollectedRecord(lua_State* L, const void* record) {

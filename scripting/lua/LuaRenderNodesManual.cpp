@@ -139,11 +139,18 @@ bool isConfinedFileName(const char* name) {
     }
 }
 
+// The new objects below are left on the stack under the wrapper's own push of the result, so
+// the collector cannot take them before the script has them.
 CCImage* newCCImage(CCRenderTexture* self, lua_State* L) {
-    // Left on the stack below the wrapper's own push, so it cannot be collected before that.
     CCImage* image = self->newCCImage(true);
     script::pushCollected(L, image, "CCImage");
     return image;
+}
+
+CCTexture2D* addUIImage(CCTextureCache* self, lua_State* L, CCImage* image, const char* key) {
+    CCTexture2D* texture = self->addUIImage(image, key);
+    if (key == nullptr) script::pushCollected(L, texture, "CCTexture2D");
+    return texture;
 }
 
 namespace {

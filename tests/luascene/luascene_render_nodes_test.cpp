@@ -13,6 +13,7 @@
 #include "engine/platform/ios/CCFileUtils.h"
 #include "engine/render/CCDrawingPrimitives.h"
 #include "engine/render/CCImage.h"
+#include "engine/render/CCTexture2D.h"
 #include "engine/runtime/CCDirector.h"
 #include "engine/runtime/CCNode.h"
 #include "host/MatrixKit.h"
@@ -233,6 +234,17 @@ TEST_F(RenderNodeBindings, RenderTextureSavesOnlyInsideTheWritableFolder) {
     EXPECT_EQ(image->retainCount(), 1u) << "released once only";
     image->release();
     other->release();
+    // So is a texture made from an image without a key (a cached one is the cache's).
+    ASSERT_EQ(run("local image = rt:newCCImage(); local cache = CCTextureCache:sharedTextureCache();"
+                  "texture = cache:addUIImage(image, nil); cached = cache:addUIImage(image, 'shot'); image:release()"),
+              "");
+    auto* texture = global<CCTexture2D>("texture");
+    ASSERT_NE(texture, nullptr);
+    texture->retain();
+    ASSERT_EQ(run("texture = nil; collectgarbage(); collectgarbage()"), "");
+    EXPECT_EQ(texture->retainCount(), 1u);
+    texture->release();
+    EXPECT_NE(errorOf("cached.release, cached").find("no reference"), std::string::npos);
     EXPECT_EQ(eval("CCRenderTexture:create(0, 8)"), "nil");
     EXPECT_EQ(errorOf("CCRenderTexture.create, CCRenderTexture, 1"),
               "error in function 'create'.\n     argument #3 is '[no object]'; 'number' expected.\n");
