@@ -74,8 +74,19 @@ bool CCArray::initEmpty()
     return initWithReservedCapacity(1);
 }
 
+namespace {
+// The slots an array reserves up front at most. A capacity is only a hint (the array grows as
+// objects come): a script's huge one reserved gigabytes that the array, kept alive, never used.
+constexpr unsigned int kMaxReservedCapacity = 1u << 16;
+} // namespace
+
 bool CCArray::initWithReservedCapacity(unsigned int capacity)
 {
+    if (capacity > kMaxReservedCapacity) {
+        CCLogMessage("Array: %u slots reserved, not %u (the array grows as objects come)", kMaxReservedCapacity,
+                     capacity);
+        capacity = kMaxReservedCapacity;
+    }
     ccObjectListDestroy(data);
     data = ccObjectListCreate(capacity);
     return true;
