@@ -27,6 +27,7 @@
 #include "host/RunLoop.h"
 #include "kits/publisher/ZRPlatformClasses.h"
 #include "scripting/lua/CCLuaEngine.h"
+#include "scripting/lua/LuaTextChunks.h"
 
 using namespace engine;
 
@@ -85,7 +86,7 @@ std::string runMainScript(CCLuaStack* stack, const std::string& path)
     }
     lua_State* L = stack->luaState();
     const std::string chunkName = "@" + path;
-    if (luaL_loadbuffer(L, reinterpret_cast<const char*>(data.get()), size, chunkName.c_str()) != 0) {
+    if (luaL_loadbufferx(L, reinterpret_cast<const char*>(data.get()), size, chunkName.c_str(), kTextChunksOnly) != 0) {
         std::string error = lua_tostring(L, -1);
         CCLogMessage("[LUA ERROR] %s", error.c_str());
         lua_pop(L, 1);

@@ -521,18 +521,22 @@ void CDSoundEngine::soundSourcePreRelease(CDSoundSource* source)
 
 float CDSoundEngine::masterGain()
 {
-    if (m_mute)
-        return m_preMuteGain;
-    ALfloat gain = 1.0f;
-    alGetListenerf(AL_GAIN, &gain);
-    return gain;
+    return m_mute ? m_preMuteGain : m_masterGain;
 }
 
 void CDSoundEngine::setMasterGain(float gain)
 {
-    if (m_mute)
+    if (m_mute) {
         m_preMuteGain = gain;
-    else
+        return;
+    }
+    m_masterGain = gain;
+    setListenerGain(gain);
+}
+
+void CDSoundEngine::setListenerGain(float gain)
+{
+    if (m_context)
         alListenerf(AL_GAIN, gain);
 }
 
@@ -542,7 +546,7 @@ void CDSoundEngine::setMute(bool mute)
         return;
     if (mute) {
         m_preMuteGain = masterGain();
-        alListenerf(AL_GAIN, 0.0f);
+        setListenerGain(0.0f);
         m_mute = true;
     } else {
         m_mute = false;

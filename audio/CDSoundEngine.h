@@ -87,6 +87,7 @@ class CDSoundEngine : public CDAudioInterruptProtocol, public std::enable_shared
     // A source reserved for the caller until the object goes; null when none is free.
     std::shared_ptr<CDSoundSource> soundSourceForSound(int soundId, int groupId);
 
+    // Kept whether or not a device exists; reaches the listener when one does.
     float masterGain();
     void setMasterGain(float gain);
     bool mute() override { return m_mute; }
@@ -140,6 +141,7 @@ class CDSoundEngine : public CDAudioInterruptProtocol, public std::enable_shared
     bool unloadBufferLocked(int soundId);
     bool validBufferLocked(int soundId) const;
     void lockSource(int sourceIndex, bool lock);
+    void setListenerGain(float gain);
     void clearError() { alGetError(); }
     ALenum readError() { return m_lastErrorCode = alGetError(); }
 
@@ -148,6 +150,8 @@ class CDSoundEngine : public CDAudioInterruptProtocol, public std::enable_shared
     std::vector<SourceGroup> m_sourceGroups;
     ALCdevice* m_device = nullptr;
     ALCcontext* m_context = nullptr;
+    // The gain the listener has, kept here too: without a device there is no listener to ask.
+    float m_masterGain = 1.0f;
     float m_preMuteGain = 1.0f;
     std::recursive_mutex m_mutexBufferLoad;
     bool m_mute = false;

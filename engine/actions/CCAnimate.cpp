@@ -5,6 +5,7 @@
 
 #include "engine/base/CCArray.h"
 #include "engine/base/CCLog.h"
+#include "engine/base/ccAutoreleasedCopy.h"
 #include "engine/render/CCAnimation.h"
 #include "engine/render/CCSprite.h"
 #include "engine/render/CCSpriteFrame.h"
@@ -130,8 +131,11 @@ CCAnimate* CCAnimate::reverse()
     const unsigned int count = frames ? frames->count() : 0;
     CCArray* reversed = CCArray::createWithCapacity(count);
     for (unsigned int i = count; i > 0; --i) {
-        if (auto* frame = dynamic_cast<CCAnimationFrame*>(frames->objectAtIndex(i - 1)))
-            reversed->addObject(frame->copy()->autorelease());
+        // A frame without a copy (its user info holds itself) is shared.
+        if (auto* frame = dynamic_cast<CCAnimationFrame*>(frames->objectAtIndex(i - 1))) {
+            CCAnimationFrame* copied = ccAutoreleasedCopy(frame);
+            reversed->addObject(copied ? copied : frame);
+        }
     }
     CCAnimation* animation = CCAnimation::create(reversed, m_pAnimation->getDelayPerUnit(), m_pAnimation->getLoops());
     animation->setRestoreOriginalFrame(m_pAnimation->getRestoreOriginalFrame());

@@ -7,6 +7,7 @@
 #include "engine/base/CCContainerCopy.h"
 #include "engine/base/CCDataVisitor.h"
 #include "engine/base/CCLog.h"
+#include "engine/base/ccAutoreleasedCopy.h"
 #include "engine/platform/ios/CCFileUtils.h"
 
 namespace engine {
@@ -52,13 +53,10 @@ CCArray* CCArray::createWithCapacity(unsigned int capacity)
     return array;
 }
 
+// A deep copy; null when `other` is null or holds itself.
 CCArray* CCArray::createWithArray(CCArray* other)
 {
-    if (!other)
-        return nullptr;
-    CCObject* copied = other->copy();
-    copied->autorelease();
-    return static_cast<CCArray*>(copied);
+    return ccAutoreleasedCopy(other);
 }
 
 CCArray* CCArray::createWithContentsOfFile(const char* fileName)
@@ -76,8 +74,19 @@ bool CCArray::initEmpty()
     return initWithReservedCapacity(1);
 }
 
+namespace {
+// The slots an array reserves up front at most. A capacity is only a hint (the array grows as
+// objects come): a script's huge one reserved gigabytes that the array, kept alive, never used.
+constexpr unsigned int kMaxReservedCapacity = 1u << 16;
+} // namespace
+
 bool CCArray::initWithReservedCapacity(unsigned int capacity)
 {
+    if (capacity > kMaxReservedCapacity) {
+        CCLogMessage("Array: %u slots reserved, not %u (the array grows as objects come)", kMaxReservedCapacity,
+                     capacity);
+        capacity = kMaxReservedCapacity;
+    }
     ccObjectListDestroy(data);
     data = ccObjectListCreate(capacity);
     return true;

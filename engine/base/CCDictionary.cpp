@@ -10,6 +10,7 @@
 #include "engine/base/CCInteger.h"
 #include "engine/base/CCLog.h"
 #include "engine/base/CCString.h"
+#include "engine/base/ccAutoreleasedCopy.h"
 #include "engine/platform/ios/CCFileUtils.h"
 
 namespace engine {
@@ -40,13 +41,10 @@ CCDictionary* CCDictionary::create()
     return dict;
 }
 
+// A deep copy; null when `other` is null or holds itself.
 CCDictionary* CCDictionary::createWithDictionary(CCDictionary* other)
 {
-    if (!other)
-        return nullptr;
-    CCObject* copied = other->copy();
-    copied->autorelease();
-    return static_cast<CCDictionary*>(copied);
+    return ccAutoreleasedCopy(other);
 }
 
 CCDictionary* CCDictionary::createOwnedWithContentsOfFile(const char* fileName)

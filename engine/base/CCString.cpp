@@ -47,11 +47,16 @@ CCString* CCString::createWithData(const unsigned char* data, unsigned long leng
 
 CCString* CCString::createFormatted(const char* format, ...)
 {
-    CCString* string = create("");
+    CCString* string = new CCString("");
     va_list args;
     va_start(args, format);
-    string->initWithFormatAndArgs(format, args);
+    const bool formatted = string->initWithFormatAndArgs(format, args);
     va_end(args);
+    if (!formatted) {
+        string->release();
+        return nullptr;
+    }
+    string->autorelease();
     return string;
 }
 

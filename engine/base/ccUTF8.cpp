@@ -19,6 +19,59 @@ int ccUTF8Skip(unsigned char leadByte)
 }
 
 namespace {
+// The lowest and highest allowed second byte after a lead byte (the other continuation
+// bytes are 0x80..0xBF); {0, 0} for a byte that cannot start a character.
+struct SecondByteRange
+{
+    unsigned char low, high;
+};
+
+SecondByteRange secondByteRange(unsigned char lead)
+{
+    if (lead >= 0xC2 && lead <= 0xDF)
+        return {0x80, 0xBF};
+    if (lead == 0xE0)
+        return {0xA0, 0xBF}; // shorter forms are overlong
+    if (lead == 0xED)
+        return {0x80, 0x9F}; // above are the surrogates
+    if (lead >= 0xE1 && lead <= 0xEF)
+        return {0x80, 0xBF};
+    if (lead == 0xF0)
+        return {0x90, 0xBF};
+    if (lead >= 0xF1 && lead <= 0xF3)
+        return {0x80, 0xBF};
+    if (lead == 0xF4)
+        return {0x80, 0x8F}; // U+10FFFF at most
+    return {0, 0};
+}
+} // namespace
+
+bool ccUTF8IsWellFormed(const std::string& text)
+{
+    size_t i = 0;
+    while (i < text.size()) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        if (lead < 0x80) {
+            ++i;
+            continue;
+        }
+        const SecondByteRange range = secondByteRange(lead);
+        const size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
+        if (range.high == 0 || i + length > text.size())
+            return false;
+        const auto second = static_cast<unsigned char>(text[i + 1]);
+        if (second < range.low || second > range.high)
+            return false;
+        for (size_t k = 2; k < length; ++k) {
+            if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80)
+                return false;
+        }
+        i += length;
+    }
+    return true;
+}
+
+namespace {
 // Bytes of the character at p when it is complete within limit and holds no zero byte;
 // 0 otherwise. A negative limit means "up to the zero byte".
 int completeCharLength(const char* p, int remaining)

@@ -2,6 +2,7 @@
 // bits), used by the bitmap-font label.
 #pragma once
 
+#include <string>
 #include <vector>
 
 namespace engine {
@@ -16,6 +17,10 @@ int ccUTF8Length(const char* text, int length);
 // New zero-terminated array of one unit per character (malformed characters give 0xFFFF);
 // the caller deletes it with delete[]. The character count goes to outCount when given.
 unsigned short* ccDecodeUTF8ToUTF16(const char* text, int length, int* outCount);
+
+// Whether the bytes are well-formed UTF-8: no stray continuation or invalid lead bytes, no
+// truncated, overlong or surrogate sequences, nothing above U+10FFFF.
+bool ccUTF8IsWellFormed(const std::string& text);
 
 int ccUTF16Length(const unsigned short* units);
 std::vector<unsigned short> ccUTF16VectorFromString(const unsigned short* units);

@@ -4,6 +4,7 @@
 #include "engine/base/CCArray.h"
 #include "engine/base/CCDictionary.h"
 #include "engine/base/CCLog.h"
+#include "engine/base/ccAutoreleasedCopy.h"
 #include "engine/render/CCSpriteFrame.h"
 #include "engine/render/CCTexture2D.h"
 #include "engine/render/CCTextureCache.h"
@@ -62,14 +63,16 @@ void CCAnimationFrame::setUserInfo(CCDictionary* userInfo)
 
 CCObject* CCAnimationFrame::copyInto(CCCopyZone* zone)
 {
+    CCSpriteFrame* spriteFrame = ccAutoreleasedCopy(m_pSpriteFrame);
+    CCDictionary* userInfo = ccAutoreleasedCopy(m_pUserInfo);
+    // A user info that holds itself has no copy, so neither has the frame.
+    if ((m_pSpriteFrame && !spriteFrame) || (m_pUserInfo && !userInfo))
+        return nullptr;
     CCAnimationFrame* copy = nullptr;
     if (zone && zone->m_pCopyObject)
         copy = static_cast<CCAnimationFrame*>(zone->m_pCopyObject);
     else
         copy = new CCAnimationFrame();
-    CCSpriteFrame* spriteFrame =
-        m_pSpriteFrame ? static_cast<CCSpriteFrame*>(m_pSpriteFrame->copy()->autorelease()) : nullptr;
-    CCDictionary* userInfo = m_pUserInfo ? static_cast<CCDictionary*>(m_pUserInfo->copy()->autorelease()) : nullptr;
     copy->initWithSpriteFrame(spriteFrame, m_fDelayUnits, userInfo);
     return copy;
 }

@@ -50,9 +50,14 @@ bool CCAtlasNode::initWithTileTexture(CCTexture2D* texture, unsigned int tileWid
     if (!texture)
         return false; // no tile image: nothing to build the atlas on
     auto* atlas = new CCTextureAtlas();
-    atlas->initWithTextureAndCapacity(texture, itemsToRender);
-    setTextureAtlas(atlas);
+    const bool built = atlas->initWithTextureAndCapacity(texture, itemsToRender);
+    if (built)
+        setTextureAtlas(atlas);
     atlas->release();
+    if (!built) {
+        CCLogMessage("AtlasNode: no atlas holds %u items", itemsToRender);
+        return false;
+    }
 
     updateBlendFunc();
     updateOpacityModifyRGB();

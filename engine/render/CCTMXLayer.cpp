@@ -73,7 +73,8 @@ bool CCTMXLayer::initWithLayerInfo(CCTMXTilesetInfo* tileset, CCTMXLayerInfo* la
 
     m_sLayerName = layerInfo->m_sName;
     m_tLayerSize = layerInfo->m_tLayerSize;
-    m_pTiles = layerInfo->m_pTiles;
+    std::free(m_pTiles);
+    m_pTiles = layerInfo->handOverTiles();
     m_uTileCount = m_pTiles ? static_cast<unsigned int>(total) : 0u;
     m_uMinGID = layerInfo->m_uMinGID;
     m_uMaxGID = layerInfo->m_uMaxGID;

@@ -104,8 +104,6 @@ CCTMXLayer* CCTMXTiledMap::createLayer(CCTMXLayerInfo* layerInfo, CCTMXMapInfo* 
     CCTMXLayer* layer = CCTMXLayer::create(tileset, layerInfo, mapInfo);
     if (!layer)
         return nullptr;
-    // The layer now owns and frees the tile ids.
-    layerInfo->m_bOwnTiles = false;
     layer->setupTiles();
     return layer;
 }

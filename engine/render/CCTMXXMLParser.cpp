@@ -86,8 +86,7 @@ CCTMXLayerInfo::CCTMXLayerInfo() : m_pProperties(RetainedRef<CCDictionary>::adop
 
 CCTMXLayerInfo::~CCTMXLayerInfo()
 {
-    if (m_bOwnTiles)
-        std::free(m_pTiles);
+    std::free(m_pTiles);
 }
 
 void CCTMXLayerInfo::setProperties(CCDictionary* properties)
@@ -97,10 +96,15 @@ void CCTMXLayerInfo::setProperties(CCDictionary* properties)
 
 void CCTMXLayerInfo::takeTiles(uint32_t* tiles)
 {
-    if (m_bOwnTiles)
-        std::free(m_pTiles);
+    std::free(m_pTiles);
     m_pTiles = tiles;
-    m_bOwnTiles = true;
+}
+
+uint32_t* CCTMXLayerInfo::handOverTiles()
+{
+    uint32_t* tiles = m_pTiles;
+    m_pTiles = nullptr;
+    return tiles;
 }
 
 // ---- the description ----

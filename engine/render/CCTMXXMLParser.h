@@ -78,6 +78,9 @@ class CCTMXLayerInfo : public CCObject
 
     // Replaces the tile ids (width x height values, malloc'ed) with an array it then owns.
     void takeTiles(uint32_t* tiles);
+    // Hands the tile ids to the caller, who frees them; the info keeps none. A layer made
+    // from the info takes them so, whoever makes it: one owner, one free.
+    uint32_t* handOverTiles();
 
     RetainedRef<CCDictionary> m_pProperties;
     std::string m_sName;
@@ -85,7 +88,6 @@ class CCTMXLayerInfo : public CCObject
     uint32_t* m_pTiles = nullptr;
     bool m_bVisible = true;
     unsigned char m_cOpacity = 255;
-    bool m_bOwnTiles = true;
     uint32_t m_uMinGID = 100000;
     uint32_t m_uMaxGID = 0;
     CCPoint m_tOffset;

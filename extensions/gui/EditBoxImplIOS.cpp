@@ -1,6 +1,7 @@
 // The edit box's platform controller (see the header).
 #include "extensions/gui/EditBoxImplIOS.h"
 
+#include "engine/base/ccUTF8.h"
 #include "engine/platform/ios/EAGLView.h"
 #include "engine/runtime/CCScriptSupport.h"
 #include "extensions/gui/CCEditBox.h"
@@ -137,6 +138,9 @@ bool EditBoxImplIOS::textFieldShouldReturn(CustomUITextField* field)
 bool EditBoxImplIOS::shouldChangeCharactersInRange(CustomUITextField* field, TextRange range,
                                                    const std::string& replacement)
 {
+    // Typed or pasted bytes that are not UTF-8 are refused, whether or not a length is set.
+    if (!ccUTF8IsWellFormed(replacement))
+        return false;
     const int maxLength = m_editBox->getMaxLength();
     if (maxLength < 0)
         return true;

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "scripting/lua/LuaEngineRegistration.h"
 #include "scripting/lua/LuaMemoryBudget.h"
 #include "scripting/lua/LuaObjcBridge.h"
+#include "scripting/lua/LuaTextChunks.h"
 #include "scripting/lua/ScriptFileLoader.h"
 #include "scripting/lua/tolua_fix.h"
 
@@ -59,6 +61,7 @@ CCLuaStack::~CCLuaStack() = default;
 bool CCLuaStack::init() {
     m_state = luaL_newstate();
     luaL_openlibs(m_state);
+    restrictLoadersToText(m_state);
     registerEngineLuaModule(m_state);
     toluafix_open_maps(m_state);
     openLuaObjcBridgeModule(m_state);
@@ -123,14 +126,15 @@ int CCLuaStack::copyHandler(int handler) {
 }
 
 int CCLuaStack::runString(const char* code) {
-    luaL_loadstring(m_state, code ? code : "");
+    const char* text = code ? code : "";
+    luaL_loadbufferx(m_state, text, std::strlen(text), text, kTextChunksOnly);
     return callFunction(0);
 }
 
 int CCLuaStack::runScriptFile(const char* filename) {
     const std::string fullPath = CCFileUtils::sharedFileUtils()->fullPathForFilename(filename ? filename : "");
     ++m_callDepth;
-    if (luaL_loadfile(m_state, fullPath.c_str()) != 0) {
+    if (luaL_loadfilex(m_state, fullPath.c_str(), kTextChunksOnly) != 0) {
         --m_callDepth;
         lua_pop(m_state, 1);
         return 1;

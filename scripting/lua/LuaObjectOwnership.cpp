@@ -37,6 +37,27 @@ lua_Integer adjustReferences(lua_State* L, CCObject* object, int delta) {
     return held;
 }
 
+// Takes the collector's reference on `object`, if it holds one: the collector lets it go.
+bool takeFromCollector(lua_State* L, CCObject* object) {
+    if (object == nullptr) return false;
+    lua_getfield(L, LUA_REGISTRYINDEX, "tolua_gc");
+    if (!lua_istable(L, -1)) {
+        lua_pop(L, 1);
+        return false;
+    }
+    lua_pushlightuserdata(L, object);
+    lua_rawget(L, -2);
+    const bool held = !lua_isnil(L, -1);
+    lua_pop(L, 1);
+    if (held) {
+        lua_pushlightuserdata(L, object);
+        lua_pushnil(L);
+        lua_rawset(L, -3);
+    }
+    lua_pop(L, 1);
+    return held;
+}
+
 }  // namespace
 
 void addScriptReference(lua_State* L, CCObject* object) {
@@ -54,9 +75,25 @@ bool dropScriptReference(lua_State* L, CCObject* object) {
 }
 
 void releaseFromScript(lua_State* L, CCObject* object, const char* operation) {
-    if (!dropScriptReference(L, object))
+    if (!dropScriptReference(L, object) && !takeFromCollector(L, object))
         raiseText("%s: the script holds no reference to this object (retain it first)", operation);
     object->release();
+}
+
+void pushCollected(lua_State* L, CCObject* object, void* address, const char* type, lua_CFunction release) {
+    pushObject(L, object, address, type);
+    if (object == nullptr || !lua_getmetatable(L, -1)) return;
+    lua_pushstring(L, ".collector");
+    lua_rawget(L, -2);
+    const bool hasCollector = lua_isfunction(L, -1);
+    lua_pop(L, 1);
+    if (!hasCollector) {
+        lua_pushstring(L, ".collector");
+        lua_pushcfunction(L, release);
+        lua_rawset(L, -3);
+    }
+    lua_pop(L, 1);
+    tolua_register_gc(L, lua_gettop(L));
 }
 
 bool takeCollectedRecord(lua_State* L, const void* record) {

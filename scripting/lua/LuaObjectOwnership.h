@@ -21,8 +21,24 @@ namespace script {
 void addScriptReference(lua_State* L, CCObject* object);
 // Gives one back; false (nothing changed) when scripts hold none.
 bool dropScriptReference(lua_State* L, CCObject* object);
-// A script's release of `object` for `operation`, raising a Lua error when it holds none.
+// A script's release of `object` for `operation`: one of the script's references, else the
+// collector's (which then has none); a Lua error when neither holds one.
 void releaseFromScript(lua_State* L, CCObject* object, const char* operation);
+// Pushes `object` (at `address` as `type`) with the one reference its maker handed to the
+// caller, which the collector then holds: released when the value is collected, unless a
+// script releases it first. `release` is the collector the type gets when it has none.
+void pushCollected(lua_State* L, CCObject* object, void* address, const char* type, lua_CFunction release);
+
+template <class T>
+int releaseCollected(lua_State* L) {
+    if (T* object = static_cast<T*>(tolua_tousertype(L, 1, nullptr))) object->release();
+    return 0;
+}
+
+template <class T>
+void pushCollected(lua_State* L, T* object, const char* type) {
+    pushCollected(L, object, static_cast<void*>(object), type, releaseCollected<T>);
+}
 // Takes the record at stack index 1 from the collector and empties its userdata; false when
 // Lua does not own it.
 bool takeCollectedRecord(lua_State* L, const void* record);

@@ -14,6 +14,7 @@
 #include "engine/render/CCProgressTimer.h"
 #include "engine/render/CCSprite.h"
 #include "scripting/lua/LuaBindingSupport.h"
+#include "scripting/lua/LuaObjectOwnership.h"
 
 namespace engine {
 namespace luabind {
@@ -138,7 +139,19 @@ bool isConfinedFileName(const char* name) {
     }
 }
 
-CCImage* newCCImage(CCRenderTexture* self) { return self->newCCImage(true); }
+// The new objects below are left on the stack under the wrapper's own push of the result, so
+// the collector cannot take them before the script has them.
+CCImage* newCCImage(CCRenderTexture* self, lua_State* L) {
+    CCImage* image = self->newCCImage(true);
+    script::pushCollected(L, image, "CCImage");
+    return image;
+}
+
+CCTexture2D* addUIImage(CCTextureCache* self, lua_State* L, CCImage* image, const char* key) {
+    CCTexture2D* texture = self->addUIImage(image, key);
+    if (key == nullptr) script::pushCollected(L, texture, "CCTexture2D");
+    return texture;
+}
 
 namespace {
 

@@ -11,6 +11,7 @@
 #include "engine/base/CCGeometry.h"
 #include "engine/base/ccTypes.h"
 #include "engine/render/CCRenderTexture.h"
+#include "engine/render/CCTextureCache.h"
 #include "host/MatrixKit.h"
 #include "tolua++.h"
 
@@ -60,8 +61,11 @@ void ccDrawCardinalSplineChecked(CCPointArray* points, float tension, unsigned i
 // Whether a script's file name stays inside the writable folder: relative, without ".."
 // components, backslashes or empty components.
 bool isConfinedFileName(const char* name);
-// The render texture's image (reference count 1, the script releases it), always flipped.
-CCImage* newCCImage(CCRenderTexture* self);
+// The render texture's image, always flipped, owned by the script: freed when released or
+// collected.
+CCImage* newCCImage(CCRenderTexture* self, lua_State* L);
+// Without a key the texture is new and uncached: the script owns it as it owns a new image.
+CCTexture2D* addUIImage(CCTextureCache* self, lua_State* L, CCImage* image, const char* key);
 // Both save forms write under the writable folder; a name that would leave it is refused.
 bool saveToFile(CCRenderTexture* self, const char* name);
 bool saveToFile(CCRenderTexture* self, const char* name, tCCImageFormat format);

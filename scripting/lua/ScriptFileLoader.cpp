@@ -6,6 +6,7 @@
 #include "engine/base/CCLog.h"
 #include "engine/platform/ios/CCFileUtils.h"
 #include "scripting/lua/LuaBindingSupport.h"
+#include "scripting/lua/LuaTextChunks.h"
 
 namespace engine {
 
@@ -27,7 +28,8 @@ int loadModule(lua_State* L) {
         lua_pushstring(L, moduleName);
         return 1;
     }
-    const int status = luaL_loadbuffer(L, reinterpret_cast<const char*>(data), size, file.c_str());
+    const int status =
+        luaL_loadbufferx(L, reinterpret_cast<const char*>(data), size, file.c_str(), kTextChunksOnly);
     delete[] data;
     if (status != 0) {
         script::raiseText("error loading module %s from file %s :\n\t%s", moduleName, file.c_str(),

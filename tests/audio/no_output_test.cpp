@@ -55,9 +55,16 @@ TEST(NoAudioOutput, EverythingAnswersAndNothingSounds)
     EXPECT_FALSE(facade->isBackgroundMusicPlaying());
     facade->pauseBackgroundMusic();
     facade->resumeBackgroundMusic();
+    // The volumes are kept without a device, also across a mute.
     facade->setEffectsVolume(0.5f);
-    facade->setBackgroundMusicVolume(0.5f);
-    EXPECT_FLOAT_EQ(facade->getBackgroundMusicVolume(), 0.5f);
+    facade->setBackgroundMusicVolume(0.25f);
+    EXPECT_FLOAT_EQ(facade->getEffectsVolume(), 0.5f);
+    EXPECT_FLOAT_EQ(facade->getBackgroundMusicVolume(), 0.25f);
+    engine->setMute(true);
+    EXPECT_FLOAT_EQ(facade->getEffectsVolume(), 0.5f);
+    facade->setEffectsVolume(0.75f);
+    engine->setMute(false);
+    EXPECT_FLOAT_EQ(facade->getEffectsVolume(), 0.75f);
     audio::SimpleAudioEngine::end();
 }
 

@@ -74,6 +74,20 @@ TEST_F(Array, CapacityRequestsAndFootprintReduction)
     EXPECT_EQ(3u, three->capacity());
 }
 
+TEST_F(Array, HugeCapacityRequestsReserveABoundedBlock)
+{
+    const unsigned int bound = 65536;
+    for (unsigned int requested : {bound + 1, 2147483648u, 4294967295u}) {
+        testing::internal::CaptureStdout();
+        CCArray* array = CCArray::createWithCapacity(requested);
+        EXPECT_NE(testing::internal::GetCapturedStdout().find("slots reserved"), std::string::npos) << requested;
+        EXPECT_EQ(bound, array->capacity()) << requested;
+        array->addObject(A);
+        EXPECT_EQ(1u, array->count());
+    }
+    EXPECT_EQ(bound, CCArray::createWithCapacity(bound)->capacity());
+}
+
 TEST_F(Array, AppendingAnArrayDoublesOnceForTheCombinedCount)
 {
     CCArray* target = CCArray::createWithCapacity(4);

@@ -152,6 +152,22 @@ TEST_F(EditBox, MaximumLengthCountsUtf16UnitsAndRefusesOverlongPastesWhole)
     EXPECT_STREQ(edit->getText(), "long text that no limit stops c");
 }
 
+TEST_F(EditBox, BytesThatAreNotUtf8AreRefusedWithOrWithoutAMaximumLength)
+{
+    CCEditBox* edit = box();
+    gui::tapAt(320, 480);
+    for (int maxLength : {-1, 20}) {
+        edit->setMaxLength(maxLength);
+        edit->setText("pw1");
+        for (const char* bad : {"\xff\xfe", "\xc0\xaf", "\xed\xa0\x80", "\xe2\x82", "\x80", "\xf4\x90\x80\x80"}) {
+            typeText(bad);
+            EXPECT_STREQ(edit->getText(), "pw1") << maxLength;
+        }
+        typeText("\xc3\xa9\xe2\x82\xac\xf0\x9f\x98\x80");
+        EXPECT_STREQ(edit->getText(), "pw1\xc3\xa9\xe2\x82\xac\xf0\x9f\x98\x80") << maxLength;
+    }
+}
+
 TEST_F(EditBox, FontReachesTheFieldOnceNameAndSizeAreKnown)
 {
     CCEditBox* edit = box();

@@ -103,4 +103,34 @@ TEST_F(LuaLoaderTest, RunScriptFileFindsFileThroughSearchPaths) {
     EXPECT_EQ(fresh.stack()->callDepth(), 0);
 }
 
+// LuaJIT runs bytecode unchecked: a dumped function with a few bytes changed could corrupt
+// memory. Every way to compile code, the scripts' and the engine's, takes source text only.
+TEST_F(LuaLoaderTest, BinaryChunksAreRefusedByEveryLoader) {
+    mkdir((bundle + "/alt").c_str(), 0755);
+    ASSERT_EQ(run(L, "dumped = string.dump(function() return 42 end);"
+                     "for _, name in ipairs({'" + bundle + "/game/dumped.lua', '" + bundle + "/alt/viapath.lua'}) do "
+                     "  local f = io.open(name, 'wb'); f:write(dumped); f:close() end;"
+                     "file = '" + bundle + "/game/dumped.lua'; package.path = '" + bundle + "/alt/?.lua'"),
+              "");
+    const char* refusals[] = {
+        "select(2, loadstring(dumped))",  "select(2, loadstring(dumped, 'name'))",
+        "select(2, load(dumped))",        "select(2, load(dumped, 'name', 'b'))",
+        "select(2, loadfile(file))",      "select(2, loadfile(file, 'bt'))",
+        "select(2, pcall(dofile, file))", "select(2, pcall(require, 'game.dumped'))",
+        "select(2, pcall(require, 'viapath'))",
+    };
+    testing::internal::CaptureStdout();
+    for (const char* refusal : refusals)
+        EXPECT_NE(eval(L, refusal).find("wrong mode"), std::string::npos) << refusal;
+    EXPECT_EQ(fresh.stack()->runScriptFile("game/dumped.lua"), 1);
+    testing::internal::GetCapturedStdout();
+    // Source text loads as before, from strings, readers and files.
+    writeFile(bundle + "/text.lua", "return 7");
+    ASSERT_EQ(run(L, "chunk = 'return 2'"), "");
+    EXPECT_EQ(eval(L, "loadstring('return 1')() + load(function() local s = chunk; chunk = nil; return s end)()"
+                      " + loadfile('" + bundle + "/text.lua')() + dofile('" + bundle + "/text.lua')"),
+              "17");
+    EXPECT_EQ(fresh.stack()->runScriptFile("text.lua"), 0);
+}
+
 }  // namespace

@@ -13,6 +13,7 @@
 #include "engine/platform/ios/CCFileUtils.h"
 #include "engine/render/CCDrawingPrimitives.h"
 #include "engine/render/CCImage.h"
+#include "engine/render/CCTexture2D.h"
 #include "engine/runtime/CCDirector.h"
 #include "engine/runtime/CCNode.h"
 #include "host/MatrixKit.h"
@@ -215,6 +216,7 @@ TEST_F(RenderNodeBindings, RenderTextureSavesOnlyInsideTheWritableFolder) {
     struct stat info;
     EXPECT_NE(stat((root + "/escape.png").c_str(), &info), 0);
 
+    // The script owns each new image: it may release it, or the collector does.
     ASSERT_EQ(run("image = rt:newCCImage(); other = rt:newCCImage()"), "");
     auto* image = global<CCImage>("image");
     auto* other = global<CCImage>("other");
@@ -223,8 +225,26 @@ TEST_F(RenderNodeBindings, RenderTextureSavesOnlyInsideTheWritableFolder) {
     EXPECT_EQ(image->retainCount(), 1u);
     EXPECT_EQ(image->getWidth(), 16);
     EXPECT_EQ(image->getData()[0], 255);
+    image->retain();
+    other->retain();
+    ASSERT_EQ(run("image:release(); image = nil; other = nil; collectgarbage(); collectgarbage()"), "");
+    EXPECT_EQ(image->retainCount(), 1u);
+    EXPECT_EQ(other->retainCount(), 1u);
+    ASSERT_EQ(run("collectgarbage()"), "");
+    EXPECT_EQ(image->retainCount(), 1u) << "released once only";
     image->release();
     other->release();
+    // So is a texture made from an image without a key (a cached one is the cache's).
+    ASSERT_EQ(run("local image = rt:newCCImage(); local cache = CCTextureCache:sharedTextureCache();"
+                  "texture = cache:addUIImage(image, nil); cached = cache:addUIImage(image, 'shot'); image:release()"),
+              "");
+    auto* texture = global<CCTexture2D>("texture");
+    ASSERT_NE(texture, nullptr);
+    texture->retain();
+    ASSERT_EQ(run("texture = nil; collectgarbage(); collectgarbage()"), "");
+    EXPECT_EQ(texture->retainCount(), 1u);
+    texture->release();
+    EXPECT_NE(errorOf("cached.release, cached").find("no reference"), std::string::npos);
     EXPECT_EQ(eval("CCRenderTexture:create(0, 8)"), "nil");
     EXPECT_EQ(errorOf("CCRenderTexture.create, CCRenderTexture, 1"),
               "error in function 'create'.\n     argument #3 is '[no object]'; 'number' expected.\n");

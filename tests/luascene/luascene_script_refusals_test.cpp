@@ -243,6 +243,31 @@ TEST_F(ScriptRefusals, ContainersHoldingThemselvesHaveNoCopy) {
               "2");
 }
 
+TEST_F(ScriptRefusals, FactoriesThatCannotMakeTheirObjectGiveNil) {
+    // Each factory wraps a copy or an initialiser that refuses these arguments.
+    const std::string png = "'" + luascene::solidPng("tiles.png", 8, 8, 1, 2, 3) + "'";
+    ASSERT_EQ(run("selfArray = CCArray:create(); selfArray:addObject(selfArray);"
+                  "selfDict = CCDictionary:create(); selfDict:setObject(selfDict, 'me');"
+                  "loopedFrame = CCAnimationFrame:new(); loopedFrame:initWithSpriteFrame(nil, 1, selfDict)"),
+              "");
+    const std::string factories[] = {
+        "CCArray:createWithArray(selfArray)",
+        "CCDictionary:createWithDictionary(selfDict)",
+        "loopedFrame:copy()",
+        "CCAtlasNode:create(" + png + ", 4, 4, 100000)",
+        "CCLabelAtlas:create(string.rep('a', 20000), " + png + ", 4, 4, 32)",
+    };
+    for (const std::string& factory : factories) EXPECT_EQ(eval(factory), "nil") << factory;
+    // An animation with such a frame still reverses (the frame is shared).
+    EXPECT_EQ(eval("tolua.type(tolua.cast(CCAnimate:create(CCAnimation:create(CCArray:createWithObject(loopedFrame),"
+                   " 0.1, 1)):reverse(), 'CCAnimate'))"),
+              "CCAnimate");
+    // What has no loop is still copied.
+    EXPECT_EQ(eval("CCArray:createWithArray(CCArray:createWithObject(CCString:create('x'))):count()"), "1");
+    EXPECT_EQ(eval("CCDictionary:createWithDictionary(CCDictionary:create()):count()"), "0");
+    EXPECT_EQ(eval("CCAtlasNode:create(" + png + ", 4, 4, 10):getQuadsToDraw()"), "10");
+}
+
 TEST_F(ScriptRefusals, KeptArraysReachScriptsAsCopiesAndTakeOnlyTheirKind) {
     // Editing what a getter returned leaves the owner's array as it was.
     ASSERT_EQ(run("parent = CCNode:create(); parent:addChild(CCNode:create());"

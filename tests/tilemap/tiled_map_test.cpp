@@ -51,10 +51,16 @@ class TiledMapTest : public spritetest::PoolTest
     CCTMXTiledMap* map(const char* orientation, int w, int h, int tw, int th, const std::vector<uint32_t>& gids,
                        const std::string& layerExtra = "")
     {
-        const std::string attributes = std::string("orientation=\"") + orientation + "\" width=\"" + std::to_string(w) +
-                                       "\" height=\"" + std::to_string(h) + "\" tilewidth=\"" + std::to_string(tw) +
-                                       "\" tileheight=\"" + std::to_string(th) + "\"";
-        const std::string text = mapDocument(
+        const std::string text = mapText(orientation, w, h, tw, th, gids, layerExtra);
+        return CCTMXTiledMap::createWithXML(text.c_str(), folder.c_str());
+    }
+    static std::string mapText(const char* orientation, int w, int h, int tw, int th,
+                               const std::vector<uint32_t>& gids, const std::string& layerExtra = "")
+    {
+        const std::string attributes = std::string("orientation=\"") + orientation + "\" width=\"" +
+                                       std::to_string(w) + "\" height=\"" + std::to_string(h) + "\" tilewidth=\"" +
+                                       std::to_string(tw) + "\" tileheight=\"" + std::to_string(th) + "\"";
+        return mapDocument(
             attributes, "<properties><property name=\"title\" value=\"test\"/></properties>"
                         "<tileset firstgid=\"1\" name=\"t\" tilewidth=\"8\" tileheight=\"8\">"
                         "<image source=\"tiles.png\"/><tile id=\"2\"><properties>"
@@ -64,7 +70,6 @@ class TiledMapTest : public spritetest::PoolTest
                             dataElement(gids, Packing::Zlib) +
                             "</layer><layer name=\"hidden\" visible=\"0\" width=\"1\" height=\"1\"/>"
                             "<objectgroup name=\"spawns\"><object name=\"hero\" x=\"8\" y=\"0\"/></objectgroup>");
-        return CCTMXTiledMap::createWithXML(text.c_str(), folder.c_str());
     }
 
     std::string folder;
@@ -89,6 +94,30 @@ TEST_F(TiledMapTest, BuildsVisibleLayersAndKeepsLookups)
     EXPECT_NE(tiled->objectGroupNamed("spawns")->objectNamed("hero"), nullptr);
     EXPECT_EQ(tiled->objectGroupNamed("none"), nullptr);
     EXPECT_EQ(CCTMXTiledMap::create((folder + "/missing.tmx").c_str()), nullptr);
+}
+
+// A layer made straight from a description, as scripts can, takes the layer's tiles from it:
+// the description and the layer each freed them once the layer was let go.
+TEST_F(TiledMapTest, ALayerMadeFromADescriptionIsTheOneOwnerOfItsTiles)
+{
+    const std::string text = mapText("orthogonal", 2, 2, 8, 8, {1, 2, 3, 4});
+    CCTMXMapInfo* info = CCTMXMapInfo::formatWithXML(text.c_str(), folder.c_str());
+    ASSERT_NE(info, nullptr);
+    info->retain();
+    auto* tileset = static_cast<CCTMXTilesetInfo*>(info->getTilesets()->objectAtIndex(0));
+    auto* ground = static_cast<CCTMXLayerInfo*>(info->getLayers()->objectAtIndex(0));
+    const uint32_t* tiles = ground->m_pTiles;
+    CCTMXLayer* layer = CCTMXLayer::create(tileset, ground, info);
+    ASSERT_NE(layer, nullptr);
+    EXPECT_EQ(layer->getTiles(), tiles);
+    EXPECT_EQ(ground->m_pTiles, nullptr);
+    layer->setupTiles();
+    EXPECT_EQ(layer->tileGIDAt(CCPoint(1, 1)), 4u);
+    // A second layer from the same description starts empty instead of sharing the tiles.
+    CCTMXLayer* again = CCTMXLayer::create(tileset, ground, info);
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->getTiles(), nullptr);
+    info->release(); // the layers go with the pool after it
 }
 
 TEST_F(TiledMapTest, PositionsAndAutomaticDepth)
