@@ -81,6 +81,29 @@ void JQPromptTextField::showPrompt(const std::string& text)
     txt_->becomeFirstResponder();
 }
 
+bool JQPromptTextField::isOnBox(const host::ui::Touch& touch) const
+{
+    return vContent_->bounds().contains(vContent_->locationOf(touch));
+}
+
+// Touches on the box stay here (the container would take them as a tap beside the fields and
+// hide the keyboard); the rest goes up as before.
+void JQPromptTextField::touchesBegan(const host::ui::Touch& touch)
+{
+    if (!isOnBox(touch))
+        View::touchesBegan(touch);
+}
+
+void JQPromptTextField::touchesEnded(const host::ui::Touch& touch)
+{
+    if (!isOnBox(touch)) {
+        View::touchesEnded(touch);
+        return;
+    }
+    if (txt_->isUserInteractionEnabled())
+        txt_->becomeFirstResponder();
+}
+
 void JQPromptTextField::textFieldDidBeginEditing(host::ui::TextField&)
 {
     if (delegate_)

@@ -101,6 +101,15 @@ bool JQUserVC::succeeded(const JQUserMsg::Ref& msg)
     return msg != nullptr;
 }
 
+bool JQUserVC::codeAccepted(const JQUserMsg::Ref& msg, JQPromptTextField& codeField)
+{
+    if (!msg || msg->code == "1")
+        return succeeded(msg);
+    hideOverlay();
+    codeField.showPrompt(msg->msg);
+    return false;
+}
+
 void JQUserVC::waiting(const std::string& text)
 {
     JQBaseWindow::instance().displayCustomAlertViewForWatting(text);
