@@ -22,6 +22,7 @@
 #include "game/WeChat.h"
 #include "game/ZelFileUtils.h"
 #include "host/RunLoop.h"
+#include "host/SharingService.h"
 #include "kits/publisher/ZRPlatformClasses.h"
 #include "scripting/lua/CCLuaEngine.h"
 
@@ -101,6 +102,8 @@ void registerPlatformClasses()
     ZRPlatformClasses::install();
     morvik_sdk::registerClass();
     WeChat::registerClass();
+    // Sharing goes to the recording stand-in, which plays an installed WeChat client.
+    host::SharingService::setWeChatInstalled(true);
 }
 
 } // namespace
