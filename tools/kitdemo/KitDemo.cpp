@@ -107,7 +107,7 @@ struct KitDemo::Screens
     std::shared_ptr<Button> reopen;
 };
 
-KitDemo::KitDemo(std::string service) : service_(std::move(service)) {}
+KitDemo::KitDemo(std::string service, bool kitServices) : service_(std::move(service)), kitServices_(kitServices) {}
 
 KitDemo::~KitDemo()
 {
@@ -135,7 +135,7 @@ bool KitDemo::start()
         return false;
     host::RunLoop::main().setSurfaceSize(surface_->width(), surface_->height());
     ScreenOverlay::install();
-    if (!service_.empty()) {
+    if (!service_.empty() || kitServices_) {
         screens_ = std::make_unique<Screens>();
         return screens_->game.start(service_, ScreenOverlay::install().gameWindow());
     }
