@@ -22,6 +22,7 @@ JQPromptTextField::JQPromptTextField(host::ui::ImageRef icon, host::ui::Size ico
     }
     txt_->setReturnKey(host::ui::ReturnKey::Done);
     txt_->setClearButtonMode(host::ui::ClearButtonMode::WhileEditing);
+    txt_->setAdjustsFontSizeToFit(true); // the screens' longest placeholders are wider than their fields
     txt_->setDelegate(this);
     txt_->setAccessId("JQPromptTextField.txt");
     addSubview(txt_);
