@@ -158,11 +158,18 @@ void ScreenOverlay::uninstall()
     if (host::FrameOverlay::installed() == s_overlay.get())
         host::FrameOverlay::install(nullptr);
     // Called while the context is still current; its GL objects go here.
-    if (s_overlay->texture_)
-        glDeleteTextures(1, &s_overlay->texture_);
-    if (s_overlay->program_)
-        glDeleteProgram(s_overlay->program_);
+    s_overlay->releaseGLObjects();
     s_overlay.reset();
+}
+
+void ScreenOverlay::releaseGLObjects()
+{
+    if (texture_)
+        glDeleteTextures(1, &texture_);
+    if (program_)
+        glDeleteProgram(program_);
+    texture_ = program_ = 0;
+    textureWidth_ = textureHeight_ = 0;
 }
 
 bool ScreenOverlay::render(Canvas& canvas)

@@ -37,6 +37,12 @@ View::Ref JQUserVC::loadView()
     return host::ui::make<View>(Window::screenBounds());
 }
 
+void JQUserVC::willRotate()
+{
+    if (isViewLoaded() && view()->superview())
+        view()->superview()->addTransition({"fade", "", 0.25f});
+}
+
 void JQUserVC::viewDidLoad()
 {
     vContainer_ = host::ui::make<JQContainerV>();
@@ -346,6 +352,7 @@ std::shared_ptr<TableViewCell> JQUserVC::cellForRow(TableView& table, const Inde
     cell->textLabel().setFont(Font::system(phone ? 15.0f : 30.0f));
     const JQUserListEnt& row = userArray_.at(static_cast<size_t>(path.row));
     cell->textLabel().setText(row.userName);
+    cell->setSelected(vLogin_ && row.userName == vLogin_->txtUid().text());
     return cell;
 }
 

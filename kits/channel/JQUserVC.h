@@ -130,6 +130,8 @@ class JQUserVC : public JQUserVCInterface,
     void endEditing(JQPromptTextField& field) override;
     void clearText(JQPromptTextField& field) override;
     void isDidEding(JQPromptTextField& field) override;
+    // The rotation shows through the default fade on the view's superview.
+    void willRotate() override;
 
   protected:
     host::ui::View::Ref loadView() override;

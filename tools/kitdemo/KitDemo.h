@@ -27,7 +27,8 @@ class KitDemo : public host::InputListener
     void onTextInput(const char* utf8) override;
 
   private:
-    bool makeSurface();
+    // A surface at the device's size for the current orientation, or null (the error printed).
+    static std::unique_ptr<host::GLSurface> makeSurface();
     void buildScreens();
     void turn();
 
