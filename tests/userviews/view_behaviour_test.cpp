@@ -153,6 +153,20 @@ TEST_F(ViewBehaviour, PickerChoiceMovesTheBlueBorder)
     EXPECT_EQ(picker->nameButton(2)->borderColor(), grey);
 }
 
+// A list on one page shows no page dots: a lone black dot under the names.
+TEST_F(ViewBehaviour, PickerOnOnePageShowsNoDot)
+{
+    auto picker = show(host::ui::make<JQLoginSubIDV>(std::vector<std::string>{"ann01", "bob02"}));
+    ASSERT_EQ(picker->scrollPage().numberOfPages(), 1);
+    host::ui::Canvas canvas(static_cast<int>(window->bounds().width()), static_cast<int>(window->bounds().height()));
+    window->drawTree(canvas);
+    const host::ui::Rect dots = picker->scrollPage().convertRect(picker->scrollPage().bounds(), nullptr);
+    for (float x = dots.x(); x < dots.maxX(); x += 1.0f) {
+        const std::vector<uint8_t> p = canvas.pixel(static_cast<int>(x), static_cast<int>(dots.midY()));
+        ASSERT_GT(p[0] + p[1] + p[2], 3 * 150) << "a dark dot at " << x;
+    }
+}
+
 TEST_F(ViewBehaviour, PickerTickBoxAndPageDots)
 {
     auto picker =
