@@ -16,6 +16,10 @@
 #include "host/ui/Label.h"
 #include "host/ui/TextField.h"
 #include "host/ui/TextMeasurer.h"
+#include "kits/channel/JQBindPhoneNoV.h"
+#include "kits/channel/JQFindPassword.h"
+#include "kits/channel/JQLoginV.h"
+#include "kits/channel/JQPasswordForResetBindNoV.h"
 
 namespace {
 
@@ -110,13 +114,34 @@ void writePng(const std::string& path, const host::ui::Canvas& canvas)
     png_image_write_to_file(&image, path.c_str(), 0, rgba.data(), 0, nullptr);
 }
 
+// The screens as they are made, and with the texts the flows put on their code buttons.
+std::vector<userviews::Screen> screensToMeasure()
+{
+    std::vector<userviews::Screen> screens = userviews::kitScreens();
+    screens.push_back({"JQLoginV with its code button", [] {
+                           auto login = host::ui::make<JQLoginV>();
+                           login->btnMsgCode().setHidden(false);
+                           login->btnMsgCode().setTitle("点击获取验证码");
+                           return login;
+                       }});
+    const auto waiting = [](auto view) {
+        view->btnMsgCode().setTitle("等待180s");
+        return view;
+    };
+    screens.push_back({"JQFindPassword waiting", [waiting] { return waiting(host::ui::make<JQFindPassword>()); }});
+    screens.push_back({"JQBindPhoneNoV waiting", [waiting] { return waiting(host::ui::make<JQBindPhoneNoV>()); }});
+    screens.push_back({"JQPasswordForResetBindNoV waiting",
+                       [waiting] { return waiting(host::ui::make<JQPasswordForResetBindNoV>()); }});
+    return screens;
+}
+
 using TextBounds = userviews::UserViewsTest;
 
 TEST_F(TextBounds, NoTextIsCutOrOverlapsAnotherElementOnAnyScreen)
 {
     host::ui::TextMeasurer::setCurrent(nullptr); // the system font, as a player sees the screens
     const char* pngDir = std::getenv("USER_VIEWS_PNG_DIR");
-    for (const userviews::Screen& screen : userviews::kitScreens()) {
+    for (const userviews::Screen& screen : screensToMeasure()) {
         for (const userviews::ScreenLayout& l : userviews::kScreenLayouts) {
             showScreen(screen, l);
             std::vector<Element> elements;
