@@ -167,6 +167,26 @@ TEST_F(ViewBehaviour, PickerOnOnePageShowsNoDot)
     }
 }
 
+// The invitation card's title is empty: its card has no empty white title bar then.
+TEST_F(ViewBehaviour, TextAlertWithoutTitleHasNoEmptyTitleBar)
+{
+    for (const std::string title : {"", "T"}) {
+        auto card = host::ui::make<JQTextAlertView>();
+        card->lblTitle().setText(title);
+        window->addSubview(card);
+        layout();
+        host::ui::Canvas canvas(static_cast<int>(window->bounds().width()),
+                                static_cast<int>(window->bounds().height()));
+        window->drawTree(canvas);
+        const host::ui::Rect c = card->containerFrame();
+        const int grey = title.empty() ? 238 : 255;
+        EXPECT_EQ(canvas.pixel(static_cast<int>(c.x() + 10), static_cast<int>(c.y() + 4)),
+                  (std::vector<uint8_t>{uint8_t(grey), uint8_t(grey), uint8_t(grey), 255}))
+            << "title '" << title << "'";
+        card->removeFromSuperview();
+    }
+}
+
 TEST_F(ViewBehaviour, PickerTickBoxAndPageDots)
 {
     auto picker =
