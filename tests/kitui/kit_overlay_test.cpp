@@ -15,9 +15,11 @@
 #include "engine/runtime/CCDirector.h"
 #include "engine/runtime/CCTouchDelegateProtocol.h"
 #include "engine/runtime/CCTouchDispatcher.h"
+#include "host/AlertView.h"
 #include "host/Device.h"
 #include "host/GLSurface.h"
 #include "host/RunLoop.h"
+#include "host/ui/AlertView.h"
 #include "host/ui/ScreenOverlay.h"
 #include "host/ui/TextField.h"
 #include "host/ui/WindowOverlayView.h"
@@ -201,6 +203,23 @@ TEST_F(KitOverlay, ViewsOverTheGamesWindowTakeTheTapsThatLandOnThem)
     click(320, 1040);
     EXPECT_EQ(taps, 1);
     EXPECT_EQ(game->began, 2) << "gone, the game hears that place again";
+}
+
+// With the overlay installed the host's alerts are the toolkit's, drawn over the game.
+TEST_F(KitOverlay, HostAlertsShowAsTheToolkitsAlert)
+{
+    host::showAlert({"提示", "主人，您还没有安装微信哦", "确定"});
+    host::ui::AlertView* shown = nullptr;
+    for (host::ui::Window* window : host::ui::Window::visibleWindowsByLevel())
+        for (const auto& view : window->subviews())
+            if (auto* alert = dynamic_cast<host::ui::AlertView*>(view.get()); alert && alert->isVisible())
+                shown = alert;
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->titleLabel().text(), "提示");
+    EXPECT_EQ(shown->messageLabel().text(), "主人，您还没有安装微信哦");
+    EXPECT_GE(shown->messageLabel().font().size, 13.0f) << "legible at the game's size";
+    ASSERT_TRUE(driver.tapAlertButton("确定"));
+    EXPECT_FALSE(shown->isVisible());
 }
 
 } // namespace
