@@ -25,6 +25,7 @@
 #include "game/WeChat.h"
 #include "game/ZelFileUtils.h"
 #include "host/RunLoop.h"
+#include "host/SharingService.h"
 #include "kits/publisher/ZRPlatformClasses.h"
 #include "scripting/lua/CCLuaEngine.h"
 #include "scripting/lua/LuaTextChunks.h"
@@ -134,6 +135,8 @@ void registerPlatformClasses()
     ZRPlatformClasses::install();
     morvik_sdk::registerClass();
     WeChat::registerClass();
+    // Sharing goes to the recording stand-in, which plays an installed WeChat client.
+    host::SharingService::setWeChatInstalled(true);
 }
 
 } // namespace

@@ -19,15 +19,30 @@ std::vector<Alert>& history()
     return alerts;
 }
 
+std::function<void(const Alert&)>& presenter()
+{
+    static std::function<void(const Alert&)> installed;
+    return installed;
+}
+
 } // namespace
+
+void setAlertPresenter(std::function<void(const Alert&)> show)
+{
+    presenter() = std::move(show);
+}
 
 void showAlert(const Alert& alert)
 {
     history().push_back(alert);
-    if (isHeadless()) {
+    if (isHeadless())
         std::printf("alert: %s: %s [%s]\n", alert.title.c_str(), alert.message.c_str(), alert.button.c_str());
+    if (presenter()) {
+        presenter()(alert);
         return;
     }
+    if (isHeadless())
+        return;
     std::thread([alert] {
         const SDL_MessageBoxButtonData button = {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, 0, alert.button.c_str()};
         const SDL_MessageBoxData data = {

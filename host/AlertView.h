@@ -1,8 +1,10 @@
-// Alert views: a title, a message and one button. Shown as a message box when a window can
-// be shown; every alert is also kept in a list of what was shown, since headless runs have
-// nothing to look at. Main thread only.
+// Alert views: a title, a message and one button. Shown by the installed presenter (the view
+// toolkit's alert over the game, legible at the game's size), else as a message box when a
+// window can be shown; every alert is also kept in a list of what was shown, and headless
+// runs print it, since they have nothing to look at. Main thread only.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -16,6 +18,8 @@ struct Alert
 };
 
 void showAlert(const Alert& alert);
+// Installs what shows alerts from now on (null: back to the message box).
+void setAlertPresenter(std::function<void(const Alert&)> presenter);
 // The alerts shown since the start or the last clearShownAlerts, oldest first.
 std::vector<Alert> shownAlerts();
 void clearShownAlerts();

@@ -20,6 +20,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -140,6 +141,8 @@ int main(int argc, char** argv)
         if (tls) {
             caFile = settingsFile.empty() ? "kitfake-ca.pem" : settingsFile + ".ca.pem";
             std::ofstream(caFile) << fake.authorityPem();
+            // The settings name it absolutely: the client and kitdemo read them from elsewhere.
+            caFile = std::filesystem::absolute(caFile).string();
         }
         if (!settingsFile.empty()) {
             std::ofstream(settingsFile) << settingsPlist(fake.baseURL(), caFile);

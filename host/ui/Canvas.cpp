@@ -3,6 +3,7 @@
 // pixels.
 #include "host/ui/Canvas.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "host/ui/TextMeasurer.h"
@@ -227,10 +228,12 @@ void Canvas::drawText(const std::string& text, const Rect& rect, const Font& fon
     const TextMeasurer& measurer = TextMeasurer::current();
     const std::string valid = validUtf8(text);
     std::vector<std::string> lines = measurer.wrap(valid, font, rect.width());
-    if (maxLines > 0 && static_cast<int>(lines.size()) > maxLines)
+    const bool dropped = maxLines > 0 && static_cast<int>(lines.size()) > maxLines;
+    if (dropped)
         lines.resize(maxLines);
     const float lineHeight = measurer.lineHeight(font);
-    float y = rect.y() + (rect.height() - lineHeight * lines.size()) / 2;
+    const float top = rect.y() + (rect.height() - lineHeight * lines.size()) / 2;
+    float y = top, left = rect.maxX(), right = rect.x();
     for (const std::string& line : lines) {
         const float w = measurer.lineWidth(line, font);
         float x = rect.x();
@@ -239,8 +242,20 @@ void Canvas::drawText(const std::string& text, const Rect& rect, const Font& fon
         else if (alignment == TextAlignment::Right)
             x += rect.width() - w;
         measurer.drawLine(*this, line, {x, y}, font, color);
+        left = std::min(left, x);
+        right = std::max(right, x + w);
         y += lineHeight;
     }
+    if (textObserver_)
+        reportText(valid, rect, Rect(left, top, std::max(0.0f, right - left), y - top), dropped);
+}
+
+void Canvas::reportText(const std::string& text, const Rect& box, const Rect& ink, bool linesDropped) const
+{
+    const State& s = state_;
+    const Rect clip(s.clipX0 / scale_, s.clipY0 / scale_, (s.clipX1 - s.clipX0) / scale_,
+                    (s.clipY1 - s.clipY0) / scale_);
+    textObserver_(TextRun{text, box.offset(s.tx, s.ty), ink.offset(s.tx, s.ty), clip, linesDropped});
 }
 
 } // namespace host::ui

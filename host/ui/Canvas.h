@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,17 @@
 #include "host/ui/Image.h"
 
 namespace host::ui {
+
+// What one drawText call drew, in canvas points: the rectangle it was given, the bounds of
+// the lines it drew, the clip in force, and whether lines beyond maxLines were left out.
+struct TextRun
+{
+    std::string text;
+    Rect box;
+    Rect ink;
+    Rect clip;
+    bool linesDropped = false;
+};
 
 class Canvas
 {
@@ -51,6 +63,9 @@ class Canvas
     void drawText(const std::string& text, const Rect& rect, const Font& font, const Color& color,
                   TextAlignment alignment, int maxLines);
 
+    // Tells the observer of every text drawn from now on (layout checks measure with it).
+    void setTextObserver(std::function<void(const TextRun&)> observer) { textObserver_ = std::move(observer); }
+
     // Blends premultiplied RGBA pixels with their top left corner at a point (current
     // coordinates), tinted by a colour's components and opacity (for glyph masks drawn white).
     void blendPixels(const uint8_t* rgba, int w, int h, Point topLeft, const Color& tint);
@@ -65,12 +80,14 @@ class Canvas
     void blend(int x, int y, float r, float g, float b, float a);
     void fillShape(const Rect& rect, const Color& color, float radius, unsigned corners, const Rect* hole,
                    float holeRadius);
+    void reportText(const std::string& text, const Rect& box, const Rect& ink, bool linesDropped) const;
 
     int width_, height_;
     float scale_;
     std::vector<uint8_t> pixels_;
     State state_;
     std::vector<State> saved_;
+    std::function<void(const TextRun&)> textObserver_;
 };
 
 } // namespace host::ui

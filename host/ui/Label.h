@@ -24,6 +24,9 @@ class Label : public View
     // Lines shown at most; 0 for any number.
     int numberOfLines() const { return lines_; }
     void setNumberOfLines(int lines) { lines_ = lines; }
+    // Whether a text too large for the bounds is drawn in a smaller font until it fits.
+    bool adjustsFontSizeToFit() const { return adjusts_; }
+    void setAdjustsFontSizeToFit(bool adjusts) { adjusts_ = adjusts; }
 
     void draw(Canvas& canvas) override;
     std::string dumpTexts() const override { return text_; }
@@ -34,6 +37,7 @@ class Label : public View
     Color textColor_ = Color::rgb(0, 0, 0);
     TextAlignment alignment_ = TextAlignment::Left;
     int lines_ = 1;
+    bool adjusts_ = false;
 };
 
 } // namespace host::ui

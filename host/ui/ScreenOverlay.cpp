@@ -7,6 +7,8 @@
 
 #include <cstdio>
 
+#include "host/AlertView.h"
+#include "host/ui/AlertView.h"
 #include "host/ui/Keyboard.h"
 #include "host/ui/TextField.h"
 #include "host/ui/WindowOverlayView.h"
@@ -145,8 +147,14 @@ ScreenOverlay::~ScreenOverlay() = default;
 
 ScreenOverlay& ScreenOverlay::install()
 {
-    if (!s_overlay)
+    if (!s_overlay) {
         s_overlay.reset(new ScreenOverlay());
+        // The host's alerts show as the toolkit's, over the game at its size, rather than as
+        // the system's small message box.
+        host::setAlertPresenter([](const host::Alert& alert) {
+            make<AlertView>(alert.title, alert.message, alert.button, std::vector<std::string>())->show();
+        });
+    }
     host::FrameOverlay::install(s_overlay.get());
     return *s_overlay;
 }
@@ -157,12 +165,20 @@ void ScreenOverlay::uninstall()
         return;
     if (host::FrameOverlay::installed() == s_overlay.get())
         host::FrameOverlay::install(nullptr);
+    host::setAlertPresenter(nullptr);
     // Called while the context is still current; its GL objects go here.
-    if (s_overlay->texture_)
-        glDeleteTextures(1, &s_overlay->texture_);
-    if (s_overlay->program_)
-        glDeleteProgram(s_overlay->program_);
+    s_overlay->releaseGLObjects();
     s_overlay.reset();
+}
+
+void ScreenOverlay::releaseGLObjects()
+{
+    if (texture_)
+        glDeleteTextures(1, &texture_);
+    if (program_)
+        glDeleteProgram(program_);
+    texture_ = program_ = 0;
+    textureWidth_ = textureHeight_ = 0;
 }
 
 bool ScreenOverlay::render(Canvas& canvas)

@@ -21,6 +21,9 @@ class ScreenOverlay : public host::FrameOverlay
     static ScreenOverlay& install();
     static void uninstall();
     Window& gameWindow() { return *gameWindow_; }
+    // Deletes the overlay's GL objects while their context is current, before that context
+    // goes (a new surface takes its place); the next draw makes them again in the new one.
+    void releaseGLObjects();
 
     // Draws every visible window into the canvas (sized in pixels; its scale maps points to
     // pixels). False when there is nothing to show.

@@ -106,7 +106,6 @@ void TableView::reloadData()
             cell->setFrame(Rect(0, y, frame().width(), h));
             cell->table_ = this;
             cell->indexPath_ = path;
-            cell->selected_ = false;
             addSubview(cell);
             cells_.push_back(cell);
             y += h;

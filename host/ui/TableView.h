@@ -40,6 +40,9 @@ class TableViewCell : public View
     void setAccessoryView(std::shared_ptr<View> view);
     const IndexPath& indexPath() const { return indexPath_; }
     bool isSelected() const { return selected_; }
+    // Shows the cell selected or not, telling no one (a data source marks the row that stands
+    // for the current choice as it makes the cell).
+    void setSelected(bool selected) { selected_ = selected; }
 
     void layoutSubviews() override;
     void draw(Canvas& canvas) override;

@@ -1,5 +1,7 @@
 #include "host/ui/TextField.h"
 
+#include <algorithm>
+
 #include "host/ui/Canvas.h"
 #include "host/ui/Keyboard.h"
 #include "host/ui/TextMeasurer.h"
@@ -105,10 +107,18 @@ void TextField::touchesEnded(const Touch& touch)
     Control::touchesEnded(touch);
     if (!bounds().contains(p) || !isEnabled())
         return;
-    if (isClearButtonShown() && p.x >= frame().width() - kClearButtonWidth)
+    if (isClearButtonShown() && p.x >= visibleWidth() - kClearButtonWidth)
         clear();
     else
         becomeFirstResponder();
+}
+
+float TextField::visibleWidth() const
+{
+    const View* parent = superview();
+    if (!parent || !parent->clipsToBounds())
+        return frame().width();
+    return std::max(0.0f, std::min(frame().width(), parent->bounds().width() - frame().x()));
 }
 
 std::string TextField::displayedText() const
@@ -130,17 +140,19 @@ void TextField::draw(Canvas& canvas)
 {
     View::draw(canvas);
     const float clearWidth = isClearButtonShown() ? kClearButtonWidth : 0.0f;
-    const Rect textBox(0, 0, frame().width() - clearWidth, frame().height());
+    const float width = visibleWidth();
+    const Rect textBox(0, 0, width - clearWidth, frame().height());
     canvas.save();
     canvas.clip(textBox);
-    if (text_.empty())
-        canvas.drawText(placeholder_, textBox, font_, Color::rgb(199, 199, 205), TextAlignment::Left, 1);
-    else
+    if (text_.empty()) {
+        const Font font = adjusts_ ? TextMeasurer::current().fittingFont(placeholder_, font_, textBox.size, 1) : font_;
+        canvas.drawText(placeholder_, textBox, font, Color::rgb(199, 199, 205), TextAlignment::Left, 1);
+    } else
         canvas.drawText(displayedText(), Rect(0, 0, 1e6f, frame().height()), font_, textColor_, TextAlignment::Left, 1);
     canvas.restore();
     if (clearWidth > 0.0f) {
         const float d = std::min(14.0f, frame().height() - 4);
-        const Rect circle(frame().width() - clearWidth + (clearWidth - d) / 2, (frame().height() - d) / 2, d, d);
+        const Rect circle(width - clearWidth + (clearWidth - d) / 2, (frame().height() - d) / 2, d, d);
         canvas.fillRect(circle, Color::rgb(180, 180, 186), d / 2);
         canvas.fillRect(Rect(circle.x() + d * 0.25f, circle.midY() - 0.75f, d * 0.5f, 1.5f), Color::rgb(255, 255, 255));
     }

@@ -48,6 +48,9 @@ class TextField : public Control
     const Font& font() const { return font_; }
     void setFont(const Font& font) { font_ = font; }
     void setTextColor(const Color& color) { textColor_ = color; }
+    // Whether a placeholder too wide for the field is drawn in a smaller font until it fits.
+    bool adjustsFontSizeToFit() const { return adjusts_; }
+    void setAdjustsFontSizeToFit(bool adjusts) { adjusts_ = adjusts; }
     ClearButtonMode clearButtonMode() const { return clearMode_; }
     void setClearButtonMode(ClearButtonMode mode) { clearMode_ = mode; }
     ReturnKey returnKey() const { return returnKey_; }
@@ -78,6 +81,9 @@ class TextField : public Control
     std::string displayedText() const;
 
   private:
+    // The width of the part of the field that shows: a superview that clips may cut its
+    // right end, and the clear button and text stay inside what shows.
+    float visibleWidth() const;
     bool change(size_t location, size_t length, const std::string& replacement);
 
     std::string text_;
@@ -88,6 +94,7 @@ class TextField : public Control
     ClearButtonMode clearMode_ = ClearButtonMode::Never;
     ReturnKey returnKey_ = ReturnKey::Default;
     int keyboardType_ = 0;
+    bool adjusts_ = false;
     TextFieldDelegate* delegate_ = nullptr;
 };
 

@@ -128,6 +128,20 @@ Size TextMeasurer::measure(const std::string& text, const Font& font, float maxW
     return {width, lineHeight(font) * lines.size()};
 }
 
+Font TextMeasurer::fittingFont(const std::string& text, const Font& font, Size box, int maxLines) const
+{
+    constexpr float kSmallest = 6.0f;
+    const std::string valid = validUtf8(text);
+    Font fitted = font;
+    while (fitted.size > kSmallest) {
+        const size_t lines = wrap(valid, fitted, box.width).size();
+        if ((maxLines <= 0 || static_cast<int>(lines) <= maxLines) && lineHeight(fitted) * lines <= box.height)
+            break;
+        fitted.size = std::max(kSmallest, fitted.size - 0.5f);
+    }
+    return fitted;
+}
+
 const TextMeasurer& TextMeasurer::current()
 {
     std::lock_guard<std::mutex> lock(s_measurerMutex);

@@ -34,6 +34,9 @@ class TextMeasurer
     std::vector<std::string> wrap(const std::string& text, const Font& font, float maxWidth) const;
     // Size of the wrapped text: the widest line by the number of lines times the line height.
     Size measure(const std::string& text, const Font& font, float maxWidth) const;
+    // The font, made smaller in half points (to 6 points at least) until the text wraps into
+    // the box on at most maxLines lines (0 for any number).
+    Font fittingFont(const std::string& text, const Font& font, Size box, int maxLines) const;
 
     static const TextMeasurer& current();
     // Installs a measurer (null: back to the font measurer).

@@ -25,6 +25,10 @@ class ViewController : public std::enable_shared_from_this<ViewController>
     const std::vector<Ref>& childViewControllers() const { return children_; }
     ViewController* parentViewController() const { return parent_; }
 
+    // The interface is about to turn to the status bar's new orientation; the window then
+    // lays the controller's view out again for it.
+    virtual void willRotate() {}
+
   protected:
     // Makes the view (a plain view by default); called once.
     virtual View::Ref loadView();

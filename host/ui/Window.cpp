@@ -4,6 +4,7 @@
 
 #include "host/Accelerometer.h"
 #include "host/Device.h"
+#include "host/NotificationCenter.h"
 
 namespace host::ui {
 
@@ -19,10 +20,30 @@ Window* s_key = nullptr;
 
 } // namespace
 
+namespace {
+
+void setNeedsLayoutTree(View& view)
+{
+    view.setNeedsLayout();
+    for (const View::Ref& child : view.subviews())
+        setNeedsLayoutTree(*child);
+}
+
+// Windows follow the status bar's orientation from the first window on.
+void observeOrientation()
+{
+    static const int token =
+        NotificationCenter::addObserver(kDidChangeStatusBarOrientationNotification, [] { Window::didRotate(); });
+    (void)token;
+}
+
+} // namespace
+
 Window::Window(const Rect& frame) : View(frame.isZero() ? screenBounds() : frame)
 {
     setHidden(true);
     allWindows().push_back(this);
+    observeOrientation();
 }
 
 Window::~Window()
@@ -131,6 +152,25 @@ std::vector<Window*> Window::visibleWindowsByLevel()
     std::stable_sort(list.begin(), list.end(),
                      [](const Window* a, const Window* b) { return a->windowLevel() < b->windowLevel(); });
     return list;
+}
+
+void Window::didRotate()
+{
+    const Rect screen = screenBounds();
+    const Rect turned(0, 0, screen.height(), screen.width());
+    // A copy: a controller may make or close windows.
+    const std::vector<Window*> list = allWindows();
+    for (Window* window : list) {
+        if (!exists(window))
+            continue;
+        if (window->root_)
+            window->root_->willRotate();
+        if (window->frame() == turned)
+            window->setFrame(screen);
+        if (window->root_ && window->root_->isViewLoaded() && window->root_->view()->superview() == window)
+            window->root_->view()->setFrame(window->bounds());
+        setNeedsLayoutTree(*window);
+    }
 }
 
 Rect Window::screenBounds()

@@ -53,6 +53,11 @@ class Window : public View
     // The main screen's bounds in points: the current device profile's, turned with the
     // status bar's orientation.
     static Rect screenBounds();
+    // After the status bar turned: each window that filled the screen fills it again, its
+    // root controller told first, and every view of every window is laid out anew (layouts
+    // depend on the orientation as well as on sizes). Windows call it themselves when the
+    // orientation's notification is posted.
+    static void didRotate();
 
   private:
     float level_ = 0.0f;

@@ -105,9 +105,14 @@ void JQActionAlertV::draw(host::ui::Canvas& canvas)
     jqDrawAlertPanel(canvas, containerFrame_, jqIsTablet());
 }
 
-void jqDrawAlertPanel(host::ui::Canvas& canvas, const Rect& p, bool tablet)
+void jqDrawAlertPanel(host::ui::Canvas& canvas, const Rect& p, bool tablet, bool withHeader)
 {
-    const float r = tablet ? 6.0f : 3.0f, header = tablet ? 100.0f : 35.0f;
+    const float r = tablet ? 6.0f : 3.0f;
+    if (!withHeader) {
+        canvas.fillRect(p, Color::rgb(238, 238, 238), r);
+        return;
+    }
+    const float header = tablet ? 100.0f : 35.0f;
     canvas.fillRect(Rect(p.x(), p.y(), p.width(), header), Color::rgb(255, 255, 255), r,
                     host::ui::CornerTopLeft | host::ui::CornerTopRight);
     canvas.fillRect(Rect(p.x(), p.y() + header, p.width(), p.height() - header), Color::rgb(238, 238, 238), r,

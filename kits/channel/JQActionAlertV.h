@@ -42,4 +42,5 @@ void jqLayoutAlertButtons(JQClickButton& left, JQClickButton& right, const host:
                           bool tablet);
 // Draws an alert panel: a white header band with rounded top corners over a grey body with
 // rounded bottom corners, a grey line between them.
-void jqDrawAlertPanel(host::ui::Canvas& canvas, const host::ui::Rect& panel, bool tablet);
+// Without a header (an alert whose title is empty) the panel is all body, with no empty bar.
+void jqDrawAlertPanel(host::ui::Canvas& canvas, const host::ui::Rect& panel, bool tablet, bool header = true);

@@ -33,6 +33,7 @@ JQContainerV::JQContainerV()
     verlable_->setText(std::string("v") + kJQSDKVersion);
     verlable_->setTextColor(Color::rgb(128, 128, 128));
     verlable_->setFont(host::ui::Font::system(jqIsTablet() ? 12.0f : 10.0f));
+    verlable_->setAdjustsFontSizeToFit(true); // its frame is lower than a line of that font
     verlable_->setAccessId("JQContainerV.verlable");
     verlable_->setHidden(true);
     navTitle_->setAccessId("JQContainerV.navTitle");

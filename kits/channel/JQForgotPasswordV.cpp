@@ -17,6 +17,7 @@ JQForgotPasswordV::JQForgotPasswordV()
     lblFindPwd_ = jqCaption("找回密码");
     lblFindPwd_->setAccessId("JQForgotPasswordV.lblFindPwd");
     lblAdditionInfo_ = jqLabel("如遇到问题，请联系QQ：" + jqServiceNumber(), tablet ? 26.0f : 13.0f);
+    lblAdditionInfo_->setAdjustsFontSizeToFit(true); // its frame is lower than a line of that font
     lblAdditionInfo_->setAlignment(host::ui::TextAlignment::Center);
     lblAdditionInfo_->setTextColor(Color::rgb(155, 155, 155));
     lblAdditionInfo_->setAccessId("JQForgotPasswordV.lblAdditionInfo");

@@ -15,6 +15,7 @@ std::shared_ptr<host::ui::Label> centredLines(const char* text, float fontSize)
     auto label = jqLabel(text, fontSize);
     label->setAlignment(host::ui::TextAlignment::Center);
     label->setNumberOfLines(2);
+    label->setAdjustsFontSizeToFit(true); // a line of the text is wider than the phone's screen
     return label;
 }
 

@@ -92,6 +92,7 @@ JQLoginSubIDV::JQLoginSubIDV(std::vector<std::string> subIDData) : subIDDagta_(s
     scrollPage_ = host::ui::make<host::ui::PageControl>();
     scrollPage_->setCurrentPageIndicatorColor(Color::rgb(0, 0, 0));
     scrollPage_->setPageIndicatorColor(Color::rgb(128, 128, 128));
+    scrollPage_->setHidesForSinglePage(true); // one page needs no dot under the names
     scrollPage_->setAccessId("JQLoginSubIDV.scrollPage");
     addSubview(scrollPage_);
 

@@ -22,6 +22,7 @@ JQPromptTextField::JQPromptTextField(host::ui::ImageRef icon, host::ui::Size ico
     }
     txt_->setReturnKey(host::ui::ReturnKey::Done);
     txt_->setClearButtonMode(host::ui::ClearButtonMode::WhileEditing);
+    txt_->setAdjustsFontSizeToFit(true); // the screens' longest placeholders are wider than their fields
     txt_->setDelegate(this);
     txt_->setAccessId("JQPromptTextField.txt");
     addSubview(txt_);
@@ -79,6 +80,29 @@ void JQPromptTextField::showPrompt(const std::string& text)
     lblPrompt_->setText(text);
     imgvPrompt_->setHidden(false);
     txt_->becomeFirstResponder();
+}
+
+bool JQPromptTextField::isOnBox(const host::ui::Touch& touch) const
+{
+    return vContent_->bounds().contains(vContent_->locationOf(touch));
+}
+
+// Touches on the box stay here (the container would take them as a tap beside the fields and
+// hide the keyboard); the rest goes up as before.
+void JQPromptTextField::touchesBegan(const host::ui::Touch& touch)
+{
+    if (!isOnBox(touch))
+        View::touchesBegan(touch);
+}
+
+void JQPromptTextField::touchesEnded(const host::ui::Touch& touch)
+{
+    if (!isOnBox(touch)) {
+        View::touchesEnded(touch);
+        return;
+    }
+    if (txt_->isUserInteractionEnabled())
+        txt_->becomeFirstResponder();
 }
 
 void JQPromptTextField::textFieldDidBeginEditing(host::ui::TextField&)

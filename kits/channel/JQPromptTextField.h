@@ -1,6 +1,7 @@
 // The kit's input field: a bordered box with an optional icon and a text field, and a prompt
 // (an image with a red text) that opens under the box to report a problem with the input.
-// It is the delegate of its own text field: single spaces cannot be typed.
+// It is the delegate of its own text field: single spaces cannot be typed. A click anywhere on
+// the box (its border, its icon, around the text) edits the field, as the box is what shows.
 #pragma once
 
 #include <memory>
@@ -61,9 +62,13 @@ class JQPromptTextField : public host::ui::View, private host::ui::TextFieldDele
     host::ui::ImageView* icon() { return imgvIcon_.get(); }
     host::ui::Label& promptLabel() { return *lblPrompt_; }
 
+    void touchesBegan(const host::ui::Touch& touch) override;
+    void touchesEnded(const host::ui::Touch& touch) override;
+
   private:
     void layoutControls();
     float textHeight() const;
+    bool isOnBox(const host::ui::Touch& touch) const;
 
     bool textFieldShouldBeginEditing(host::ui::TextField&) override { return true; }
     void textFieldDidBeginEditing(host::ui::TextField&) override;

@@ -53,7 +53,8 @@ void JQRegisSucV::layoutSubviews()
 
     const float sucWidth = JQFoundation::measureSinglelineStringWidth(suc_->text(), suc_->font().size);
     const float sucHeight = JQFoundation::measureMutilineStringHeight(suc_->text(), suc_->font().size, sucWidth);
-    suc_->setFrame(Rect((w - sucWidth) / 2, sucImage_->frame().maxY() - 4, sucWidth, sucHeight));
+    // Under the picture: 4 points above its bottom edge the heading's text ran over the tick.
+    suc_->setFrame(Rect((w - sucWidth) / 2, sucImage_->frame().maxY() + 4, sucWidth, sucHeight));
 
     const float msgFont = msg_->font().size;
     const float msgWidth = std::min(m.messageLimit, JQFoundation::measureSinglelineStringWidth(msg_->text(), msgFont));

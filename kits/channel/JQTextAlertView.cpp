@@ -48,5 +48,5 @@ void JQTextAlertView::layoutSubviews()
 void JQTextAlertView::draw(host::ui::Canvas& canvas)
 {
     View::draw(canvas);
-    jqDrawAlertPanel(canvas, containerFrame_, jqIsTablet());
+    jqDrawAlertPanel(canvas, containerFrame_, jqIsTablet(), !lblTitle_->text().empty());
 }

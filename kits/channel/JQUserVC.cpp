@@ -37,6 +37,12 @@ View::Ref JQUserVC::loadView()
     return host::ui::make<View>(Window::screenBounds());
 }
 
+void JQUserVC::willRotate()
+{
+    if (isViewLoaded() && view()->superview())
+        view()->superview()->addTransition({"fade", "", 0.25f});
+}
+
 void JQUserVC::viewDidLoad()
 {
     vContainer_ = host::ui::make<JQContainerV>();
@@ -99,6 +105,15 @@ bool JQUserVC::succeeded(const JQUserMsg::Ref& msg)
     }
     hideOverlay();
     return msg != nullptr;
+}
+
+bool JQUserVC::codeAccepted(const JQUserMsg::Ref& msg, JQPromptTextField& codeField)
+{
+    if (!msg || msg->code == "1")
+        return succeeded(msg);
+    hideOverlay();
+    codeField.showPrompt(msg->msg);
+    return false;
 }
 
 void JQUserVC::waiting(const std::string& text)
@@ -337,6 +352,7 @@ std::shared_ptr<TableViewCell> JQUserVC::cellForRow(TableView& table, const Inde
     cell->textLabel().setFont(Font::system(phone ? 15.0f : 30.0f));
     const JQUserListEnt& row = userArray_.at(static_cast<size_t>(path.row));
     cell->textLabel().setText(row.userName);
+    cell->setSelected(vLogin_ && row.userName == vLogin_->txtUid().text());
     return cell;
 }
 

@@ -130,6 +130,8 @@ class JQUserVC : public JQUserVCInterface,
     void endEditing(JQPromptTextField& field) override;
     void clearText(JQPromptTextField& field) override;
     void isDidEding(JQPromptTextField& field) override;
+    // The rotation shows through the default fade on the view's superview.
+    void willRotate() override;
 
   protected:
     host::ui::View::Ref loadView() override;
@@ -157,6 +159,9 @@ class JQUserVC : public JQUserVCInterface,
     // The reply rule: true for code "1" (the overlay hidden); no reply hides the overlay, any
     // other code shows its text in the information overlay.
     bool succeeded(const JQUserMsg::Ref& msg);
+    // The same for a reply to a typed SMS code, except that a refusal stays on the code field
+    // as its prompt (as long as the field is edited), not in the overlay for two seconds.
+    bool codeAccepted(const JQUserMsg::Ref& msg, JQPromptTextField& codeField);
     static void waiting(const std::string& text);
     static void info(const std::string& text);
     static void hideOverlay();

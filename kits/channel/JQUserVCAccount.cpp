@@ -115,7 +115,7 @@ void JQUserVC::btnResetPwd()
 
 void JQUserVC::findPwdCallBack(const JQUserMsg::Ref& msg)
 {
-    if (!succeeded(msg))
+    if (!vFindPwd_ || !codeAccepted(msg, vFindPwd_->txtMsgCode()))
         return;
     pushBack(kBackFindPwd);
     showResetPwdView();
@@ -304,7 +304,7 @@ void JQUserVC::btnPwdForRebind()
 
 void JQUserVC::checkPwdCallback(const JQUserMsg::Ref& msg)
 {
-    if (!succeeded(msg))
+    if (!vPwdForRebind_ || !codeAccepted(msg, vPwdForRebind_->txtMsgCode()))
         return;
     codeV_.reset();
     showPhoneNoBindView("修改绑定手机");

@@ -218,7 +218,7 @@ void JQUserVC::bindNext()
 
 void JQUserVC::bindCallback(const JQUserMsg::Ref& msg)
 {
-    if (!succeeded(msg))
+    if (!vbindPNo_ || !codeAccepted(msg, vbindPNo_->txtMsgCode()))
         return;
     JQUserHandle::changeTelbindedStatus("1");
     showActionAlert("绑定手机成功！", {"确定", &JQUserVC::btnBindClick}, std::nullopt, nullptr);

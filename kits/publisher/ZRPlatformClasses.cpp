@@ -23,11 +23,10 @@ const char kHudView[] = "ZRHudView";
 void add(const char* className, const char* selector, const char* kinds,
          std::function<void(const PlatformValues&)> body)
 {
-    PlatformClasses::registerClassMethod(className, selector, kinds, 'v',
-                                         [body](const PlatformValues& arguments) {
-                                             body(arguments);
-                                             return PlatformValue();
-                                         });
+    PlatformClasses::registerClassMethod(className, selector, kinds, 'v', [body](const PlatformValues& arguments) {
+        body(arguments);
+        return PlatformValue();
+    });
 }
 
 std::string text(const PlatformValue& value)
@@ -105,9 +104,13 @@ void addPublisherKit()
         });
     add(kPublisherKit, "registPushNotifyType", "",
         [](const PlatformValues&) { DUVedoroza::sharedInstance().registPushNotifyType(); });
+    // The version as a text, or (from the scripts' bridge, whose argument is a table) the
+    // table's "versionNumber".
     add(kPublisherKit, "appVersionUpdateWithVersionNumber:", "@", [](const PlatformValues& a) {
-        if (a[0].kind == PlatformValue::Kind::String && ZRKitHooks::shared().appVersionUpdate)
-            ZRKitHooks::shared().appVersionUpdate(a[0].text);
+        const PlatformValue& version =
+            a[0].kind == PlatformValue::Kind::Dictionary ? a[0].valueForKey("versionNumber") : a[0];
+        if (version.kind == PlatformValue::Kind::String && ZRKitHooks::shared().appVersionUpdate)
+            ZRKitHooks::shared().appVersionUpdate(version.text);
     });
     add(kPublisherKit, "JQ_setJQDelegate:", "@", [](const PlatformValues& a) {
         kept().gameObject = a[0].object;
@@ -134,7 +137,8 @@ void addPublisherKit()
                 runBlock(failure, {PlatformValue::integer(code), PlatformValue::string(msg)});
             });
     });
-    add(kPublisherKit, "enterUserCenter", "", [](const PlatformValues&) { DUVedoroza::sharedInstance().enterUserCenter(); });
+    add(kPublisherKit, "enterUserCenter", "",
+        [](const PlatformValues&) { DUVedoroza::sharedInstance().enterUserCenter(); });
 }
 
 } // namespace

@@ -10,6 +10,8 @@
 
 #include "engine/platform/ios/CCFileUtils.h"
 #include "engine/render/CCImage.h"
+#include "engine/runtime/CCDirector.h"
+#include "engine/runtime/CCScheduler.h"
 #include "game/AppInfo.h"
 #include "game/LuaGameModule.h"
 #include "game/WeChat.h"
@@ -106,6 +108,31 @@ TEST_F(AccountKitTest, ServerIdAndUserCentreReachTheKit)
               "");
     EXPECT_EQ(AccountKitStandIn::serverId(), "12");
     EXPECT_EQ(AccountKitStandIn::calls().back(), "DUVedoroza enterUserCenter");
+}
+
+// The demo's account scene: its state line follows a login the kit completes after the scene
+// asked for it (the scene learns of it only by reading the user id).
+TEST_F(AccountKitTest, DemoAccountSceneStateLineFollowsALoginThatCompletesLater)
+{
+    engine::CCFileUtils::sharedFileUtils()->addSearchPath(DEMO_RESOURCES);
+    ASSERT_EQ(
+        run("account = require('lua.demo.account_scene')\n"
+            "scene = account.create()\n"
+            "local director = CCDirector:sharedDirector()\n"
+            "if director:getRunningScene() then director:replaceScene(scene) else director:runWithScene(scene) end\n"
+            "function stateLine() return tolua.cast(scene:getChildByTag(account.TAG.state), 'CCLabelTTF'):getString() "
+            "end"),
+        "");
+    luascene::drawFrame();
+    EXPECT_EQ(eval("stateLine()"), "Not logged in");
+    AccountKitStandIn::setNextLogin({true, "42", "token-42", ""});
+    ASSERT_EQ(run("call('sdk_login')"), "") << "the kit's login completing outside the scene's button";
+    engine::CCScheduler* scheduler = engine::CCDirector::sharedDirector()->getScheduler();
+    scheduler->update(0.3f);
+    EXPECT_EQ(eval("stateLine()"), "Logged in as 42");
+    ASSERT_EQ(run("call('sdk_logout')"), "");
+    scheduler->update(0.3f);
+    EXPECT_EQ(eval("stateLine()"), "Not logged in");
 }
 
 class SharingTest : public luascene::SceneTest

@@ -89,10 +89,16 @@ TEST_F(UserCentreAccount, PasswordFoundAgainThroughTheBoundPhone)
     EXPECT_EQ(field(sent("SendPhoneVerifyCode").at(0), "act"), "2");
     tap(find->btnNext());
     EXPECT_EQ(find->txtMsgCode().promptLabel().text(), "验证码不能为空");
+    dismissPrompt(find->txtMsgCode());
     type(find->txtMsgCode(), "000");
     tap(find->btnNext());
-    EXPECT_TRUE(overlayShows("验证码错误"));
-    driver.advance(JQBaseWindow::kInfoSeconds);
+    // A refused code stays on the code field as its prompt, past the overlay's two seconds.
+    ASSERT_TRUE(settle([&] { return find->txtMsgCode().isPromptShown(); }));
+    driver.advance(JQBaseWindow::kInfoSeconds + 1);
+    EXPECT_TRUE(find->txtMsgCode().isPromptShown());
+    EXPECT_EQ(find->txtMsgCode().promptLabel().text(), "验证码错误");
+    EXPECT_EQ(overlay(), "");
+    dismissPrompt(find->txtMsgCode());
     type(find->txtMsgCode(), lastCode());
     tap(find->btnNext());
     JQResetPasswordV* reset = waitFor<JQResetPasswordV>();

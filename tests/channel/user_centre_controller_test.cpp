@@ -4,6 +4,8 @@
 
 #include <functional>
 
+#include "host/Accelerometer.h"
+
 #include "kits/channel/JQActionAlertV.h"
 #include "kits/channel/JQBaseWindow.h"
 #include "kits/channel/JQBindPhoneNoV.h"
@@ -248,6 +250,8 @@ TEST_F(UserCentreController, UserListFillsDeletesAndForgetsThePassword)
     EXPECT_EQ(login.txtPwd().text(), "       ");
     EXPECT_TRUE(list.isHidden());
     openList();
+    EXPECT_TRUE(list.cellForRow({0, 0})->isSelected()) << "the row of the name in the field shows selected";
+    EXPECT_FALSE(list.cellForRow({0, 2})->isSelected());
     ASSERT_TRUE(driver.selectRow(list, 1));
     EXPECT_EQ(login.txtUid().text(), "alice") << "a row without a name keeps the field";
     EXPECT_EQ(login.txtPwd().text(), "       ");
@@ -280,6 +284,56 @@ TEST_F(UserCentreController, UserListFillsDeletesAndForgetsThePassword)
     tap(login.txtUid());
     EXPECT_TRUE(login.txtUid().isFirstResponder());
     EXPECT_TRUE(list.isHidden()) << "an empty list no longer opens";
+}
+
+// Turning the device lays the kit's screens out for the new orientation with the default fade,
+// portrait to landscape and back, and every control stays inside the window.
+TEST_F(UserCentreController, RotationLaysTheScreensOutForTheNewOrientation)
+{
+    openLogin();
+    host::ui::Window& window = JQBaseWindow::instance();
+    auto controlsOutside = [&window] {
+        window.layoutIfNeeded();
+        std::vector<std::string> outside;
+        std::function<void(const host::ui::View&)> visit = [&](const host::ui::View& view) {
+            if (view.isHidden())
+                return;
+            const host::ui::Rect box = view.convertRect(view.bounds(), nullptr);
+            const host::ui::Rect screen = window.bounds();
+            if (dynamic_cast<const host::ui::Control*>(&view) &&
+                (box.x() < -0.5f || box.y() < -0.5f || box.maxX() > screen.maxX() + 0.5f ||
+                 box.maxY() > screen.maxY() + 0.5f))
+                outside.push_back(std::string(view.className()) + " " + view.accessId());
+            for (const auto& child : view.subviews())
+                visit(*child);
+        };
+        visit(window);
+        return outside;
+    };
+    auto turn = [&](host::InterfaceOrientation orientation) {
+        host::setStatusBarOrientation(orientation);
+        EXPECT_EQ(window.bounds(), host::ui::Window::screenBounds());
+        return controlsOutside();
+    };
+    ASSERT_TRUE(controlsOutside().empty());
+    const host::ui::Rect portraitLogin = vc().vLogin()->frame();
+
+    const size_t fades = window.transitions().size();
+    EXPECT_EQ(turn(host::InterfaceOrientation::LandscapeRight), std::vector<std::string>{});
+    ASSERT_EQ(window.transitions().size(), fades + 1);
+    EXPECT_EQ(window.transitions().back().type, "fade");
+    JQLoginV& login = *vc().vLogin();
+    EXPECT_EQ(login.frame().width(), window.bounds().width() - 36) << "the landscape title bar's margins";
+    EXPECT_EQ(login.btnLogin().frame().y(), login.frame().height() - 55) << "the landscape buttons side by side";
+
+    EXPECT_EQ(turn(host::InterfaceOrientation::Portrait), std::vector<std::string>{});
+    EXPECT_EQ(vc().vLogin()->frame(), portraitLogin);
+
+    // Another screen, turned while it shows.
+    tap(vc().vLogin()->hlbtnForgetPwd());
+    ASSERT_TRUE(content<JQForgotPasswordV>());
+    EXPECT_EQ(turn(host::InterfaceOrientation::LandscapeRight), std::vector<std::string>{});
+    EXPECT_EQ(turn(host::InterfaceOrientation::Portrait), std::vector<std::string>{});
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 // ways to a passport, the game-password screen and the system message with its page.
 #include "tests/channel/UserCentreTest.h"
 
+#include "host/ui/Keyboard.h"
 #include "kits/channel/JQActionAlertV.h"
 #include "kits/channel/JQBaseWindow.h"
 #include "kits/channel/JQContentInfo.h"
@@ -245,3 +246,43 @@ TEST_F(UserCentreLogin, MessageAfterTheLoginLinksToItsPage)
 }
 
 } // namespace
+
+// Typing goes to the field a click last focused, wherever on its box the click lands: text
+// typed right after clicking the other field never ends up in the first one.
+TEST_F(UserCentreLogin, AClickAnywhereOnAFieldsBoxMovesTheTyping)
+{
+    openLogin();
+    JQLoginV& login = *vc().vLogin();
+    host::ui::Window& window = *login.window();
+    auto clickAt = [&](JQPromptTextField& field, float fx, float fy) {
+        window.layoutIfNeeded();
+        const host::ui::Rect box = field.contentBox().convertRect(field.contentBox().bounds(), &window);
+        const host::ui::Point point{box.x() + box.width() * fx, box.y() + box.height() * fy};
+        driver.drag(window, point, point);
+    };
+    auto typeKeys = [](const std::string& text) {
+        if (auto* field = dynamic_cast<host::ui::TextField*>(host::ui::Keyboard::responder()))
+            field->insertText(text);
+    };
+    // Points of the box as fractions of its size: the middle, near its top and bottom
+    // borders, on the icon and at the right end.
+    const struct
+    {
+        float x, y;
+    } points[] = {{0.5f, 0.5f}, {0.5f, 0.08f}, {0.5f, 0.92f}, {0.05f, 0.5f}, {0.97f, 0.5f}};
+    for (const auto& p : points) {
+        login.txtUid().setText("");
+        login.txtPwd().setText("");
+        clickAt(login.txtUid(), p.x, p.y);
+        typeKeys("player");
+        clickAt(login.txtPwd(), p.x, p.y);
+        typeKeys("secret");
+        EXPECT_EQ(login.txtUid().text(), "player") << "clicked at " << p.x << ", " << p.y;
+        EXPECT_EQ(login.txtPwd().text(), "secret") << "clicked at " << p.x << ", " << p.y;
+        clickAt(login.txtUid(), p.x, p.y);
+        typeKeys("1");
+        EXPECT_EQ(login.txtUid().text(), "player1") << "clicked at " << p.x << ", " << p.y;
+        EXPECT_EQ(login.txtPwd().text(), "") << "a change of the user empties the password";
+        login.txtUid().resignFirstResponder();
+    }
+}

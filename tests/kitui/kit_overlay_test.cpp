@@ -4,6 +4,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <memory>
 
 #include "engine/base/CCAutoreleasePool.h"
@@ -14,9 +15,11 @@
 #include "engine/runtime/CCDirector.h"
 #include "engine/runtime/CCTouchDelegateProtocol.h"
 #include "engine/runtime/CCTouchDispatcher.h"
+#include "host/AlertView.h"
 #include "host/Device.h"
 #include "host/GLSurface.h"
 #include "host/RunLoop.h"
+#include "host/ui/AlertView.h"
 #include "host/ui/ScreenOverlay.h"
 #include "host/ui/TextField.h"
 #include "host/ui/WindowOverlayView.h"
@@ -202,6 +205,23 @@ TEST_F(KitOverlay, ViewsOverTheGamesWindowTakeTheTapsThatLandOnThem)
     EXPECT_EQ(game->began, 2) << "gone, the game hears that place again";
 }
 
+// With the overlay installed the host's alerts are the toolkit's, drawn over the game.
+TEST_F(KitOverlay, HostAlertsShowAsTheToolkitsAlert)
+{
+    host::showAlert({"提示", "主人，您还没有安装微信哦", "确定"});
+    host::ui::AlertView* shown = nullptr;
+    for (host::ui::Window* window : host::ui::Window::visibleWindowsByLevel())
+        for (const auto& view : window->subviews())
+            if (auto* alert = dynamic_cast<host::ui::AlertView*>(view.get()); alert && alert->isVisible())
+                shown = alert;
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->titleLabel().text(), "提示");
+    EXPECT_EQ(shown->messageLabel().text(), "主人，您还没有安装微信哦");
+    EXPECT_GE(shown->messageLabel().font().size, 13.0f) << "legible at the game's size";
+    ASSERT_TRUE(driver.tapAlertButton("确定"));
+    EXPECT_FALSE(shown->isVisible());
+}
+
 } // namespace
 
 namespace {
@@ -248,6 +268,39 @@ TEST(KitDemo, StandsInForTheGameAgainstTheFakeServices)
     ASSERT_TRUE(testsupport::readScreenshot(shot, &picture));
     // The login button "登录" of the phone's login screen, in its blue.
     EXPECT_EQ(picture.pixel(120, 850), (std::vector<uint8_t>{42, 133, 210, 255}));
+}
+
+} // namespace
+
+namespace {
+
+// kitdemo reads the channel kit's settings from a file, as the client reads them from its
+// update folder: here an https fake whose authority only that file trusts.
+TEST(KitDemo, SettingsFileReachesAnHttpsFakeThroughItsAuthority)
+{
+    testsupport::KitFakeServer fake("{}", true);
+    ASSERT_EQ(fake.baseURL().compare(0, 8, "https://"), 0);
+    const std::string root = testsupport::makeTempDir("kitdemo-tls");
+    const std::string ca = root + "/fake-ca.pem";
+    std::ofstream(ca) << fake.authorityPem();
+    std::string plist = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n";
+    for (const char* key :
+         {"userServiceURL", "updateServiceURL", "messageServiceURL", "startLogServiceURL", "eventLogServiceURL"})
+        plist += std::string("<key>") + key + "</key><string>" + fake.baseURL() + "</string>\n";
+    plist += "<key>trustedAuthoritiesFile</key><string>" + ca + "</string>\n</dict>\n</plist>\n";
+    const std::string settings = root + "/fake-settings.plist"; // over the bundled settings
+    std::ofstream(settings) << plist;
+
+    const testsupport::ClientRun run = testsupport::runClient(KITDEMO_PATH, "ENGINE_USER_ROOT=" + root,
+                                                              "--headless --frames 30 --settings " + settings);
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_EQ(fake.recordsOf("user/GetUserNameListByDevice").size(), 1u) << "the login's account list, over TLS\n"
+                                                                         << run.output;
+
+    const testsupport::ClientRun missing =
+        testsupport::runClient(KITDEMO_PATH, "ENGINE_USER_ROOT=" + root, "--headless --settings " + root + "/none");
+    EXPECT_EQ(missing.exitCode, 2);
+    EXPECT_NE(missing.output.find("cannot read the settings file"), std::string::npos) << missing.output;
 }
 
 } // namespace

@@ -169,6 +169,32 @@ TEST_F(Views, TextFieldsAskTheirDelegateAndTakeTheKeyboard)
     Keyboard::removeObserver(b);
 }
 
+// A superview that clips the field's right end: the clear button moves into what shows,
+// drawn whole and tapped there.
+TEST_F(Views, TextFieldsClearButtonStaysInTheirVisiblePart)
+{
+    auto window = make<Window>();
+    window->makeKeyAndVisible();
+    auto box = make<View>(Rect(0, 0, 200, 30));
+    box->setClipsToBounds(true);
+    window->addSubview(box);
+    auto field = make<TextField>(Rect(20, 0, 186, 30)); // 6 points past the box
+    field->setClearButtonMode(ClearButtonMode::WhileEditing);
+    box->addSubview(field);
+    driver.tap(*field);
+    driver.type(*field, "abc");
+    ASSERT_TRUE(field->isClearButtonShown());
+
+    Canvas canvas(200, 30);
+    window->drawTree(canvas);
+    // The button's grey circle (14 points) centred in the last 22 visible points, at 189.
+    EXPECT_EQ(canvas.pixel(184, 15), (std::vector<uint8_t>{180, 180, 186, 255}));
+    EXPECT_EQ(canvas.pixel(197, 15)[3], 0) << "right of it the field shows nothing";
+    driver.drag(*window, Point{180, 15}, Point{180, 15});
+    EXPECT_EQ(field->text(), "") << "a tap on it where it shows clears";
+    field->resignFirstResponder();
+}
+
 TEST_F(Views, KeyboardHeightFollowsDeviceAndOrientation)
 {
     const struct

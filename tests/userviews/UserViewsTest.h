@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "host/Accelerometer.h"
 #include "host/ui/Window.h"
@@ -13,6 +15,26 @@
 #include "tests/support/KitDriver.h"
 
 namespace userviews {
+
+// One screen of the user centre: its content view as the screen makes it.
+struct Screen
+{
+    const char* name;
+    std::function<host::ui::View::Ref()> make;
+    // Shown over the container (the invitation card) rather than in it.
+    bool overlay = false;
+};
+// Every screen, with the contents the flows give them where the view alone shows none.
+const std::vector<Screen>& kitScreens();
+
+struct ScreenLayout
+{
+    const char* profile;
+    host::InterfaceOrientation orientation;
+    const char* label;
+};
+// Phone and tablet, each in portrait and landscape.
+extern const ScreenLayout kScreenLayouts[4];
 
 class UserViewsTest : public testing::Test
 {
@@ -31,6 +53,8 @@ class UserViewsTest : public testing::Test
         return view;
     }
     void layout();
+    // A fresh screen of the layout with the screen's view shown and laid out.
+    void showScreen(const Screen& screen, const ScreenLayout& layout);
 
     testsupport::KitDriver driver;
     std::shared_ptr<host::ui::Window> window;

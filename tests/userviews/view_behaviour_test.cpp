@@ -153,6 +153,40 @@ TEST_F(ViewBehaviour, PickerChoiceMovesTheBlueBorder)
     EXPECT_EQ(picker->nameButton(2)->borderColor(), grey);
 }
 
+// A list on one page shows no page dots: a lone black dot under the names.
+TEST_F(ViewBehaviour, PickerOnOnePageShowsNoDot)
+{
+    auto picker = show(host::ui::make<JQLoginSubIDV>(std::vector<std::string>{"ann01", "bob02"}));
+    ASSERT_EQ(picker->scrollPage().numberOfPages(), 1);
+    host::ui::Canvas canvas(static_cast<int>(window->bounds().width()), static_cast<int>(window->bounds().height()));
+    window->drawTree(canvas);
+    const host::ui::Rect dots = picker->scrollPage().convertRect(picker->scrollPage().bounds(), nullptr);
+    for (float x = dots.x(); x < dots.maxX(); x += 1.0f) {
+        const std::vector<uint8_t> p = canvas.pixel(static_cast<int>(x), static_cast<int>(dots.midY()));
+        ASSERT_GT(p[0] + p[1] + p[2], 3 * 150) << "a dark dot at " << x;
+    }
+}
+
+// The invitation card's title is empty: its card has no empty white title bar then.
+TEST_F(ViewBehaviour, TextAlertWithoutTitleHasNoEmptyTitleBar)
+{
+    for (const std::string title : {"", "T"}) {
+        auto card = host::ui::make<JQTextAlertView>();
+        card->lblTitle().setText(title);
+        window->addSubview(card);
+        layout();
+        host::ui::Canvas canvas(static_cast<int>(window->bounds().width()),
+                                static_cast<int>(window->bounds().height()));
+        window->drawTree(canvas);
+        const host::ui::Rect c = card->containerFrame();
+        const int grey = title.empty() ? 238 : 255;
+        EXPECT_EQ(canvas.pixel(static_cast<int>(c.x() + 10), static_cast<int>(c.y() + 4)),
+                  (std::vector<uint8_t>{uint8_t(grey), uint8_t(grey), uint8_t(grey), 255}))
+            << "title '" << title << "'";
+        card->removeFromSuperview();
+    }
+}
+
 TEST_F(ViewBehaviour, PickerTickBoxAndPageDots)
 {
     auto picker =

@@ -42,9 +42,11 @@ bool ChannelGame::start(const std::string& service, Window& game)
 {
     if (!DESUtils::loadCipher())
         return false;
-    for (const char* key : {JQKitSettings::kUserService, JQKitSettings::kUpdateService, JQKitSettings::kMessageService,
-                            JQKitSettings::kStartLogService, JQKitSettings::kEventLogService})
-        JQKitSettings::set(key, service);
+    if (!service.empty())
+        for (const char* key :
+             {JQKitSettings::kUserService, JQKitSettings::kUpdateService, JQKitSettings::kMessageService,
+              JQKitSettings::kStartLogService, JQKitSettings::kEventLogService})
+            JQKitSettings::set(key, service);
     delegate_ = printingDelegate();
     ZAVAZ& kit = ZAVAZ::instance();
     kit.setSdkdelegate(delegate_);

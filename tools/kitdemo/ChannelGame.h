@@ -15,7 +15,8 @@
 class ChannelGame
 {
   public:
-    // Points the channel kit at the service, installs the delegate, hands the kit the game's
+    // Points the channel kit at the service (an empty one leaves the kit's settings as they
+    // are), installs the delegate, hands the kit the game's
     // accounts and puts the menu on the game's window. False when the kit cannot start.
     bool start(const std::string& service, host::ui::Window& game);
     // Lays the menu out on the screen of that moment.

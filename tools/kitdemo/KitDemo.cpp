@@ -107,7 +107,7 @@ struct KitDemo::Screens
     std::shared_ptr<Button> reopen;
 };
 
-KitDemo::KitDemo(std::string service) : service_(std::move(service)) {}
+KitDemo::KitDemo(std::string service, bool kitServices) : service_(std::move(service)), kitServices_(kitServices) {}
 
 KitDemo::~KitDemo()
 {
@@ -117,28 +117,29 @@ KitDemo::~KitDemo()
     ScreenOverlay::uninstall();
 }
 
-bool KitDemo::makeSurface()
+std::unique_ptr<host::GLSurface> KitDemo::makeSurface()
 {
     const Rect screen = Window::screenBounds();
     const float scale = host::Device::current().scale;
     std::string error;
-    surface_ = host::GLSurface::create(static_cast<int>(screen.width() * scale),
-                                       static_cast<int>(screen.height() * scale), &error);
-    if (!surface_) {
-        std::fprintf(stderr, "kitdemo: %s\n", error.c_str());
-        return false;
-    }
-    surface_->setTitle("kitdemo");
-    return true;
+    auto surface = host::GLSurface::create(static_cast<int>(screen.width() * scale),
+                                           static_cast<int>(screen.height() * scale), &error);
+    if (!surface)
+        std::fprintf(stderr, "kitdemo: %s
+", error.c_str());
+    else
+        surface->setTitle("kitdemo");
+    return surface;
 }
 
 bool KitDemo::start()
 {
-    if (!makeSurface())
+    surface_ = makeSurface();
+    if (!surface_)
         return false;
     host::RunLoop::main().setSurfaceSize(surface_->width(), surface_->height());
     ScreenOverlay::install();
-    if (!service_.empty()) {
+    if (!service_.empty() || kitServices_) {
         screens_ = std::make_unique<Screens>();
         return screens_->game.start(service_, ScreenOverlay::install().gameWindow());
     }
@@ -241,19 +242,26 @@ void KitDemo::frame()
     surface_->present();
 }
 
+// The new surface is made before the old one goes: with none left SDL's video would shut
+// down, and a surface that cannot be made leaves the demo as it was instead of without one.
+// The overlay and the windows on it stay; the windows lay themselves out for the orientation.
 void KitDemo::turn()
 {
-    const bool portrait = host::statusBarOrientation() == host::InterfaceOrientation::Portrait;
-    host::setStatusBarOrientation(portrait ? host::InterfaceOrientation::LandscapeRight
-                                           : host::InterfaceOrientation::Portrait);
-    ScreenOverlay::uninstall(); // its GL objects belong to the old surface
-    surface_.reset();
-    if (!makeSurface())
+    const host::InterfaceOrientation before = host::statusBarOrientation();
+    host::setStatusBarOrientation(before == host::InterfaceOrientation::Portrait
+                                      ? host::InterfaceOrientation::LandscapeRight
+                                      : host::InterfaceOrientation::Portrait);
+    std::unique_ptr<host::GLSurface> next = makeSurface();
+    if (!next) {
+        host::setStatusBarOrientation(before);
+        surface_->makeCurrent();
         return;
-    ScreenOverlay::install().gameWindow().setPassesTouchesThrough(false);
+    }
+    surface_->makeCurrent();
+    ScreenOverlay::install().releaseGLObjects(); // they belong to the old surface's context
+    surface_ = std::move(next);
+    surface_->makeCurrent();
     host::RunLoop::main().setSurfaceSize(surface_->width(), surface_->height());
-    for (Window* window : Window::windows())
-        window->setFrame(Window::screenBounds());
 }
 
 void KitDemo::onTouches(host::TouchPhase phase, int count, const int64_t ids[], const float xs[], const float ys[])

@@ -13,8 +13,9 @@
 class KitDemo : public host::InputListener
 {
   public:
-    // With a service address, the game stand-in drives the channel kit's own screens against it.
-    explicit KitDemo(std::string service = std::string());
+    // With a service address, or with the kit's settings file read (`kitServices`), the game
+    // stand-in drives the channel kit's own screens against that address or the settings' ones.
+    explicit KitDemo(std::string service = std::string(), bool kitServices = false);
     ~KitDemo() override;
     // The surface at the device's size and the kit window on it; false without GL ES 2.
     bool start();
@@ -26,11 +27,13 @@ class KitDemo : public host::InputListener
     void onTextInput(const char* utf8) override;
 
   private:
-    bool makeSurface();
+    // A surface at the device's size for the current orientation, or null (the error printed).
+    static std::unique_ptr<host::GLSurface> makeSurface();
     void buildScreens();
     void turn();
 
     std::string service_;
+    bool kitServices_ = false;
     std::unique_ptr<host::GLSurface> surface_;
     struct Screens;
     std::unique_ptr<Screens> screens_;

@@ -1,12 +1,17 @@
 -- The account and sharing scene: logs in and out through the game's account-kit class and
 -- shares through its WeChat class, both called by name through LuaOC; the state line shows
--- the user the kit reported, green when logged in.
+-- the user the kit reported, green when logged in. The kit tells the scripts of a login only
+-- through sdk_getUID, so the line reads it while the scene runs. "Check for updates" asks the
+-- publisher kit's version service about this version (the game's start passes none).
 local support = require("lua.demo.support")
 local config = require("lua.demo.config")
 
 local account = {}
 
-account.TAG = { menu = 200, login = 1, logout = 2, share = 3, state = 300 }
+account.TAG = { menu = 200, login = 1, logout = 2, share = 3, update = 4, updateMenu = 201, state = 300 }
+
+-- The version the update check reports: the application's bundleVersion.
+account.VERSION = "1.2.0"
 
 local SDK = "morvik_sdk"
 
@@ -18,14 +23,20 @@ local function call(className, method)
     LuaOC:LuaOCCallFunctionNoParameter_returnNull(className, method)
 end
 
--- Shows who is logged in; returns the function that refreshes the line.
+-- Shows who is logged in, kept up to date while the scene runs; returns the function that
+-- refreshes the line.
 local function addStateLine(scene, w, h)
     local line = CCLabelTTF:create("", config.fontName, 40)
     line:setPosition(ccp(w / 2, h * 0.62))
     line:setTag(account.TAG.state)
     scene:addChild(line)
-    return function()
+    local shown
+    local function refresh()
         local uid = sdk("sdk_getUID")
+        if uid == shown then
+            return
+        end
+        shown = uid
         if uid == "" then
             line:setString("Not logged in")
             line:setColor(ccc3(160, 160, 170))
@@ -35,6 +46,14 @@ local function addStateLine(scene, w, h)
         end
         support.log("demo: account " .. (uid == "" and "none" or uid))
     end
+    local scheduler = CCDirector:sharedDirector():getScheduler()
+    local entry = scheduler:scheduleScriptFunc(refresh, 0.25, false)
+    scene:registerScriptHandler(function(event)
+        if event == "exit" then
+            scheduler:unscheduleScriptEntry(entry)
+        end
+    end)
+    return refresh
 end
 
 function account.create()
@@ -63,6 +82,11 @@ function account.create()
         end),
     }
     scene:addChild(support.menu(items, w / 2, h * 0.4, TAG.menu))
+    local update = support.menuItem("Check for updates", font, 40, TAG.update, function()
+        CCLuaObjcBridge.callStaticMethod("DUVedoroza", "appVersionUpdateWithVersionNumber",
+            { versionNumber = account.VERSION })
+    end)
+    scene:addChild(support.menu({ update }, w / 2, h * 0.3, TAG.updateMenu))
     scene:addChild(require("lua.demo.showcase").backMenu(w, h))
     return scene
 end
