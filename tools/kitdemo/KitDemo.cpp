@@ -125,8 +125,7 @@ std::unique_ptr<host::GLSurface> KitDemo::makeSurface()
     auto surface = host::GLSurface::create(static_cast<int>(screen.width() * scale),
                                            static_cast<int>(screen.height() * scale), &error);
     if (!surface)
-        std::fprintf(stderr, "kitdemo: %s
-", error.c_str());
+        std::fprintf(stderr, "kitdemo: %s\n", error.c_str());
     else
         surface->setTitle("kitdemo");
     return surface;
