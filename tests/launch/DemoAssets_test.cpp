@@ -24,7 +24,9 @@ std::string readFile(const std::string& path)
     return text.str();
 }
 
-// The quoted file names in the demo's scripts ("images/sheet.plist", "star.png", ...).
+// The quoted file names in the demo's scripts ("images/sheet.plist", "star.png", ...). A name
+// joined to a folder chosen at run time (`storage .. "update/banner.png"`, from the update
+// package) is not a shipped asset.
 std::set<std::string> namedFiles()
 {
     const std::regex quoted("\"([A-Za-z0-9_./-]+\\.(png|fnt|plist|tmx|json|xml|wav))\"");
@@ -33,8 +35,12 @@ std::set<std::string> namedFiles()
         if (entry.path().extension() != ".lua")
             continue;
         const std::string text = readFile(entry.path());
-        for (auto it = std::sregex_iterator(text.begin(), text.end(), quoted); it != std::sregex_iterator(); ++it)
-            names.insert((*it)[1]);
+        for (auto it = std::sregex_iterator(text.begin(), text.end(), quoted); it != std::sregex_iterator(); ++it) {
+            const std::string before = text.substr(0, it->position());
+            const size_t last = before.find_last_not_of(" ");
+            if (last == std::string::npos || last < 1 || before.compare(last - 1, 2, "..") != 0)
+                names.insert((*it)[1]);
+        }
     }
     return names;
 }
