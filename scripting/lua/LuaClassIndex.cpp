@@ -36,7 +36,7 @@ const char kSlowObjectsKey = 0; // weak-keyed: object or class table -> true
 const char kRawgetKey = 0;
 const char kNextKey = 0;
 const char kTypeKey = 0;
-const char kFoundKey = 0; // the lookups' tables of where names were found: emptied on a change
+const char kFoundKey = 0; // the lookups' tables of where names were found that hold any: emptied on a change
 
 constexpr int kOwnMetatable = 1;    // upvalue of the builder
 constexpr int kRuntimeIndex = 2;    // upvalue of the builder: the runtime's lookup
@@ -218,6 +218,18 @@ int firstLookup(lua_State* L)
     return 1;
 }
 
+// Removes every key of the table at the absolute index `table`.
+void emptyTable(lua_State* L, int table)
+{
+    lua_pushnil(L);
+    while (lua_next(L, table) != 0) {
+        lua_pop(L, 1);
+        lua_pushvalue(L, -1);
+        lua_pushnil(L);
+        lua_rawset(L, table);
+    }
+}
+
 void keepGlobal(lua_State* L, const char* key, const char* name)
 {
     lua_pushlightuserdata(L, const_cast<char*>(key));
@@ -313,14 +325,7 @@ void noteClassTableChange(lua_State* L)
     const int filled = lua_gettop(L);
     for (int i = static_cast<int>(lua_objlen(L, filled)); i >= 1; --i) {
         lua_rawgeti(L, filled, i);
-        const int found = lua_gettop(L);
-        lua_pushnil(L);
-        while (lua_next(L, found) != 0) {
-            lua_pop(L, 1);
-            lua_pushvalue(L, -1);
-            lua_pushnil(L);
-            lua_rawset(L, found);
-        }
+        emptyTable(L, lua_gettop(L));
         lua_pop(L, 1);
         lua_pushnil(L);
         lua_rawseti(L, filled, i);
