@@ -6,8 +6,16 @@
 //
 // Peer tables come first in the runtime's order, but the JIT cannot read a userdata's peer.
 // Objects that may have one (a script stored a field on them or gave them a peer) are kept in
-// a weak-keyed table that the function asks first; those, and class tables (static access),
-// always go to the runtime.
+// a weak-keyed table that the function asks first; those go to the runtime. Class tables are
+// in that table too: their own accessor fields go to the runtime, every other name takes the
+// same walk up the chain, so a class table inherits the functions of its bases
+// (`CCSprite.setPosition`, `CCGrid3DAction:create`).
+//
+// Where a name was found up the chain is kept and the name read there live, so the next lookup
+// does without the walk. A name added to a class table (assignment, rawset, a registration)
+// may shadow what the lookups found: it empties what they kept at once, which spares every
+// lookup a check of whether something changed (with the compiler off, each check is paid on
+// every call).
 //
 // The runtime's assignment to a class table below the root asks the base class's assignment
 // again and again with the same table, until the stack overflows; the assignment installed
@@ -24,11 +32,14 @@ namespace {
 
 // Registry keys of the per-state tables; only their addresses matter.
 const char kSlowObjectsKey = 0; // weak-keyed: object or class table -> true
-const char kRawgetKey = 0;      // the base library's rawget, taken before scripts run
-const char kChangesKey = 0;     // { count of changes to class tables that lookups remember }
+// The base library's functions the lookups use, taken before scripts run (they may replace them).
+const char kRawgetKey = 0;
+const char kNextKey = 0;
+const char kTypeKey = 0;
+const char kFoundKey = 0; // the lookups' tables of where names were found that hold any: emptied on a change
 
-constexpr int kOwnMetatable = 1; // upvalue of the builder
-constexpr int kRuntimeIndex = 2; // upvalue of the builder: the runtime's lookup
+constexpr int kOwnMetatable = 1;    // upvalue of the builder
+constexpr int kRuntimeIndex = 2;    // upvalue of the builder: the runtime's lookup
 constexpr int kRuntimeNewIndex = 1; // upvalue of the assignment: the runtime's assignment
 
 void pushRegistryValue(lua_State* L, const char* key)
@@ -116,28 +127,47 @@ int classNewIndex(lua_State* L)
     return 0;
 }
 
-// The lookup of a chain of `depth` class tables c1 (the object's own) .. cN (the root's). The
-// class table where a name was found is remembered (`found`) and its value read there live on
-// the next lookup, which saves the interpreter the walk; what is remembered is forgotten
-// whenever a name may have appeared higher up the chain (the count `changes[1]` moves on).
+// The lookup of a chain of `depth` class tables c1 (the object's own) .. cN (the root's): a
+// level's own key, then whether its accessor table (".get") knows the name, which hands the
+// lookup to the runtime. The level where a name was found is kept in `found` (which joins the
+// list of tables to empty, `filled`, when it gains its first name) and the name read there
+// live: a plain assignment that replaces or removes a name (no event runs for a key that
+// exists) is seen at once; a name gone from there is looked up again.
 std::string lookupSource(int depth)
 {
-    std::string code = "local rawget, slow, runtime, changes";
+    std::string code = "local rawget, next, type, slow, runtime, filled";
     for (int i = 1; i <= depth; ++i)
         code += ", c" + std::to_string(i);
-    code += " = ...\nlocal found, seen = {}, changes[1]\n"
-            "return function(object, key)\n if slow[object] == nil then\n"
-            "  if seen ~= changes[1] then found, seen = {}, changes[1] end\n"
-            "  local level = found[key]\n"
-            "  if level ~= nil then local value = rawget(level, key) if value ~= nil then return value end end\n"
-            "  local value, accessors\n";
+    code += " = ...\nlocal found = {}\n"
+            "local function keep(key, level, value)\n"
+            " if next(found) == nil then filled[#filled + 1] = found end\n"
+            " found[key] = level\n"
+            " return value\n"
+            "end\n"
+            "local function walk(object, key)\n"
+            " local value, accessors\n";
     for (int i = 1; i <= depth; ++i) {
         const std::string c = "c" + std::to_string(i);
-        code += "  value = rawget(" + c + ", key) if value ~= nil then found[key] = " + c + " return value end\n";
-        code += "  accessors = rawget(" + c + ", \".get\") if accessors ~= nil and rawget(accessors, key) ~= nil "
+        code += " value = rawget(" + c + ", key) if value ~= nil then return keep(key, " + c + ", value) end\n";
+        code += " accessors = rawget(" + c +
+                ", \".get\") if accessors ~= nil and rawget(accessors, key) ~= nil "
                 "then return runtime(object, key) end\n";
     }
-    return code + " end\n return runtime(object, key)\nend\n";
+    code += " return runtime(object, key)\n"
+            "end\n"
+            "return function(object, key)\n"
+            " if slow[object] == nil then\n"
+            "  local level = found[key]\n"
+            "  if level ~= nil then local value = level[key] if value ~= nil then return value end end\n"
+            "  return walk(object, key)\n"
+            " end\n"
+            " if type(object) == \"table\" then\n"
+            "  local accessors = rawget(object, \".get\")\n"
+            "  if accessors == nil or rawget(accessors, key) == nil then return walk(object, key) end\n"
+            " end\n"
+            " return runtime(object, key)\n"
+            "end\n";
+    return code;
 }
 
 // Builds the lookup of the metatable at upvalue kOwnMetatable and makes it the metatable's
@@ -147,9 +177,11 @@ bool buildLookup(lua_State* L)
 {
     const int top = lua_gettop(L);
     pushRegistryValue(L, &kRawgetKey);
+    pushRegistryValue(L, &kNextKey);
+    pushRegistryValue(L, &kTypeKey);
     pushRegistryValue(L, &kSlowObjectsKey);
     lua_pushvalue(L, lua_upvalueindex(kRuntimeIndex));
-    pushRegistryValue(L, &kChangesKey);
+    pushRegistryValue(L, &kFoundKey);
     lua_pushvalue(L, lua_upvalueindex(kOwnMetatable));
     int depth = 1;
     while (lua_getmetatable(L, -1))
@@ -167,7 +199,7 @@ bool buildLookup(lua_State* L)
         return false;
     }
     lua_insert(L, top + 1);
-    lua_call(L, 4 + depth, 1);
+    lua_call(L, 6 + depth, 1);
     lua_pushliteral(L, "__index");
     lua_pushvalue(L, -2);
     lua_rawset(L, lua_upvalueindex(kOwnMetatable));
@@ -186,6 +218,25 @@ int firstLookup(lua_State* L)
     return 1;
 }
 
+// Removes every key of the table at the absolute index `table`.
+void emptyTable(lua_State* L, int table)
+{
+    lua_pushnil(L);
+    while (lua_next(L, table) != 0) {
+        lua_pop(L, 1);
+        lua_pushvalue(L, -1);
+        lua_pushnil(L);
+        lua_rawset(L, table);
+    }
+}
+
+void keepGlobal(lua_State* L, const char* key, const char* name)
+{
+    lua_pushlightuserdata(L, const_cast<char*>(key));
+    lua_getglobal(L, name);
+    lua_rawset(L, LUA_REGISTRYINDEX);
+}
+
 // The per-state tables, made on the first class's registration, before scripts run.
 void prepareState(lua_State* L)
 {
@@ -202,14 +253,12 @@ void prepareState(lua_State* L)
     lua_setmetatable(L, -2);
     lua_rawset(L, LUA_REGISTRYINDEX);
 
-    lua_pushlightuserdata(L, const_cast<char*>(&kRawgetKey));
-    lua_getglobal(L, "rawget");
-    lua_rawset(L, LUA_REGISTRYINDEX);
+    keepGlobal(L, &kRawgetKey, "rawget");
+    keepGlobal(L, &kNextKey, "next");
+    keepGlobal(L, &kTypeKey, "type");
 
-    lua_pushlightuserdata(L, const_cast<char*>(&kChangesKey));
-    lua_createtable(L, 1, 0);
-    lua_pushinteger(L, 0);
-    lua_rawseti(L, -2, 1);
+    lua_pushlightuserdata(L, const_cast<char*>(&kFoundKey));
+    lua_newtable(L);
     lua_rawset(L, LUA_REGISTRYINDEX);
 
     lua_pushcfunction(L, rawsetNoting);
@@ -268,13 +317,18 @@ void installOn(lua_State* L, const std::string& name)
 
 void noteClassTableChange(lua_State* L)
 {
-    pushRegistryValue(L, &kChangesKey);
-    if (lua_istable(L, -1)) {
-        lua_rawgeti(L, -1, 1);
-        const lua_Integer count = lua_tointeger(L, -1);
+    pushRegistryValue(L, &kFoundKey);
+    if (!lua_istable(L, -1)) {
         lua_pop(L, 1);
-        lua_pushinteger(L, count + 1);
-        lua_rawseti(L, -2, 1);
+        return;
+    }
+    const int filled = lua_gettop(L);
+    for (int i = static_cast<int>(lua_objlen(L, filled)); i >= 1; --i) {
+        lua_rawgeti(L, filled, i);
+        emptyTable(L, lua_gettop(L));
+        lua_pop(L, 1);
+        lua_pushnil(L);
+        lua_rawseti(L, filled, i);
     }
     lua_pop(L, 1);
 }

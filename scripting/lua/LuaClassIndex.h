@@ -3,11 +3,12 @@
 // JIT cannot compile through it. Each class instead gets, on its first lookup, a Lua function
 // that asks the class tables of its chain in order with raw gets (the chain fixed, so the JIT
 // folds the tables into its traces). Everything else (objects with peer tables, accessor and
-// array fields, numeric keys, class-table access, names found nowhere) goes to the runtime's
-// lookup, which gives the answer it always gave. A lookup remembers the class table where it
-// found a name and reads the name there live: a method a script replaces or removes later is
-// seen at once. One added higher up the chain (by assignment, by rawset or by a registration)
-// makes lookups forget what they remembered.
+// array fields, numeric keys, a class table's own accessors, names found nowhere) goes to the runtime's
+// lookup, which gives the answer it always gave. A class table reached through a class table
+// below it (`CCSprite.setPosition`) is walked the same way. A lookup remembers the class table
+// where it found a name and reads the name there live: a method a script replaces or removes
+// later is seen at once. One added higher up the chain (by assignment, by rawset or by a
+// registration) makes lookups forget what they remembered.
 #pragma once
 
 struct lua_State;

@@ -1,7 +1,8 @@
 // Method lookup on engine objects: names found up the class chain, names a script adds,
 // replaces or removes later (by assignment or rawset, also inside loops the JIT compiles),
 // peer tables, accessor fields, numeric keys and class-table access all give what the
-// binding runtime's own lookup gives; assigning to a class table below the root works.
+// binding runtime's own lookup gives; assigning to a class table below the root works; a
+// class table reaches its bases' functions.
 #include <gtest/gtest.h>
 
 #include "tests/support/LuaTestSupport.h"
@@ -68,10 +69,70 @@ const LookupCase kCases[] = {
     {"AccessorField", "local p = CCPoint(3, 4) return p.x + p.y", "7"},
     {"NumericStringKey", "return s['1']", "nil"},
     {"ClassTableAccess", "return type(CCSprite.create)", "function"},
+    {"BaseMethodCalledThroughAClassTable", "CCSprite.setPosition(s, 3, 4) return s:getPositionX() + s:getPositionY()",
+     "7"},
+    {"ClassTableSeesABaseFunctionAddedLater",
+     "local a = CCSprite.setPosition CCNode.helper = function() return 'h' end return CCSprite.helper()", "h"},
+    {"ClassTableSeesABaseFunctionReplaced",
+     "CCNode.helper = function() return 1 end local a = CCLabelTTF.helper() "
+     "CCNode.helper = function() return 2 end local b = CCLabelTTF.helper() CCNode.helper = nil "
+     "return a .. b .. tostring(CCLabelTTF.helper)",
+     "12nil"},
+    {"ClassTableSeesAnOverrideBelowTheBase",
+     "local a = CCLabelTTF.setPosition == CCNode.setPosition rawset(CCSprite, 'setPosition', print) "
+     "return tostring(a) .. tostring(CCLabelTTF.setPosition == print) .. tostring(s.setPosition == print)",
+     "truetruetrue"},
+    {"ClassTableMissingName", "return CCLayer.noSuchName", "nil"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Lookups, ClassIndexTest, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<LookupCase>& info) { return info.param.name; });
+
+// Class tables inherit their bases' functions, as game scripts expect (`CCNode.setPosition`
+// reached as `CCSprite.setPosition`, class helpers reading a base's functions).
+struct InheritedCase {
+    const char* classTable;
+    const char* base;
+    const char* name;
+};
+
+class ClassTableInheritanceTest : public ::testing::TestWithParam<InheritedCase>
+{
+};
+
+TEST_P(ClassTableInheritanceTest, ReachesTheBasesFunction)
+{
+    luatest::FreshStack fresh;
+    EXPECT_TRUE(luatest::reachesBaseFunction(fresh.L(), GetParam().classTable, GetParam().base, GetParam().name));
+}
+
+const InheritedCase kInheritedCases[] = {
+    {"CCSprite", "CCNode", "setPosition"},
+    {"CCLayer", "CCNode", "addChild"},
+    {"CCLayerColor", "CCLayer", "setTouchEnabled"},
+    {"CCLabelTTF", "CCSprite", "setTexture"},
+    {"CCMenuItemImage", "CCMenuItem", "activate"},
+    {"CCMoveBy", "CCAction", "getTag"},
+    {"CCGrid3DAction", "CCGridAction", "create"},
+    {"CCParticleSystemQuad", "CCNode", "setPosition"},
+    {"CCTransitionFade", "CCNode", "getChildren"},
+};
+
+INSTANTIATE_TEST_SUITE_P(EngineClasses, ClassTableInheritanceTest, ::testing::ValuesIn(kInheritedCases),
+                         [](const ::testing::TestParamInfo<InheritedCase>& info) {
+                             return std::string(info.param.classTable) + "_" + info.param.name;
+                         });
+
+// A static function reached through a class table below its own is the base's wrapper, which
+// refuses the other class table with the binding convention's argument error.
+TEST(ClassTableInheritance, AStaticFunctionOfABaseRefusesTheDerivedClassTable)
+{
+    luatest::FreshStack fresh;
+    const std::string error =
+        luatest::errorOf(fresh.L(), "function() return CCGrid3DAction:create(1, CCSizeMake(2, 2)) end");
+    EXPECT_EQ(error.rfind("error in function 'create'.\n", 0), 0u) << error;
+    EXPECT_NE(error.find("argument #1 is 'class CCGrid3DAction'"), std::string::npos) << error;
+}
 
 int answer42(lua_State* L)
 {

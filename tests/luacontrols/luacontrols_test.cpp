@@ -20,6 +20,21 @@ using namespace engine;
 
 namespace {
 
+// The extensions' class tables inherit their bases' functions, engine bases included.
+TEST(LuaControlsRegistration, ClassTablesReachTheirBasesFunctions) {
+    luatest::FreshStack fresh;
+    lua_State* L = fresh.L();
+    openEngineExtensionLuaModules(L);
+    const char* const cases[][3] = {
+        {"CCScale9Sprite", "CCNode", "setPosition"},
+        {"CCControlButton", "CCNode", "addChild"},
+        {"CCEditBox", "CCControlButton", "setTitleForState"},
+        {"CCControlSlider", "CCLayer", "setTouchEnabled"},
+        {"CCTableView", "CCScrollView", "setContentOffset"},
+    };
+    for (const auto& c : cases) EXPECT_TRUE(luatest::reachesBaseFunction(L, c[0], c[1], c[2]));
+}
+
 TEST(LuaControlsRegistration, ModulesInOrderWithBasesCollectorsAndCounts) {
     luatest::FreshStack fresh;
     lua_State* L = fresh.L();

@@ -545,4 +545,22 @@ TEST_F(LuaGameRegistrationTest, ScriptsSeeTheModule)
         EXPECT_EQ(eval(L, c.expression), c.expected) << c.expression;
 }
 
+// Class tables of the game's classes, its widgets and the armature inherit their bases'
+// functions, as game scripts expect (`CCLabelTTFStroke.setPosition(label, x, y)`).
+TEST_F(LuaGameRegistrationTest, ClassTablesReachTheirBasesFunctions)
+{
+    const char* const cases[][3] = {
+        {"CCLabelTTFStroke", "CCNode", "setPosition"}, {"ZelNumLabel", "CCNode", "addChild"},
+        {"PageText", "CCNode", "setPosition"},         {"UILayer", "CCNode", "addChild"},
+        {"UIButton", "UIWidget", "setScale"},          {"UIListView", "UIWidget", "setPosition"},
+        {"CCArmature", "CCNode", "setPosition"},       {"CCBone", "CCNode", "addChild"},
+        {"CCDrawNode", "CCNode", "setPosition"},
+    };
+    for (const auto& c : cases)
+        EXPECT_TRUE(luatest::reachesBaseFunction(L, c[0], c[1], c[2]));
+    EXPECT_EQ(eval(L, "(function() local l = CCLabelTTFStroke:create() "
+                      "CCLabelTTFStroke.setPosition(l, 3, 4) return l:getPositionX() + l:getPositionY() end)()"),
+              "7");
+}
+
 } // namespace

@@ -47,6 +47,18 @@ std::string errorOf(lua_State* L, const std::string& call) { return eval(L, "sel
     return ::testing::AssertionFailure() << call << " gave: " << error;
 }
 
+::testing::AssertionResult reachesBaseFunction(lua_State* L, const std::string& classTable, const std::string& base,
+                                               const std::string& name) {
+    const std::string inBase = base + "." + name;
+    const std::string kind = eval(L, "type(" + inBase + ")");
+    if (kind != "function") return ::testing::AssertionFailure() << inBase << " is " << kind;
+    const std::string same = eval(L, classTable + "." + name + " == " + inBase);
+    if (same != "true") {
+        return ::testing::AssertionFailure() << classTable << "." << name << " == " << inBase << " gave " << same;
+    }
+    return ::testing::AssertionSuccess();
+}
+
 void* globalPointer(lua_State* L, const char* name) {
     lua_getglobal(L, name);
     void* pointer = tolua_tousertype(L, -1, nullptr);

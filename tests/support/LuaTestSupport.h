@@ -38,6 +38,9 @@ std::string eval(lua_State* L, const std::string& expression);
 std::string errorOf(lua_State* L, const std::string& call);
 // Whether pcall(call) fails with a wrapper's argument-mismatch message for the bound `name`.
 ::testing::AssertionResult raisesMismatch(lua_State* L, const std::string& call, const std::string& name);
+// Whether the class table `classTable` gives the function `name` of its base class's table `base`.
+::testing::AssertionResult reachesBaseFunction(lua_State* L, const std::string& classTable, const std::string& base,
+                                               const std::string& name);
 
 // The pointer held by the userdata global `name` (null for nil or a cleared userdata).
 void* globalPointer(lua_State* L, const char* name);
