@@ -242,6 +242,7 @@ void CCTMXLayer::setupTiles()
         CCLogMessage("TMXLayer: tiles of layer '%s' are already set up", m_sLayerName.c_str());
         return;
     }
+    reserveTileQuads();
     const auto width = static_cast<unsigned int>(m_tLayerSize.width);
     const auto height = static_cast<unsigned int>(m_tLayerSize.height);
     for (unsigned int y = 0; y < height; ++y) {
@@ -254,6 +255,17 @@ void CCTMXLayer::setupTiles()
             m_uMaxGID = std::max(m_uMaxGID, gid);
         }
     }
+}
+
+// One atlas of the layer's tiles from the start: growing it tile by tile would copy and
+// upload the quads once per growth step.
+void CCTMXLayer::reserveTileQuads()
+{
+    const auto tiles = static_cast<unsigned int>(
+        std::count_if(m_pTiles, m_pTiles + m_uTileCount, [](uint32_t gid) { return gid != 0; }));
+    const unsigned int wanted = std::min(tiles, CCTextureAtlas::kMaxCapacity);
+    if (wanted > m_pobTextureAtlas->getCapacity() && !m_pobTextureAtlas->resizeCapacity(wanted))
+        CCLogMessage("TMXLayer: cannot make room for the %u tiles of layer '%s'", wanted, m_sLayerName.c_str());
 }
 
 CCSprite* CCTMXLayer::reusableTileForRect(const CCRect& rect)

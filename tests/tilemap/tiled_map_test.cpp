@@ -3,6 +3,9 @@
 // the drawn tiles read back from GL.
 #include <gtest/gtest.h>
 
+#include <utility>
+#include <vector>
+
 #include "engine/base/CCArray.h"
 #include "engine/base/CCDictionary.h"
 #include "engine/base/CCString.h"
@@ -51,9 +54,9 @@ class TiledMapTest : public spritetest::PoolTest
     CCTMXTiledMap* map(const char* orientation, int w, int h, int tw, int th, const std::vector<uint32_t>& gids,
                        const std::string& layerExtra = "")
     {
-        const std::string attributes = std::string("orientation=\"") + orientation + "\" width=\"" +
-                                       std::to_string(w) + "\" height=\"" + std::to_string(h) + "\" tilewidth=\"" +
-                                       std::to_string(tw) + "\" tileheight=\"" + std::to_string(th) + "\"";
+        const std::string attributes = std::string("orientation=\"") + orientation + "\" width=\"" + std::to_string(w) +
+                                       "\" height=\"" + std::to_string(h) + "\" tilewidth=\"" + std::to_string(tw) +
+                                       "\" tileheight=\"" + std::to_string(th) + "\"";
         const std::string text = mapDocument(
             attributes, "<properties><property name=\"title\" value=\"test\"/></properties>"
                         "<tileset firstgid=\"1\" name=\"t\" tilewidth=\"8\" tileheight=\"8\">"
@@ -91,6 +94,20 @@ TEST_F(TiledMapTest, BuildsVisibleLayersAndKeepsLookups)
     EXPECT_EQ(CCTMXTiledMap::create((folder + "/missing.tmx").c_str()), nullptr);
 }
 
+// A full layer takes an atlas of exactly its tiles, sized once before they are placed.
+TEST_F(TiledMapTest, AtlasHoldsExactlyTheLayersTiles)
+{
+    for (const auto& [w, h] : {std::pair{12, 10}, {40, 30}}) {
+        std::vector<uint32_t> gids(size_t(w) * h, 2);
+        gids[5] = 0;
+        CCTMXTiledMap* tiled = map("orthogonal", w, h, 8, 8, gids);
+        ASSERT_NE(tiled, nullptr);
+        CCTextureAtlas* atlas = tiled->layerNamed("ground")->getTextureAtlas();
+        EXPECT_EQ(atlas->getTotalQuads(), unsigned(w * h - 1)) << w << " x " << h;
+        EXPECT_EQ(atlas->getCapacity(), unsigned(w * h - 1)) << w << " x " << h;
+    }
+}
+
 TEST_F(TiledMapTest, PositionsAndAutomaticDepth)
 {
     const std::vector<uint32_t> full(100, 1);
@@ -100,7 +117,7 @@ TEST_F(TiledMapTest, PositionsAndAutomaticDepth)
         int tw, th;
         CCPoint cell, expected;
     } cases[] = {
-        {"orthogonal", 32, 32, {0, 0}, {0, 288}}, {"orthogonal", 32, 32, {3, 9}, {96, 0}},
+        {"orthogonal", 32, 32, {0, 0}, {0, 288}},  {"orthogonal", 32, 32, {3, 9}, {96, 0}},
         {"isometric", 64, 32, {0, 0}, {288, 288}}, {"isometric", 64, 32, {1, 0}, {320, 272}},
         {"hexagonal", 64, 32, {1, 0}, {48, 272}},
     };
