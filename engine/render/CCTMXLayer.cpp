@@ -24,6 +24,16 @@ namespace engine {
 
 namespace {
 
+// The cells of the layer that hold a tile.
+unsigned int tilesIn(const CCTMXLayerInfo* layerInfo)
+{
+    if (!layerInfo->m_pTiles)
+        return 0;
+    const auto cells = static_cast<size_t>(layerInfo->m_tLayerSize.width * layerInfo->m_tLayerSize.height);
+    return static_cast<unsigned int>(
+        std::count_if(layerInfo->m_pTiles, layerInfo->m_pTiles + cells, [](uint32_t gid) { return gid != 0; }));
+}
+
 float directorScale()
 {
     return CCDirector::sharedDirector()->getContentScaleFactor();
@@ -59,7 +69,9 @@ bool CCTMXLayer::initWithLayerInfo(CCTMXTilesetInfo* tileset, CCTMXLayerInfo* la
         CCLogMessage("TMXLayer: layer '%s' has an unusable size", layerInfo->m_sName.c_str());
         return false;
     }
-    const auto capacity = std::min(static_cast<unsigned int>(total * 0.35f) + 1u, CCTextureAtlas::kMaxCapacity);
+    // One atlas of the layer's tiles from the start: growing it while they are placed would
+    // copy and upload the quads once per growth step.
+    const auto capacity = std::min(std::max(tilesIn(layerInfo), 1u), CCTextureAtlas::kMaxCapacity);
     CCTexture2D* texture = nullptr;
     if (tileset) {
         texture = CCTextureCache::sharedTextureCache()->addImage(tileset->m_sSourceImage.c_str());
@@ -242,7 +254,6 @@ void CCTMXLayer::setupTiles()
         CCLogMessage("TMXLayer: tiles of layer '%s' are already set up", m_sLayerName.c_str());
         return;
     }
-    reserveTileQuads();
     const auto width = static_cast<unsigned int>(m_tLayerSize.width);
     const auto height = static_cast<unsigned int>(m_tLayerSize.height);
     for (unsigned int y = 0; y < height; ++y) {
@@ -255,17 +266,6 @@ void CCTMXLayer::setupTiles()
             m_uMaxGID = std::max(m_uMaxGID, gid);
         }
     }
-}
-
-// One atlas of the layer's tiles from the start: growing it tile by tile would copy and
-// upload the quads once per growth step.
-void CCTMXLayer::reserveTileQuads()
-{
-    const auto tiles = static_cast<unsigned int>(
-        std::count_if(m_pTiles, m_pTiles + m_uTileCount, [](uint32_t gid) { return gid != 0; }));
-    const unsigned int wanted = std::min(tiles, CCTextureAtlas::kMaxCapacity);
-    if (wanted > m_pobTextureAtlas->getCapacity() && !m_pobTextureAtlas->resizeCapacity(wanted))
-        CCLogMessage("TMXLayer: cannot make room for the %u tiles of layer '%s'", wanted, m_sLayerName.c_str());
 }
 
 CCSprite* CCTMXLayer::reusableTileForRect(const CCRect& rect)

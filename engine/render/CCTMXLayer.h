@@ -67,7 +67,6 @@ class CCTMXLayer : public CCSpriteBatchNode
     CCPoint offsetForLayer(const CCPoint& offsetInTiles);
     int tileVertexZ(const CCPoint& cell);
     void applyEngineProperties();
-    void reserveTileQuads();
     CCSprite* reusableTileForRect(const CCRect& rect);
     void configureTileSprite(CCSprite* sprite, const CCPoint& cell, uint32_t gid);
     // Places the reused tile's quad at an atlas position; false when the atlas is full.
