@@ -30,10 +30,13 @@ loadStart=$(cut -d' ' -f1-3 /proc/loadavg)
 bench/run.sh >>"$LOG" 2>&1
 bench/drawnode.sh >>"$LOG" 2>&1
 
-# The single-run benchmarks print key=value lines or Google Benchmark CSV; each becomes rows.
+# The single-run benchmarks print key=value lines or Google Benchmark's table; each becomes rows.
 drawing() { SDL_VIDEODRIVER=offscreen "$BUILD_DIR/bench/$1" "${@:2}" 2>>"$LOG" | tee -a "$LOG"; }
-# Real time of the named Google Benchmark cases, "name time" per line.
-csvTimes() { drawing "$@" --benchmark_format=csv | awk -F, 'NR > 1 && $1 ~ /^"BM_/ { gsub(/"/, "", $1); print $1, $3 }'; }
+# Real time of the Google Benchmark cases, "name time" per line (the table's first time
+# column; the cases' counters differ, which its CSV output refuses).
+caseTimes() {
+  drawing "$1" --benchmark_color=false | awk '$1 ~ /^BM_/ { sub(/\/.*/, "", $1); print $1, $2 }'
+}
 
 drawing bench_widgets | awk '/^widgets / {
     for (i = 2; i <= NF; ++i) { split($i, kv, "="); f[kv[1]] = kv[2] }
@@ -55,10 +58,10 @@ pairs() {
     shift 4
   done >>"$TABLE"
 }
-pairs "$(csvTimes bench_armature)" "armature frame ms (1,500 sprites as baseline)" BM_Armatures BM_SpritesOfTheSameSheet "<= 1.5"
-pairs "$(csvTimes bench_audio)" "audio: 100 effects loaded, ms (libsndfile reads as baseline)" BM_DecodeAndLoad100Effects \
+pairs "$(caseTimes bench_armature)" "armature frame ms (1,500 sprites as baseline)" BM_Armatures BM_SpritesOfTheSameSheet "<= 1.5"
+pairs "$(caseTimes bench_audio)" "audio: 100 effects loaded, ms (libsndfile reads as baseline)" BM_DecodeAndLoad100Effects \
   BM_RawDecode100Effects "-"
-pairs "$(csvTimes bench_update_package)" "updater: unpack 50 MB, ms (unzip -q as baseline)" BM_UnpackPackage BM_UnzipTool "-" \
+pairs "$(caseTimes bench_update_package)" "updater: unpack 50 MB, ms (unzip -q as baseline)" BM_UnpackPackage BM_UnzipTool "-" \
   "updater: download 50 MB, ms (curl -o as baseline)" BM_DownloadPackage BM_CurlTool "-"
 
 echo "machine: $machine; load average at start: $loadStart, at end: $(cut -d' ' -f1-3 /proc/loadavg); $(date -u '+%Y-%m-%d %H:%M UTC'); rounds: $ROUNDS"
