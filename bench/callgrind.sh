@@ -7,6 +7,7 @@
 # the rasteriser's), so that start-up and sprite creation cancel out.
 #
 #   bench/callgrind.sh plain 10000     # variant and sprite count; JIT setting from BUNNY_JIT
+#   bench/callgrind.sh drawnode 10000  # the draw-node mark (bench/drawnode.sh) at N segments
 #
 # Settings: BUILD_DIR (default build-bench), CLIENT (our executable, default
 # $BUILD_DIR/app/client), ENGINES ("ours peer", or one of them), SHORT (frames measured by
@@ -17,7 +18,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-variant=${1:?variant: plain or batch} count=${2:?sprite count}
+variant=${1:?variant: plain, batch or drawnode} count=${2:?sprite or segment count}
 BUILD_DIR=${BUILD_DIR:-build-bench}
 CLIENT=${CLIENT:-$BUILD_DIR/app/client}
 ENGINES=${ENGINES:-ours peer}
@@ -36,14 +37,18 @@ mkdir -p "$OUT"
 count() {
   local engine=$1 frames=$2
   local file="$OUT/$engine.$variant.$count.jit-$BUNNY_JIT.$frames"
-  local program=("$CLIENT" --resources bench/bunnymark --headless)
-  [ "$engine" = peer ] && program=(love bench/bunnymark/peer)
+  local mark=bunnymark report=bunnymark
+  [ "$variant" = drawnode ] && mark=drawnode report=segments
+  local program=("$CLIENT" --resources "bench/$mark" --headless)
+  [ "$engine" = peer ] && program=(love "bench/$mark/peer")
   rm -f "$file".out*
   BUNNY_ENGINE=$engine BUNNY_VARIANT=$variant BUNNY_COUNTS=$count BUNNY_WARM_COUNT=$count \
-    BUNNY_WARM_FRAMES=2 BUNNY_WARMUP=8 BUNNY_FRAMES=$frames SDL_VIDEODRIVER=offscreen MESA_SHADER_CACHE_DISABLE=true \
+    BUNNY_WARM_FRAMES=2 BUNNY_WARMUP=8 BUNNY_FRAMES=$frames \
+    SEGMENTS_ENGINE=$engine SEGMENTS_N=$count SEGMENTS_WARMUP=${SEGMENTS_WARMUP:-4} SEGMENTS_FRAMES=$frames \
+    SDL_VIDEODRIVER=offscreen MESA_SHADER_CACHE_DISABLE=true \
     valgrind --tool=callgrind --separate-threads=yes --callgrind-out-file="$file.out" \
     "${program[@]}" >"$file.log" 2>&1
-  grep -q '^bunnymark ' "$file.log" || { echo "$engine run failed, see $file.log" >&2; exit 1; }
+  grep -q "^$report " "$file.log" || { echo "$engine run failed, see $file.log" >&2; exit 1; }
   awk '/^summary:/ { if (FILENAME ~ /-01$/) main = $2; all += $2 } END { printf "%.0f %.0f\n", main, all }' \
     "$file".out-*
 }
@@ -55,7 +60,7 @@ for engine in $ENGINES; do
   mainPerFrame[$engine]=$(awk -v f="$FRAMES" -v s="$shortMain" -v l="$longMain" 'BEGIN { printf "%.0f", (l - s) / f }')
   awk -v e="$engine" -v f="$FRAMES" -v n="$count" -v sm="$shortMain" -v sa="$shortAll" -v lm="$longMain" \
     -v la="$longAll" -v v="$variant" -v j="$BUNNY_JIT" 'BEGIN {
-      printf "%s %s jit=%s n=%d: main thread %.2fM instructions per frame (%.0f per sprite), all threads %.1fM per frame\n",
+      printf "%s %s jit=%s n=%d: main thread %.2fM instructions per frame (%.0f per item), all threads %.1fM per frame\n",
              e, v, j, n, (lm - sm) / f / 1e6, (lm - sm) / f / n, (la - sa) / f / 1e6 }'
   echo "  profile: $OUT/$engine.$variant.$count.jit-$BUNNY_JIT.$((SHORT + FRAMES)).out-01 (main thread; callgrind_annotate reads it)"
 done

@@ -4,13 +4,15 @@
 # CCRenderTexture begin/end; the peer: love.graphics.line into a Canvas), the texture then
 # shown; headless on Mesa's software GL, every frame ended with glFinish. Runs ours and the
 # peer ROUNDS times (default 3), alternating, and prints the mean frame times and the ratio
-# peer / ours (goal >= 1.5). Settings: BUILD_DIR (default build-bench), SEGMENTS_* (see
+# peer / ours (goal >= 1.5). Settings: BUILD_DIR (default build-bench), TABLE (a file that
+# gets the result as a tab-separated row, see bench/run.sh), SEGMENTS_* (see
 # bench/drawnode/lua/segments.lua).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 BUILD_DIR=${BUILD_DIR:-build-bench}
 ROUNDS=${ROUNDS:-3}
+TABLE=${TABLE:-/dev/null}
 . bench/common/prepare.sh
 
 run_ours() {
@@ -27,10 +29,11 @@ results=$(for round in $(seq "$ROUNDS"); do
   if ((round % 2)); then run_ours; run_peer; else run_peer; run_ours; fi
 done)
 echo "$results"
-echo "$results" | awk '
+echo "$results" | awk -v table="$TABLE" '
   { for (i = 2; i <= NF; ++i) { split($i, kv, "="); f[kv[1]] = kv[2] }
     sum[f["engine"]] += f["mean_ms"]; cnt[f["engine"]]++ }
   END {
     ours = sum["ours"] / cnt["ours"]; peer = sum["peer"] / cnt["peer"]
     printf "\nmean ms per frame: ours %.2f, peer %.2f; peer / ours %.2f (goal >= 1.5)\n", ours, peer, peer / ours
+    printf "draw node ms per frame (peer / ours)\t%.2f\t%.2f\t%.2f\t>= 1.5\n", ours, peer, peer / ours >> table
   }'

@@ -19,7 +19,8 @@
 # (bench/tilemap.cpp) against the peer's SpriteBatch of the same tiles (bench/tilemark/peer),
 # with frames per second, their ratio and the load time of each.
 #
-# Other settings: BUILD_DIR (default build-bench), CLIENT (our executable, default
+# Other settings: TABLE (a file that gets one tab-separated row per comparison: name, ours,
+# peer, ratio, goal; bench/all.sh reads it), BUILD_DIR (default build-bench), CLIENT (our executable, default
 # $BUILD_DIR/app/client), RESULTS (raw lines, default
 # $BUILD_DIR/bunnymark.txt), PARTICLE_RESULTS (default $BUILD_DIR/particlemark.txt), the
 # BUNNY_* variables of bunnies.lua (BUNNY_STOP_MS defaults to 60 here, so counts far past the
@@ -30,6 +31,7 @@ cd "$(dirname "$0")/.."
 BUILD_DIR=${BUILD_DIR:-build-bench}
 ROUNDS=${ROUNDS:-1}
 RESULTS=${RESULTS:-$BUILD_DIR/bunnymark.txt}
+TABLE=${TABLE:-/dev/null}
 BUDGET_MS=25
 export BUNNY_STOP_MS=${BUNNY_STOP_MS:-60}
 
@@ -69,7 +71,7 @@ echo "load average at end: $(cut -d' ' -f1-3 /proc/loadavg)"
 # over rounds. The count at the budget is interpolated linearly between the two measured
 # counts around it ("~" marks an extrapolation from the smallest count, ">" a budget never
 # reached).
-awk -v budget="$BUDGET_MS" -v rounds="$ROUNDS" '
+awk -v budget="$BUDGET_MS" -v rounds="$ROUNDS" -v table="$TABLE" '
   {
     for (i = 2; i <= NF; ++i) { split($i, kv, "="); f[kv[1]] = kv[2] }
     for (pass = 1; pass <= 2; ++pass) {
@@ -107,6 +109,9 @@ awk -v budget="$BUDGET_MS" -v rounds="$ROUNDS" '
       to = at10k(ours); tp = at10k(peer)
       printf "%-7s %-4s %-5s | %7s%s %7s%s %8.2f | %8.1f %8.1f %8.2f\n", variants[v], jits[j], round,
              sprintf("%d", no), mo, sprintf("%d", np), mp, np ? no / np : 0, to, tp, tp ? to / tp : 0
+      if (round == "mean" || rounds == 1)
+        printf "sprites %s jit=%s at %d ms\t%d\t%d\t%.2f\t>= %s\n", variants[v], jits[j], budget, no, np,
+               np ? no / np : 0, jits[j] == "on" ? "1.15" : "1.3" >> table
     }
     print "plain: our sprites under a layer vs the peer drawing each sprite; batch: our batch node"
     print "vs the peer SpriteBatch rebuilt every frame. Ratios per round are the ones to compare"
@@ -134,7 +139,7 @@ for round in $(seq "$ROUNDS"); do
     particles_ours | tee -a "$PARTICLE_RESULTS"
   fi
 done
-awk -v budget="$BUDGET_MS" '
+awk -v budget="$BUDGET_MS" -v table="$TABLE" '
   {
     for (i = 2; i <= NF; ++i) { split($i, kv, "="); f[kv[1]] = kv[2] }
     e = f["engine"]; sum[e, f["n"]] += f["mean_ms"]; cnt[e, f["n"]]++
@@ -154,6 +159,7 @@ awk -v budget="$BUDGET_MS" '
     if (!("ours" in counts) || !("peer" in counts)) exit
     no = atBudget("ours"); np = atBudget("peer")
     printf "\nparticles at %d ms (40 fps): ours %d, peer %d, ratio %.2f (goal >= 1.5)\n", budget, no, np, np ? no / np : 0
+    printf "particles at %d ms\t%d\t%d\t%.2f\t>= 1.5\n", budget, no, np, np ? no / np : 0 >> table
   }' "$PARTICLE_RESULTS"
 
 # The tile-map mark, alternating the engines' order every round.
@@ -176,7 +182,7 @@ for round in $(seq "$ROUNDS"); do
     tiles_ours | tee -a "$TILE_RESULTS"
   fi
 done
-awk '
+awk -v table="$TABLE" '
   {
     for (i = 2; i <= NF; ++i) { split($i, kv, "="); f[kv[1]] = kv[2] }
     e = f["engine"]; fps[e] += f["fps"]; load[e] += f["load_ms"]; cnt[e]++
@@ -184,5 +190,9 @@ awk '
   END {
     if (!cnt["ours"] || !cnt["peer"]) exit
     o = fps["ours"] / cnt["ours"]; p = fps["peer"] / cnt["peer"]
-    printf "\ntile map 120 x 120 scrolled: ours %.1f fps (load %.1f ms), peer %.1f fps (load %.1f ms), ratio %.2f (goal >= 1.5)\n", o, load["ours"] / cnt["ours"], p, load["peer"] / cnt["peer"], p ? o / p : 0
+    lo = load["ours"] / cnt["ours"]; lp = load["peer"] / cnt["peer"]
+    printf "\ntile map 120 x 120 scrolled: ours %.1f fps, peer %.1f fps, ratio %.2f (goal >= 1.5)\n", o, p, p ? o / p : 0
+    printf "tile map load: ours %.1f ms, peer %.1f ms, ours / peer %.2f (goal <= 1)\n", lo, lp, lp ? lo / lp : 0
+    printf "tile map fps\t%.1f\t%.1f\t%.2f\t>= 1.5\n", o, p, p ? o / p : 0 >> table
+    printf "tile map load ms\t%.1f\t%.1f\t%.2f\t<= 1\n", lo, lp, lp ? lo / lp : 0 >> table
   }' "$TILE_RESULTS"

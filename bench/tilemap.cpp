@@ -12,8 +12,8 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cmath>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -23,6 +23,7 @@
 #include "bench/pixel_projection.h"
 #include "engine/base/CCAutoreleasePool.h"
 #include "engine/render/CCImage.h"
+#include "engine/render/CCShaderCache.h"
 #include "engine/render/CCTMXTiledMap.h"
 #include "engine/runtime/CCConfiguration.h"
 #include "host/GLSurface.h"
@@ -132,6 +133,9 @@ int main()
         std::fprintf(stderr, "tilemark: cannot write the map to %s\n", folder.c_str());
         return 1;
     }
+    // The shaders are the process's, not the map's: a running client has them from its first
+    // scene, and the peer compiles its own before its load starts.
+    CCShaderCache::sharedShaderCache();
     const double loadStart = now();
     CCTMXTiledMap* tiled = CCTMXTiledMap::create(map.c_str());
     const double loadMs = now() - loadStart;

@@ -1,4 +1,5 @@
-// CCDrawNode: shapes as triangles with distance vectors, one upload and one draw call.
+// CCDrawNode: shapes as indexed triangles with distance vectors, one upload and a draw call
+// per 65,536 vertices.
 #include "engine/render/CCDrawNode.h"
 
 #include <algorithm>
@@ -16,6 +17,7 @@ namespace engine {
 namespace {
 
 constexpr unsigned int kInitialCapacity = 512;
+constexpr unsigned int kMaxVerticesPerDraw = 65536; // reachable with 16-bit indices
 
 GLubyte toByte(float channel)
 {
@@ -43,12 +45,15 @@ void CCDrawNode::deleteGLObjects()
 {
     if (m_uVbo)
         glDeleteBuffers(1, &m_uVbo);
+    if (m_uIbo)
+        glDeleteBuffers(1, &m_uIbo);
     const ccGLExtensions& extensions = ccGLGetExtensions();
     if (m_uVao && extensions.hasVertexArrays()) {
         ccCachedBindVertexArray(0);
         extensions.deleteVertexArrays(1, &m_uVao);
     }
     m_uVbo = 0;
+    m_uIbo = 0;
     m_uVao = 0;
 }
 
@@ -69,24 +74,23 @@ bool CCDrawNode::init()
     setShaderProgram(CCShaderCache::sharedShaderCache()->programForKey(kCCShader_PositionLengthTexureColor));
     ensureCapacity(kInitialCapacity);
 
-    deleteGLObjects();  // a second init on the same context
+    deleteGLObjects(); // a second init on the same context
     const ccGLExtensions& extensions = ccGLGetExtensions();
     if (extensions.hasVertexArrays()) {
         extensions.genVertexArrays(1, &m_uVao);
         ccCachedBindVertexArray(m_uVao);
     }
     glGenBuffers(1, &m_uVbo);
+    glGenBuffers(1, &m_uIbo);
     glBindBuffer(GL_ARRAY_BUFFER, m_uVbo);
-    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(sizeof(ccV2F_C4B_T2F) * m_uBufferCapacity), m_buffer.data(),
-                 GL_STREAM_DRAW);
     if (m_uVao) {
         for (GLuint attrib : {kCCVertexAttrib_Position, kCCVertexAttrib_Color, kCCVertexAttrib_TexCoords})
             glEnableVertexAttribArray(attrib);
         ccSetV2FVertexLayout(nullptr);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_uIbo);
+        ccCachedBindVertexArray(0);
     }
     glBindBuffer(GL_ARRAY_BUFFER, 0);
-    if (m_uVao)
-        ccCachedBindVertexArray(0);
     m_bDirty = true;
     return true;
 }
@@ -99,6 +103,17 @@ void CCDrawNode::ensureCapacity(unsigned int count)
     m_buffer.resize(m_uBufferCapacity);
 }
 
+void CCDrawNode::bindBuffers()
+{
+    if (m_uVao) {
+        ccCachedBindVertexArray(m_uVao); // holds the index buffer
+    } else {
+        ccCachedEnableVertexAttribs(kCCVertexAttribFlag_PosColorTex);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_uIbo);
+    }
+    glBindBuffer(GL_ARRAY_BUFFER, m_uVbo);
+}
+
 void CCDrawNode::draw()
 {
     CCGLProgram* program = getShaderProgram();
@@ -109,40 +124,74 @@ void CCDrawNode::draw()
     program->applyBuiltinUniforms();
     ccCachedBlendFunc(m_sBlendFunc.src, m_sBlendFunc.dst);
 
+    bindBuffers();
     if (m_bDirty) {
-        glBindBuffer(GL_ARRAY_BUFFER, m_uVbo);
-        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(sizeof(ccV2F_C4B_T2F) * m_uBufferCapacity), m_buffer.data(),
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(sizeof(ccV2F_C4B_T2F) * m_nBufferCount), m_buffer.data(),
+                     GL_STREAM_DRAW);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(sizeof(GLushort) * m_indices.size()), m_indices.data(),
                      GL_STREAM_DRAW);
         m_bDirty = false;
     }
-    if (m_uVao) {
-        ccCachedBindVertexArray(m_uVao);
-    } else {
-        ccCachedEnableVertexAttribs(kCCVertexAttribFlag_PosColorTex);
-        glBindBuffer(GL_ARRAY_BUFFER, m_uVbo);
-        ccSetV2FVertexLayout(nullptr);
+    for (const Draw& run : m_draws) {
+        ccSetV2FVertexLayout(reinterpret_cast<const void*>(sizeof(ccV2F_C4B_T2F) * run.firstVertex));
+        glDrawElements(GL_TRIANGLES, GLsizei(run.indexCount), GL_UNSIGNED_SHORT,
+                       reinterpret_cast<const void*>(sizeof(GLushort) * run.firstIndex));
     }
-    glDrawArrays(GL_TRIANGLES, 0, GLsizei(m_nBufferCount));
     glBindBuffer(GL_ARRAY_BUFFER, 0);
-    CC_INCREMENT_GL_DRAWS(1);
+    if (!m_uVao)
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+    CC_INCREMENT_GL_DRAWS(static_cast<unsigned int>(m_draws.size()));
+}
+
+void CCDrawNode::addShape(const ccV2F_C4B_T2F* vertices, unsigned int vertexCount, const GLushort* indices,
+                          unsigned int indexCount)
+{
+    ensureCapacity(vertexCount);
+    if (m_draws.empty() || m_nBufferCount - m_draws.back().firstVertex + vertexCount > kMaxVerticesPerDraw)
+        m_draws.push_back(Draw{m_nBufferCount, static_cast<unsigned int>(m_indices.size()), 0});
+    Draw& run = m_draws.back();
+    const unsigned int base = m_nBufferCount - run.firstVertex;
+    for (unsigned int i = 0; i < indexCount; ++i)
+        m_indices.push_back(static_cast<GLushort>(base + indices[i]));
+    run.indexCount += indexCount;
+    std::copy(vertices, vertices + vertexCount, m_buffer.begin() + m_nBufferCount);
+    m_nBufferCount += vertexCount;
+    m_bDirty = true;
+}
+
+// The triangles (0, i, i + 1) of the points; a fan longer than one draw reaches goes on in the
+// next draw from its last edge, the centre repeated.
+void CCDrawNode::addFan(const std::vector<ccV2F_C4B_T2F>& points)
+{
+    std::vector<ccV2F_C4B_T2F> piece;
+    std::vector<GLushort> indices;
+    for (size_t first = 1; first + 1 < points.size();) {
+        const size_t last = std::min(points.size() - 1, first + kMaxVerticesPerDraw - 2);
+        piece.assign(1, points[0]);
+        piece.insert(piece.end(), points.begin() + std::ptrdiff_t(first), points.begin() + std::ptrdiff_t(last + 1));
+        indices.clear();
+        for (unsigned int i = 1; i + 1 < piece.size(); ++i)
+            indices.insert(indices.end(), {0, GLushort(i), GLushort(i + 1)});
+        addShape(piece.data(), unsigned(piece.size()), indices.data(), unsigned(indices.size()));
+        first = last;
+    }
 }
 
 void CCDrawNode::drawDot(const CCPoint& pos, float radius, const ccColor4F& color)
 {
-    ensureCapacity(6);
     const ccColor4B c = bytes(color);
-    const ccV2F_C4B_T2F a = vertex(CCPoint(pos.x - radius, pos.y - radius), c, CCPoint(-1, -1));
-    const ccV2F_C4B_T2F b = vertex(CCPoint(pos.x - radius, pos.y + radius), c, CCPoint(-1, 1));
-    const ccV2F_C4B_T2F cc = vertex(CCPoint(pos.x + radius, pos.y + radius), c, CCPoint(1, 1));
-    const ccV2F_C4B_T2F d = vertex(CCPoint(pos.x + radius, pos.y - radius), c, CCPoint(1, -1));
-    for (const ccV2F_C4B_T2F& v : {a, b, cc, a, cc, d})
-        append(v);
-    m_bDirty = true;
+    const ccV2F_C4B_T2F corners[4] = {
+        vertex(CCPoint(pos.x - radius, pos.y - radius), c, CCPoint(-1, -1)),
+        vertex(CCPoint(pos.x - radius, pos.y + radius), c, CCPoint(-1, 1)),
+        vertex(CCPoint(pos.x + radius, pos.y + radius), c, CCPoint(1, 1)),
+        vertex(CCPoint(pos.x + radius, pos.y - radius), c, CCPoint(1, -1)),
+    };
+    static const GLushort triangles[6] = {0, 1, 2, 0, 2, 3};
+    addShape(corners, 4, triangles, 6);
 }
 
 void CCDrawNode::drawSegment(const CCPoint& from, const CCPoint& to, float radius, const ccColor4F& color)
 {
-    ensureCapacity(18);
     const ccColor4B c = bytes(color);
     const CCPoint a = from, b = to;
     const CCPoint n = ccpNormalize(ccpPerp(ccpSub(b, a)));
@@ -152,17 +201,22 @@ void CCDrawNode::drawSegment(const CCPoint& from, const CCPoint& to, float radiu
                   B4 = ccpAdd(b, nw), A1 = ccpSub(a, nw), A2 = ccpAdd(a, nw), A3 = ccpSub(a, ccpSub(nw, tw)),
                   A4 = ccpAdd(a, ccpAdd(nw, tw));
     const CCPoint nNeg = ccpNeg(n);
-    const CCPoint corners[18][2] = {
-        {B1, ccpNeg(ccpAdd(n, t))}, {B2, ccpSub(n, t)}, {B3, nNeg},             // cap at b
-        {B4, n},                    {B2, ccpSub(n, t)}, {B3, nNeg},             // cap at b
-        {B4, n},                    {A1, nNeg},         {B3, nNeg},             // body
-        {B4, n},                    {A1, nNeg},         {A2, n},                // body
-        {A3, ccpSub(t, n)},         {A1, nNeg},         {A2, n},                // cap at a
-        {A3, ccpSub(t, n)},         {A4, ccpAdd(n, t)}, {A2, n},                // cap at a
+    const ccV2F_C4B_T2F corners[8] = {
+        vertex(B1, c, ccpNeg(ccpAdd(n, t))),
+        vertex(B2, c, ccpSub(n, t)),
+        vertex(B3, c, nNeg),
+        vertex(B4, c, n),
+        vertex(A1, c, nNeg),
+        vertex(A2, c, n),
+        vertex(A3, c, ccpSub(t, n)),
+        vertex(A4, c, ccpAdd(n, t)),
     };
-    for (const auto& corner : corners)
-        append(vertex(corner[0], c, corner[1]));
-    m_bDirty = true;
+    static const GLushort triangles[18] = {
+        0, 1, 2, 3, 1, 2, // cap at b
+        3, 4, 2, 3, 4, 5, // body
+        6, 4, 5, 6, 7, 5, // cap at a
+    };
+    addShape(corners, 8, triangles, 18);
 }
 
 void CCDrawNode::drawPolygon(const CCPoint* verts, unsigned int count, const ccColor4F& fillColor, float borderWidth,
@@ -170,7 +224,8 @@ void CCDrawNode::drawPolygon(const CCPoint* verts, unsigned int count, const ccC
 {
     if (!verts || count < 2)
         return;
-    struct Extrude {
+    struct Extrude
+    {
         CCPoint offset;
         CCPoint normal;
     };
@@ -183,17 +238,12 @@ void CCDrawNode::drawPolygon(const CCPoint* verts, unsigned int count, const ccC
     }
     const bool outline = borderWidth > 0 && borderColor.a > 0;
     const float inset = outline ? 0.0f : 0.5f;
-    const unsigned int added = 9 * count - 6;
-    ensureCapacity(added);
-
     const ccColor4B fill = bytes(fillColor);
     const CCPoint none(0, 0);
-    auto inner = [&](unsigned int i) { return ccpSub(verts[i], ccpMult(extrude[i].offset, inset)); };
-    for (unsigned int i = 0; i + 2 < count; ++i) {
-        append(vertex(inner(0), fill, none));
-        append(vertex(inner(i + 1), fill, none));
-        append(vertex(inner(i + 2), fill, none));
-    }
+    std::vector<ccV2F_C4B_T2F> fan(count);
+    for (unsigned int i = 0; i < count; ++i)
+        fan[i] = vertex(ccpSub(verts[i], ccpMult(extrude[i].offset, inset)), fill, none);
+    addFan(fan);
 
     const ccColor4B edge = outline ? bytes(borderColor) : fill;
     const float width = outline ? borderWidth : 0.5f;
@@ -205,19 +255,18 @@ void CCDrawNode::drawPolygon(const CCPoint* verts, unsigned int count, const ccC
         const CCPoint inner1 = ccpSub(verts[j], ccpMult(extrude[j].offset, width));
         const CCPoint outer0 = ccpAdd(verts[i], ccpMult(extrude[i].offset, width));
         const CCPoint outer1 = ccpAdd(verts[j], ccpMult(extrude[j].offset, width));
-        append(vertex(inner0, edge, innerNormal));
-        append(vertex(inner1, edge, innerNormal));
-        append(vertex(outer1, edge, ne));
-        append(vertex(inner0, edge, innerNormal));
-        append(vertex(outer0, edge, ne));
-        append(vertex(outer1, edge, ne));
+        const ccV2F_C4B_T2F quad[4] = {vertex(inner0, edge, innerNormal), vertex(inner1, edge, innerNormal),
+                                       vertex(outer1, edge, ne), vertex(outer0, edge, ne)};
+        static const GLushort triangles[6] = {0, 1, 2, 0, 3, 2};
+        addShape(quad, 4, triangles, 6);
     }
-    m_bDirty = true;
 }
 
 void CCDrawNode::clear()
 {
     m_nBufferCount = 0;
+    m_indices.clear();
+    m_draws.clear();
     m_bDirty = true;
 }
 
@@ -227,6 +276,7 @@ void CCDrawNode::listenBackToForeground(CCObject*)
     // new one, so they are only forgotten.
     m_uVao = 0;
     m_uVbo = 0;
+    m_uIbo = 0;
     init();
 }
 

@@ -1,7 +1,10 @@
 // CCDrawNode: dots, thick segments with round ends and polygons with an optional border,
-// kept as triangles in one growing vertex buffer and drawn in a single call each frame until
-// cleared. Every vertex carries a distance vector from the shape's centre line; the shader
-// drops fragments where it is longer than 1, which rounds dots and caps and keeps edges hard.
+// kept as indexed triangles over shared vertices in one growing vertex buffer and drawn in one
+// call per 65,536 vertices each frame until cleared. Every vertex carries a distance vector
+// from the shape's centre line; the shader drops fragments where it is longer than 1, which
+// rounds dots and caps and keeps edges hard. Indexed, because a software driver sends a
+// non-indexed draw with any vertex outside the window through a per-draw path that costs in
+// proportion to the whole draw's vertices.
 #pragma once
 
 #include <GLES2/gl2.h>
@@ -40,17 +43,37 @@ class CCDrawNode : public CCNode
     unsigned int getCapacity() const { return m_uBufferCapacity; }
     unsigned int getVertexCount() const { return m_nBufferCount; }
     const ccV2F_C4B_T2F* getVertices() const { return m_buffer.data(); }
+    unsigned int getIndexCount() const { return static_cast<unsigned int>(m_indices.size()); }
+    // Indices into the vertices of their draw (see getDrawCount).
+    const GLushort* getIndices() const { return m_indices.data(); }
+    // Draw calls a frame of the current shapes: one per 65,536 vertices.
+    unsigned int getDrawCount() const { return static_cast<unsigned int>(m_draws.size()); }
 
   private:
+    // A run of shapes whose vertices 16-bit indices reach from the run's first vertex.
+    struct Draw
+    {
+        unsigned int firstVertex;
+        unsigned int firstIndex;
+        unsigned int indexCount;
+    };
+
     void ensureCapacity(unsigned int count);
-    void append(const ccV2F_C4B_T2F& vertex) { m_buffer[m_nBufferCount++] = vertex; }
+    // Appends a shape's vertices and its triangles as indices into them.
+    void addShape(const ccV2F_C4B_T2F* vertices, unsigned int vertexCount, const GLushort* indices,
+                  unsigned int indexCount);
+    void addFan(const std::vector<ccV2F_C4B_T2F>& points);
+    void bindBuffers();
     void deleteGLObjects();
 
     GLuint m_uVao = 0;
     GLuint m_uVbo = 0;
+    GLuint m_uIbo = 0;
     unsigned int m_uBufferCapacity = 0;
     unsigned int m_nBufferCount = 0;
     std::vector<ccV2F_C4B_T2F> m_buffer;
+    std::vector<GLushort> m_indices;
+    std::vector<Draw> m_draws;
     ccBlendFunc m_sBlendFunc{GL_ONE, GL_ONE_MINUS_SRC_ALPHA};
     bool m_bDirty = false;
 };

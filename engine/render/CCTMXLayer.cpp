@@ -24,6 +24,16 @@ namespace engine {
 
 namespace {
 
+// The cells of the layer that hold a tile.
+unsigned int tilesIn(const CCTMXLayerInfo* layerInfo)
+{
+    if (!layerInfo->m_pTiles)
+        return 0;
+    const auto cells = static_cast<size_t>(layerInfo->m_tLayerSize.width * layerInfo->m_tLayerSize.height);
+    return static_cast<unsigned int>(
+        std::count_if(layerInfo->m_pTiles, layerInfo->m_pTiles + cells, [](uint32_t gid) { return gid != 0; }));
+}
+
 float directorScale()
 {
     return CCDirector::sharedDirector()->getContentScaleFactor();
@@ -59,7 +69,9 @@ bool CCTMXLayer::initWithLayerInfo(CCTMXTilesetInfo* tileset, CCTMXLayerInfo* la
         CCLogMessage("TMXLayer: layer '%s' has an unusable size", layerInfo->m_sName.c_str());
         return false;
     }
-    const auto capacity = std::min(static_cast<unsigned int>(total * 0.35f) + 1u, CCTextureAtlas::kMaxCapacity);
+    // One atlas of the layer's tiles from the start: growing it while they are placed would
+    // copy and upload the quads once per growth step.
+    const auto capacity = std::min(std::max(tilesIn(layerInfo), 1u), CCTextureAtlas::kMaxCapacity);
     CCTexture2D* texture = nullptr;
     if (tileset) {
         texture = CCTextureCache::sharedTextureCache()->addImage(tileset->m_sSourceImage.c_str());

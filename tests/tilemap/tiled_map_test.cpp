@@ -3,6 +3,9 @@
 // the drawn tiles read back from GL.
 #include <gtest/gtest.h>
 
+#include <utility>
+#include <vector>
+
 #include "engine/base/CCArray.h"
 #include "engine/base/CCDictionary.h"
 #include "engine/base/CCString.h"
@@ -118,6 +121,20 @@ TEST_F(TiledMapTest, ALayerMadeFromADescriptionIsTheOneOwnerOfItsTiles)
     ASSERT_NE(again, nullptr);
     EXPECT_EQ(again->getTiles(), nullptr);
     info->release(); // the layers go with the pool after it
+}
+
+// A full layer takes an atlas of exactly its tiles, sized once before they are placed.
+TEST_F(TiledMapTest, AtlasHoldsExactlyTheLayersTiles)
+{
+    for (const auto& [w, h] : {std::pair{12, 10}, {40, 30}}) {
+        std::vector<uint32_t> gids(size_t(w) * h, 2);
+        gids[5] = 0;
+        CCTMXTiledMap* tiled = map("orthogonal", w, h, 8, 8, gids);
+        ASSERT_NE(tiled, nullptr);
+        CCTextureAtlas* atlas = tiled->layerNamed("ground")->getTextureAtlas();
+        EXPECT_EQ(atlas->getTotalQuads(), unsigned(w * h - 1)) << w << " x " << h;
+        EXPECT_EQ(atlas->getCapacity(), unsigned(w * h - 1)) << w << " x " << h;
+    }
 }
 
 TEST_F(TiledMapTest, PositionsAndAutomaticDepth)
