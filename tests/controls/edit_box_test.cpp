@@ -9,6 +9,7 @@
 
 #include "engine/platform/ios/EAGLView.h"
 #include "engine/render/CCLabelTTF.h"
+#include "extensions/gui/CCControlButton.h"
 #include "extensions/gui/CCEditBox.h"
 #include "extensions/gui/CCEditBoxImplIOS.h"
 #include "extensions/gui/CCScale9Sprite.h"
@@ -106,6 +107,29 @@ TEST_F(EditBox, OpensOnATapReleasedInsideAndClosesOnATapElsewhere)
     EXPECT_TRUE(field(edit)->isHidden());
     EXPECT_TRUE(impl(edit)->label()->isVisible());
     EXPECT_STREQ(impl(edit)->label()->getString(), "hi");
+}
+
+// The tap that ends the typing is also a tap on what lies under it: the box's editing ends
+// first, then the button hears the whole tap, so it can read what was typed.
+TEST_F(EditBox, ATapThatEndsTypingAlsoReachesTheControlTapped)
+{
+    CCEditBox* edit = box();
+    Delegate delegate;
+    edit->setDelegate(&delegate);
+    CCControlButton* button = CCControlButton::create("OK", "Arial", 24);
+    button->setPreferredSize(CCSize(200, 60));
+    put(button, 320, 200);
+    controls::Listener listener;
+    button->addTargetWithActionForControlEvents(&listener, cccontrol_selector(controls::Listener::onEvent),
+                                                CCControlEventTouchDown | CCControlEventTouchUpInside);
+
+    gui::tapAt(320, 480);
+    typeText("hi");
+    luascene::tap(320, 848); // design (320, 200): 88 pixels of letterbox above the 960 rows
+    EXPECT_FALSE(edit->getImplementation()->isEditing());
+    EXPECT_FALSE(EAGLView::sharedEGLView()->isKeyboardShown());
+    EXPECT_EQ(controls::heardText(), "did begin, text hi, did end, did return, native 1, native 32");
+    edit->setDelegate(nullptr);
 }
 
 TEST_F(EditBox, EventsReachLuaAndTheDelegateInOrder)

@@ -70,6 +70,27 @@ class SurfaceView : public testing::Test
     static CCTouchDispatcher* dispatcher() { return CCDirector::sharedDirector()->getTouchDispatcher(); }
 
     static void click(int x, int y) { testsupport::click(x, y); }
+    // A left-button press at (x, y) moved by (dx, dy) before it is let go.
+    static void drag(int x, int y, int dx, int dy)
+    {
+        SDL_Event e = {};
+        e.type = SDL_MOUSEBUTTONDOWN;
+        e.button.button = SDL_BUTTON_LEFT;
+        e.button.x = x;
+        e.button.y = y;
+        host::RunLoop::main().dispatchEvent(e);
+        e = {};
+        e.type = SDL_MOUSEMOTION;
+        e.motion.x = x + dx;
+        e.motion.y = y + dy;
+        host::RunLoop::main().dispatchEvent(e);
+        e = {};
+        e.type = SDL_MOUSEBUTTONUP;
+        e.button.button = SDL_BUTTON_LEFT;
+        e.button.x = x + dx;
+        e.button.y = y + dy;
+        host::RunLoop::main().dispatchEvent(e);
+    }
     static void key(SDL_Keycode code, bool down = true)
     {
         SDL_Event e = {};
@@ -187,7 +208,7 @@ TEST_F(SurfaceView, TapThroughTheHostArrivesInDesignPoints)
     EXPECT_FLOAT_EQ(inView.y, 480);
 }
 
-TEST_F(SurfaceView, SimulatedKeyboardCarriesTextAndHidesTapsFromTheEngine)
+TEST_F(SurfaceView, SimulatedKeyboardCarriesTextAndLetsTapsReachTheEngine)
 {
     IMERecorder field("field");
     ASSERT_TRUE(field.attachWithIME());
@@ -201,7 +222,7 @@ TEST_F(SurfaceView, SimulatedKeyboardCarriesTextAndHidesTapsFromTheEngine)
     EXPECT_FLOAT_EQ(field.lastInfo.begin.origin.y, -432);
     EXPECT_FLOAT_EQ(field.lastInfo.duration, 0.25f);
 
-    click(100, 200);
+    drag(100, 200, 20, 20); // a drag begun under the keyboard reaches the engine whole
     text(SDL_TEXTINPUT, "né");
     text(SDL_TEXTEDITING, "ka");
     EXPECT_EQ(*EAGLView::sharedEGLView()->markedText(), "ka");
@@ -211,8 +232,9 @@ TEST_F(SurfaceView, SimulatedKeyboardCarriesTextAndHidesTapsFromTheEngine)
     key(SDLK_a); // plain keys arrive as text, not as keys
     CCEGLView::sharedOpenGLView()->setKeyboardOpen(false);
     EXPECT_FALSE(host::TextInput::isActive());
-    EXPECT_EQ(log(), (Log{"field attached", "field willShow", "field didShow", "field insert né", "field insert ka",
-                          "field delete", "field insert \n", "field willHide", "field didHide"}));
+    EXPECT_EQ(log(), (Log{"field attached", "field willShow", "field didShow", "delegate began 0", "delegate moved 0",
+                          "delegate ended 0", "field insert né", "field insert ka", "field delete", "field insert \n",
+                          "field willHide", "field didHide"}));
     EXPECT_FLOAT_EQ(field.lastInfo.end.origin.y, -432);
 
     log().clear();

@@ -151,12 +151,11 @@ std::function<bool(const std::vector<uint8_t>&)> nearTo(int r, int g, int b)
     return [=](const std::vector<uint8_t>& p) { return near(p, r, g, b); };
 }
 
-// What a scene must show, what drives it first, and whether its caption is the demo's.
+// What a scene must show and what drives it first.
 struct SceneCheck
 {
     std::string drive;
     std::function<void(const Shot&)> expectContent;
-    bool caption = true;
 };
 
 const std::map<std::string, SceneCheck>& sceneChecks()
@@ -166,8 +165,7 @@ const std::map<std::string, SceneCheck>& sceneChecks()
          {"",
           [](const Shot& s) {
               EXPECT_GT(countIn(s, 40, 380, 600, 520, [](auto& p) { return p[0] > 200; }), 500) << "the menu";
-          },
-          false}},
+          }}},
         {"lua.demo.game_labels",
          {"",
           [](const Shot& s) {
@@ -197,8 +195,7 @@ const std::map<std::string, SceneCheck>& sceneChecks()
                                 countIn(s, 60, 740, 580, 900, nearTo(40, 140, 60)) +
                                 countIn(s, 60, 740, 580, 900, nearTo(90, 90, 100));
               EXPECT_GT(panel, 20000) << "the verdict panel";
-          },
-          false}},
+          }}},
         {"lua.demo.render_nodes",
          {"",
           [](const Shot& s) {
@@ -305,13 +302,11 @@ TEST_P(DemoShowcaseEntry, SceneDrawsItsContentUnderACaption)
         EXPECT_EQ(shot.run.output.find(failure), std::string::npos) << failure << "\n" << shot.run.output;
     ASSERT_EQ(shot.picture.width, 640);
     check->second.expectContent(shot);
-    if (check->second.caption) {
-        // The caption's light blue-grey letters in the band under the heading.
-        const int letters = countIn(shot, 0, 800, 640, 1136, [](auto& p) {
-            return std::abs(p[0] - 200) <= 12 && std::abs(p[1] - 210) <= 12 && std::abs(p[2] - 230) <= 12;
-        });
-        EXPECT_GT(letters, 150) << "the caption";
-    }
+    // The caption's light blue-grey letters in the band under the heading.
+    const int letters = countIn(shot, 0, 800, 640, 1136, [](auto& p) {
+        return std::abs(p[0] - 200) <= 12 && std::abs(p[1] - 210) <= 12 && std::abs(p[2] - 230) <= 12;
+    });
+    EXPECT_GT(letters, 150) << "the caption";
 }
 
 INSTANTIATE_TEST_SUITE_P(Entries, DemoShowcaseEntry, ::testing::Range<size_t>(0, showcaseEntries().size()),

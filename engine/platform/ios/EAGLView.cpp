@@ -182,25 +182,20 @@ CCRect EAGLView::convertRectFromViewToSurface(const CCRect& rect) const
 // ---------------------------------------------------------------------------------------
 // Touches
 
+// A touch that begins while the keyboard is shown first lets the keyboard go, then goes on to
+// the game as any other: the tap that ends typing also presses what it landed on.
 void EAGLView::touchesBegan(int count, const int64_t ids[], const float xs[], const float ys[])
 {
-    if (m_isKeyboardShown) {
+    if (m_isKeyboardShown)
         handleTouchesAfterKeyboardShow();
-        return;
-    }
     CCEGLView::sharedOpenGLView()->deliverTouchesBegan(std::min(count, kMaxTouchesPerEvent), ids, xs, ys);
 }
 
 void EAGLView::touchesMoved(int count, const int64_t ids[], const float xs[], const float ys[])
 {
-    if (m_isKeyboardShown)
-        return;
     CCEGLView::sharedOpenGLView()->deliverTouchesMoved(std::min(count, kMaxTouchesPerEvent), ids, xs, ys);
 }
 
-// Ends are delivered even while the keyboard is shown: a touch that began before it came up
-// must give its slot back. Touches that began under the keyboard are unknown to the GL view
-// and skipped there.
 void EAGLView::touchesEnded(int count, const int64_t ids[], const float xs[], const float ys[])
 {
     CCEGLView::sharedOpenGLView()->deliverTouchesEnded(std::min(count, kMaxTouchesPerEvent), ids, xs, ys);

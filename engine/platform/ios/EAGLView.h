@@ -102,7 +102,8 @@ class EAGLView : public host::InputListener
     void touchesMoved(int count, const int64_t ids[], const float xs[], const float ys[]);
     void touchesEnded(int count, const int64_t ids[], const float xs[], const float ys[]);
     void touchesCancelled(int count, const int64_t ids[], const float xs[], const float ys[]);
-    // A tap while the keyboard is shown: a native edit field that has the keyboard lets it go.
+    // A touch began while the keyboard is shown: a native edit field that has the keyboard
+    // lets it go.
     void handleTouchesAfterKeyboardShow();
     void addSubview(EAGLSubview* view);
     void removeSubview(EAGLSubview* view);

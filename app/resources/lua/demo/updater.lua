@@ -101,7 +101,7 @@ function updater.create()
     local w, h = support.winSize()
     local scene = CCScene:create()
     scene:addChild(CCLayerColor:create(ccc4(24, 26, 36, 255)))
-    scene:addChild(label("Updater & HTTP", 52, w / 2, h * 0.9))
+    support.heading(scene, "Updater & HTTP", "A version check and an update download over HTTP")
 
     local verdict, text = judge(Utils:GetConnectByAddress(updater.versionUrl))
     support.log("demo: version check " .. verdict .. ": " .. text)
