@@ -20,10 +20,10 @@
 #include "game/AppInfo.h"
 #include "game/DeviceHelpers.h"
 #include "game/LuaGameModule.h"
-#include "game/morvik_sdk.h"
 #include "game/PageText.h"
 #include "game/WeChat.h"
 #include "game/ZelFileUtils.h"
+#include "game/morvik_sdk.h"
 #include "host/RunLoop.h"
 #include "host/SharingService.h"
 #include "kits/publisher/ZRPlatformClasses.h"
@@ -182,8 +182,8 @@ bool AppDelegate::onLaunchFinished()
     engine->addScriptSearchPath(updateFolder.c_str());
     // The window shows the error until it is closed, and the process reports the failure
     // when it ends, so scripted checks of a game folder can rely on the exit status.
-    const std::string error = mainScript == kMainScript ? missingMainScript(updateFolder)
-                                                        : runMainScript(engine->luaStack(), mainScript);
+    const std::string error =
+        mainScript == kMainScript ? missingMainScript(updateFolder) : runMainScript(engine->luaStack(), mainScript);
     if (!error.empty()) {
         showScriptError(error);
         host::RunLoop::main().setExitStatus(1);

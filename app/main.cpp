@@ -28,8 +28,8 @@ std::string usage()
 {
     std::string devices;
     for (const auto& profile : host::Device::profiles()) {
-        devices += (devices.empty() ? "" : ", ") + profile.name + " " + std::to_string(profile.pixelWidth()) +
-                   "x" + std::to_string(profile.pixelHeight());
+        devices += (devices.empty() ? "" : ", ") + profile.name + " " + std::to_string(profile.pixelWidth()) + "x" +
+                   std::to_string(profile.pixelHeight());
     }
     return "usage: client [--resources DIR] [--headless] [--frames N] [--screenshot FILE]\n"
            "              [--device NAME] [--lang CODE] [--realtime] [--help]\n"
@@ -123,11 +123,11 @@ bool parseArguments(int argc, char** argv, engine::LaunchOptions* options, bool*
     return true;
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv)
 {
-    std::setvbuf(stdout, nullptr, _IOLBF, 0);  // log lines appear in order when piped
+    std::setvbuf(stdout, nullptr, _IOLBF, 0); // log lines appear in order when piped
     host::keepFreedMemory();
     engine::LaunchOptions options;
     options.resources = DEFAULT_RESOURCES;

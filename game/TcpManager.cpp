@@ -5,9 +5,9 @@
 #include "engine/base/CCLog.h"
 #include "game/ZelIO.h"
 
+#include <algorithm>
 #include <arpa/inet.h>
 #include <cerrno>
-#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -19,8 +19,8 @@
 
 namespace {
 
-constexpr size_t kFrameHeader = 10;  // 'T', 'Q', length word, type, command
-constexpr uint32_t kReceiveHeader = 10;  // type, command, compressed flag, body length
+constexpr size_t kFrameHeader = 10;     // 'T', 'Q', length word, type, command
+constexpr uint32_t kReceiveHeader = 10; // type, command, compressed flag, body length
 constexpr int kConnectPollSliceMs = 50;
 
 void putBig(unsigned char* at, uint32_t value, int bytes)
@@ -51,8 +51,7 @@ bool sendAll(int fd, const unsigned char* bytes, size_t count)
 
 // Waits for a non-blocking connect to finish, in slices so that an abandoned attempt
 // (keepGoing false) stops early.
-template <typename KeepGoing>
-bool awaitConnect(int fd, KeepGoing keepGoing)
+template <typename KeepGoing> bool awaitConnect(int fd, KeepGoing keepGoing)
 {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(TcpManager::kConnectTimeoutMs);
     while (keepGoing() && std::chrono::steady_clock::now() < deadline) {
@@ -69,8 +68,7 @@ bool awaitConnect(int fd, KeepGoing keepGoing)
     return false;
 }
 
-template <typename KeepGoing>
-bool connectIPv4(int fd, const std::string& host, int port, KeepGoing keepGoing)
+template <typename KeepGoing> bool connectIPv4(int fd, const std::string& host, int port, KeepGoing keepGoing)
 {
     sockaddr_in address{};
     address.sin_family = AF_INET;
@@ -86,9 +84,10 @@ bool connectIPv4(int fd, const std::string& host, int port, KeepGoing keepGoing)
     return ::fcntl(fd, F_SETFL, flags) == 0 && connected;
 }
 
-}  // namespace
+} // namespace
 
-struct TcpManager::Socket {
+struct TcpManager::Socket
+{
     explicit Socket(int descriptor) : fd(descriptor) {}
     ~Socket()
     {
@@ -119,7 +118,7 @@ TcpManager::TcpManager()
 
 TcpManager::~TcpManager()
 {
-    closeConnect();  // first, so the workers wake on a socket that is no longer current
+    closeConnect(); // first, so the workers wake on a socket that is no longer current
     stopThreads();
     joinConnectThread();
 }
@@ -137,9 +136,13 @@ int TcpManager::createthread()
 void TcpManager::stopThreads()
 {
     stopping = true;
-    { std::lock_guard<std::mutex> lock(stateMutex); }
+    {
+        std::lock_guard<std::mutex> lock(stateMutex);
+    }
     stateWake.notify_all();
-    { std::lock_guard<std::mutex> lock(sendMutex); }
+    {
+        std::lock_guard<std::mutex> lock(sendMutex);
+    }
     sendWake.notify_all();
     if (sendThread.joinable())
         sendThread.join();
@@ -169,7 +172,7 @@ void TcpManager::Connect(const char* hostText, int portNumber)
     if (connectState.load() == ConnectState_Connecting)
         return;
     joinConnectThread();
-    clearReceiveQueue();  // what the last connection left belongs to no one from here on
+    clearReceiveQueue(); // what the last connection left belongs to no one from here on
     host = hostText ? hostText : "";
     port = portNumber;
     SocketRef target;
@@ -259,7 +262,7 @@ void TcpManager::failConnection(const SocketRef& failed, const char* logLine)
 {
     std::lock_guard<std::mutex> lock(socketMutex);
     if (socket != failed)
-        return;  // closed or replaced on purpose: not a failure of the current connection
+        return; // closed or replaced on purpose: not a failure of the current connection
     if (logLine)
         engine::CCLogMessage("%s", logLine);
     errorType = kErrorConnectionLost;
@@ -302,7 +305,9 @@ bool TcpManager::receiveQueueFull() const
 
 void TcpManager::wakeReceiver()
 {
-    { std::lock_guard<std::mutex> lock(stateMutex); }
+    {
+        std::lock_guard<std::mutex> lock(stateMutex);
+    }
     stateWake.notify_all();
 }
 
@@ -329,7 +334,9 @@ void TcpManager::setState(int state)
         connectState = state;
     }
     stateWake.notify_all();
-    { std::lock_guard<std::mutex> lock(sendMutex); }
+    {
+        std::lock_guard<std::mutex> lock(sendMutex);
+    }
     sendWake.notify_all();
 }
 
@@ -610,5 +617,5 @@ void TcpManager::freeFirstMsg()
         receiveFull = receiveQueueFull();
     }
     if (roomAgain)
-        wakeReceiver();  // reading the socket resumes
+        wakeReceiver(); // reading the socket resumes
 }

@@ -21,14 +21,15 @@
 struct _Outputstream;
 
 enum {
-    ConnectState_null = 0,        // not connected
-    ConnectState_Connecting = 1,  // a connect thread is connecting
-    ConnectState_ok = 2,          // connected; only now do the send and receive steps work
-    ConnectState_fail = 3,        // the last connection attempt failed
+    ConnectState_null = 0,       // not connected
+    ConnectState_Connecting = 1, // a connect thread is connecting
+    ConnectState_ok = 2,         // connected; only now do the send and receive steps work
+    ConnectState_fail = 3,       // the last connection attempt failed
 };
 
-class TcpManager {
-public:
+class TcpManager
+{
+  public:
     // Values of errorType.
     enum { kErrorNone = 0, kErrorConnectFailed = 1, kErrorConnectionLost = 2 };
 
@@ -106,13 +107,13 @@ public:
     // Scripts read and reset it; the client only ever raises it.
     std::atomic<int> errorType{kErrorNone};
 
-private:
+  private:
     // One open socket; the descriptor is closed when the last user lets go, so a worker
     // blocked on it never sees the number reused by another socket.
     struct Socket;
     using SocketRef = std::shared_ptr<Socket>;
 
-    SocketRef connectedSocket();  // null unless connected
+    SocketRef connectedSocket(); // null unless connected
     bool isCurrent(const SocketRef& socket);
     void setState(int state);
     // Closes the connection because a step on this socket failed, unless the socket has
@@ -136,7 +137,8 @@ private:
     void stopThreads();
 
     // A queue of records with its running totals, for its bounds.
-    struct Queue {
+    struct Queue
+    {
         std::deque<kivmsg*> records;
         size_t bytes = 0;
         size_t maxRecords = kDefaultQueueRecords;
@@ -150,10 +152,11 @@ private:
     Queue receiveQueue;
     // Refused messages are logged the first, then as a count at most once a second: a script
     // that keeps sending into a full queue must not flood the log. Under sendMutex.
-    struct RefusalLog {
+    struct RefusalLog
+    {
         std::chrono::steady_clock::time_point lastLine;
         bool anyLine = false;
-        size_t unlogged = 0;  // refusals since the last line
+        size_t unlogged = 0; // refusals since the last line
         bool due(std::chrono::steady_clock::time_point now) const;
     };
     RefusalLog sendRefusals;
@@ -163,7 +166,7 @@ private:
     std::atomic<bool> receiveFull{false};
 
     SocketRef socket;
-    std::mutex socketMutex;  // socket; every change of connectState happens under it
+    std::mutex socketMutex; // socket; every change of connectState happens under it
 
     std::thread sendThread;
     std::thread receiveThread;
@@ -175,8 +178,8 @@ private:
     std::string host;
     int port = 0;
 
-    std::mutex receiveMutex;  // receiveQueue
-    std::mutex sendMutex;     // sendQueue
+    std::mutex receiveMutex; // receiveQueue
+    std::mutex sendMutex;    // sendQueue
     std::condition_variable sendWake;
     std::mutex stateMutex;
     std::condition_variable stateWake;

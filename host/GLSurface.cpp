@@ -36,7 +36,7 @@ bool contextIsES2()
     int major = 0;
     return version && std::sscanf(version, "OpenGL ES %d", &major) == 1 && major >= 2;
 }
-}  // namespace
+} // namespace
 
 std::unique_ptr<GLSurface> GLSurface::create(int widthPx, int heightPx, std::string* error)
 {
@@ -93,9 +93,8 @@ void GLSurface::fitToDisplay(int widthPx, int heightPx)
     if (display < 0 || SDL_GetDisplayUsableBounds(display, &usable) != 0)
         return;
     int top = 0, left = 0, bottom = 0, right = 0;
-    SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right);  // zero where unknown
-    const PixelSize fitted =
-        fitInside({widthPx, heightPx}, {usable.w - left - right, usable.h - top - bottom});
+    SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right); // zero where unknown
+    const PixelSize fitted = fitInside({widthPx, heightPx}, {usable.w - left - right, usable.h - top - bottom});
     if (fitted.width == widthPx && fitted.height == heightPx)
         return;
     SDL_SetWindowSize(window_, fitted.width, fitted.height);
@@ -131,7 +130,7 @@ void GLSurface::present()
 {
     if (keepNext_) {
         keptFrame_ = readPixels(0, 0, width_, height_);
-        keptWidth_ = width_;  // the window may be resized before the frame is saved
+        keptWidth_ = width_; // the window may be resized before the frame is saved
         keptHeight_ = height_;
         keepNext_ = false;
     }
@@ -182,11 +181,11 @@ bool writePNG(const std::string& path, const std::vector<uint8_t>& rgbaBottomUp,
     bool ok = false;
     if (png && info && setjmp(png_jmpbuf(png)) == 0) {
         png_init_io(png, file);
-        png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE,
-                     PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+        png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                     PNG_FILTER_TYPE_DEFAULT);
         png_write_info(png, info);
         const size_t stride = static_cast<size_t>(width) * 4;
-        for (int row = height - 1; row >= 0; --row)  // GL rows run bottom-up, PNG rows top-down
+        for (int row = height - 1; row >= 0; --row) // GL rows run bottom-up, PNG rows top-down
             png_write_row(png, const_cast<png_bytep>(rgbaBottomUp.data() + row * stride));
         png_write_end(png, nullptr);
         ok = true;
@@ -195,4 +194,4 @@ bool writePNG(const std::string& path, const std::vector<uint8_t>& rgbaBottomUp,
     return std::fclose(file) == 0 && ok;
 }
 
-}  // namespace host
+} // namespace host

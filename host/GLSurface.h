@@ -10,8 +10,9 @@ struct SDL_Window;
 
 namespace host {
 
-class GLSurface {
-public:
+class GLSurface
+{
+  public:
     // A surface of the given size in pixels with its context made current, or null with the
     // reason in *error when no GL ES 2.0 context can be had.
     static std::unique_ptr<GLSurface> create(int widthPx, int heightPx, std::string* error);
@@ -45,7 +46,7 @@ public:
 
     SDL_Window* window() const { return window_; }
 
-private:
+  private:
     GLSurface() = default;
     static std::unique_ptr<GLSurface> open(int widthPx, int heightPx, const char* title, uint32_t extraFlags,
                                            std::string* error);
@@ -64,4 +65,4 @@ private:
 // Writes RGBA8 pixels given bottom row first as a PNG file (top row first). False on failure.
 bool writePNG(const std::string& path, const std::vector<uint8_t>& rgbaBottomUp, int width, int height);
 
-}  // namespace host
+} // namespace host

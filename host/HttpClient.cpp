@@ -69,8 +69,7 @@ struct Transfer
 
 // Runs a callback of the request; an exception must not unwind through libcurl, so one that
 // the callback throws (a failed allocation, say) ends the transfer as its failure.
-template <typename Call>
-bool callSafely(Transfer& transfer, Call call)
+template <typename Call> bool callSafely(Transfer& transfer, Call call)
 {
     try {
         return call();

@@ -57,8 +57,8 @@ enum class HttpOutcome {
 struct HttpResult
 {
     HttpOutcome outcome = HttpOutcome::Failed;
-    long status = 0;   // the reply's status code, 0 when none arrived
-    std::string error; // what went wrong, empty when Done
+    long status = 0;       // the reply's status code, 0 when none arrived
+    std::string error;     // what went wrong, empty when Done
     bool tooLarge = false; // failed because the body passed maxBodyBytes
     bool ok() const { return outcome == HttpOutcome::Done; }
 };

@@ -14,13 +14,13 @@
 namespace host {
 
 namespace {
-constexpr int64_t kIdleWaitMicros = 16000;  // real-time wait when no link is scheduled
+constexpr int64_t kIdleWaitMicros = 16000; // real-time wait when no link is scheduled
 
 int64_t periodMicros(const DisplayLink& link)
 {
     return static_cast<int64_t>(link.frameInterval()) * 1000000 / DisplayLink::kRefreshRate;
 }
-}  // namespace
+} // namespace
 
 RunLoop::RunLoop()
 {
@@ -125,8 +125,7 @@ void RunLoop::takeSnapshot()
 bool RunLoop::stillScheduled(const Firing& entry) const
 {
     // The link may have been invalidated or destroyed by an earlier callback of this turn.
-    return std::find(links_.begin(), links_.end(), entry.link) != links_.end() &&
-           entry.link->serial_ == entry.serial;
+    return std::find(links_.begin(), links_.end(), entry.link) != links_.end() && entry.link->serial_ == entry.serial;
 }
 
 void RunLoop::beginFrame()
@@ -172,7 +171,7 @@ bool RunLoop::fireDueLinks()
         DisplayLink* link = entry.link;
         const int64_t period = periodMicros(*link);
         link->nextFireMicros_ += period;
-        if (link->nextFireMicros_ <= now)  // fell behind: skip the missed refreshes
+        if (link->nextFireMicros_ <= now) // fell behind: skip the missed refreshes
             link->nextFireMicros_ = now + period;
         link->fire();
     }
@@ -250,23 +249,42 @@ void RunLoop::dispatchEvent(const SDL_Event& event)
         if (life)
             life->didReceiveMemoryWarning();
         break;
-    case SDL_APP_WILLENTERBACKGROUND: resign(); break;
-    case SDL_APP_DIDENTERBACKGROUND: background(); break;
-    case SDL_APP_WILLENTERFOREGROUND: foreground(); break;
-    case SDL_APP_DIDENTERFOREGROUND: becomeActive(); break;
+    case SDL_APP_WILLENTERBACKGROUND:
+        resign();
+        break;
+    case SDL_APP_DIDENTERBACKGROUND:
+        background();
+        break;
+    case SDL_APP_WILLENTERFOREGROUND:
+        foreground();
+        break;
+    case SDL_APP_DIDENTERFOREGROUND:
+        becomeActive();
+        break;
     case SDL_WINDOWEVENT:
         switch (event.window.event) {
-        case SDL_WINDOWEVENT_FOCUS_LOST: resign(); break;
-        case SDL_WINDOWEVENT_FOCUS_GAINED: becomeActive(); break;
-        case SDL_WINDOWEVENT_MINIMIZED: background(); break;
-        case SDL_WINDOWEVENT_RESTORED: foreground(); break;
-        case SDL_WINDOWEVENT_CLOSE: requestQuit(); break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+            resign();
+            break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+            becomeActive();
+            break;
+        case SDL_WINDOWEVENT_MINIMIZED:
+            background();
+            break;
+        case SDL_WINDOWEVENT_RESTORED:
+            foreground();
+            break;
+        case SDL_WINDOWEVENT_CLOSE:
+            requestQuit();
+            break;
         case SDL_WINDOWEVENT_SIZE_CHANGED:
             setSurfaceSize(event.window.data1, event.window.data2);
             if (life)
                 life->didResize(event.window.data1, event.window.data2);
             break;
-        default: break;
+        default:
+            break;
         }
         break;
     case SDL_MOUSEBUTTONDOWN:
@@ -288,7 +306,7 @@ void RunLoop::dispatchEvent(const SDL_Event& event)
     case SDL_FINGERDOWN:
     case SDL_FINGERMOTION:
     case SDL_FINGERUP: {
-        const TouchPhase phase = event.type == SDL_FINGERDOWN   ? TouchPhase::Began
+        const TouchPhase phase = event.type == SDL_FINGERDOWN ? TouchPhase::Began
                                  : event.type == SDL_FINGERUP ? TouchPhase::Ended
                                                               : TouchPhase::Moved;
         deliverTouch(phase, static_cast<int64_t>(event.tfinger.fingerId), event.tfinger.x * surfaceWidth_,
@@ -313,4 +331,4 @@ void RunLoop::dispatchEvent(const SDL_Event& event)
     }
 }
 
-}  // namespace host
+} // namespace host

@@ -17,21 +17,23 @@ namespace host {
 class DisplayLink;
 
 // The application's life-cycle, named after the transitions the shell reacts to.
-class LifecycleListener {
-public:
+class LifecycleListener
+{
+  public:
     virtual ~LifecycleListener() = default;
-    virtual void willResignActive() = 0;            // window focus lost
-    virtual void didBecomeActive() = 0;             // window focus gained
-    virtual void didEnterBackground() = 0;          // minimised
-    virtual void willEnterForeground() = 0;         // restored
-    virtual void didReceiveMemoryWarning() = 0;     // the system is low on memory
-    virtual void willTerminate() = 0;               // the loop is about to end
+    virtual void willResignActive() = 0;        // window focus lost
+    virtual void didBecomeActive() = 0;         // window focus gained
+    virtual void didEnterBackground() = 0;      // minimised
+    virtual void willEnterForeground() = 0;     // restored
+    virtual void didReceiveMemoryWarning() = 0; // the system is low on memory
+    virtual void willTerminate() = 0;           // the loop is about to end
     // The user resized the window; the surface's new size in pixels.
     virtual void didResize(int widthPx, int heightPx) {}
 };
 
-class RunLoop {
-public:
+class RunLoop
+{
+  public:
     enum class Pacing { RealTime, Deterministic };
 
     RunLoop();
@@ -70,9 +72,10 @@ public:
     // Translates one SDL event into life-cycle or input calls.
     void dispatchEvent(const SDL_Event& event);
 
-private:
+  private:
     friend class DisplayLink;
-    struct Firing {
+    struct Firing
+    {
         DisplayLink* link;
         uint64_t serial;
     };
@@ -94,7 +97,7 @@ private:
     LifecycleListener* lifecycle_ = nullptr;
     InputListener* input_ = nullptr;
     std::vector<DisplayLink*> links_;
-    std::vector<Firing> firing_;  // reused snapshot, so callbacks may add or remove links
+    std::vector<Firing> firing_; // reused snapshot, so callbacks may add or remove links
     uint64_t nextSerial_ = 1;
     int surfaceWidth_ = 0;
     int surfaceHeight_ = 0;
@@ -109,4 +112,4 @@ private:
     bool mouseDown_ = false;
 };
 
-}  // namespace host
+} // namespace host

@@ -22,15 +22,15 @@ float jitter(int range)
 
 // Applies f(vertex, i, j) to every mesh point of the effect, from its rest position; leaves
 // the frame out when the target has no mesh.
-#define EACH_POINT(...)                                                                        \
-    if (!hasMesh())                                                                            \
-        return;                                                                                \
-    for (int i = 0; i < m_sGridSize.width + 1; ++i) {                                          \
-        for (int j = 0; j < m_sGridSize.height + 1; ++j) {                                     \
-            ccVertex3F v = originalVertex(CCPoint(i, j));                                      \
-            __VA_ARGS__;                                                                       \
-            setVertex(CCPoint(i, j), v);                                                       \
-        }                                                                                      \
+#define EACH_POINT(...)                                                                                                \
+    if (!hasMesh())                                                                                                    \
+        return;                                                                                                        \
+    for (int i = 0; i < m_sGridSize.width + 1; ++i) {                                                                  \
+        for (int j = 0; j < m_sGridSize.height + 1; ++j) {                                                             \
+            ccVertex3F v = originalVertex(CCPoint(i, j));                                                              \
+            __VA_ARGS__;                                                                                               \
+            setVertex(CCPoint(i, j), v);                                                                               \
+        }                                                                                                              \
     }
 
 // ---- waves ----
@@ -51,10 +51,8 @@ CCObject* CCWaves3D::copyInto(CCCopyZone* zone)
     });
 }
 
-void CCWaves3D::update(float t)
-{
-    EACH_POINT(v.z += sinf(t * kPi * m_nWaves * 2 + (v.x + v.y) * 0.01f) * m_fAmplitude * m_fAmplitudeRate)
-}
+void CCWaves3D::update(float t){
+    EACH_POINT(v.z += sinf(t * kPi * m_nWaves * 2 + (v.x + v.y) * 0.01f) * m_fAmplitude * m_fAmplitudeRate)}
 
 // ---- flips ----
 
@@ -215,17 +213,14 @@ CCObject* CCRipple3D::copyInto(CCCopyZone* zone)
     });
 }
 
-void CCRipple3D::update(float t)
-{
-    EACH_POINT({
-        const float r = ccpLength(ccpSub(m_position, CCPoint(v.x, v.y)));
-        if (r < m_fRadius) {
-            const float q = m_fRadius - r;
-            const float falloff = (q / m_fRadius) * (q / m_fRadius);
-            v.z += falloff * m_fAmplitudeRate * m_fAmplitude * sinf(q * 0.1f + t * kPi * m_nWaves * 2);
-        }
-    })
-}
+void CCRipple3D::update(float t){EACH_POINT({
+    const float r = ccpLength(ccpSub(m_position, CCPoint(v.x, v.y)));
+    if (r < m_fRadius) {
+        const float q = m_fRadius - r;
+        const float falloff = (q / m_fRadius) * (q / m_fRadius);
+        v.z += falloff * m_fAmplitudeRate * m_fAmplitude * sinf(q * 0.1f + t * kPi * m_nWaves * 2);
+    }
+})}
 
 // ---- shaking ----
 
@@ -245,15 +240,12 @@ CCObject* CCShaky3D::copyInto(CCCopyZone* zone)
     });
 }
 
-void CCShaky3D::update(float)
-{
-    EACH_POINT({
-        v.x += jitter(m_nRandrange);
-        v.y += jitter(m_nRandrange);
-        if (m_bShakeZ)
-            v.z += jitter(m_nRandrange);
-    })
-}
+void CCShaky3D::update(float){EACH_POINT({
+    v.x += jitter(m_nRandrange);
+    v.y += jitter(m_nRandrange);
+    if (m_bShakeZ)
+        v.z += jitter(m_nRandrange);
+})}
 
 // ---- liquid and waves ----
 
@@ -290,8 +282,8 @@ void CCLiquid::update(float t)
     }
 }
 
-CCWaves* CCWaves::create(float duration, const CCSize& gridSize, unsigned int waves, float amplitude,
-                         bool horizontal, bool vertical)
+CCWaves* CCWaves::create(float duration, const CCSize& gridSize, unsigned int waves, float amplitude, bool horizontal,
+                         bool vertical)
 {
     return made<CCWaves>(duration, gridSize, [&](CCWaves* e) {
         e->m_nWaves = waves;
@@ -349,8 +341,7 @@ void CCTwirl::update(float t)
     const CCPoint c = m_position;
     EACH_POINT({
         const float r = ccpLength(CCPoint(i - m_sGridSize.width * 0.5f, j - m_sGridSize.height * 0.5f));
-        const float a =
-            r * cosf(t * kPi * m_nTwirls * 2 + kPi / 2) * (m_fAmplitudeRate * (m_fAmplitude * 0.1f));
+        const float a = r * cosf(t * kPi * m_nTwirls * 2 + kPi / 2) * (m_fAmplitudeRate * (m_fAmplitude * 0.1f));
         const float dx = v.x - c.x, dy = v.y - c.y;
         v.x = c.x + cosf(a) * dx + sinf(a) * dy;
         v.y = c.y + cosf(a) * dy - sinf(a) * dx;

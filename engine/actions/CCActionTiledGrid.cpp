@@ -63,15 +63,15 @@ void addToCorners(ccQuad3& q, float ccVertex3F::*axis, float value)
 
 // Visits every tile from its rest quad and stores what the body makes of q; leaves the frame
 // out when the target has no tiles.
-#define EACH_TILE(...)                                                                         \
-    if (!hasMesh())                                                                            \
-        return;                                                                                \
-    for (int i = 0; i < m_sGridSize.width; ++i) {                                              \
-        for (int j = 0; j < m_sGridSize.height; ++j) {                                         \
-            ccQuad3 q = originalTile(CCPoint(i, j));                                           \
-            __VA_ARGS__;                                                                       \
-            setTile(CCPoint(i, j), q);                                                         \
-        }                                                                                      \
+#define EACH_TILE(...)                                                                                                 \
+    if (!hasMesh())                                                                                                    \
+        return;                                                                                                        \
+    for (int i = 0; i < m_sGridSize.width; ++i) {                                                                      \
+        for (int j = 0; j < m_sGridSize.height; ++j) {                                                                 \
+            ccQuad3 q = originalTile(CCPoint(i, j));                                                                   \
+            __VA_ARGS__;                                                                                               \
+            setTile(CCPoint(i, j), q);                                                                                 \
+        }                                                                                                              \
     }
 
 // ---- shaking and shattering ----
@@ -371,12 +371,9 @@ CCObject* CCWavesTiles3D::copyInto(CCCopyZone* zone)
     });
 }
 
-void CCWavesTiles3D::update(float t)
-{
+void CCWavesTiles3D::update(float t){
     EACH_TILE(setCorners(q, &ccVertex3F::z,
-                         m_fAmplitudeRate *
-                             (m_fAmplitude * sinf((q.bl.x + q.bl.y) * 0.01f + t * kPi * m_nWaves * 2))))
-}
+                         m_fAmplitudeRate*(m_fAmplitude* sinf((q.bl.x + q.bl.y) * 0.01f + t * kPi * m_nWaves * 2))))}
 
 CCJumpTiles3D* CCJumpTiles3D::create(float duration, const CCSize& gridSize, unsigned int jumps, float amplitude)
 {

@@ -4,8 +4,8 @@
 #include "engine/actions/CCActionCamera.h"
 #include "engine/actions/CCActionEase.h"
 #include "engine/actions/CCActionGrid.h"
-#include "engine/actions/CCActionTiledGrid.h"
 #include "engine/actions/CCActionInstant.h"
+#include "engine/actions/CCActionTiledGrid.h"
 #include "engine/actions/CCCallFunc.h"
 #include "engine/actions/CCDelayTime.h"
 #include "engine/actions/CCFadeIn.h"
@@ -164,8 +164,7 @@ void CCTransitionScene::switchToIncomingScene(float)
 
 // ---- oriented ----
 
-CCTransitionSceneOriented* CCTransitionSceneOriented::create(float duration, CCScene* scene,
-                                                             tOrientation orientation)
+CCTransitionSceneOriented* CCTransitionSceneOriented::create(float duration, CCScene* scene, tOrientation orientation)
 {
     return oriented<CCTransitionSceneOriented>(duration, scene, orientation);
 }
@@ -193,9 +192,9 @@ void CCTransitionRotoZoom::onEnter()
     m_pInScene->setAnchorPoint(CCPoint(0.5f, 0.5f));
     m_pOutScene->setAnchorPoint(CCPoint(0.5f, 0.5f));
     const float d = m_fDuration;
-    CCActionInterval* rotoZoom = CCSequence::create(
-        CCSpawn::create(CCScaleBy::create(d / 2, 0.001f), CCRotateBy::create(d / 2, 720), nullptr),
-        CCDelayTime::create(d / 2), nullptr);
+    CCActionInterval* rotoZoom =
+        CCSequence::create(CCSpawn::create(CCScaleBy::create(d / 2, 0.001f), CCRotateBy::create(d / 2, 720), nullptr),
+                           CCDelayTime::create(d / 2), nullptr);
     m_pOutScene->runAction(rotoZoom);
     m_pInScene->runAction(CCSequence::create(rotoZoom->reverse(), finishAction(), nullptr));
 }
@@ -218,8 +217,8 @@ void CCTransitionJumpZoom::onEnter()
     CCActionInterval* scaleIn = CCScaleTo::create(d / 4, 1.0f);
     CCActionInterval* scaleOut = CCScaleTo::create(d / 4, 0.5f);
     m_pOutScene->runAction(CCSequence::create(scaleOut, jump, nullptr));
-    m_pInScene->runAction(CCSequence::create(CCDelayTime::create(d / 2),
-                                             CCSequence::create(jump, scaleIn, nullptr), finishAction(), nullptr));
+    m_pInScene->runAction(CCSequence::create(CCDelayTime::create(d / 2), CCSequence::create(jump, scaleIn, nullptr),
+                                             finishAction(), nullptr));
 }
 
 // ---- moves ----
@@ -410,14 +409,14 @@ void CCTransitionFlip::onEnter()
     m_pOutScene->runAction(CCSequence::create(turnOut, CCHide::create(), CCDelayTime::create(d / 2), nullptr));
 }
 
-#define FLIP_FACTORIES(Kind)                                                                   \
-    Kind* Kind::create(float duration, CCScene* scene, tOrientation orientation)               \
-    {                                                                                          \
-        return oriented<Kind>(duration, scene, orientation);                                   \
-    }                                                                                          \
-    Kind* Kind::create(float duration, CCScene* scene)                                         \
-    {                                                                                          \
-        return oriented<Kind>(duration, scene, kCCTransitionOrientationRightOver);             \
+#define FLIP_FACTORIES(Kind)                                                                                           \
+    Kind* Kind::create(float duration, CCScene* scene, tOrientation orientation)                                       \
+    {                                                                                                                  \
+        return oriented<Kind>(duration, scene, orientation);                                                           \
+    }                                                                                                                  \
+    Kind* Kind::create(float duration, CCScene* scene)                                                                 \
+    {                                                                                                                  \
+        return oriented<Kind>(duration, scene, kCCTransitionOrientationRightOver);                                     \
     }
 
 FLIP_FACTORIES(CCTransitionFlipX)
@@ -461,10 +460,10 @@ void CCTransitionFade::onEnter()
     m_pInScene->setVisible(false);
     addChild(layer, 2, kSceneFade);
     CCNode* fader = getChildByTag(kSceneFade);
-    fader->runAction(CCSequence::create(
-        CCFadeIn::create(m_fDuration / 2),
-        CCCallFunc::create(this, callfunc_selector(CCTransitionScene::showIncomingOnly)),
-        CCFadeOut::create(m_fDuration / 2), finishAction(), nullptr));
+    fader->runAction(
+        CCSequence::create(CCFadeIn::create(m_fDuration / 2),
+                           CCCallFunc::create(this, callfunc_selector(CCTransitionScene::showIncomingOnly)),
+                           CCFadeOut::create(m_fDuration / 2), finishAction(), nullptr));
 }
 
 void CCTransitionFade::onExit()
@@ -575,9 +574,9 @@ void CCTransitionSplitCols::onEnter()
         finishTransition();
         return;
     }
-    CCActionInterval* seq = CCSequence::create(
-        split, CCCallFunc::create(this, callfunc_selector(CCTransitionScene::showIncomingOnly)), split->reverse(),
-        nullptr);
+    CCActionInterval* seq =
+        CCSequence::create(split, CCCallFunc::create(this, callfunc_selector(CCTransitionScene::showIncomingOnly)),
+                           split->reverse(), nullptr);
     runAction(CCSequence::create(easeAction(seq), finishAction(), CCStopGrid::create(), nullptr));
 }
 

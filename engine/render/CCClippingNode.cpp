@@ -18,7 +18,8 @@ int s_stencilBits = -1;
 int s_layer = -1;
 
 // The stencil state a clipping node changes, as found before it.
-struct StencilState {
+struct StencilState
+{
     GLboolean enabled = GL_FALSE;
     GLint writeMask = 0, func = 0, ref = 0, valueMask = 0, fail = 0, depthFail = 0, depthPass = 0;
     GLboolean depthWriteMask = GL_TRUE;
@@ -158,16 +159,16 @@ void CCClippingNode::onExit()
 void CCClippingNode::visit()
 {
     if (s_stencilBits < 1) {
-        CCNode::visit();  // no stencil buffer: unclipped
+        CCNode::visit(); // no stencil buffer: unclipped
         return;
     }
     if (!m_pStencil || !m_pStencil->isVisible()) {
         if (m_bInverted)
-            CCNode::visit();  // everything lies outside an empty stencil
+            CCNode::visit(); // everything lies outside an empty stencil
         return;
     }
     if (s_layer + 1 == s_stencilBits) {
-        CCNode::visit();  // every bit is taken by the enclosing nodes
+        CCNode::visit(); // every bit is taken by the enclosing nodes
         return;
     }
     // A stencil that contains this node (itself or an ancestor) would draw it again forever.
@@ -187,7 +188,7 @@ void CCClippingNode::visitClipped()
     saved.save();
     glEnable(GL_STENCIL_TEST);
     glStencilMask(mask);
-    glClear(GL_STENCIL_BUFFER_BIT);  // only this layer's bit, through the write mask
+    glClear(GL_STENCIL_BUFFER_BIT); // only this layer's bit, through the write mask
     glGetBooleanv(GL_DEPTH_WRITEMASK, &saved.depthWriteMask);
     glDepthMask(GL_FALSE);
 

@@ -139,7 +139,7 @@ bool CCRenderTexture::initWithPixelSize(int w, int h, CCTexture2DPixelFormat for
 
     m_pTexture->setAliasTexParameters();
     setSprite(CCSprite::createWithTexture(m_pTexture));
-    m_pSprite->setScaleY(-1);  // framebuffer rows run bottom-up
+    m_pSprite->setScaleY(-1); // framebuffer rows run bottom-up
     m_pSprite->setBlendFunc(ccBlendFunc{GL_ONE, GL_ONE_MINUS_SRC_ALPHA});
     addChild(m_pSprite);
     return true;

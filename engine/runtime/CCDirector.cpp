@@ -16,12 +16,12 @@
 #include "engine/base/CCAutoreleasePool.h"
 #include "engine/base/CCLog.h"
 #include "engine/base/CCNotificationCenter.h"
+#include "engine/base/CCPointExtension.h"
+#include "engine/base/ccFPSImages.h"
 #include "engine/platform/ios/CCApplication.h"
 #include "engine/platform/ios/CCEGLView.h"
 #include "engine/platform/ios/CCFileUtils.h"
 #include "engine/platform/ios/CCUserDefault.h"
-#include "engine/base/CCPointExtension.h"
-#include "engine/base/ccFPSImages.h"
 #include "engine/render/CCAnimationCache.h"
 #include "engine/render/CCDrawingPrimitives.h"
 #include "engine/render/CCImage.h"
@@ -29,8 +29,8 @@
 #include "engine/render/CCLabelBMFont.h"
 #include "engine/render/CCRenderTexture.h"
 #include "engine/render/CCScene.h"
-#include "engine/render/CCSpriteFrameCache.h"
 #include "engine/render/CCShaderCache.h"
+#include "engine/render/CCSpriteFrameCache.h"
 #include "engine/render/CCTexture2D.h"
 #include "engine/render/CCTextureCache.h"
 #include "engine/render/ccGLStateCache.h"
@@ -54,16 +54,21 @@ constexpr double kPausedAnimationInterval = 1.0 / 4.0;
 constexpr size_t kFPSTextSize = 10;
 
 // Seconds from `from` to `to`, in single precision as the frame loop measures time.
-float secondsBetween(const cc_timeval& from, const cc_timeval& to) {
+float secondsBetween(const cc_timeval& from, const cc_timeval& to)
+{
     return static_cast<float>(to.tv_sec - from.tv_sec) + static_cast<float>(to.tv_usec - from.tv_usec) / 1000000.0f;
 }
 
 // A transition scene takes over the exit and enter calls of the scenes it joins.
-bool isTransitionScene(CCScene* scene) { return dynamic_cast<CCTransitionScene*>(scene) != nullptr; }
+bool isTransitionScene(CCScene* scene)
+{
+    return dynamic_cast<CCTransitionScene*>(scene) != nullptr;
+}
 
 // One transition at a time: a second one would take the first as its outgoing scene and
 // leave it running on. It is refused and the scene stack stays as it is.
-bool overlapsTransition(CCScene* scene, CCScene* running, CCScene* next) {
+bool overlapsTransition(CCScene* scene, CCScene* running, CCScene* next)
+{
     if (!isTransitionScene(scene) || !((running && isTransitionScene(running)) || (next && isTransitionScene(next)))) {
         return false;
     }
@@ -71,8 +76,8 @@ bool overlapsTransition(CCScene* scene, CCScene* running, CCScene* next) {
     return true;
 }
 
-template <typename T>
-void replaceRetained(T*& field, T* value) {
+template <typename T> void replaceRetained(T*& field, T* value)
+{
     if (value) {
         value->retain();
     }
@@ -82,12 +87,13 @@ void replaceRetained(T*& field, T* value) {
     field = value;
 }
 
-}  // namespace
+} // namespace
 
 // ---------------------------------------------------------------------------------------
 // Singleton and set-up
 
-CCDirector* CCDirector::sharedDirector() {
+CCDirector* CCDirector::sharedDirector()
+{
     if (!s_sharedDirector) {
         s_sharedDirector = new CCDisplayLinkDirector();
         s_sharedDirector->init();
@@ -97,12 +103,14 @@ CCDirector* CCDirector::sharedDirector() {
 
 CCDirector::CCDirector() = default;
 
-uint32_t CCDirector::getClassTypeInfo() {
+uint32_t CCDirector::getClassTypeInfo()
+{
     static const uint32_t id = ccClassTypeId("N6engine10CCDirectorE");
     return id;
 }
 
-bool CCDirector::init() {
+bool CCDirector::init()
+{
     readConfiguration();
 
     m_pobScenesStack = new CCArray();
@@ -123,7 +131,8 @@ bool CCDirector::init() {
     return true;
 }
 
-void CCDirector::readConfiguration() {
+void CCDirector::readConfiguration()
+{
     CCConfiguration* conf = CCConfiguration::sharedInstance();
     double fps = conf->getNumber("engine.fps", 60.0);
     if (fps <= 0.0) {
@@ -155,7 +164,8 @@ void CCDirector::readConfiguration() {
     CCTexture2D::setPVRHasPremultipliedAlpha(conf->getBool("engine.texture.pvrv2_has_alpha_premultiplied", false));
 }
 
-CCDirector::~CCDirector() {
+CCDirector::~CCDirector()
+{
     releaseStatsLabels();
     if (m_pRunningScene) {
         m_pRunningScene->release();
@@ -190,7 +200,8 @@ CCDirector::~CCDirector() {
     }
 }
 
-void CCDirector::attachGLView(CCEGLView* view) {
+void CCDirector::attachGLView(CCEGLView* view)
+{
     if (view == m_pobOpenGLView) {
         return;
     }
@@ -211,41 +222,50 @@ void CCDirector::attachGLView(CCEGLView* view) {
 // ---------------------------------------------------------------------------------------
 // Component accessors
 
-void CCDirector::setScheduler(CCScheduler* scheduler) {
+void CCDirector::setScheduler(CCScheduler* scheduler)
+{
     if (scheduler != m_pScheduler) {
         replaceRetained(m_pScheduler, scheduler);
     }
 }
 
-void CCDirector::setActionManager(CCActionManager* actionManager) {
+void CCDirector::setActionManager(CCActionManager* actionManager)
+{
     if (actionManager != m_pActionManager) {
         replaceRetained(m_pActionManager, actionManager);
     }
 }
 
-void CCDirector::setTouchDispatcher(CCTouchDispatcher* touchDispatcher) {
+void CCDirector::setTouchDispatcher(CCTouchDispatcher* touchDispatcher)
+{
     if (touchDispatcher != m_pTouchDispatcher) {
         replaceRetained(m_pTouchDispatcher, touchDispatcher);
     }
 }
 
-void CCDirector::setKeypadDispatcher(CCKeypadDispatcher* keypadDispatcher) {
+void CCDirector::setKeypadDispatcher(CCKeypadDispatcher* keypadDispatcher)
+{
     replaceRetained(m_pKeypadDispatcher, keypadDispatcher);
 }
 
-void CCDirector::setAccelerometer(CCAccelerometerBridge* accelerometer) {
+void CCDirector::setAccelerometer(CCAccelerometerBridge* accelerometer)
+{
     if (accelerometer != m_pAccelerometer) {
         delete m_pAccelerometer;
         m_pAccelerometer = accelerometer;
     }
 }
 
-void CCDirector::setNotificationNode(CCNode* node) { replaceRetained(m_pNotificationNode, node); }
+void CCDirector::setNotificationNode(CCNode* node)
+{
+    replaceRetained(m_pNotificationNode, node);
+}
 
 // ---------------------------------------------------------------------------------------
 // Scene stack
 
-void CCDirector::runWithScene(CCScene* scene) {
+void CCDirector::runWithScene(CCScene* scene)
+{
     if (!scene) {
         CCLogMessage("Director: runWithScene needs a scene");
         return;
@@ -256,7 +276,8 @@ void CCDirector::runWithScene(CCScene* scene) {
     startAnimation();
 }
 
-void CCDirector::pushScene(CCScene* scene) {
+void CCDirector::pushScene(CCScene* scene)
+{
     if (!scene) {
         CCLogMessage("Director: pushScene needs a scene");
         return;
@@ -269,7 +290,8 @@ void CCDirector::pushScene(CCScene* scene) {
     m_pNextScene = scene;
 }
 
-void CCDirector::replaceScene(CCScene* scene) {
+void CCDirector::replaceScene(CCScene* scene)
+{
     if (!scene) {
         CCLogMessage("Director: replaceScene needs a scene");
         return;
@@ -287,7 +309,8 @@ void CCDirector::replaceScene(CCScene* scene) {
     m_pNextScene = scene;
 }
 
-void CCDirector::popScene() {
+void CCDirector::popScene()
+{
     if (m_pobScenesStack->count() == 0) {
         return;
     }
@@ -301,7 +324,8 @@ void CCDirector::popScene() {
     }
 }
 
-void CCDirector::popToRootScene() {
+void CCDirector::popToRootScene()
+{
     unsigned int count = m_pobScenesStack->count();
     if (count <= 1) {
         return;
@@ -319,9 +343,13 @@ void CCDirector::popToRootScene() {
     m_bSendCleanupToScene = false;
 }
 
-void CCDirector::end() { m_bPurgeDirectorInNextLoop = true; }
+void CCDirector::end()
+{
+    m_bPurgeDirectorInNextLoop = true;
+}
 
-void CCDirector::switchToNextScene() {
+void CCDirector::switchToNextScene()
+{
     // A transition going out normally hands over to its incoming scene, which it has already
     // entered; a scene that replaces it before then is entered here, and the abandoned
     // incoming scene leaves the stage.
@@ -355,12 +383,16 @@ void CCDirector::switchToNextScene() {
     }
 }
 
-void CCDirector::emptySceneStack() { m_pobScenesStack->removeAllObjects(); }
+void CCDirector::emptySceneStack()
+{
+    m_pobScenesStack->removeAllObjects();
+}
 
 // ---------------------------------------------------------------------------------------
 // Frame loop
 
-void CCDirector::pause() {
+void CCDirector::pause()
+{
     if (m_bPaused) {
         return;
     }
@@ -369,7 +401,8 @@ void CCDirector::pause() {
     m_bPaused = true;
 }
 
-void CCDirector::resume() {
+void CCDirector::resume()
+{
     if (!m_bPaused) {
         return;
     }
@@ -379,7 +412,8 @@ void CCDirector::resume() {
     m_fDeltaTime = 0.0f;
 }
 
-void CCDirector::computeDeltaTime() {
+void CCDirector::computeDeltaTime()
+{
     cc_timeval now;
     ccGetTimeOfDay(&now, nullptr);
     m_fDeltaTime = secondsBetween(*m_pLastUpdate, now);
@@ -393,7 +427,8 @@ namespace {
 
 // A render-texture capture left open (a script that failed between begin and end) would
 // take every later frame into its texture: the frame starts from the window's own state.
-void closeLeftOpenCaptures() {
+void closeLeftOpenCaptures()
+{
     static bool reported = false;
     if (CCRenderTexture::closeOpenCaptures() && !reported) {
         reported = true;
@@ -402,9 +437,10 @@ void closeLeftOpenCaptures() {
     }
 }
 
-}  // namespace
+} // namespace
 
-void CCDirector::renderFrame() {
+void CCDirector::renderFrame()
+{
     computeDeltaTime();
     if (!m_bPaused) {
         m_pScheduler->update(m_fDeltaTime);
@@ -436,7 +472,8 @@ void CCDirector::renderFrame() {
     }
 }
 
-void CCDirector::drawStats() {
+void CCDirector::drawStats()
+{
     ++m_uFrames;
     m_fAccumDt += m_fDeltaTime;
     if (m_bDisplayStats && m_pFPSLabel && m_pSPFLabel && m_pDrawsLabel) {
@@ -460,7 +497,8 @@ void CCDirector::drawStats() {
     g_uNumberOfDraws = 0;
 }
 
-void CCDirector::releaseStatsLabels() {
+void CCDirector::releaseStatsLabels()
+{
     for (CCLabelAtlas** label : {&m_pFPSLabel, &m_pSPFLabel, &m_pDrawsLabel}) {
         if (*label) {
             (*label)->release();
@@ -472,7 +510,8 @@ void CCDirector::releaseStatsLabels() {
 namespace {
 
 // A statistics label over the digit texture ('.' first), scaled and placed.
-CCLabelAtlas* makeStatsLabel(const char* text, CCTexture2D* texture, float factor, const CCPoint& position) {
+CCLabelAtlas* makeStatsLabel(const char* text, CCTexture2D* texture, float factor, const CCPoint& position)
+{
     auto* label = new CCLabelAtlas();
     label->setItemSizesInPixels(true);
     if (!label->initWithCharMapTexture(text, texture, 12, 32, '.')) {
@@ -484,25 +523,25 @@ CCLabelAtlas* makeStatsLabel(const char* text, CCTexture2D* texture, float facto
     return label;
 }
 
-}  // namespace
+} // namespace
 
-void CCDirector::buildStatsLabels() {
+void CCDirector::buildStatsLabels()
+{
     if (m_pFPSLabel && m_pSPFLabel) {
         releaseStatsLabels();
         CCTextureCache::sharedTextureCache()->removeTextureForKey("cc_fps_images");
         CCFileUtils::sharedFileUtils()->purgeCachedEntries();
     }
     if (!m_pobOpenGLView) {
-        return;  // the labels are sized from the view's design resolution
+        return; // the labels are sized from the view's design resolution
     }
     const CCTexture2DPixelFormat previousFormat = CCTexture2D::defaultAlphaPixelFormat();
     CCTexture2D::setDefaultAlphaPixelFormat(kCCTexture2DPixelFormat_RGBA4444);
 
     auto* image = new CCImage();
-    const bool decoded = image->initWithImageData(const_cast<unsigned char*>(cc_fps_images_png),
-                                                  static_cast<int>(ccFpsImagesLength()));
-    CCTexture2D* texture =
-        decoded ? CCTextureCache::sharedTextureCache()->addUIImage(image, "cc_fps_images") : nullptr;
+    const bool decoded =
+        image->initWithImageData(const_cast<unsigned char*>(cc_fps_images_png), static_cast<int>(ccFpsImagesLength()));
+    CCTexture2D* texture = decoded ? CCTextureCache::sharedTextureCache()->addUIImage(image, "cc_fps_images") : nullptr;
     image->release();
     if (texture) {
         const float factor = m_pobOpenGLView->getDesignResolutionSize().height / 320.0f;
@@ -516,7 +555,8 @@ void CCDirector::buildStatsLabels() {
     CCTexture2D::setDefaultAlphaPixelFormat(previousFormat);
 }
 
-void CCDirector::tearDown() {
+void CCDirector::tearDown()
+{
     m_pScheduler->unscheduleAllCallbacks();
     m_pTouchDispatcher->unregisterAllDelegates();
 
@@ -553,7 +593,8 @@ void CCDirector::tearDown() {
     release();
 }
 
-void CCDisplayLinkDirector::setAnimationInterval(double seconds) {
+void CCDisplayLinkDirector::setAnimationInterval(double seconds)
+{
     m_dAnimationInterval = seconds;
     if (!m_bInvalid) {
         stopAnimation();
@@ -561,18 +602,23 @@ void CCDisplayLinkDirector::setAnimationInterval(double seconds) {
     }
 }
 
-void CCDisplayLinkDirector::stopAnimation() { m_bInvalid = true; }
+void CCDisplayLinkDirector::stopAnimation()
+{
+    m_bInvalid = true;
+}
 
-void CCDisplayLinkDirector::startAnimation() {
+void CCDisplayLinkDirector::startAnimation()
+{
     ccGetTimeOfDay(m_pLastUpdate, nullptr);
     m_bInvalid = false;
     CCApplication::sharedApplication()->setAnimationInterval(m_dAnimationInterval);
 }
 
-void CCDisplayLinkDirector::mainLoop() {
+void CCDisplayLinkDirector::mainLoop()
+{
     if (m_bPurgeDirectorInNextLoop) {
         m_bPurgeDirectorInNextLoop = false;
-        tearDown();  // this director is gone afterwards
+        tearDown(); // this director is gone afterwards
         return;
     }
     if (m_bInvalid) {
@@ -585,20 +631,24 @@ void CCDisplayLinkDirector::mainLoop() {
 // ---------------------------------------------------------------------------------------
 // Window, projection and coordinates
 
-CCSize CCDirector::getWinSizeInPixels() const {
+CCSize CCDirector::getWinSizeInPixels() const
+{
     return CCSize(m_obWinSizeInPoints.width * m_fContentScaleFactor,
                   m_obWinSizeInPoints.height * m_fContentScaleFactor);
 }
 
-CCSize CCDirector::getVisibleSize() const {
+CCSize CCDirector::getVisibleSize() const
+{
     return m_pobOpenGLView ? m_pobOpenGLView->getVisibleSize() : CCSizeZero;
 }
 
-CCPoint CCDirector::getVisibleOrigin() const {
+CCPoint CCDirector::getVisibleOrigin() const
+{
     return m_pobOpenGLView ? m_pobOpenGLView->getVisibleOrigin() : CCPointZero;
 }
 
-void CCDirector::setContentScaleFactor(float scaleFactor) {
+void CCDirector::setContentScaleFactor(float scaleFactor)
+{
     // Every size in pixels is a size in points times this factor.
     if (!(scaleFactor > 0) || !std::isfinite(scaleFactor)) {
         CCLogMessage("Director: a content scale factor of %g is refused", scaleFactor);
@@ -618,14 +668,16 @@ float CCDirector::getZEye() const
     return static_cast<float>(m_obWinSizeInPoints.height / (2.0 * std::tan(M_PI / 6.0)));
 }
 
-void CCDirector::applyGLDefaults() {
+void CCDirector::applyGLDefaults()
+{
     ccCachedBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     setDepthTest(false);
     setProjection(m_eProjection);
     glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
 }
 
-void CCDirector::setDepthTest(bool on) {
+void CCDirector::setDepthTest(bool on)
+{
     if (on) {
         glClearDepthf(1.0f);
         glEnable(GL_DEPTH_TEST);
@@ -635,54 +687,57 @@ void CCDirector::setDepthTest(bool on) {
     }
 }
 
-void CCDirector::applyFullViewport() {
+void CCDirector::applyFullViewport()
+{
     if (m_pobOpenGLView) {
         m_pobOpenGLView->setViewPortInPoints(0, 0, m_obWinSizeInPoints.width, m_obWinSizeInPoints.height);
     }
 }
 
-void CCDirector::setProjection(ccDirectorProjection projection) {
+void CCDirector::setProjection(ccDirectorProjection projection)
+{
     const float w = m_obWinSizeInPoints.width;
     const float h = m_obWinSizeInPoints.height;
     applyFullViewport();
 
     switch (projection) {
-        case kCCDirectorProjection2D: {
-            kmGLMatrixMode(host::KM_GL_PROJECTION);
-            kmGLLoadIdentity();
-            kmMat4 ortho;
-            host::kmMat4OrthographicProjection(&ortho, 0, w, 0, h, -1024, 1024);
-            kmGLMultMatrix(&ortho);
-            kmGLMatrixMode(host::KM_GL_MODELVIEW);
-            kmGLLoadIdentity();
-            break;
-        }
-        case kCCDirectorProjection3D: {
-            const float zeye = getZEye();
-            kmGLMatrixMode(host::KM_GL_PROJECTION);
-            kmGLLoadIdentity();
-            kmMat4 perspective;
-            host::kmMat4PerspectiveProjection(&perspective, 60, w / h, 0.1f, zeye * 2);
-            kmGLMultMatrix(&perspective);
-            kmGLMatrixMode(host::KM_GL_MODELVIEW);
-            kmGLLoadIdentity();
-            kmVec3 eye, center, up;
-            kmVec3Fill(&eye, w / 2, h / 2, zeye);
-            kmVec3Fill(&center, w / 2, h / 2, 0.0f);
-            kmVec3Fill(&up, 0.0f, 1.0f, 0.0f);
-            kmMat4 lookAt;
-            host::kmMat4LookAt(&lookAt, &eye, &center, &up);
-            kmGLMultMatrix(&lookAt);
-            break;
-        }
-        default:
-            // Custom projections are installed by whoever asks for them; none in this system.
-            break;
+    case kCCDirectorProjection2D: {
+        kmGLMatrixMode(host::KM_GL_PROJECTION);
+        kmGLLoadIdentity();
+        kmMat4 ortho;
+        host::kmMat4OrthographicProjection(&ortho, 0, w, 0, h, -1024, 1024);
+        kmGLMultMatrix(&ortho);
+        kmGLMatrixMode(host::KM_GL_MODELVIEW);
+        kmGLLoadIdentity();
+        break;
+    }
+    case kCCDirectorProjection3D: {
+        const float zeye = getZEye();
+        kmGLMatrixMode(host::KM_GL_PROJECTION);
+        kmGLLoadIdentity();
+        kmMat4 perspective;
+        host::kmMat4PerspectiveProjection(&perspective, 60, w / h, 0.1f, zeye * 2);
+        kmGLMultMatrix(&perspective);
+        kmGLMatrixMode(host::KM_GL_MODELVIEW);
+        kmGLLoadIdentity();
+        kmVec3 eye, center, up;
+        kmVec3Fill(&eye, w / 2, h / 2, zeye);
+        kmVec3Fill(&center, w / 2, h / 2, 0.0f);
+        kmVec3Fill(&up, 0.0f, 1.0f, 0.0f);
+        kmMat4 lookAt;
+        host::kmMat4LookAt(&lookAt, &eye, &center, &up);
+        kmGLMultMatrix(&lookAt);
+        break;
+    }
+    default:
+        // Custom projections are installed by whoever asks for them; none in this system.
+        break;
     }
     m_eProjection = projection;
 }
 
-CCPoint CCDirector::convertToGL(const CCPoint& uiPoint) {
+CCPoint CCDirector::convertToGL(const CCPoint& uiPoint)
+{
     if (!m_pobOpenGLView) {
         CCLogMessage("Director: convertToGL needs a GL view");
         return uiPoint;
@@ -701,7 +756,8 @@ CCPoint CCDirector::convertToGL(const CCPoint& uiPoint) {
     return CCPoint(static_cast<float>(gl[0]), static_cast<float>(gl[1]));
 }
 
-CCPoint CCDirector::convertToUI(const CCPoint& glPoint) {
+CCPoint CCDirector::convertToUI(const CCPoint& glPoint)
+{
     if (!m_pobOpenGLView) {
         CCLogMessage("Director: convertToUI needs a GL view");
         return glPoint;
@@ -713,7 +769,8 @@ CCPoint CCDirector::convertToUI(const CCPoint& glPoint) {
                    static_cast<float>(size.height * (0.5 - clip[1] * 0.5)));
 }
 
-void CCDirector::purgeCachedData() {
+void CCDirector::purgeCachedData()
+{
     CCLabelBMFont::purgeCachedData();
     if (m_pobOpenGLView) {
         CCTextureCache::sharedTextureCache()->removeUnusedTextures();
@@ -721,4 +778,4 @@ void CCDirector::purgeCachedData() {
     CCFileUtils::sharedFileUtils()->purgeCachedEntries();
 }
 
-}  // namespace engine
+} // namespace engine

@@ -5,119 +5,178 @@
 namespace engine {
 namespace extension {
 
-UIListViewEx::~UIListViewEx() {
+UIListViewEx::~UIListViewEx()
+{
     if (m_items) {
         m_items->removeAllObjects();
         m_items->release();
     }
-    if (m_model) m_model->release();
+    if (m_model)
+        m_model->release();
 }
 
-UIListViewEx* UIListViewEx::create() { return createWidget<UIListViewEx>(); }
+UIListViewEx* UIListViewEx::create()
+{
+    return createWidget<UIListViewEx>();
+}
 
-bool UIListViewEx::init() {
-    if (!initScrollView()) return false;
+bool UIListViewEx::init()
+{
+    if (!initScrollView())
+        return false;
     m_items = CCArray::create();
     m_items->retain();
     m_innerContainer->setLayoutType(LAYOUT_LINEAR_VERTICAL);
     return true;
 }
 
-void UIListViewEx::setItemModel(UIWidget* model) {
-    if (!model) return;
+void UIListViewEx::setItemModel(UIWidget* model)
+{
+    if (!model)
+        return;
     model->retain();
-    if (m_model) m_model->release();
+    if (m_model)
+        m_model->release();
     m_model = model;
 }
 
-void UIListViewEx::pushBackDefaultItem() {
-    if (m_model) pushBackCustomItem(m_model->clone());
+void UIListViewEx::pushBackDefaultItem()
+{
+    if (m_model)
+        pushBackCustomItem(m_model->clone());
 }
 
-void UIListViewEx::insertDefaultItem(int index) {
-    if (m_model) insertCustomItem(m_model->clone(), index);
+void UIListViewEx::insertDefaultItem(int index)
+{
+    if (m_model)
+        insertCustomItem(m_model->clone(), index);
 }
 
-void UIListViewEx::pushBackCustomItem(UIWidget* item) { placeItem(item, static_cast<int>(m_items->count())); }
+void UIListViewEx::pushBackCustomItem(UIWidget* item)
+{
+    placeItem(item, static_cast<int>(m_items->count()));
+}
 
-void UIListViewEx::insertCustomItem(UIWidget* item, int index) { placeItem(item, index); }
+void UIListViewEx::insertCustomItem(UIWidget* item, int index)
+{
+    placeItem(item, index);
+}
 
-void UIListViewEx::placeItem(UIWidget* item, int index) {
+void UIListViewEx::placeItem(UIWidget* item, int index)
+{
     // An index outside the list (or an item already in it) would corrupt the item array; an
     // item the list cannot hold (one with a container, or the list's ancestor) would stay in
     // the array outside the tree, and cloning the list would clone its ancestor endlessly.
-    if (!item || index < 0 || index > static_cast<int>(m_items->count()) || m_items->containsObject(item)) return;
-    if (!canAdopt(item)) return;
+    if (!item || index < 0 || index > static_cast<int>(m_items->count()) || m_items->containsObject(item))
+        return;
+    if (!canAdopt(item))
+        return;
     m_items->insertObject(item, static_cast<unsigned>(index));
     remedyLayoutParameter(item);
     addChild(item);
 }
 
-void UIListViewEx::removeItem(int index) {
+void UIListViewEx::removeItem(int index)
+{
     UIWidget* item = getItem(index);
-    if (!item) return;
+    if (!item)
+        return;
     item->retain();
     m_items->removeObject(item);
     removeChild(item);
     item->release();
 }
 
-void UIListViewEx::removeLastItem() { removeItem(static_cast<int>(m_items->count()) - 1); }
+void UIListViewEx::removeLastItem()
+{
+    removeItem(static_cast<int>(m_items->count()) - 1);
+}
 
-UIWidget* UIListViewEx::getItem(int index) const {
-    if (index < 0 || index >= static_cast<int>(m_items->count())) return nullptr;
+UIWidget* UIListViewEx::getItem(int index) const
+{
+    if (index < 0 || index >= static_cast<int>(m_items->count()))
+        return nullptr;
     return static_cast<UIWidget*>(m_items->objectAtIndex(static_cast<unsigned>(index)));
 }
 
-int UIListViewEx::getIndex(UIWidget* item) const {
-    if (!item) return -1;
+int UIListViewEx::getIndex(UIWidget* item) const
+{
+    if (!item)
+        return -1;
     return static_cast<int>(m_items->indexOfObject(item));
 }
 
-void UIListViewEx::setGravity(int gravity) {
-    if (gravity == m_gravity) return;
+void UIListViewEx::setGravity(int gravity)
+{
+    if (gravity == m_gravity)
+        return;
     m_gravity = gravity;
     refreshView();
 }
 
-void UIListViewEx::setItemsMargin(float margin) {
-    if (margin == m_itemsMargin) return;
+void UIListViewEx::setItemsMargin(float margin)
+{
+    if (margin == m_itemsMargin)
+        return;
     m_itemsMargin = margin;
     refreshView();
 }
 
-void UIListViewEx::setDirection(int direction) { setListDirection(direction); }
+void UIListViewEx::setDirection(int direction)
+{
+    setListDirection(direction);
+}
 
-void UIListViewEx::remedyLayoutParameter(UIWidget* item) {
+void UIListViewEx::remedyLayoutParameter(UIWidget* item)
+{
     const bool vertical = m_direction == SCROLLVIEW_DIR_VERTICAL;
-    if (!vertical && m_direction != SCROLLVIEW_DIR_HORIZONTAL) return;
+    if (!vertical && m_direction != SCROLLVIEW_DIR_HORIZONTAL)
+        return;
     auto* parameter = static_cast<UILinearLayoutParameter*>(item->getLayoutParameter(LAYOUT_PARAMETER_LINEAR));
     const bool isNew = parameter == nullptr;
-    if (isNew) parameter = UILinearLayoutParameter::create();
+    if (isNew)
+        parameter = UILinearLayoutParameter::create();
     const float margin = m_items->indexOfObject(item) == 0 ? 0 : m_itemsMargin;
     if (vertical) {
         parameter->setMargin(UIWidgetMargin(0, margin, 0, 0));
         switch (m_gravity) {
-        case LISTVIEW_GRAVITY_LEFT: parameter->setGravity(LINEAR_GRAVITY_LEFT); break;
-        case LISTVIEW_GRAVITY_RIGHT: parameter->setGravity(LINEAR_GRAVITY_RIGHT); break;
-        case LISTVIEW_GRAVITY_CENTER_HORIZONTAL: parameter->setGravity(LINEAR_GRAVITY_CENTER_HORIZONTAL); break;
-        default: break;
+        case LISTVIEW_GRAVITY_LEFT:
+            parameter->setGravity(LINEAR_GRAVITY_LEFT);
+            break;
+        case LISTVIEW_GRAVITY_RIGHT:
+            parameter->setGravity(LINEAR_GRAVITY_RIGHT);
+            break;
+        case LISTVIEW_GRAVITY_CENTER_HORIZONTAL:
+            parameter->setGravity(LINEAR_GRAVITY_CENTER_HORIZONTAL);
+            break;
+        default:
+            break;
         }
     } else {
         parameter->setMargin(UIWidgetMargin(margin, 0, 0, 0));
         switch (m_gravity) {
-        case LISTVIEW_GRAVITY_TOP: parameter->setGravity(LINEAR_GRAVITY_TOP); break;
-        case LISTVIEW_GRAVITY_BOTTOM: parameter->setGravity(LINEAR_GRAVITY_BOTTOM); break;
-        case LISTVIEW_GRAVITY_CENTER_VERTICAL: parameter->setGravity(LINEAR_GRAVITY_CENTER_VERTICAL); break;
-        default: break;
+        case LISTVIEW_GRAVITY_TOP:
+            parameter->setGravity(LINEAR_GRAVITY_TOP);
+            break;
+        case LISTVIEW_GRAVITY_BOTTOM:
+            parameter->setGravity(LINEAR_GRAVITY_BOTTOM);
+            break;
+        case LISTVIEW_GRAVITY_CENTER_VERTICAL:
+            parameter->setGravity(LINEAR_GRAVITY_CENTER_VERTICAL);
+            break;
+        default:
+            break;
         }
     }
-    if (isNew) item->setLayoutParameter(parameter);
+    if (isNew)
+        item->setLayoutParameter(parameter);
 }
 
-void UIListViewEx::refreshView() {
+void UIListViewEx::refreshView()
+{
     // The layout's own initialisation resizes the list before the item array exists.
-    if (!m_items) return;
+    if (!m_items)
+        return;
     for (unsigned i = 0; i < m_items->count(); ++i) {
         auto* item = static_cast<UIWidget*>(m_items->objectAtIndex(i));
         item->setZOrder(static_cast<int>(i));
@@ -126,7 +185,8 @@ void UIListViewEx::refreshView() {
     updateInnerContainerSize();
 }
 
-void UIListViewEx::updateInnerContainerSize() {
+void UIListViewEx::updateInnerContainerSize()
+{
     const unsigned count = m_items->count();
     const float gaps = count ? m_itemsMargin * static_cast<float>(count - 1) : 0;
     float length = gaps;
@@ -141,19 +201,23 @@ void UIListViewEx::updateInnerContainerSize() {
     }
 }
 
-void UIListViewEx::onSizeChanged() {
+void UIListViewEx::onSizeChanged()
+{
     UIScrollView::onSizeChanged();
     refreshView();
 }
 
-void UIListViewEx::addEventListenerListViewEx(CCObject* target, SEL_ListViewExEvent selector) {
+void UIListViewEx::addEventListenerListViewEx(CCObject* target, SEL_ListViewExEvent selector)
+{
     m_selectionTarget = target;
     m_selectionSelector = selector;
 }
 
-void UIListViewEx::interceptChildTouch(int handleState, UIWidget* sender, const CCPoint& touchPoint) {
+void UIListViewEx::interceptChildTouch(int handleState, UIWidget* sender, const CCPoint& touchPoint)
+{
     UIScrollView::interceptChildTouch(handleState, sender, touchPoint);
-    if (handleState == 1) return;
+    if (handleState == 1)
+        return;
     for (UIWidget* widget = sender; widget; widget = widget->getParent()) {
         if (widget->getParent() == m_innerContainer) {
             m_curSelectedIndex = getIndex(widget);
@@ -164,21 +228,25 @@ void UIListViewEx::interceptChildTouch(int handleState, UIWidget* sender, const 
         (m_selectionTarget->*m_selectionSelector)(this, LISTVIEWEX_ONSELECTEDITEM);
 }
 
-void UIListViewEx::copyKindProperties(UIWidget* source) {
+void UIListViewEx::copyKindProperties(UIWidget* source)
+{
     auto* list = dynamic_cast<UIListViewEx*>(source);
-    if (!list) return;
+    if (!list)
+        return;
     UIScrollView::copyKindProperties(source);
     setItemModel(list->m_model);
     setItemsMargin(list->m_itemsMargin);
     setGravity(list->m_gravity);
 }
 
-void UIListViewEx::cloneChildrenFrom(UIWidget* source) {
+void UIListViewEx::cloneChildrenFrom(UIWidget* source)
+{
     auto* list = dynamic_cast<UIListViewEx*>(source);
-    if (!list) return;
+    if (!list)
+        return;
     for (unsigned i = 0; i < list->m_items->count(); ++i)
         pushBackCustomItem(static_cast<UIWidget*>(list->m_items->objectAtIndex(i))->clone());
 }
 
-}  // namespace extension
-}  // namespace engine
+} // namespace extension
+} // namespace engine

@@ -365,14 +365,13 @@ void JQUserHandle::requestBind(const JQTarget& target, const std::string& phone,
 {
     if (type != 1 && type != 2 && type != 3)
         return;
-    const Fields fields = withToken({{"user_name", content().text("user_name")},
-                                     {"phone_num", phone},
-                                     {"act", "1"},
-                                     {"verify_code", verifyCode}});
+    const Fields fields = withToken(
+        {{"user_name", content().text("user_name")}, {"phone_num", phone}, {"act", "1"}, {"verify_code", verifyCode}});
     if (type == 2)
         sendFor("bindtelephone", fields, target, plainReply);
     else
-        sendFor("bindtelephone", fields, target, [](const rapidjson::Value* root) { return codeOnlyReply(root, false); });
+        sendFor("bindtelephone", fields, target,
+                [](const rapidjson::Value* root) { return codeOnlyReply(root, false); });
 }
 
 void JQUserHandle::requestCheckUserName(const JQTarget& target, const std::string& username)
@@ -380,24 +379,23 @@ void JQUserHandle::requestCheckUserName(const JQTarget& target, const std::strin
     sendFor("getusernameexist", {{"user_name", username}}, target, plainReply);
 }
 
-void JQUserHandle::requestChangePwd(const JQTarget& target, const std::string& password,
-                                    const std::string& newPassword)
+void JQUserHandle::requestChangePwd(const JQTarget& target, const std::string& password, const std::string& newPassword)
 {
     const Fields fields = withToken({{"user_name", content().text("user_name")},
                                      {"user_password", escaped(password)},
                                      {"new_password", escaped(newPassword)}});
-    sendFor("ModifyUserPassword", fields, target, [](const rapidjson::Value* root) { return codeOnlyReply(root, true); });
+    sendFor("ModifyUserPassword", fields, target,
+            [](const rapidjson::Value* root) { return codeOnlyReply(root, true); });
 }
 
-void JQUserHandle::requestFindPassword(const JQTarget& target, const std::string& phone,
-                                      const std::string& verifyCode)
+void JQUserHandle::requestFindPassword(const JQTarget& target, const std::string& phone, const std::string& verifyCode)
 {
     sendFor("verifyphoneverifycode", {{"phone_num", phone}, {"act", "2"}, {"verify_code", verifyCode}}, target,
             plainReply);
 }
 
-void JQUserHandle::requestcheckPassword(const JQTarget& target, const std::string& phone,
-                                       const std::string& verifyCode, const std::string& act)
+void JQUserHandle::requestcheckPassword(const JQTarget& target, const std::string& phone, const std::string& verifyCode,
+                                        const std::string& act)
 {
     const Fields fields = withToken({{"user_name", content().text("user_name")},
                                      {"phone_end", phone},
@@ -421,14 +419,12 @@ void JQUserHandle::requestSubIDList(const JQTarget& target)
     });
 }
 
-void JQUserHandle::gameLogReferAccount(const std::string& name, const std::string& password,
-                                       const std::string& subtype, const JQTarget& target)
+void JQUserHandle::gameLogReferAccount(const std::string& name, const std::string& password, const std::string& subtype,
+                                       const JQTarget& target)
 {
     const std::string user = JQUserHandle::lowerName(name);
-    Fields fields = {{"user_name", user},
-                     {"user_password", escaped(password)},
-                     {"refer_type", "game_user"},
-                     {"sub_type", subtype}};
+    Fields fields = {
+        {"user_name", user}, {"user_password", escaped(password)}, {"refer_type", "game_user"}, {"sub_type", subtype}};
     put(fields, "refer_name", content().get("guid"));
     sendFor("ReferAccount", fields, target,
             [user, subtype](const rapidjson::Value* root) { return referReply(root, user, subtype); });
@@ -445,8 +441,8 @@ void JQUserHandle::requestUserListWithTarget()
         for (const auto& row : rows) {
             const auto name = row.find("user_name");
             const auto token = row.find("token");
-            users.push_back({name == row.end() ? std::string() : name->second,
-                             token == row.end() ? std::string() : token->second});
+            users.push_back(
+                {name == row.end() ? std::string() : name->second, token == row.end() ? std::string() : token->second});
         }
         if (auto centre = userCentre(false))
             centre->setUserArray(std::move(users));

@@ -29,25 +29,33 @@ namespace engine {
 namespace {
 
 // The scripts' "print": silent by design, whatever it is given.
-int scriptPrint(lua_State*) { return 0; }
+int scriptPrint(lua_State*)
+{
+    return 0;
+}
 
 const luaL_Reg kGlobalOverrides[] = {{"print", scriptPrint}, {nullptr, nullptr}};
 
 // The first result of a call as the engine reads it.
-int resultAsInt(lua_State* L, int index) {
-    if (lua_isnumber(L, index)) return script::toInt32(lua_tonumber(L, index));
-    if (lua_isboolean(L, index)) return lua_toboolean(L, index);
+int resultAsInt(lua_State* L, int index)
+{
+    if (lua_isnumber(L, index))
+        return script::toInt32(lua_tonumber(L, index));
+    if (lua_isboolean(L, index))
+        return lua_toboolean(L, index);
     return 0;
 }
 
-std::vector<CCLuaStack::RegistrationHook>& registrationHooks() {
+std::vector<CCLuaStack::RegistrationHook>& registrationHooks()
+{
     static std::vector<CCLuaStack::RegistrationHook> hooks;
     return hooks;
 }
 
-}  // namespace
+} // namespace
 
-CCLuaStack* CCLuaStack::create() {
+CCLuaStack* CCLuaStack::create()
+{
     CCLuaStack* stack = new CCLuaStack();
     stack->init();
     stack->autorelease();
@@ -58,7 +66,8 @@ CCLuaStack* CCLuaStack::create() {
 // report their bindings to it.
 CCLuaStack::~CCLuaStack() = default;
 
-bool CCLuaStack::init() {
+bool CCLuaStack::init()
+{
     m_state = luaL_newstate();
     luaL_openlibs(m_state);
     restrictLoadersToText(m_state);
@@ -68,20 +77,25 @@ bool CCLuaStack::init() {
     luaL_register(m_state, "_G", kGlobalOverrides);
     lua_pop(m_state, 1);
     insertPackageLoader(scriptFileLoader);
-    for (RegistrationHook hook : registrationHooks()) hook(m_state);
+    for (RegistrationHook hook : registrationHooks())
+        hook(m_state);
     // Under an address-space limit a script that fills memory gets "not enough memory" while
     // the client keeps room of its own; without a limit the allocator stays as it is.
     const size_t budget = luaMemoryBudgetFor(luaHeapBytes(m_state));
-    if (budget != SIZE_MAX) luaSetMemoryBudget(m_state, budget);
+    if (budget != SIZE_MAX)
+        luaSetMemoryBudget(m_state, budget);
     return true;
 }
 
-void CCLuaStack::addRegistrationHook(RegistrationHook hook) {
+void CCLuaStack::addRegistrationHook(RegistrationHook hook)
+{
     std::vector<RegistrationHook>& hooks = registrationHooks();
-    if (hook && std::find(hooks.begin(), hooks.end(), hook) == hooks.end()) hooks.push_back(hook);
+    if (hook && std::find(hooks.begin(), hooks.end(), hook) == hooks.end())
+        hooks.push_back(hook);
 }
 
-void CCLuaStack::addPackagePath(const char* directory) {
+void CCLuaStack::addPackagePath(const char* directory)
+{
     lua_getglobal(m_state, "package");
     lua_getfield(m_state, -1, "path");
     const char* current = lua_tostring(m_state, -1);
@@ -95,8 +109,10 @@ void CCLuaStack::addPackagePath(const char* directory) {
     lua_pop(m_state, 1);
 }
 
-void CCLuaStack::insertPackageLoader(lua_CFunction loader) {
-    if (loader == nullptr) return;
+void CCLuaStack::insertPackageLoader(lua_CFunction loader)
+{
+    if (loader == nullptr)
+        return;
     lua_getglobal(m_state, "package");
     lua_getfield(m_state, -1, "loaders");
     if (!lua_istable(m_state, -1)) {
@@ -113,25 +129,33 @@ void CCLuaStack::insertPackageLoader(lua_CFunction loader) {
     lua_pop(m_state, 1);
 }
 
-int CCLuaStack::dropObjectBinding(CCObject* object) {
+int CCLuaStack::dropObjectBinding(CCObject* object)
+{
     return object ? toluafix_drop_object(m_state, object->m_nScriptID) : -1;
 }
 
-void CCLuaStack::releaseHandler(int handler) { toluafix_drop_function(m_state, handler); }
+void CCLuaStack::releaseHandler(int handler)
+{
+    toluafix_drop_function(m_state, handler);
+}
 
-int CCLuaStack::copyHandler(int handler) {
+int CCLuaStack::copyHandler(int handler)
+{
     toluafix_push_function(m_state, handler);
-    if (!lua_isfunction(m_state, -1)) return -1;
+    if (!lua_isfunction(m_state, -1))
+        return -1;
     return toluafix_store_function(m_state, lua_gettop(m_state), 0);
 }
 
-int CCLuaStack::runString(const char* code) {
+int CCLuaStack::runString(const char* code)
+{
     const char* text = code ? code : "";
     luaL_loadbufferx(m_state, text, std::strlen(text), text, kTextChunksOnly);
     return callFunction(0);
 }
 
-int CCLuaStack::runScriptFile(const char* filename) {
+int CCLuaStack::runScriptFile(const char* filename)
+{
     const std::string fullPath = CCFileUtils::sharedFileUtils()->fullPathForFilename(filename ? filename : "");
     ++m_callDepth;
     if (luaL_loadfilex(m_state, fullPath.c_str(), kTextChunksOnly) != 0) {
@@ -148,7 +172,8 @@ int CCLuaStack::runScriptFile(const char* filename) {
     return 0;
 }
 
-int CCLuaStack::callGlobalFunction(const char* name) {
+int CCLuaStack::callGlobalFunction(const char* name)
+{
     lua_getglobal(m_state, name ? name : "");
     if (!lua_isfunction(m_state, -1)) {
         lua_pop(m_state, 1);
@@ -157,21 +182,43 @@ int CCLuaStack::callGlobalFunction(const char* name) {
     return callFunction(0);
 }
 
-void CCLuaStack::clearStack() { lua_settop(m_state, 0); }
+void CCLuaStack::clearStack()
+{
+    lua_settop(m_state, 0);
+}
 
-void CCLuaStack::pushIntArg(int value) { lua_pushinteger(m_state, value); }
+void CCLuaStack::pushIntArg(int value)
+{
+    lua_pushinteger(m_state, value);
+}
 
-void CCLuaStack::pushFloatArg(float value) { lua_pushnumber(m_state, value); }
+void CCLuaStack::pushFloatArg(float value)
+{
+    lua_pushnumber(m_state, value);
+}
 
-void CCLuaStack::pushBoolArg(bool value) { lua_pushboolean(m_state, value); }
+void CCLuaStack::pushBoolArg(bool value)
+{
+    lua_pushboolean(m_state, value);
+}
 
-void CCLuaStack::pushStringArg(const char* text) { lua_pushstring(m_state, text); }
+void CCLuaStack::pushStringArg(const char* text)
+{
+    lua_pushstring(m_state, text);
+}
 
-void CCLuaStack::pushStringArg(const char* text, size_t length) { lua_pushlstring(m_state, text, length); }
+void CCLuaStack::pushStringArg(const char* text, size_t length)
+{
+    lua_pushlstring(m_state, text, length);
+}
 
-void CCLuaStack::pushNilArg() { lua_pushnil(m_state); }
+void CCLuaStack::pushNilArg()
+{
+    lua_pushnil(m_state);
+}
 
-void CCLuaStack::pushObjectArg(CCObject* object, const char* typeName) {
+void CCLuaStack::pushObjectArg(CCObject* object, const char* typeName)
+{
     if (object == nullptr) {
         lua_pushnil(m_state);
         return;
@@ -179,24 +226,43 @@ void CCLuaStack::pushObjectArg(CCObject* object, const char* typeName) {
     toluafix_push_object(m_state, static_cast<int>(object->m_uID), &object->m_nScriptID, object, typeName);
 }
 
-void CCLuaStack::pushValueArg(const ScriptValue& value) {
+void CCLuaStack::pushValueArg(const ScriptValue& value)
+{
     switch (value.kind) {
-        case ScriptValue::kInt: pushIntArg(value.intValue); break;
-        case ScriptValue::kFloat: pushFloatArg(value.floatValue); break;
-        case ScriptValue::kBool: pushBoolArg(value.boolValue); break;
-        case ScriptValue::kString: pushStringArg(value.stringValue); break;
-        case ScriptValue::kDict:
-            if (value.dictValue) pushValueDictArg(*value.dictValue); else pushNilArg();
-            break;
-        case ScriptValue::kArray:
-            if (value.arrayValue) pushValueArrayArg(*value.arrayValue); else pushNilArg();
-            break;
-        case ScriptValue::kObject: pushObjectArg(value.objectValue, value.objectTypeName); break;
-        default: break;
+    case ScriptValue::kInt:
+        pushIntArg(value.intValue);
+        break;
+    case ScriptValue::kFloat:
+        pushFloatArg(value.floatValue);
+        break;
+    case ScriptValue::kBool:
+        pushBoolArg(value.boolValue);
+        break;
+    case ScriptValue::kString:
+        pushStringArg(value.stringValue);
+        break;
+    case ScriptValue::kDict:
+        if (value.dictValue)
+            pushValueDictArg(*value.dictValue);
+        else
+            pushNilArg();
+        break;
+    case ScriptValue::kArray:
+        if (value.arrayValue)
+            pushValueArrayArg(*value.arrayValue);
+        else
+            pushNilArg();
+        break;
+    case ScriptValue::kObject:
+        pushObjectArg(value.objectValue, value.objectTypeName);
+        break;
+    default:
+        break;
     }
 }
 
-void CCLuaStack::pushValueDictArg(const ScriptValueDict& dict) {
+void CCLuaStack::pushValueDictArg(const ScriptValueDict& dict)
+{
     lua_newtable(m_state);
     for (const auto& entry : dict) {
         const int top = lua_gettop(m_state);
@@ -205,29 +271,34 @@ void CCLuaStack::pushValueDictArg(const ScriptValueDict& dict) {
         if (lua_gettop(m_state) == top + 2) {
             lua_rawset(m_state, -3);
         } else {
-            lua_settop(m_state, top);  // a value of unknown kind pushed nothing
+            lua_settop(m_state, top); // a value of unknown kind pushed nothing
         }
     }
 }
 
-void CCLuaStack::pushValueArrayArg(const ScriptValueArray& array) {
+void CCLuaStack::pushValueArrayArg(const ScriptValueArray& array)
+{
     lua_newtable(m_state);
     int index = 1;
     for (const ScriptValue& value : array) {
         const int top = lua_gettop(m_state);
         pushValueArg(value);
-        if (lua_gettop(m_state) == top + 1) lua_rawseti(m_state, -2, index++);
+        if (lua_gettop(m_state) == top + 1)
+            lua_rawseti(m_state, -2, index++);
     }
 }
 
-int CCLuaStack::pushHandlerFunction(int handler) {
+int CCLuaStack::pushHandlerFunction(int handler)
+{
     toluafix_push_function(m_state, handler);
-    if (lua_isfunction(m_state, -1)) return 1;
+    if (lua_isfunction(m_state, -1))
+        return 1;
     lua_pop(m_state, 1);
     return 0;
 }
 
-int CCLuaStack::insertTraceback(int functionIndex) {
+int CCLuaStack::insertTraceback(int functionIndex)
+{
     lua_getglobal(m_state, "__G__TRACKBACK__");
     if (!lua_isfunction(m_state, -1)) {
         lua_pop(m_state, 1);
@@ -237,7 +308,8 @@ int CCLuaStack::insertTraceback(int functionIndex) {
     return functionIndex;
 }
 
-int CCLuaStack::callFunction(int argCount) {
+int CCLuaStack::callFunction(int argCount)
+{
     const int functionIndex = lua_gettop(m_state) - argCount;
     if (functionIndex < 1 || !lua_isfunction(m_state, functionIndex)) {
         lua_settop(m_state, functionIndex > 0 ? functionIndex - 1 : 0);
@@ -250,7 +322,8 @@ int CCLuaStack::callFunction(int argCount) {
     --m_callDepth;
     // What a script that ran out of its budget held is garbage now: collected before the
     // next script needs the room.
-    if (m_callDepth == 0) luaCollectIfRefused(m_state);
+    if (m_callDepth == 0)
+        luaCollectIfRefused(m_state);
 
     if (error) {
         lua_pop(m_state, traceback ? 2 : 1);
@@ -261,23 +334,28 @@ int CCLuaStack::callFunction(int argCount) {
     return result;
 }
 
-int CCLuaStack::callHandler(int handler, int argCount) {
+int CCLuaStack::callHandler(int handler, int argCount)
+{
     int result = 0;
     if (pushHandlerFunction(handler)) {
-        if (argCount > 0) lua_insert(m_state, -(argCount + 1));
+        if (argCount > 0)
+            lua_insert(m_state, -(argCount + 1));
         result = callFunction(argCount);
     }
     lua_settop(m_state, 0);
     return result;
 }
 
-int CCLuaStack::callHandlerForArray(int handler, int argCount, int resultCount, CCArray* results) {
-    if (results == nullptr) return 0;
+int CCLuaStack::callHandlerForArray(int handler, int argCount, int resultCount, CCArray* results)
+{
+    if (results == nullptr)
+        return 0;
     if (!pushHandlerFunction(handler)) {
         lua_settop(m_state, 0);
         return 1;
     }
-    if (argCount > 0) lua_insert(m_state, -(argCount + 1));
+    if (argCount > 0)
+        lua_insert(m_state, -(argCount + 1));
     const int functionIndex = lua_gettop(m_state) - argCount;
     const int traceback = insertTraceback(functionIndex);
 
@@ -291,15 +369,23 @@ int CCLuaStack::callHandlerForArray(int handler, int argCount, int resultCount, 
     }
     for (int i = 0; i < resultCount; ++i) {
         switch (lua_type(m_state, -1)) {
-            case LUA_TBOOLEAN: results->addObject(CCBool::create(lua_toboolean(m_state, -1) != 0)); break;
-            case LUA_TNUMBER: results->addObject(CCDouble::create(lua_tonumber(m_state, -1))); break;
-            case LUA_TSTRING: results->addObject(CCString::create(lua_tostring(m_state, -1))); break;
-            case LUA_TUSERDATA: {
-                CCObject* object = static_cast<CCObject*>(tolua_tousertype(m_state, -1, nullptr));
-                if (object) results->addObject(object);
-                break;
-            }
-            default: break;
+        case LUA_TBOOLEAN:
+            results->addObject(CCBool::create(lua_toboolean(m_state, -1) != 0));
+            break;
+        case LUA_TNUMBER:
+            results->addObject(CCDouble::create(lua_tonumber(m_state, -1)));
+            break;
+        case LUA_TSTRING:
+            results->addObject(CCString::create(lua_tostring(m_state, -1)));
+            break;
+        case LUA_TUSERDATA: {
+            CCObject* object = static_cast<CCObject*>(tolua_tousertype(m_state, -1, nullptr));
+            if (object)
+                results->addObject(object);
+            break;
+        }
+        default:
+            break;
         }
         lua_pop(m_state, 1);
     }
@@ -307,9 +393,11 @@ int CCLuaStack::callHandlerForArray(int handler, int argCount, int resultCount, 
     return 1;
 }
 
-bool CCLuaStack::reportAssert(const char* message) {
-    if (m_callDepth == 0) return false;
+bool CCLuaStack::reportAssert(const char* message)
+{
+    if (m_callDepth == 0)
+        return false;
     script::raiseText("ASSERT FAILED ON LUA EXECUTE: %s", message ? message : "unknown");
 }
 
-}  // namespace engine
+} // namespace engine

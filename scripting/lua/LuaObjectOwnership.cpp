@@ -13,9 +13,11 @@ namespace {
 // never reused, so an entry cannot outlive its object into another one.
 const char kScriptReferencesKey[] = "engine.script_references";
 
-void pushReferences(lua_State* L) {
+void pushReferences(lua_State* L)
+{
     lua_getfield(L, LUA_REGISTRYINDEX, kScriptReferencesKey);
-    if (lua_istable(L, -1)) return;
+    if (lua_istable(L, -1))
+        return;
     lua_pop(L, 1);
     lua_newtable(L);
     lua_pushvalue(L, -1);
@@ -23,14 +25,17 @@ void pushReferences(lua_State* L) {
 }
 
 // Changes the count by `delta`; returns the count it had.
-lua_Integer adjustReferences(lua_State* L, CCObject* object, int delta) {
+lua_Integer adjustReferences(lua_State* L, CCObject* object, int delta)
+{
     pushReferences(L);
     lua_rawgeti(L, -1, object->m_nScriptID);
     const lua_Integer held = lua_tointeger(L, -1);
     lua_pop(L, 1);
     if (held + delta >= 0) {
-        if (held + delta == 0) lua_pushnil(L);
-        else lua_pushinteger(L, held + delta);
+        if (held + delta == 0)
+            lua_pushnil(L);
+        else
+            lua_pushinteger(L, held + delta);
         lua_rawseti(L, -2, object->m_nScriptID);
     }
     lua_pop(L, 1);
@@ -38,8 +43,10 @@ lua_Integer adjustReferences(lua_State* L, CCObject* object, int delta) {
 }
 
 // Takes the collector's reference on `object`, if it holds one: the collector lets it go.
-bool takeFromCollector(lua_State* L, CCObject* object) {
-    if (object == nullptr) return false;
+bool takeFromCollector(lua_State* L, CCObject* object)
+{
+    if (object == nullptr)
+        return false;
     lua_getfield(L, LUA_REGISTRYINDEX, "tolua_gc");
     if (!lua_istable(L, -1)) {
         lua_pop(L, 1);
@@ -58,10 +65,12 @@ bool takeFromCollector(lua_State* L, CCObject* object) {
     return held;
 }
 
-}  // namespace
+} // namespace
 
-void addScriptReference(lua_State* L, CCObject* object) {
-    if (object == nullptr) return;
+void addScriptReference(lua_State* L, CCObject* object)
+{
+    if (object == nullptr)
+        return;
     if (object->m_nScriptID == 0) {
         // Counted under its script id, which the first push gives it.
         pushObject(L, object, object, "CCObject");
@@ -70,19 +79,23 @@ void addScriptReference(lua_State* L, CCObject* object) {
     adjustReferences(L, object, +1);
 }
 
-bool dropScriptReference(lua_State* L, CCObject* object) {
+bool dropScriptReference(lua_State* L, CCObject* object)
+{
     return object != nullptr && object->m_nScriptID != 0 && adjustReferences(L, object, -1) > 0;
 }
 
-void releaseFromScript(lua_State* L, CCObject* object, const char* operation) {
+void releaseFromScript(lua_State* L, CCObject* object, const char* operation)
+{
     if (!dropScriptReference(L, object) && !takeFromCollector(L, object))
         raiseText("%s: the script holds no reference to this object (retain it first)", operation);
     object->release();
 }
 
-void pushCollected(lua_State* L, CCObject* object, void* address, const char* type, lua_CFunction release) {
+void pushCollected(lua_State* L, CCObject* object, void* address, const char* type, lua_CFunction release)
+{
     pushObject(L, object, address, type);
-    if (object == nullptr || !lua_getmetatable(L, -1)) return;
+    if (object == nullptr || !lua_getmetatable(L, -1))
+        return;
     lua_pushstring(L, ".collector");
     lua_rawget(L, -2);
     const bool hasCollector = lua_isfunction(L, -1);
@@ -96,7 +109,8 @@ void pushCollected(lua_State* L, CCObject* object, void* address, const char* ty
     tolua_register_gc(L, lua_gettop(L));
 }
 
-bool takeCollectedRecord(lua_State* L, const void* record) {
+bool takeCollectedRecord(lua_State* L, const void* record)
+{
     lua_getfield(L, LUA_REGISTRYINDEX, "tolua_gc");
     lua_pushlightuserdata(L, const_cast<void*>(record));
     lua_rawget(L, -2);
@@ -122,26 +136,35 @@ bool takeCollectedRecord(lua_State* L, const void* record) {
     return owned;
 }
 
-void refuseRecordDelete() { raiseText("delete: this value is not owned by the script"); }
+void refuseRecordDelete()
+{
+    raiseText("delete: this value is not owned by the script");
+}
 
-}  // namespace script
+} // namespace script
 
 namespace luabind {
 
-void retain(CCObject* self, lua_State* L) {
+void retain(CCObject* self, lua_State* L)
+{
     self->retain();
     script::addScriptReference(L, self);
 }
 
-void release(CCObject* self, lua_State* L) { script::releaseFromScript(L, self, "release"); }
+void release(CCObject* self, lua_State* L)
+{
+    script::releaseFromScript(L, self, "release");
+}
 
-CCObject* autorelease(CCObject* self, lua_State* L) {
+CCObject* autorelease(CCObject* self, lua_State* L)
+{
     if (!script::dropScriptReference(L, self))
         script::raiseText("autorelease: the script holds no reference to this object (retain it first)");
     return self->autorelease();
 }
 
-CCObject* copy(CCObject* self, lua_State* L) {
+CCObject* copy(CCObject* self, lua_State* L)
+{
     CCObject* copied = self->copy();
     script::addScriptReference(L, copied);
     return copied;
@@ -149,30 +172,39 @@ CCObject* copy(CCObject* self, lua_State* L) {
 
 namespace {
 // The element at `index` when the array has one.
-CCObject* elementAt(CCArray* array, unsigned int index) {
+CCObject* elementAt(CCArray* array, unsigned int index)
+{
     return index < array->count() ? array->objectAtIndex(index) : nullptr;
 }
-}  // namespace
+} // namespace
 
-void removeLastObject(CCArray* self, lua_State* L, bool release) {
-    if (!release) script::addScriptReference(L, self->lastObject());
+void removeLastObject(CCArray* self, lua_State* L, bool release)
+{
+    if (!release)
+        script::addScriptReference(L, self->lastObject());
     self->removeLastObject(release);
 }
 
-void removeObject(CCArray* self, lua_State* L, CCObject* object, bool release) {
-    if (!release && object && self->containsObject(object)) script::addScriptReference(L, object);
+void removeObject(CCArray* self, lua_State* L, CCObject* object, bool release)
+{
+    if (!release && object && self->containsObject(object))
+        script::addScriptReference(L, object);
     self->removeObject(object, release);
 }
 
-void removeObjectAtIndex(CCArray* self, lua_State* L, unsigned int index, bool release) {
-    if (!release) script::addScriptReference(L, elementAt(self, index));
+void removeObjectAtIndex(CCArray* self, lua_State* L, unsigned int index, bool release)
+{
+    if (!release)
+        script::addScriptReference(L, elementAt(self, index));
     self->removeObjectAtIndex(index, release);
 }
 
-void replaceObjectAtIndex(CCArray* self, lua_State* L, unsigned int index, CCObject* object, bool release) {
-    if (!release && object) script::addScriptReference(L, elementAt(self, index));
+void replaceObjectAtIndex(CCArray* self, lua_State* L, unsigned int index, CCObject* object, bool release)
+{
+    if (!release && object)
+        script::addScriptReference(L, elementAt(self, index));
     self->replaceObjectAtIndex(index, object, release);
 }
 
-}  // namespace luabind
-}  // namespace engine
+} // namespace luabind
+} // namespace engine

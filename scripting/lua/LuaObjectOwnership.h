@@ -29,14 +29,15 @@ void releaseFromScript(lua_State* L, CCObject* object, const char* operation);
 // script releases it first. `release` is the collector the type gets when it has none.
 void pushCollected(lua_State* L, CCObject* object, void* address, const char* type, lua_CFunction release);
 
-template <class T>
-int releaseCollected(lua_State* L) {
-    if (T* object = static_cast<T*>(tolua_tousertype(L, 1, nullptr))) object->release();
+template <class T> int releaseCollected(lua_State* L)
+{
+    if (T* object = static_cast<T*>(tolua_tousertype(L, 1, nullptr)))
+        object->release();
     return 0;
 }
 
-template <class T>
-void pushCollected(lua_State* L, T* object, const char* type) {
+template <class T> void pushCollected(lua_State* L, T* object, const char* type)
+{
     pushCollected(L, object, static_cast<void*>(object), type, releaseCollected<T>);
 }
 // Takes the record at stack index 1 from the collector and empties its userdata; false when
@@ -45,21 +46,22 @@ bool takeCollectedRecord(lua_State* L, const void* record);
 [[noreturn]] void refuseRecordDelete();
 
 // `delete` called by a script.
-template <class T>
-void deleteFromScript(lua_State* L, T* value) {
+template <class T> void deleteFromScript(lua_State* L, T* value)
+{
     using Plain = std::remove_cv_t<T>;
     if constexpr (std::is_base_of_v<CCObject, Plain>) {
         releaseFromScript(L, const_cast<Plain*>(value), "delete");
     } else {
-        if (!takeCollectedRecord(L, value)) refuseRecordDelete();
+        if (!takeCollectedRecord(L, value))
+            refuseRecordDelete();
         delete value;
     }
 }
 
 // The result of `new`, just pushed: the script owns an engine object's reference; a record
 // goes to the collector.
-template <class T>
-void adoptNew(lua_State* L, T* value) {
+template <class T> void adoptNew(lua_State* L, T* value)
+{
     if constexpr (std::is_base_of_v<CCObject, std::remove_cv_t<T>>) {
         addScriptReference(L, value);
     } else {
@@ -67,7 +69,7 @@ void adoptNew(lua_State* L, T* value) {
     }
 }
 
-}  // namespace script
+} // namespace script
 
 namespace luabind {
 // CCObject's reference counting as scripts see it (see above).
@@ -78,18 +80,21 @@ CCObject* autorelease(CCObject* self, lua_State* L);
 CCObject* copy(CCObject* self, lua_State* L);
 // The same for copies whose bindings give them their own class's type.
 // (a set copies through its own copy, not through CCObject's).
-template <class T>
-T* typedCopy(T* self, lua_State* L) {
+template <class T> T* typedCopy(T* self, lua_State* L)
+{
     T* copied = static_cast<T*>(self->copy());
     script::addScriptReference(L, copied);
     return copied;
 }
-inline CCSet* copySet(CCSet* self, lua_State* L) { return typedCopy(self, L); }
+inline CCSet* copySet(CCSet* self, lua_State* L)
+{
+    return typedCopy(self, L);
+}
 // An array's removals without release hand the array's reference to the script.
 void removeLastObject(CCArray* self, lua_State* L, bool release);
 void removeObject(CCArray* self, lua_State* L, CCObject* object, bool release);
 void removeObjectAtIndex(CCArray* self, lua_State* L, unsigned int index, bool release);
 void replaceObjectAtIndex(CCArray* self, lua_State* L, unsigned int index, CCObject* object, bool release);
-}  // namespace luabind
+} // namespace luabind
 
-}  // namespace engine
+} // namespace engine

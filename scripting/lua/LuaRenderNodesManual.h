@@ -71,16 +71,16 @@ bool saveToFile(CCRenderTexture* self, const char* name);
 bool saveToFile(CCRenderTexture* self, const char* name, tCCImageFormat format);
 
 // A script names one point record: the count is clamped to it.
-void drawPolygon(CCDrawNode* self, CCPoint* verts, unsigned int count, const ccColor4F& fillColor,
-                 float borderWidth, const ccColor4F& borderColor);
+void drawPolygon(CCDrawNode* self, CCPoint* verts, unsigned int count, const ccColor4F& fillColor, float borderWidth,
+                 const ccColor4F& borderColor);
 
 // A point array's points: an empty array raises a script error instead of inventing a
 // point; a list from a script is copied, never adopted (it belongs to another array).
 CCPoint getControlPointAtIndex(CCPointArray* self, unsigned int index);
 void setControlPoints(CCPointArray* self, std::vector<CCPoint*>* controlPoints);
 
-}  // namespace luabind
-}  // namespace engine
+} // namespace luabind
+} // namespace engine
 
 // The point array's own list, as a view that is cleared with the array.
 #define TOLUA_DISABLE_tolua_Engine_CCPointArray_getControlPoints00

@@ -13,11 +13,13 @@ namespace engine {
 namespace {
 
 // Whole file through the search paths (scrambled files restored); new[] buffer or null.
-unsigned char* readScriptFile(const std::string& file, unsigned long* size) {
+unsigned char* readScriptFile(const std::string& file, unsigned long* size)
+{
     return CCFileUtils::sharedFileUtils()->readFileData(file.c_str(), "rb", size);
 }
 
-int loadModule(lua_State* L) {
+int loadModule(lua_State* L)
+{
     const char* moduleName = luaL_checkstring(L, 1);
     const std::string file = scriptFileForModule(moduleName);
 
@@ -28,8 +30,7 @@ int loadModule(lua_State* L) {
         lua_pushstring(L, moduleName);
         return 1;
     }
-    const int status =
-        luaL_loadbufferx(L, reinterpret_cast<const char*>(data), size, file.c_str(), kTextChunksOnly);
+    const int status = luaL_loadbufferx(L, reinterpret_cast<const char*>(data), size, file.c_str(), kTextChunksOnly);
     delete[] data;
     if (status != 0) {
         script::raiseText("error loading module %s from file %s :\n\t%s", moduleName, file.c_str(),
@@ -38,16 +39,21 @@ int loadModule(lua_State* L) {
     return 1;
 }
 
-}  // namespace
+} // namespace
 
-std::string scriptFileForModule(const std::string& moduleName) {
+std::string scriptFileForModule(const std::string& moduleName)
+{
     std::string file = moduleName;
     const size_t suffix = file.rfind(".lua");
-    if (suffix != std::string::npos) file.erase(suffix);
+    if (suffix != std::string::npos)
+        file.erase(suffix);
     std::replace(file.begin(), file.end(), '.', '/');
     return file + ".lua";
 }
 
-int scriptFileLoader(lua_State* L) { return script::callGuarded(L, loadModule); }
+int scriptFileLoader(lua_State* L)
+{
+    return script::callGuarded(L, loadModule);
+}
 
-}  // namespace engine
+} // namespace engine

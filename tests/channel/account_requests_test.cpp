@@ -199,7 +199,8 @@ TEST_F(ChannelAccountTest, LogoutTypesThinOrEmptyTheLoginState)
         EXPECT_EQ(content().empty(), c.empties);
         EXPECT_FALSE(content().has("token_key"));
         EXPECT_EQ(called, c.empties ? 0 : 1);
-        EXPECT_EQ(delegateCalls, c.empties ? std::vector<std::string>{"logout:v-sub_guid"} : std::vector<std::string>{});
+        EXPECT_EQ(delegateCalls,
+                  c.empties ? std::vector<std::string>{"logout:v-sub_guid"} : std::vector<std::string>{});
         const auto request = sent("logout");
         ASSERT_EQ(request.size(), 1u);
         EXPECT_EQ(request[0].fields.at("user_guid"), "v-sub_guid");
@@ -209,7 +210,8 @@ TEST_F(ChannelAccountTest, LogoutTypesThinOrEmptyTheLoginState)
 
 TEST_F(ChannelAccountTest, QuickPlayStoresTheGuestAndReportsTheLogin)
 {
-    startFake(route("fastlogin", R"({"body":{"code":1,"data":{"guid":"g9","token_key":"k9","force_registe_warn":35}}})"));
+    startFake(
+        route("fastlogin", R"({"body":{"code":1,"data":{"guid":"g9","token_key":"k9","force_registe_warn":35}}})"));
     JQUserHandle::requestQuickLog(recorder());
     const JQUserMsg::Ref msg = reply();
     ASSERT_TRUE(msg);

@@ -145,7 +145,7 @@ TEST_F(UpdateCheckTest, UpdateOpensOnlyWebAddresses)
         driver.tap(prompt->btnUpdate());
         EXPECT_FALSE(KitDriver::find("JQUpdateV"));
         EXPECT_EQ(opened, std::string(url).compare(0, 8, "https://") == 0 ? std::vector<std::string>{url}
-                                                                            : std::vector<std::string>{});
+                                                                          : std::vector<std::string>{});
         reset();
     }
 }

@@ -32,8 +32,9 @@ Bytes operator+(Bytes a, const Bytes& b)
     return a;
 }
 
-class TcpManagerTest : public ::testing::Test {
-protected:
+class TcpManagerTest : public ::testing::Test
+{
+  protected:
     void connect()
     {
         ASSERT_EQ(client.CreatConnect(), 0);
@@ -59,11 +60,12 @@ protected:
 
 TEST_F(TcpManagerTest, FramesMessagesBigEndianWithMarkerAndLength)
 {
-    struct Case {
+    struct Case
+    {
         const char* name;
         int type;
         int command;
-        const Bytes* payload;  // through an output stream; null: no stream
+        const Bytes* payload; // through an output stream; null: no stream
         Bytes wire;
     };
     const Bytes abc{1, 2, 3};
@@ -94,7 +96,7 @@ TEST_F(TcpManagerTest, FramesMessagesBigEndianWithMarkerAndLength)
 TEST_F(TcpManagerTest, QueuedMessagesWaitForTheConnectionOrAreDroppedByClose)
 {
     client.sendMessage(9, 9);
-    client.closeConnect();  // drops (9, 9)
+    client.closeConnect(); // drops (9, 9)
     client.sendMessage(1, 1);
     connect();
     EXPECT_EQ(server.read(10), (Bytes{0x54, 0x51, 0, 0, 0, 4, 0, 1, 0, 1}));
@@ -109,7 +111,7 @@ TEST_F(TcpManagerTest, RefusesPayloadsLargerThanARecordHolds)
     _Outputstream* tooBig = ZelIO::creatOutputstream1();
     _byteArray run{static_cast<int32_t>(big.size()), const_cast<uint8_t*>(big.data())};
     ZelIO::writebytes(tooBig, &run);
-    EXPECT_EQ(client.sendMessage(1, 1, tooBig), -1);  // the stream is freed all the same
+    EXPECT_EQ(client.sendMessage(1, 1, tooBig), -1); // the stream is freed all the same
     EXPECT_EQ(client.sendMessage(1, 1, nullptr), -1);
 
     EXPECT_EQ(client.addMsg(2, 3, big.data(), kivmsg::kMaxBody), 0);
@@ -124,13 +126,13 @@ TEST_F(TcpManagerTest, ReceivedFramesBecomeRecordsInOrder)
 {
     connect();
     EXPECT_EQ(client.getFirstMsg(), nullptr);
-    client.freeFirstMsg();  // nothing to free
+    client.freeFirstMsg(); // nothing to free
     server.send({0, 0, 0, 0x0D, 0, 1, 0, 2, 0, 0, 0, 0, 0, 3, 0x41, 0x42, 0x43});
     server.send(GameServerPeer::frame(-1, 7, {}, 1));
     ASSERT_TRUE(waitForMessage());
 
     kivmsg* first = client.getFirstMsg();
-    EXPECT_EQ(client.getFirstMsg(), first);  // stays queued until freed
+    EXPECT_EQ(client.getFirstMsg(), first); // stays queued until freed
     EXPECT_EQ(first->Version, 0);
     EXPECT_EQ(first->m_type, 1);
     EXPECT_EQ(first->m_cmd, 2);
@@ -185,7 +187,7 @@ TEST_F(TcpManagerTest, ZeroLengthWordIsLoseConnect)
     EXPECT_NE(log.find("Engine: Lose Connect!!!\n"), std::string::npos) << log;
     EXPECT_EQ(log.find("Connect ERROR"), std::string::npos) << log;
     EXPECT_EQ(client.errorType.load(), 2);
-    ASSERT_NE(client.getFirstMsg(), nullptr);  // received before the end: still the scripts'
+    ASSERT_NE(client.getFirstMsg(), nullptr); // received before the end: still the scripts'
     client.freeFirstMsg();
     EXPECT_EQ(client.getFirstMsg(), nullptr);
 }
@@ -210,7 +212,8 @@ TEST_F(TcpManagerTest, PeerCloseIsConnectError)
 
 TEST_F(TcpManagerTest, MalformedFramesCloseTheConnection)
 {
-    struct Case {
+    struct Case
+    {
         const char* name;
         Bytes bytes;
     };
@@ -230,7 +233,7 @@ TEST_F(TcpManagerTest, MalformedFramesCloseTheConnection)
         if (std::string(c.name).find("cut short") != std::string::npos)
             server.closeClient();
         else
-            server.send(GameServerPeer::frame(1, 1, {}));  // must not be read as a frame of its own
+            server.send(GameServerPeer::frame(1, 1, {})); // must not be read as a frame of its own
         const bool closed = waitForState(ConnectState_null);
         const std::string log = testing::internal::GetCapturedStdout();
         ASSERT_TRUE(closed) << c.name;
@@ -244,7 +247,7 @@ TEST_F(TcpManagerTest, BodyShorterThanItsFrameSkipsThePadding)
 {
     connect();
     server.send(lengthWord(16) + Bytes{0, 4, 0, 5, 0, 0, 0, 0, 0, 2, 7, 8, 0xEE, 0xEE, 0xEE, 0xEE});
-    server.send(GameServerPeer::frame(6, 6, {1}));  // read where it starts, after the padding
+    server.send(GameServerPeer::frame(6, 6, {1})); // read where it starts, after the padding
     ASSERT_TRUE(waitUntil([&] { return client.getFirstMsg() && client.getFirstMsg()->m_type == 4; }));
     kivmsg* padded = client.getFirstMsg();
     EXPECT_EQ(padded->m_cmd, 5);
@@ -294,11 +297,12 @@ TEST_F(TcpManagerTest, FramesReceivedBeforeThePeerClosesStayUntilTakenOrTheNextC
 
 TEST_F(TcpManagerTest, FullReceiveQueueStopsReadingAndLosesNothing)
 {
-    struct Case {
+    struct Case
+    {
         const char* name;
         size_t maxRecords, maxBytes;
         int bodySize;
-        size_t mostRecords;  // the queue may pass a byte bound by the frame that reached it
+        size_t mostRecords; // the queue may pass a byte bound by the frame that reached it
     };
     const Case cases[] = {
         {"record bound", 4, 1u << 20, 50, 4},
@@ -314,14 +318,14 @@ TEST_F(TcpManagerTest, FullReceiveQueueStopsReadingAndLosesNothing)
         for (int i = 0; i < kFrames; ++i)
             burst = burst + GameServerPeer::frame(static_cast<int16_t>(i), 1, Bytes(c.bodySize, uint8_t(i)));
         server.send(burst);
-        server.closeClient();  // the close waits behind the unread frames
+        server.closeClient(); // the close waits behind the unread frames
 
         size_t records = 0, bytes = 0;
         int received = 0;
         const bool all = waitUntil([&] {
             client.receiveQueueSize(&records, &bytes);
             EXPECT_LE(records, c.mostRecords);
-            EXPECT_EQ(bytes, records * (12 + c.bodySize));  // each record sized by its payload
+            EXPECT_EQ(bytes, records * (12 + c.bodySize)); // each record sized by its payload
             if (kivmsg* msg = client.getFirstMsg()) {
                 EXPECT_EQ(msg->m_type, received);
                 EXPECT_EQ(msg->m_body[c.bodySize - 1], uint8_t(received));
@@ -344,7 +348,7 @@ TEST_F(TcpManagerTest, FullSendQueueRefusesMessages)
     EXPECT_EQ(client.sendMessage(3, 3), -1);
     _Outputstream* stream = ZelIO::creatOutputstream1();
     ZelIO::writebyte(stream, 7);
-    EXPECT_EQ(client.sendMessage(4, 4, stream), -1);  // the stream is freed all the same
+    EXPECT_EQ(client.sendMessage(4, 4, stream), -1); // the stream is freed all the same
     EXPECT_NE(testing::internal::GetCapturedStdout().find("the send queue is full"), std::string::npos);
 
     // A byte bound: 12 bytes of record and the body each.
@@ -397,13 +401,14 @@ TEST_F(TcpManagerTest, ScriptCloseFreesEverything)
     EXPECT_EQ(client.closeConnect(), 0);
     EXPECT_EQ(client.getConnectState(), ConnectState_null);
     EXPECT_EQ(client.getFirstMsg(), nullptr);
-    EXPECT_EQ(client.closeConnect(), 0);  // no socket left
-    EXPECT_EQ(client.errorType.load(), 0);  // a close on purpose is no error
+    EXPECT_EQ(client.closeConnect(), 0);   // no socket left
+    EXPECT_EQ(client.errorType.load(), 0); // a close on purpose is no error
 }
 
 TEST_F(TcpManagerTest, FailedConnectionAttemptsEndInStateFail)
 {
-    struct Case {
+    struct Case
+    {
         const char* name;
         bool createSocket;
         std::string host;
@@ -451,14 +456,14 @@ TEST_F(TcpManagerTest, ConnectWhileConnectingIsIgnoredAndCloseAbandonsTheAttempt
     ASSERT_EQ(client.CreatConnect(), 0);
     client.Connect("127.0.0.1", busy.port());
     EXPECT_EQ(client.getConnectState(), ConnectState_Connecting);
-    client.Connect("127.0.0.1", server.port());  // ignored
+    client.Connect("127.0.0.1", server.port()); // ignored
     EXPECT_FALSE(server.accept(50));
     EXPECT_EQ(client.getConnectState(), ConnectState_Connecting);
 
     client.closeConnect();
     EXPECT_EQ(client.getConnectState(), ConnectState_null);
     EXPECT_EQ(client.errorType.load(), 0);
-    connect();  // the abandoned attempt does not disturb the next one
+    connect(); // the abandoned attempt does not disturb the next one
     EXPECT_EQ(client.getConnectState(), ConnectState_ok);
     ::close(filler);
 }
@@ -515,4 +520,4 @@ TEST(TcpManagerInstance, IsOneProcessWideClient)
     EXPECT_EQ(TcpManager::Clean(), 0);
 }
 
-}  // namespace
+} // namespace

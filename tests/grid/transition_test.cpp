@@ -90,11 +90,13 @@ class TransitionTest : public gridtest::WindowTest
 
 TEST_F(TransitionTest, EveryKindEndsOnTheIncomingSceneAtRest)
 {
-    const struct {
+    const struct
+    {
         const char* name;
         Factory make;
     } kinds[] = {
-        {"scene", [](float d, CCScene* s) -> CCTransitionScene* {
+        {"scene",
+         [](float d, CCScene* s) -> CCTransitionScene* {
              // The base starts no action of its own: finish it by hand.
              CCTransitionScene* t = CCTransitionScene::create(d, s);
              t->finishTransition();
@@ -110,16 +112,13 @@ TEST_F(TransitionTest, EveryKindEndsOnTheIncomingSceneAtRest)
         {"slide-r", [](float d, CCScene* s) -> CCTransitionScene* { return CCTransitionSlideInR::create(d, s); }},
         {"slide-t", [](float d, CCScene* s) -> CCTransitionScene* { return CCTransitionSlideInT::create(d, s); }},
         {"slide-b", [](float d, CCScene* s) -> CCTransitionScene* { return CCTransitionSlideInB::create(d, s); }},
-        {"shrink-grow",
-         [](float d, CCScene* s) -> CCTransitionScene* { return CCTransitionShrinkGrow::create(d, s); }},
+        {"shrink-grow", [](float d, CCScene* s) -> CCTransitionScene* { return CCTransitionShrinkGrow::create(d, s); }},
         {"flip-x", [](float d, CCScene* s) -> CCTransitionScene* { return CCTransitionFlipX::create(d, s); }},
         {"flip-y", [](float d, CCScene* s) -> CCTransitionScene* { return CCTransitionFlipY::create(d, s); }},
         {"flip-angular",
          [](float d, CCScene* s) -> CCTransitionScene* { return CCTransitionFlipAngular::create(d, s); }},
-        {"zoom-flip-x",
-         [](float d, CCScene* s) -> CCTransitionScene* { return CCTransitionZoomFlipX::create(d, s); }},
-        {"zoom-flip-y",
-         [](float d, CCScene* s) -> CCTransitionScene* { return CCTransitionZoomFlipY::create(d, s); }},
+        {"zoom-flip-x", [](float d, CCScene* s) -> CCTransitionScene* { return CCTransitionZoomFlipX::create(d, s); }},
+        {"zoom-flip-y", [](float d, CCScene* s) -> CCTransitionScene* { return CCTransitionZoomFlipY::create(d, s); }},
         {"zoom-flip-angular",
          [](float d, CCScene* s) -> CCTransitionScene* { return CCTransitionZoomFlipAngular::create(d, s); }},
         {"fade", [](float d, CCScene* s) -> CCTransitionScene* { return CCTransitionFade::create(d, s); }},
@@ -159,7 +158,7 @@ TEST_F(TransitionTest, EveryKindEndsOnTheIncomingSceneAtRest)
             CCScene* in = colourScene(colour);
             CCTransitionScene* transition = kind.make(duration, in);
             ASSERT_NE(transition, nullptr) << kind.name;
-            transition->retain();  // kept past the hand-over to look at its children
+            transition->retain(); // kept past the hand-over to look at its children
             director_->replaceScene(transition);
             frame();
             EXPECT_EQ(director_->getRunningScene(), transition) << kind.name;

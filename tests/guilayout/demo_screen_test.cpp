@@ -18,15 +18,18 @@ using namespace engine::extension;
 
 namespace {
 
-class DemoScreen : public guilayout::LayoutTest {
-protected:
+class DemoScreen : public guilayout::LayoutTest
+{
+  protected:
     // The screen's design fills the surface, as it does in the client.
-    void SetUp() override {
+    void SetUp() override
+    {
         LayoutTest::SetUp();
         CCFileUtils::sharedFileUtils()->addSearchPath(APP_RESOURCES);
         CCEGLView::sharedOpenGLView()->setDesignResolutionSize(640, 1136, kResolutionShowAll);
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         CCEGLView::sharedOpenGLView()->setDesignResolutionSize(640, 960, kResolutionShowAll);
         CCFileUtils::sharedFileUtils()->dropSearchPath(APP_RESOURCES);
         LayoutTest::TearDown();
@@ -35,22 +38,29 @@ protected:
 
 // The shared helpers take points of the 640 x 960 design shown 88 pixels up; these take
 // points of the full-surface design.
-float fromTallDesign(float y) { return y - luascene::kLetterbox; }
+float fromTallDesign(float y)
+{
+    return y - luascene::kLetterbox;
+}
 
-void drag(float x, float fromY, float toY) {
+void drag(float x, float fromY, float toY)
+{
     gui::touchBegan(x, fromTallDesign(fromY));
-    for (int step = 1; step <= 4; ++step) gui::touchMoved(x, fromTallDesign(fromY + (toY - fromY) * step / 4));
+    for (int step = 1; step <= 4; ++step)
+        gui::touchMoved(x, fromTallDesign(fromY + (toY - fromY) * step / 4));
     gui::touchEnded(x, fromTallDesign(toY));
 }
 
-void expectColour(float x, float y, int r, int g, int b, const char* what) {
+void expectColour(float x, float y, int r, int g, int b, const char* what)
+{
     const std::vector<uint8_t> pixel = gui::pixelAt(x, fromTallDesign(y));
     EXPECT_NEAR(pixel[0], r, 6) << what;
     EXPECT_NEAR(pixel[1], g, 6) << what;
     EXPECT_NEAR(pixel[2], b, 6) << what;
 }
 
-TEST_F(DemoScreen, LoadsThroughTheGameLoaderAndDraws) {
+TEST_F(DemoScreen, LoadsThroughTheGameLoaderAndDraws)
+{
     EXPECT_EQ(MyGui::createGui("ui/no_such_screen.json"), nullptr);
     UIWidget* root = MyGui::createGui("ui/demo_screen.json");
     ASSERT_NE(root, nullptr);
@@ -78,7 +88,8 @@ TEST_F(DemoScreen, LoadsThroughTheGameLoaderAndDraws) {
     expectColour(250, 580, 60, 75, 110, "last row");
 }
 
-TEST_F(DemoScreen, ListAndSliderFollowTouches) {
+TEST_F(DemoScreen, ListAndSliderFollowTouches)
+{
     UIWidget* root = MyGui::createGui("ui/demo_screen.json");
     ASSERT_NE(root, nullptr);
     layer->addWidget(root);
@@ -99,4 +110,4 @@ TEST_F(DemoScreen, ListAndSliderFollowTouches) {
     EXPECT_EQ(slider->getPercent(), 75);
 }
 
-}  // namespace
+} // namespace

@@ -8,9 +8,9 @@
 #include <sys/stat.h>
 
 #include <atomic>
-#include <cstdio>
 #include <chrono>
 #include <condition_variable>
+#include <cstdio>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -226,4 +226,4 @@ TEST(DesktopOpener, SaysWhyAPageCannotBeOpened)
     setenv("PATH", savedPath.c_str(), 1);
 }
 
-}  // namespace
+} // namespace

@@ -21,8 +21,9 @@ using namespace engine;
 
 namespace {
 
-class TestApp : public CCApplication {
-public:
+class TestApp : public CCApplication
+{
+  public:
     bool launchResult = true;
     int launches = 0;
     bool onLaunchFinished() override
@@ -34,8 +35,9 @@ public:
     void onEnterForeground() override {}
 };
 
-class PlatformShell : public ::testing::Test {
-protected:
+class PlatformShell : public ::testing::Test
+{
+  protected:
     void TearDown() override
     {
         CCDirectorCaller::destroy();
@@ -47,7 +49,8 @@ protected:
 
 TEST_F(PlatformShell, AnimationIntervalBecomesDisplayRefreshesPerFrame)
 {
-    const struct {
+    const struct
+    {
         double seconds;
         int refreshes;
     } cases[] = {{1.0 / 60, 1}, {0.025, 1}, {0.25, 15}, {0.5, 30}};
@@ -95,12 +98,13 @@ TEST_F(PlatformShell, ApplicationMisuseStopsTheProcess)
 
 TEST_F(PlatformShell, LanguageIdentifiersMapToLanguageCodes)
 {
-    const struct {
+    const struct
+    {
         const char* id;
         ccLanguageType language;
     } cases[] = {{"zh-Hans", kLanguageChinese}, {"pt-BR", kLanguagePortuguese}, {"sv", kLanguageEnglish},
-                 {"en-GB", kLanguageEnglish},   {"ja", kLanguageJapanese},       {"ar_EG", kLanguageArabic},
-                 {"hu", kLanguageHungarian},    {"zho", kLanguageEnglish},       {"", kLanguageEnglish}};
+                 {"en-GB", kLanguageEnglish},   {"ja", kLanguageJapanese},      {"ar_EG", kLanguageArabic},
+                 {"hu", kLanguageHungarian},    {"zho", kLanguageEnglish},      {"", kLanguageEnglish}};
     for (const auto& c : cases)
         EXPECT_EQ(CCApplication::languageFromIdentifier(c.id), c.language) << c.id;
 
@@ -123,7 +127,8 @@ TEST_F(PlatformShell, TargetPlatformFollowsTheDeviceIdiom)
 
 TEST_F(PlatformShell, ScreenDensityFromScaleAndIdiomIsCached)
 {
-    const struct {
+    const struct
+    {
         const char* device;
         int dpi;
     } cases[] = {{"ipad", 264}, {"iphone", 326}, {"ipad2", 132}, {"iphone3gs", 163}};
@@ -134,7 +139,7 @@ TEST_F(PlatformShell, ScreenDensityFromScaleAndIdiomIsCached)
     host::Device::select("ipad");
     EXPECT_EQ(CCDeviceInfo::screenDPI(), 264);
     host::Device::select("iphone");
-    EXPECT_EQ(CCDeviceInfo::screenDPI(), 264);  // the first answer stays
+    EXPECT_EQ(CCDeviceInfo::screenDPI(), 264); // the first answer stays
 }
 
 TEST_F(PlatformShell, TimeOfDayReadsTheInjectedClock)
@@ -173,7 +178,7 @@ TEST_F(PlatformShell, GLViewTakesTheSurfaceSizeAndSetsTheViewport)
     view->setViewPortInPoints(1.9f, 2, 30.5f, 20);
     GLint viewport[4] = {};
     glGetIntegerv(GL_VIEWPORT, viewport);
-    EXPECT_EQ(viewport[0], 1);  // truncated
+    EXPECT_EQ(viewport[0], 1); // truncated
     EXPECT_EQ(viewport[1], 2);
     EXPECT_EQ(viewport[2], 30);
     EXPECT_EQ(viewport[3], 20);
@@ -243,9 +248,9 @@ TEST_F(PlatformShell, DirectorRunsFromTheDisplayLinkWithExactDeltas)
     EXPECT_EQ(CCDirectorCaller::sharedDirectorCaller()->getInterval(), 1);
 
     director->end();
-    loop.runOnce();  // tears down; closing the view ends the loop
+    loop.runOnce(); // tears down; closing the view ends the loop
     EXPECT_TRUE(loop.hasQuit());
     CCEGLView::sharedOpenGLView()->setSurface(nullptr);
 }
 
-}  // namespace
+} // namespace

@@ -14,7 +14,8 @@
 
 namespace {
 
-struct Recorder : host::LifecycleListener, host::InputListener {
+struct Recorder : host::LifecycleListener, host::InputListener
+{
     std::vector<std::string> calls;
     void willResignActive() override { calls.push_back("resign"); }
     void didBecomeActive() override { calls.push_back("active"); }
@@ -23,8 +24,7 @@ struct Recorder : host::LifecycleListener, host::InputListener {
     void didReceiveMemoryWarning() override { calls.push_back("memory"); }
     void willTerminate() override { calls.push_back("terminate"); }
     void didResize(int w, int h) override { calls.push_back("resize " + std::to_string(w) + "x" + std::to_string(h)); }
-    void onTouches(host::TouchPhase phase, int count, const int64_t ids[], const float xs[],
-                   const float ys[]) override
+    void onTouches(host::TouchPhase phase, int count, const int64_t ids[], const float xs[], const float ys[]) override
     {
         static const char* names[] = {"began", "moved", "ended", "cancelled"};
         for (int i = 0; i < count; ++i) {
@@ -39,8 +39,9 @@ struct Recorder : host::LifecycleListener, host::InputListener {
     void onTextInput(const char* utf8) override { calls.push_back(std::string("text ") + utf8); }
 };
 
-class RunLoopTest : public ::testing::Test {
-protected:
+class RunLoopTest : public ::testing::Test
+{
+  protected:
     void SetUp() override
     {
         loop.setLifecycleListener(&recorder);
@@ -91,7 +92,7 @@ TEST_F(RunLoopTest, FrameLimitEndsTheLoopAfterTheLastFrame)
 
     EXPECT_EQ(loop.run(), 0);
     EXPECT_EQ(fired, 5);
-    EXPECT_EQ(firedWhenWarned, 4);  // told just before the last frame
+    EXPECT_EQ(firedWhenWarned, 4); // told just before the last frame
     EXPECT_TRUE(loop.hasQuit());
     EXPECT_EQ(recorder.calls, std::vector<std::string>{"terminate"});
     EXPECT_FALSE(loop.runOnce());
@@ -106,7 +107,7 @@ TEST_F(RunLoopTest, CallbacksMayReplaceOrDropLinksWhileFiring)
     std::unique_ptr<host::DisplayLink> first;
     first.reset(new host::DisplayLink([&] {
         ++oldFired;
-        other.reset();  // destroyed before its turn in this frame
+        other.reset(); // destroyed before its turn in this frame
         replacement.reset(new host::DisplayLink([&] { ++newFired; }));
         replacement->addToRunLoop(loop);
         first->invalidate();
@@ -117,7 +118,7 @@ TEST_F(RunLoopTest, CallbacksMayReplaceOrDropLinksWhileFiring)
     ASSERT_TRUE(loop.runOnce());
     EXPECT_EQ(oldFired, 1);
     EXPECT_EQ(otherFired, 0);
-    EXPECT_EQ(newFired, 0);  // a link added during a frame waits for the next one
+    EXPECT_EQ(newFired, 0); // a link added during a frame waits for the next one
     ASSERT_TRUE(loop.runOnce());
     EXPECT_EQ(oldFired, 1);
     EXPECT_EQ(newFired, 1);
@@ -126,21 +127,21 @@ TEST_F(RunLoopTest, CallbacksMayReplaceOrDropLinksWhileFiring)
 TEST_F(RunLoopTest, RealTimePacingFiresEveryIntervalOfRefreshes)
 {
     loop.setPacing(host::RunLoop::Pacing::RealTime);
-    host::Clock::useManual(1000000);  // drive "real" time by hand
+    host::Clock::useManual(1000000); // drive "real" time by hand
     int fired = 0;
     host::DisplayLink link([&] { ++fired; });
-    link.setFrameInterval(2);  // 1/30 s
+    link.setFrameInterval(2); // 1/30 s
     link.addToRunLoop(loop);
 
-    loop.runOnce();  // due at once
+    loop.runOnce(); // due at once
     EXPECT_EQ(fired, 1);
     host::Clock::advanceMicros(20000);
-    loop.runOnce();  // not due yet: waits briefly, fires nothing
+    loop.runOnce(); // not due yet: waits briefly, fires nothing
     EXPECT_EQ(fired, 1);
     host::Clock::advanceMicros(14000);
     loop.runOnce();
     EXPECT_EQ(fired, 2);
-    host::Clock::advanceMicros(500000);  // far behind: one frame, no burst of catch-up frames
+    host::Clock::advanceMicros(500000); // far behind: one frame, no burst of catch-up frames
     loop.runOnce();
     loop.runOnce();
     EXPECT_EQ(fired, 3);
@@ -165,11 +166,11 @@ SDL_Event simpleEvent(Uint32 type)
 TEST_F(RunLoopTest, WindowAndSystemEventsBecomeLifeCycleCalls)
 {
     const SDL_Event events[] = {
-        windowEvent(SDL_WINDOWEVENT_FOCUS_LOST),  windowEvent(SDL_WINDOWEVENT_FOCUS_LOST),
-        windowEvent(SDL_WINDOWEVENT_MINIMIZED),   windowEvent(SDL_WINDOWEVENT_RESTORED),
-        windowEvent(SDL_WINDOWEVENT_RESTORED),    windowEvent(SDL_WINDOWEVENT_FOCUS_GAINED),
-        simpleEvent(SDL_APP_LOWMEMORY),           simpleEvent(SDL_APP_WILLENTERBACKGROUND),
-        simpleEvent(SDL_APP_DIDENTERBACKGROUND),  simpleEvent(SDL_APP_WILLENTERFOREGROUND),
+        windowEvent(SDL_WINDOWEVENT_FOCUS_LOST), windowEvent(SDL_WINDOWEVENT_FOCUS_LOST),
+        windowEvent(SDL_WINDOWEVENT_MINIMIZED),  windowEvent(SDL_WINDOWEVENT_RESTORED),
+        windowEvent(SDL_WINDOWEVENT_RESTORED),   windowEvent(SDL_WINDOWEVENT_FOCUS_GAINED),
+        simpleEvent(SDL_APP_LOWMEMORY),          simpleEvent(SDL_APP_WILLENTERBACKGROUND),
+        simpleEvent(SDL_APP_DIDENTERBACKGROUND), simpleEvent(SDL_APP_WILLENTERFOREGROUND),
         simpleEvent(SDL_APP_DIDENTERFOREGROUND),
     };
     for (const SDL_Event& e : events)
@@ -207,7 +208,7 @@ TEST_F(RunLoopTest, MouseFingersKeysAndTextReachTheInputListener)
 {
     loop.setSurfaceSize(640, 1136);
     SDL_Event e = {};
-    e.type = SDL_MOUSEMOTION;  // no button held: not a touch
+    e.type = SDL_MOUSEMOTION; // no button held: not a touch
     e.motion.x = 5;
     loop.dispatchEvent(e);
 
@@ -230,14 +231,14 @@ TEST_F(RunLoopTest, MouseFingersKeysAndTextReachTheInputListener)
     loop.dispatchEvent(e);
 
     e = {};
-    e.type = SDL_MOUSEBUTTONDOWN;  // a mouse event synthesised from a finger is not doubled
+    e.type = SDL_MOUSEBUTTONDOWN; // a mouse event synthesised from a finger is not doubled
     e.button.button = SDL_BUTTON_LEFT;
     e.button.which = SDL_TOUCH_MOUSEID;
     loop.dispatchEvent(e);
 
     e = {};
     e.type = SDL_FINGERDOWN;
-    e.tfinger.fingerId = 0x123456789ALL;  // needs all 64 bits
+    e.tfinger.fingerId = 0x123456789ALL; // needs all 64 bits
     e.tfinger.x = 0.5f;
     e.tfinger.y = 0.25f;
     loop.dispatchEvent(e);
@@ -248,7 +249,7 @@ TEST_F(RunLoopTest, MouseFingersKeysAndTextReachTheInputListener)
     e.type = SDL_KEYDOWN;
     e.key.keysym.sym = SDLK_BACKSPACE;
     loop.dispatchEvent(e);
-    e.key.repeat = 1;  // auto-repeat is not a new key press
+    e.key.repeat = 1; // auto-repeat is not a new key press
     loop.dispatchEvent(e);
     e.type = SDL_KEYUP;
     e.key.repeat = 0;
@@ -262,11 +263,10 @@ TEST_F(RunLoopTest, MouseFingersKeysAndTextReachTheInputListener)
     const std::string mouse = std::to_string(host::kMouseTouchId);
     const std::string finger = std::to_string(0x123456789ALL);
     const std::string backspace = std::to_string(SDLK_BACKSPACE);
-    EXPECT_EQ(recorder.calls,
-              (std::vector<std::string>{"began " + mouse + " 10,20", "moved " + mouse + " 11,22",
-                                        "ended " + mouse + " 12,24", "began " + finger + " 320,284",
-                                        "ended " + finger + " 320,284", "down " + backspace, "up " + backspace,
-                                        "text \xE4\xBD\xA0"}));
+    EXPECT_EQ(recorder.calls, (std::vector<std::string>{"began " + mouse + " 10,20", "moved " + mouse + " 11,22",
+                                                        "ended " + mouse + " 12,24", "began " + finger + " 320,284",
+                                                        "ended " + finger + " 320,284", "down " + backspace,
+                                                        "up " + backspace, "text \xE4\xBD\xA0"}));
 }
 
-}  // namespace
+} // namespace

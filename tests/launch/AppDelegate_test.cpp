@@ -25,8 +25,8 @@
 #include "engine/runtime/CCDirector.h"
 #include "engine/runtime/CCScriptSupport.h"
 #include "game/PageText.h"
-#include "host/DeviceInfo.h"
 #include "host/AudioPlayer.h"
+#include "host/DeviceInfo.h"
 #include "host/GLSurface.h"
 #include "scripting/lua/CCLuaEngine.h"
 #include "tests/support/ClientProcess.h"
@@ -79,8 +79,9 @@ void launchAndDescribe(int w, int h)
     const std::string root = testsupport::makeTempDir("launch");
     setenv("ENGINE_USER_ROOT", root.c_str(), 1);
     const std::string bundle = bundleWithMain("launched = 'yes'\n");
-    writeFile(bundle + "/AppInfo.plist", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"
-                                         "<key>bundleDisplayName</key><string>Star Expedition</string></dict></plist>\n");
+    writeFile(bundle + "/AppInfo.plist",
+              "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"
+              "<key>bundleDisplayName</key><string>Star Expedition</string></dict></plist>\n");
     CCFileUtils::setBundleRoot(bundle);
     std::string error;
     std::unique_ptr<host::GLSurface> surface = host::GLSurface::create(w, h, &error);
@@ -326,7 +327,7 @@ TEST(ClientLaunch, FailingMainScriptLeavesItsErrorOnScreen)
         ASSERT_TRUE(testsupport::readScreenshot(shot, &picture)) << c.script;
         const std::vector<uint8_t> page = picture.pixel(picture.width - 4, picture.height - 4);
         const bool red = page[0] == 90 && page[1] == 16 && page[2] == 16;
-        int light = 0;  // the error's text below the heading
+        int light = 0; // the error's text below the heading
         for (int y = 70; y < 240; ++y)
             for (int x = 0; x < picture.width; ++x) {
                 const std::vector<uint8_t> p = picture.pixel(x, y);

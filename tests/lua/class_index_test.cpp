@@ -9,7 +9,8 @@
 
 namespace {
 
-struct LookupCase {
+struct LookupCase
+{
     const char* name;
     const char* chunk; // the chunk's value, through tostring
     const char* expected;
@@ -31,8 +32,8 @@ const LookupCase kCases[] = {
     {"BaseClass", "return s.setPosition == CCNode.setPosition", "true"},
     {"Missing", "return s.noSuchName", "nil"},
     {"CallThroughTheChain", "s:setPosition(3, 4) return s:getPositionX() + s:getPositionY()", "7"},
-    {"AddedToABaseLater",
-     "local a = s.setPosition rawset(CCNode, 'twice', function() return 2 end) return s:twice()", "2"},
+    {"AddedToABaseLater", "local a = s.setPosition rawset(CCNode, 'twice', function() return 2 end) return s:twice()",
+     "2"},
     {"ReplacedInTheBaseAfterALookup",
      "rawset(CCNode, 'twice', function() return 2 end) local a = s:twice() "
      "rawset(CCNode, 'twice', function() return 3 end) return a .. s:twice()",
@@ -62,8 +63,8 @@ const LookupCase kCases[] = {
      "rawset(CCNodeRGBA, 'which', function() return 'rgba' end) rawset(CCNode, 'which', function() return 'node' end) "
      "local a = s:which() rawset(CCNodeRGBA, 'which', nil) return a .. s:which()",
      "rgbanode"},
-    {"PeerRemovedAgain", "tolua.setpeer(s, {setPosition = 5}) tolua.setpeer(s, nil) return s.setPosition == CCNode.setPosition",
-     "true"},
+    {"PeerRemovedAgain",
+     "tolua.setpeer(s, {setPosition = 5}) tolua.setpeer(s, nil) return s.setPosition == CCNode.setPosition", "true"},
     {"PeerTableFirst", "tolua.setpeer(s, {setPosition = 5}) return s.setPosition", "5"},
     {"FieldStoredOnTheObject", "s.custom = 'mine' return s.custom", "mine"},
     {"AccessorField", "local p = CCPoint(3, 4) return p.x + p.y", "7"},
@@ -90,7 +91,8 @@ INSTANTIATE_TEST_SUITE_P(Lookups, ClassIndexTest, ::testing::ValuesIn(kCases),
 
 // Class tables inherit their bases' functions, as game scripts expect (`CCNode.setPosition`
 // reached as `CCSprite.setPosition`, class helpers reading a base's functions).
-struct InheritedCase {
+struct InheritedCase
+{
     const char* classTable;
     const char* base;
     const char* name;
@@ -107,14 +109,10 @@ TEST_P(ClassTableInheritanceTest, ReachesTheBasesFunction)
 }
 
 const InheritedCase kInheritedCases[] = {
-    {"CCSprite", "CCNode", "setPosition"},
-    {"CCLayer", "CCNode", "addChild"},
-    {"CCLayerColor", "CCLayer", "setTouchEnabled"},
-    {"CCLabelTTF", "CCSprite", "setTexture"},
-    {"CCMenuItemImage", "CCMenuItem", "activate"},
-    {"CCMoveBy", "CCAction", "getTag"},
-    {"CCGrid3DAction", "CCGridAction", "create"},
-    {"CCParticleSystemQuad", "CCNode", "setPosition"},
+    {"CCSprite", "CCNode", "setPosition"},          {"CCLayer", "CCNode", "addChild"},
+    {"CCLayerColor", "CCLayer", "setTouchEnabled"}, {"CCLabelTTF", "CCSprite", "setTexture"},
+    {"CCMenuItemImage", "CCMenuItem", "activate"},  {"CCMoveBy", "CCAction", "getTag"},
+    {"CCGrid3DAction", "CCGridAction", "create"},   {"CCParticleSystemQuad", "CCNode", "setPosition"},
     {"CCTransitionFade", "CCNode", "getChildren"},
 };
 

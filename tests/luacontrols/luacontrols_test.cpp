@@ -11,9 +11,9 @@
 #include "extensions/gui/LuaScrollTableBindings.h"
 #include "extensions/lua/LuaExtensionModules.h"
 #include "host/RunLoop.h"
+#include "scripting/lua/tolua_fix.h"
 #include "tests/controls/controls_support.h"
 #include "tests/gui/gui_support.h"
-#include "scripting/lua/tolua_fix.h"
 #include "tests/support/LuaRegistrationAudit.h"
 
 using namespace engine;
@@ -21,38 +21,46 @@ using namespace engine;
 namespace {
 
 // The extensions' class tables inherit their bases' functions, engine bases included.
-TEST(LuaControlsRegistration, ClassTablesReachTheirBasesFunctions) {
+TEST(LuaControlsRegistration, ClassTablesReachTheirBasesFunctions)
+{
     luatest::FreshStack fresh;
     lua_State* L = fresh.L();
     openEngineExtensionLuaModules(L);
     const char* const cases[][3] = {
-        {"CCScale9Sprite", "CCNode", "setPosition"},
-        {"CCControlButton", "CCNode", "addChild"},
-        {"CCEditBox", "CCControlButton", "setTitleForState"},
-        {"CCControlSlider", "CCLayer", "setTouchEnabled"},
+        {"CCScale9Sprite", "CCNode", "setPosition"},          {"CCControlButton", "CCNode", "addChild"},
+        {"CCEditBox", "CCControlButton", "setTitleForState"}, {"CCControlSlider", "CCLayer", "setTouchEnabled"},
         {"CCTableView", "CCScrollView", "setContentOffset"},
     };
-    for (const auto& c : cases) EXPECT_TRUE(luatest::reachesBaseFunction(L, c[0], c[1], c[2]));
+    for (const auto& c : cases)
+        EXPECT_TRUE(luatest::reachesBaseFunction(L, c[0], c[1], c[2]));
 }
 
-TEST(LuaControlsRegistration, ModulesInOrderWithBasesCollectorsAndCounts) {
+TEST(LuaControlsRegistration, ModulesInOrderWithBasesCollectorsAndCounts)
+{
     luatest::FreshStack fresh;
     lua_State* L = fresh.L();
     luatest::startRegistrationLog(L);
     openEngineExtensionLuaModules(L);
     const luatest::RegistrationAudit audit = luatest::readRegistrationLog(L);
-    struct Expected {
+    struct Expected
+    {
         const char* name;
         const char* base;
         size_t functions;
     };
     const Expected expected[] = {
-        {"CCScale9Sprite", "CCNodeRGBA", 46},    {"CCControl", "CCLayerRGBA", 26},
-        {"CCControlButton", "CCControl", 63},    {"CCControlSlider", "CCControl", 28},
-        {"CCControlColourPicker", "CCControl", 16}, {"CCControlSwitch", "CCControl", 18},
-        {"CCControlPotentiometer", "CCControl", 28}, {"CCControlStepper", "CCControl", 29},
-        {"CCEditBox", "CCControlButton", 34},    {"CCInteger", "CCObject", 5},
-        {"CCScrollView", "CCLayer", 46},         {"CCTableViewCell", "CCNode", 5},
+        {"CCScale9Sprite", "CCNodeRGBA", 46},
+        {"CCControl", "CCLayerRGBA", 26},
+        {"CCControlButton", "CCControl", 63},
+        {"CCControlSlider", "CCControl", 28},
+        {"CCControlColourPicker", "CCControl", 16},
+        {"CCControlSwitch", "CCControl", 18},
+        {"CCControlPotentiometer", "CCControl", 28},
+        {"CCControlStepper", "CCControl", 29},
+        {"CCEditBox", "CCControlButton", 34},
+        {"CCInteger", "CCObject", 5},
+        {"CCScrollView", "CCLayer", 46},
+        {"CCTableViewCell", "CCNode", 5},
         {"CCTableView", "CCScrollView", 21},
     };
     luatest::Names order;
@@ -74,14 +82,16 @@ TEST(LuaControlsRegistration, ModulesInOrderWithBasesCollectorsAndCounts) {
     EXPECT_EQ(luatest::eval(L, "CCInteger:new(-7.9):getValue()"), "-7");
 }
 
-void typeText(const char* utf8) {
+void typeText(const char* utf8)
+{
     SDL_Event e = {};
     e.type = SDL_TEXTINPUT;
     std::strncpy(e.text.text, utf8, sizeof(e.text.text) - 1);
     host::RunLoop::main().dispatchEvent(e);
 }
 
-void pressKey(SDL_Keycode key) {
+void pressKey(SDL_Keycode key)
+{
     SDL_Event e = {};
     e.type = SDL_KEYDOWN;
     e.key.keysym.sym = key;
@@ -90,9 +100,11 @@ void pressKey(SDL_Keycode key) {
     host::RunLoop::main().dispatchEvent(e);
 }
 
-class LuaControls : public controls::ControlTest {
-protected:
-    void SetUp() override {
+class LuaControls : public controls::ControlTest
+{
+  protected:
+    void SetUp() override
+    {
         controls::ControlTest::SetUp();
         openEngineExtensionLuaModules(L);
         extension::registerScrollTableBindings(L);
@@ -101,13 +113,15 @@ protected:
            " parts[i] = type(v) == 'userdata' and tolua.type(v) or tostring(v) end"
            " heardLog[#heardLog + 1] = table.concat(parts, ':') end");
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         stage->removeAllChildrenWithCleanup(true);
         controls::ControlTest::TearDown();
     }
     void ok(const std::string& code) { ASSERT_EQ(run(code), "") << code; }
     // Places the Lua global `name` (a node) on the stage at a design point.
-    void place(const char* name, float x, float y) {
+    void place(const char* name, float x, float y)
+    {
         lua_getglobal(L, name);
         auto* node = static_cast<CCNode*>(tolua_tousertype(L, -1, nullptr));
         lua_pop(L, 1);
@@ -116,7 +130,8 @@ protected:
     }
 };
 
-TEST_F(LuaControls, NineSliceOverloadsConversionsAndRecordChecks) {
+TEST_F(LuaControls, NineSliceOverloadsConversionsAndRecordChecks)
+{
     ok("insets = CCRect(4, 4, 8, 8); bySlice = CCScale9Sprite:create(insets, white)"
        "; byRect = CCScale9Sprite:create(white, CCRect(0, 0, 8, 8))");
     EXPECT_EQ(eval("bySlice:getOriginalSize().width .. ' ' .. bySlice:getCapInsets().size.width"), "16 8");
@@ -135,7 +150,8 @@ TEST_F(LuaControls, NineSliceOverloadsConversionsAndRecordChecks) {
 }
 
 // A scroll view's size is its container's, and the container can be replaced under a view of it.
-TEST_F(LuaControls, AScrollViewSizeOutlivesTheContainerItWasReadFrom) {
+TEST_F(LuaControls, AScrollViewSizeOutlivesTheContainerItWasReadFrom)
+{
     ok("s = CCScrollView:create(); s:retain(); s:setContentSize(CCSize(300, 400)); size = s:getContentSize()"
        "; s:setContainer(CCLayer:create())");
     luatest::drainPools();
@@ -144,7 +160,8 @@ TEST_F(LuaControls, AScrollViewSizeOutlivesTheContainerItWasReadFrom) {
     ok("s:release()");
 }
 
-TEST_F(LuaControls, ScrollViewContainersNeverLeadBackToTheView) {
+TEST_F(LuaControls, ScrollViewContainersNeverLeadBackToTheView)
+{
     ok("a = CCScrollView:create(); b = CCScrollView:create(); a:setContainer(b); b:removeFromParentAndCleanup(false)"
        "; b:setContainer(a); b:initWithViewSize(CCSize(10, 10), a)");
     EXPECT_EQ(eval("a:getContainer() == b and b:getContainer() ~= a"), "true");
@@ -152,7 +169,8 @@ TEST_F(LuaControls, ScrollViewContainersNeverLeadBackToTheView) {
     EXPECT_EQ(eval("a:getContentSize().width .. ' ' .. b:getContentSize().width"), "50 50");
 }
 
-TEST_F(LuaControls, ControlEventsReachLuaPerBit) {
+TEST_F(LuaControls, ControlEventsReachLuaPerBit)
+{
     ok("button = CCControlButton:create('Go', 'Arial', 24); button:setPreferredSize(CCSize(120, 60))"
        "; button:addHandleOfControlEvent(function(...) log(...) end, CCControlEventTouchUpInside)");
     place("button", 320, 480);
@@ -183,7 +201,8 @@ TEST_F(LuaControls, ControlEventsReachLuaPerBit) {
     EXPECT_EQ(eval("inside > outside"), "true");
 }
 
-TEST_F(LuaControls, ValueControlsAndScriptMadeSelectors) {
+TEST_F(LuaControls, ValueControlsAndScriptMadeSelectors)
+{
     ok("slider = CCControlSlider:create(white, white, white); slider:setMaximumValue(10)"
        "; slider:addHandleOfControlEvent(function(_, _, e) log(e) end, CCControlEventValueChanged)"
        "; slider:setValue(50)");
@@ -214,14 +233,16 @@ TEST_F(LuaControls, ValueControlsAndScriptMadeSelectors) {
        "; slider:removeTargetWithActionForControlEvents(slider, selector, 256)");
 }
 
-TEST_F(LuaControls, AStepperHeldOnlyByItsAutorepeatSurvivesTheTouchEndingIt) {
+TEST_F(LuaControls, AStepperHeldOnlyByItsAutorepeatSurvivesTheTouchEndingIt)
+{
     ok("stepper = CCControlStepper:create(CCSprite:create(white), CCSprite:create(white)); stepper:startAutorepeat()");
-    luatest::drainPools();  // from here only the autorepeat's timer holds the stepper
+    luatest::drainPools(); // from here only the autorepeat's timer holds the stepper
     ok("stepper:ccTouchEnded(nil, nil)");
     EXPECT_EQ(eval("tolua.isnull(stepper)"), "true") << "freed once the call was done with it";
 }
 
-TEST_F(LuaControls, TheColourPickerKeepsThePartsScriptsTakeOutOfIt) {
+TEST_F(LuaControls, TheColourPickerKeepsThePartsScriptsTakeOutOfIt)
+{
     CCFileUtils::sharedFileUtils()->addSearchPath(RESOURCES_DIR);
     ok("picker = CCControlColourPicker:create(); picker:retain()");
     ASSERT_EQ(luatest::stripDescendants(L, "picker"), "");
@@ -230,7 +251,8 @@ TEST_F(LuaControls, TheColourPickerKeepsThePartsScriptsTakeOutOfIt) {
     ok("picker:release()");
 }
 
-TEST_F(LuaControls, EditBoxNamedEventsAndItsHandler) {
+TEST_F(LuaControls, EditBoxNamedEventsAndItsHandler)
+{
     ok("box = CCEditBox:create(CCSize(200, 40), CCScale9Sprite:create(white))");
     EXPECT_EQ(eval("box:getScriptEditBoxHandler()"), "0");
     EXPECT_EQ(eval("box:getText()"), "");
@@ -244,18 +266,22 @@ TEST_F(LuaControls, EditBoxNamedEventsAndItsHandler) {
     EXPECT_EQ(eval("box:getText()"), "ab");
     ok("box:unregisterScriptEditBoxHandler()");
     EXPECT_EQ(eval("box:getScriptEditBoxHandler()"), "0");
-    EXPECT_TRUE(luatest::raisesMismatch(L, "box.registerScriptEditBoxHandler, box, nil", "registerScriptEditBoxHandler"));
+    EXPECT_TRUE(
+        luatest::raisesMismatch(L, "box.registerScriptEditBoxHandler, box, nil", "registerScriptEditBoxHandler"));
 }
 
 // Every stored handler goes when it is replaced, removed or unregistered, or with its owner.
-TEST_F(LuaControls, HandlersAreReleasedOnReplaceRemoveUnregisterAndDestruction) {
-    struct Step {
+TEST_F(LuaControls, HandlersAreReleasedOnReplaceRemoveUnregisterAndDestruction)
+{
+    struct Step
+    {
         const char* code;
-        int stored;  // handlers stored after it, beyond those before the case
+        int stored; // handlers stored after it, beyond those before the case
     };
     const std::vector<std::vector<Step>> cases = {
         {{"o = CCControlButton:create('a', 'Arial', 12); o:retain(); o:addHandleOfControlEvent(function() end, 32)"
-          "; o:addHandleOfControlEvent(function() end, 1)", 2},
+          "; o:addHandleOfControlEvent(function() end, 1)",
+          2},
          {"o:addHandleOfControlEvent(function() end, 32)", 2},
          {"o:removeHandleOfControlEvent(32)", 1},
          {"o:release()", 0}},
@@ -264,12 +290,14 @@ TEST_F(LuaControls, HandlersAreReleasedOnReplaceRemoveUnregisterAndDestruction) 
          {"o:unregisterScriptHandler(0)", 1},
          {"o:release()", 0}},
         {{"o = CCTableView:create(CCSize(10, 10)); o:retain()"
-          "; for e = 0, 8 do o:registerScriptHandler(function() end, e) end", 9},
+          "; for e = 0, 8 do o:registerScriptHandler(function() end, e) end",
+          9},
          {"o:registerScriptHandler(function() end, 8)", 9},
          {"o:unregisterScriptHandler(5)", 8},
          {"o:release()", 0}},
         {{"o = CCEditBox:create(CCSize(10, 10), CCScale9Sprite:create(white)); o:retain()"
-          "; o:registerScriptEditBoxHandler(function() end)", 1},
+          "; o:registerScriptEditBoxHandler(function() end)",
+          1},
          {"o:registerScriptEditBoxHandler(function() end)", 1},
          {"o:unregisterScriptEditBoxHandler(); o:registerScriptEditBoxHandler(function() end)", 1},
          {"o:release()", 0}},
@@ -287,7 +315,8 @@ TEST_F(LuaControls, HandlersAreReleasedOnReplaceRemoveUnregisterAndDestruction) 
 
 // A control only the touch dispatcher (or a running action) holds, told by a script to leave
 // (or to start again), finishes the call before it goes with the frame.
-TEST_F(LuaControls, AControlOnlyTheEngineHoldsOutlivesTheCall) {
+TEST_F(LuaControls, AControlOnlyTheEngineHoldsOutlivesTheCall)
+{
     ok("lone = CCEditBox:create(CCSize(10, 10), CCScale9Sprite:create(white)); lone:setTouchEnabled(true)"
        "; lone:onEnter()");
     luatest::drainPools();
@@ -306,7 +335,8 @@ TEST_F(LuaControls, AControlOnlyTheEngineHoldsOutlivesTheCall) {
 }
 
 // The button's per-state tables given as nil are empty ones.
-TEST_F(LuaControls, NilStateTablesAreEmpty) {
+TEST_F(LuaControls, NilStateTablesAreEmpty)
+{
     ok("b = CCControlButton:create('a', 'Arial', 12); b:setTitleDispatchTable(nil)"
        "; b:setTitleColorDispatchTable(nil); b:setTitleLabelDispatchTable(nil); b:setBackgroundSpriteDispatchTable(nil)"
        "; b:setTitleTTFForState('Arial', 1); b:setTitleColorForState(ccc3(1, 2, 3), 2)"
@@ -314,7 +344,8 @@ TEST_F(LuaControls, NilStateTablesAreEmpty) {
     EXPECT_EQ(eval("b:getTitleDispatchTable():count() .. ' ' .. b:getTitleLabelDispatchTable():count()"), "0 1");
 }
 
-TEST_F(LuaControls, TableViewFedByLuaAndItsCells) {
+TEST_F(LuaControls, TableViewFedByLuaAndItsCells)
+{
     ok("sizes = {40, 300}; table = CCTableView:create(CCSize(320, 200))"
        "; table:registerScriptHandler(function() return 20 end, CCTableView.kNumberOfCellsInTableView)"
        "; table:registerScriptHandler(function() return sizes[1], sizes[2] end, CCTableView.kTableCellSizeForIndex)"
@@ -330,4 +361,4 @@ TEST_F(LuaControls, TableViewFedByLuaAndItsCells) {
     EXPECT_EQ(eval("tostring(CCTableView:new():dequeueCell())"), "nil");
 }
 
-}  // namespace
+} // namespace

@@ -30,14 +30,16 @@ namespace {
 
 using RenderNodeBindings = luascene::SceneTest;
 
-TEST(RenderNodeRegistration, ClassesInOrderWithBasesAndCounts) {
+TEST(RenderNodeRegistration, ClassesInOrderWithBasesAndCounts)
+{
     lua_State* L = luatest::newLoggedState();
     registerEngineLuaModule(L);
     luatest::RegistrationAudit audit = luatest::readRegistrationLog(L);
     lua_close(L);
-    struct Expected {
+    struct Expected
+    {
         const char* name;
-        const char* after;  // registered after this class
+        const char* after; // registered after this class
         const char* base;
         int functions;
     };
@@ -75,20 +77,21 @@ TEST(RenderNodeRegistration, ClassesInOrderWithBasesAndCounts) {
     EXPECT_EQ(audit.classes["kmMat4"].variables, Names{"mat"});
     EXPECT_EQ(audit.classes["CCRenderTexture"].functions,
               (Names{"getSprite", "setSprite", "begin", "endToLua", "beginWithClear", "beginWithClear",
-                     "beginWithClear", "clear", "clearDepth", "clearStencil", "newCCImage", "saveToFile",
-                     "saveToFile", "create", "create", "create"}));
+                     "beginWithClear", "clear", "clearDepth", "clearStencil", "newCCImage", "saveToFile", "saveToFile",
+                     "create", "create", "create"}));
 
-    const Names drawing = {"ccDrawPoint", "ccDrawPoints", "ccDrawLine", "ccDrawRect", "ccDrawSolidRect",
-                           "ccDrawPoly", "ccDrawSolidPoly", "ccDrawCircle", "ccDrawQuadBezier",
-                           "ccDrawCubicBezier", "ccDrawCatmullRom", "ccDrawCardinalSpline", "ccDrawColor4B",
-                           "ccDrawColor4F", "ccPointSize"};
+    const Names drawing = {"ccDrawPoint",      "ccDrawPoints",      "ccDrawLine",       "ccDrawRect",
+                           "ccDrawSolidRect",  "ccDrawPoly",        "ccDrawSolidPoly",  "ccDrawCircle",
+                           "ccDrawQuadBezier", "ccDrawCubicBezier", "ccDrawCatmullRom", "ccDrawCardinalSpline",
+                           "ccDrawColor4B",    "ccDrawColor4F",     "ccPointSize"};
     const int first = positionOf(audit.globalFunctions, "ccDrawPoint");
     ASSERT_GT(first, positionOf(audit.globalFunctions, "ccpIntersectPoint"));
     EXPECT_EQ(Names(audit.globalFunctions.begin() + first, audit.globalFunctions.begin() + first + 15), drawing);
     EXPECT_EQ(audit.globalFunctions[first + 15], "__CCAffineTransformMake");
 }
 
-TEST_F(RenderNodeBindings, MatrixArrayAndStack) {
+TEST_F(RenderNodeBindings, MatrixArrayAndStack)
+{
     kmMat4 matrix{};
     tolua_pushusertype(L, &matrix, "kmMat4");
     lua_setglobal(L, "m");
@@ -123,7 +126,8 @@ TEST_F(RenderNodeBindings, MatrixArrayAndStack) {
               "error in function 'kmGLRotatef'.\n     argument #4 is '[no object]'; 'number' expected.\n");
 }
 
-TEST_F(RenderNodeBindings, ViewColourProtocolAndFileUtilities) {
+TEST_F(RenderNodeBindings, ViewColourProtocolAndFileUtilities)
+{
     ASSERT_EQ(run("v = CCEGLView:sharedOpenGLView(); v:setDesignResolutionSize(640, 960, 2.7)"), "");
     EXPECT_EQ(eval("tolua.type(v) .. ' ' .. v:getDesignResolutionSize().width .. ' ' .. v:getScaleX()"),
               "CCEGLView 640 1");
@@ -147,7 +151,8 @@ TEST_F(RenderNodeBindings, ViewColourProtocolAndFileUtilities) {
     CCFileUtils::sharedFileUtils()->setPopupNotify(true);
 }
 
-TEST_F(RenderNodeBindings, DrawingPrimitivesConvertAndRefuseTheirArguments) {
+TEST_F(RenderNodeBindings, DrawingPrimitivesConvertAndRefuseTheirArguments)
+{
     ASSERT_EQ(run("ccDrawColor4B(255, 0, 0, 300)"), "");
     EXPECT_FLOAT_EQ(ccDrawCurrentColor().a, 44.0f / 255.0f);
     EXPECT_FLOAT_EQ(ccDrawCurrentColor().r, 1);
@@ -167,12 +172,14 @@ TEST_F(RenderNodeBindings, DrawingPrimitivesConvertAndRefuseTheirArguments) {
     ccDrawColor4F(1, 1, 1, 1);
 }
 
-TEST_F(RenderNodeBindings, PointArraysAndSplineActions) {
+TEST_F(RenderNodeBindings, PointArraysAndSplineActions)
+{
     ASSERT_EQ(run("a = CCPointArray:create(0); a:addControlPoint(ccp(0, 0)); a:addControlPoint(ccp(100, 0))"
                   "; a:addControlPoint(ccp(100, 100))"),
               "");
-    EXPECT_EQ(eval("a:count() .. ' ' .. a:getControlPointAtIndex(99).y .. ' ' .. a:reverse():getControlPointAtIndex(0).y"),
-              "3 100 100");
+    EXPECT_EQ(
+        eval("a:count() .. ' ' .. a:getControlPointAtIndex(99).y .. ' ' .. a:reverse():getControlPointAtIndex(0).y"),
+        "3 100 100");
     EXPECT_NE(errorOf("CCPointArray:create(0).getControlPointAtIndex, CCPointArray:create(0), 0").find("empty"),
               std::string::npos);
     EXPECT_EQ(eval("tolua.type(a:getControlPoints())"), "const std::vector<CCPoint*>");
@@ -188,14 +195,15 @@ TEST_F(RenderNodeBindings, PointArraysAndSplineActions) {
     EXPECT_EQ(eval("s:getPoints() == a"), "true");
     ASSERT_EQ(run("s:setPoints(nil)"), "");
     EXPECT_EQ(eval("s:getPoints()"), "nil");
-    spline->update(1);  // without a path the node stays
+    spline->update(1); // without a path the node stays
     EXPECT_NEAR(node->getPositionY(), 0, 1e-3);
     ASSERT_EQ(run("o = CCOrbitCamera:create(1, 1, 0, 0, 90, 0, 0); r, z, az = o:sphericalRadius(1, 2, 3)"), "");
     EXPECT_EQ(eval("r .. z .. az"), "123") << "no target yet: the numbers come back as given";
     EXPECT_EQ(eval("tolua.type(CCProgressFromTo:create(1, 0, 50):reverse())"), "CCActionInterval");
 }
 
-TEST_F(RenderNodeBindings, RenderTextureSavesOnlyInsideTheWritableFolder) {
+TEST_F(RenderNodeBindings, RenderTextureSavesOnlyInsideTheWritableFolder)
+{
     const std::string root = testsupport::makeTempDir("luarendertexture");
     setenv("ENGINE_USER_ROOT", root.c_str(), 1);
     CCFileUtils::purgeFileUtils();
@@ -207,8 +215,8 @@ TEST_F(RenderNodeBindings, RenderTextureSavesOnlyInsideTheWritableFolder) {
     std::ifstream png(writable + "shot.png", std::ios::binary), jpeg(writable + "shot.jpg", std::ios::binary);
     EXPECT_EQ(png.get(), 0x89);
     EXPECT_EQ(jpeg.get(), 0xFF);
-    for (const char* name : {"'../escape.png'", "'/tmp/escape.png'", "'a\\\\b.png'", "''", "'x/../../e.png'",
-                             "'x//y.png'", "nil"}) {
+    for (const char* name :
+         {"'../escape.png'", "'/tmp/escape.png'", "'a\\\\b.png'", "''", "'x/../../e.png'", "'x//y.png'", "nil"}) {
         EXPECT_EQ(eval(std::string("rt:saveToFile(") + name + ")"), "false") << name;
         EXPECT_EQ(eval(std::string("rt:saveToFile(") + name + ", kCCImageFormatPNG)"), "false") << name;
     }
@@ -252,7 +260,8 @@ TEST_F(RenderNodeBindings, RenderTextureSavesOnlyInsideTheWritableFolder) {
     CCFileUtils::purgeFileUtils();
 }
 
-TEST_F(RenderNodeBindings, ProgressTimerAndTextField) {
+TEST_F(RenderNodeBindings, ProgressTimerAndTextField)
+{
     ASSERT_EQ(run("sprite = CCSprite:create(); sprite:setTextureRect(CCRectMake(0, 0, 100, 40))"
                   "; t = CCProgressTimer:create(sprite); t:setPercentage(150)"),
               "");
@@ -284,18 +293,22 @@ TEST_F(RenderNodeBindings, ProgressTimerAndTextField) {
     EXPECT_EQ(eval("f:getColorSpaceHolder().r ~= 1 and f:getCharCount() .. f:getString()"), "3abc");
 }
 
-TEST_F(RenderNodeBindings, BadArgumentsGiveNilOrErrorsNeverACrash) {
+TEST_F(RenderNodeBindings, BadArgumentsGiveNilOrErrorsNeverACrash)
+{
     const char* const calls[] = {
         "return CCProgressTimer:create(nil)",
         "return CCRenderTexture:create(100000, 100000)",
         "return CCTextFieldTTF:textFieldWithPlaceHolder(nil, nil, 12)",
         "ccDrawCircle(ccp(0, 0), 1, 0, 4000000000, true); ccDrawQuadBezier(ccp(0, 0), ccp(1, 1), ccp(2, 2), 0)",
-        "local t = CCProgressTimer:create(CCSprite:create()); t:setSprite(nil); t:setType(7); t:setPercentage(5); t:visit()",
-        "local d = CCDrawNode:new(); d:drawDot(ccp(1, 1), 2, ccc4f(1, 1, 1, 1)); d:draw(); d:init(); d:init(); d:visit(); d:release()",
+        "local t = CCProgressTimer:create(CCSprite:create()); t:setSprite(nil); t:setType(7); t:setPercentage(5); "
+        "t:visit()",
+        "local d = CCDrawNode:new(); d:drawDot(ccp(1, 1), 2, ccc4f(1, 1, 1, 1)); d:draw(); d:init(); d:init(); "
+        "d:visit(); d:release()",
         "local d = CCDrawNode:create(); d:drawPolygon(ccp(1, 1), 99, ccc4f(1, 1, 1, 1), 1, ccc4f(1, 1, 1, 1))",
         "local c = CCClippingNode:create(nil); c:setStencil(c); c:setInverted(true); c:visit(); c:setStencil(nil)",
         "local rt = CCRenderTexture:create(4, 4); rt:endToLua(); rt:setSprite(nil); rt:visit(); rt:clearStencil(0)",
-        "local a = CCPointArray:create(0); a:removeControlPointAtIndex(5); a:insertControlPoint(ccp(1, 1), 9); a:reverseInline()",
+        "local a = CCPointArray:create(0); a:removeControlPointAtIndex(5); a:insertControlPoint(ccp(1, 1), 9); "
+        "a:reverseInline()",
         "kmGLFreeAll(); kmGLPopMatrix(); kmGLPopMatrix(); kmGLMatrixMode(77); kmGLTranslatef(1, 2, 3)",
     };
     for (const char* call : calls) {
@@ -308,15 +321,18 @@ TEST_F(RenderNodeBindings, BadArgumentsGiveNilOrErrorsNeverACrash) {
     EXPECT_EQ(eval("CCRenderTexture:create(100000, 100000)"), "nil");
 }
 
-TEST_F(RenderNodeBindings, ABarTimerInASceneDrawsItsLeftHalf) {
-    ASSERT_EQ(run("scene = CCScene:create(); sprite = CCSprite:create(); sprite:setTextureRect(CCRectMake(0, 0, 200, 40))"
-                  "; sprite:setColor(ccc3(255, 0, 0)); bar = CCProgressTimer:create(sprite)"
-                  "; bar:setType(kCCProgressTimerTypeBar); bar:setMidpoint(ccp(0, 0.5))"
-                  "; bar:setBarChangeRate(ccp(1, 0)); bar:setPosition(ccp(320, 480)); scene:addChild(bar)"
-                  "; bar:setPercentage(50)"
-                  "; CCDirector:sharedDirector():runWithScene(scene)"),
-              "");
-    for (int i = 0; i < 4; ++i) luascene::drawFrame();
+TEST_F(RenderNodeBindings, ABarTimerInASceneDrawsItsLeftHalf)
+{
+    ASSERT_EQ(
+        run("scene = CCScene:create(); sprite = CCSprite:create(); sprite:setTextureRect(CCRectMake(0, 0, 200, 40))"
+            "; sprite:setColor(ccc3(255, 0, 0)); bar = CCProgressTimer:create(sprite)"
+            "; bar:setType(kCCProgressTimerTypeBar); bar:setMidpoint(ccp(0, 0.5))"
+            "; bar:setBarChangeRate(ccp(1, 0)); bar:setPosition(ccp(320, 480)); scene:addChild(bar)"
+            "; bar:setPercentage(50)"
+            "; CCDirector:sharedDirector():runWithScene(scene)"),
+        "");
+    for (int i = 0; i < 4; ++i)
+        luascene::drawFrame();
     const int y = 480 + luascene::kLetterbox;
     const std::vector<uint8_t> left = luascene::surfacePixel(240, y);
     const std::vector<uint8_t> right = luascene::surfacePixel(400, y);
@@ -325,4 +341,4 @@ TEST_F(RenderNodeBindings, ABarTimerInASceneDrawsItsLeftHalf) {
     EXPECT_LT(right[0], 10);
 }
 
-}  // namespace
+} // namespace

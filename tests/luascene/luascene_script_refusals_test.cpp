@@ -7,18 +7,22 @@
 
 namespace {
 
-class ScriptRefusals : public luascene::SceneTest {
-protected:
+class ScriptRefusals : public luascene::SceneTest
+{
+  protected:
     // Runs a chunk that must succeed and returns what it logged.
-    std::string logOf(const std::string& code) {
+    std::string logOf(const std::string& code)
+    {
         testing::internal::CaptureStdout();
         const std::string error = run(code);
         const std::string log = testing::internal::GetCapturedStdout();
         EXPECT_EQ(error, "") << code;
         return log;
     }
-    void showAndDraw(const std::string& node) {
-        ASSERT_EQ(run("local scene = CCScene:create(); scene:addChild(" + node + ");"
+    void showAndDraw(const std::string& node)
+    {
+        ASSERT_EQ(run("local scene = CCScene:create(); scene:addChild(" + node +
+                      ");"
                       "local d = CCDirector:sharedDirector();"
                       "if d:getRunningScene() then d:replaceScene(scene) else d:runWithScene(scene) end"),
                   "");
@@ -27,14 +31,15 @@ protected:
     }
 };
 
-TEST_F(ScriptRefusals, NilChildrenAreLuaErrors) {
+TEST_F(ScriptRefusals, NilChildrenAreLuaErrors)
+{
     EXPECT_EQ(errorOf("CCMenu.addChild, CCMenu:create(), nil"), "addChild: the child is nil");
     EXPECT_EQ(errorOf("CCNode.addChild, CCNode:create(), nil, 1"), "addChild: the child is nil");
 }
 
-TEST_F(ScriptRefusals, NodeLoopsAreRefused) {
-    ASSERT_EQ(run("a = CCNode:create(); b = CCNode:create(); c = CCNode:create(); a:addChild(b); b:addChild(c)"),
-              "");
+TEST_F(ScriptRefusals, NodeLoopsAreRefused)
+{
+    ASSERT_EQ(run("a = CCNode:create(); b = CCNode:create(); c = CCNode:create(); a:addChild(b); b:addChild(c)"), "");
     for (const char* call : {"a:addChild(a)", "c:addChild(a)", "b:addChild(a, 3)", "c:addChild(a, 1, 2)"}) {
         EXPECT_NE(logOf(call).find("Node: a node cannot be a child of itself or of its own descendant"),
                   std::string::npos)
@@ -45,7 +50,8 @@ TEST_F(ScriptRefusals, NodeLoopsAreRefused) {
     EXPECT_EQ(eval("tolua.type(a:getParent()) .. ' ' .. c:getParent():getParent():getTag()"), "nil -1");
     // A script restates only the links the tree has: a cleared link would hide b from c's
     // cycle check, and a link to a node that does not hold c would outlive that node.
-    EXPECT_EQ(errorOf("c.setParent, c, nil"), "setParent: the node is still a child of its parent; use removeFromParent");
+    EXPECT_EQ(errorOf("c.setParent, c, nil"),
+              "setParent: the node is still a child of its parent; use removeFromParent");
     EXPECT_EQ(errorOf("c.setParent, c, a"), "setParent: the node is not a child of the given parent; use addChild");
     EXPECT_EQ(run("c:setParent(b); a:setParent(nil)"), "");
     EXPECT_NE(logOf("c:addChild(a)").find("a child of itself or of its own descendant"), std::string::npos);
@@ -55,14 +61,16 @@ TEST_F(ScriptRefusals, NodeLoopsAreRefused) {
 
 // A table standing for an object of another class (tolua.inherit) reaches field accessors
 // through its class table: the receiver is checked, not read as the accessor's record.
-TEST_F(ScriptRefusals, FieldAccessorsCheckTheirReceiver) {
+TEST_F(ScriptRefusals, FieldAccessorsCheckTheirReceiver)
+{
     ASSERT_EQ(run("tolua.inherit(ccQuad3, CCSize(1, 2))"), "");
     EXPECT_NE(run("ccQuad3.bl = ccVertex3F()").find("invalid 'self'"), std::string::npos);
     EXPECT_NE(run("local y = ccQuad3.tr").find("invalid 'self'"), std::string::npos);
     EXPECT_EQ(eval("ccp(3, 4).y"), "4");
 }
 
-TEST_F(ScriptRefusals, TextureDataFromScriptsIsNotFreed) {
+TEST_F(ScriptRefusals, TextureDataFromScriptsIsNotFreed)
+{
     ASSERT_EQ(run("texture = CCTextureCache:sharedTextureCache():addImage('" +
                   luascene::solidPng("refusal.png", 4, 4, 9, 9, 9) + "')"),
               "");
@@ -72,7 +80,8 @@ TEST_F(ScriptRefusals, TextureDataFromScriptsIsNotFreed) {
     EXPECT_EQ(eval("texture:getPixelsWide()"), "4");
 }
 
-TEST_F(ScriptRefusals, BatchKeepsItsAtlasAndRefusesForeignSprites) {
+TEST_F(ScriptRefusals, BatchKeepsItsAtlasAndRefusesForeignSprites)
+{
     const std::string png = luascene::solidPng("batch.png", 8, 8, 200, 0, 0);
     ASSERT_EQ(run("batch = CCSpriteBatchNode:create('" + png + "'); atlas = batch:getTextureAtlas()"), "");
     EXPECT_NE(logOf("batch:setTextureAtlas(nil)").find("needs an atlas"), std::string::npos);
@@ -83,16 +92,14 @@ TEST_F(ScriptRefusals, BatchKeepsItsAtlasAndRefusesForeignSprites) {
               "");
     EXPECT_EQ(eval("atlas:getTotalQuads()"), "1");
     // Each helper refuses a sprite outside the batch: 0, or the index it was given.
-    const struct {
+    const struct
+    {
         const char* call;
         const char* result;
     } cases[] = {
-        {"batch:atlasIndexForChild(loose, 0)", "0"},
-        {"batch:highestAtlasIndexInChild(loose)", "0"},
-        {"batch:lowestAtlasIndexInChild(withNode)", "0"},
-        {"batch:highestAtlasIndexInChild(withNode)", "0"},
-        {"batch:rebuildIndexInOrder(withNode, 7)", "7"},
-        {"batch:rebuildIndexInOrder(loose, 3)", "3"},
+        {"batch:atlasIndexForChild(loose, 0)", "0"},      {"batch:highestAtlasIndexInChild(loose)", "0"},
+        {"batch:lowestAtlasIndexInChild(withNode)", "0"}, {"batch:highestAtlasIndexInChild(withNode)", "0"},
+        {"batch:rebuildIndexInOrder(withNode, 7)", "7"},  {"batch:rebuildIndexInOrder(loose, 3)", "3"},
     };
     for (const auto& c : cases) {
         testing::internal::CaptureStdout();
@@ -105,7 +112,8 @@ TEST_F(ScriptRefusals, BatchKeepsItsAtlasAndRefusesForeignSprites) {
     showAndDraw("batch");
 }
 
-TEST_F(ScriptRefusals, LongBitmapFontTextKeepsTheGlyphsThatFit) {
+TEST_F(ScriptRefusals, LongBitmapFontTextKeepsTheGlyphsThatFit)
+{
     // The page sits next to the font file.
     const std::string png = luascene::solidPng("glyphs.png", 16, 16, 255, 255, 255);
     const std::string dir = png.substr(0, png.rfind('/'));
@@ -124,7 +132,8 @@ TEST_F(ScriptRefusals, LongBitmapFontTextKeepsTheGlyphsThatFit) {
     showAndDraw("label");
 }
 
-TEST_F(ScriptRefusals, MultiplexKeepsTheShownLayer) {
+TEST_F(ScriptRefusals, MultiplexKeepsTheShownLayer)
+{
     ASSERT_EQ(run("first = CCLayer:create(); second = CCLayer:create();"
                   "m = CCLayerMultiplex:createWithArray(CCArray:createWithObject(first)); m:addLayer(second)"),
               "");
@@ -136,16 +145,18 @@ TEST_F(ScriptRefusals, MultiplexKeepsTheShownLayer) {
     showAndDraw("m");
 }
 
-TEST_F(ScriptRefusals, MenuItemHeldOnlyByItsZoomSurvivesStoppingIt) {
+TEST_F(ScriptRefusals, MenuItemHeldOnlyByItsZoomSurvivesStoppingIt)
+{
     ASSERT_EQ(run("item = CCMenuItemFont:create('x'); item:selected()"), "");
-    luatest::drainPools();  // from here only the running zoom holds the item
+    luatest::drainPools(); // from here only the running zoom holds the item
     for (const char* call : {"item:selected()", "item:unselected()", "item:activate()"}) {
         ASSERT_EQ(run("if not tolua.isnull(item) then " + std::string(call) + " end"), "") << call;
     }
     EXPECT_EQ(eval("tolua.isnull(item)"), "true") << "freed once the method was done with it";
 }
 
-TEST_F(ScriptRefusals, SpritesTakeOnlyTheBatchNodeThatHoldsThem) {
+TEST_F(ScriptRefusals, SpritesTakeOnlyTheBatchNodeThatHoldsThem)
+{
     const std::string image = luascene::solidPng("batchlink.png", 4, 4, 1, 2, 3);
     ASSERT_EQ(run("batch = CCSpriteBatchNode:create('" + image + "', 4); member = CCSprite:create('" + image +
                   "'); batch:addChild(member); lone = CCSprite:create('" + image + "'); lone:retain()"),
@@ -153,12 +164,13 @@ TEST_F(ScriptRefusals, SpritesTakeOnlyTheBatchNodeThatHoldsThem) {
     EXPECT_EQ(errorOf("lone.setBatchNode, lone, batch"),
               "setBatchNode: the sprite is not in that batch node; add it as a child");
     ASSERT_EQ(run("member:setBatchNode(batch)"), "") << "restating the link";
-    luatest::drainPools();  // the batch is gone; the lone sprite never pointed at it
+    luatest::drainPools(); // the batch is gone; the lone sprite never pointed at it
     EXPECT_EQ(eval("tostring(lone:getBatchNode())"), "nil");
     ASSERT_EQ(run("lone:release()"), "");
 }
 
-TEST_F(ScriptRefusals, MenuItemsKeepTheImagesAndLabelsScriptsTakeOutOfThem) {
+TEST_F(ScriptRefusals, MenuItemsKeepTheImagesAndLabelsScriptsTakeOutOfThem)
+{
     ASSERT_EQ(run("items = {CCMenuItemSprite:create(CCSprite:create(), CCSprite:create(), CCSprite:create()),"
                   " CCMenuItemFont:create('font'), CCMenuItemLabel:create(CCLabelTTF:create('label', 'Arial', 12)),"
                   " CCMenuItemToggle:create(CCMenuItemFont:create('toggle'))}"
@@ -173,7 +185,8 @@ TEST_F(ScriptRefusals, MenuItemsKeepTheImagesAndLabelsScriptsTakeOutOfThem) {
     ASSERT_EQ(run("menu:release()"), "");
 }
 
-TEST_F(ScriptRefusals, NodeHeldOnlyByItsSchedulerOrActionManagerSurvivesLosingThem) {
+TEST_F(ScriptRefusals, NodeHeldOnlyByItsSchedulerOrActionManagerSurvivesLosingThem)
+{
     const std::pair<const char*, const char*> cases[] = {
         {"n:runAction(CCRepeatForever:create(CCRotateBy:create(1, 90)))", "n:setActionManager(nil)"},
         {"n:scheduleUpdateWithPriorityLua(function() end, 0)", "n:setScheduler(nil)"},
@@ -186,14 +199,16 @@ TEST_F(ScriptRefusals, NodeHeldOnlyByItsSchedulerOrActionManagerSurvivesLosingTh
     }
 }
 
-TEST_F(ScriptRefusals, SpriteUnderAPlainNodeUpdatesItsTransform) {
+TEST_F(ScriptRefusals, SpriteUnderAPlainNodeUpdatesItsTransform)
+{
     ASSERT_EQ(run("local n = CCNode:create(); s = CCSprite:create(); n:addChild(s); s:setPosition(3, 4);"
                   "s:setDirty(true); s:updateTransform()"),
               "");
     EXPECT_EQ(eval("s:getPositionX()"), "3");
 }
 
-TEST_F(ScriptRefusals, FuzzerFindingsStayFixed) {
+TEST_F(ScriptRefusals, FuzzerFindingsStayFixed)
+{
     // A label made with new has no atlas until an init: its batch operations are refused.
     EXPECT_NE(logOf("b = CCLabelBMFont:new(); b:addChild(CCSprite:create()); b:increaseAtlasCapacity();"
                     "b:removeAllChildrenWithCleanup(true)")
@@ -224,7 +239,8 @@ TEST_F(ScriptRefusals, FuzzerFindingsStayFixed) {
     ASSERT_EQ(run("member:setTextureRect(CCRect(0, 0, 2, 2))"), "");
 }
 
-TEST_F(ScriptRefusals, ContainersHoldingThemselvesHaveNoCopy) {
+TEST_F(ScriptRefusals, ContainersHoldingThemselvesHaveNoCopy)
+{
     const char* cases[] = {
         "local a = CCArray:create(); a:addObject(a); return a",
         "local a, b = CCArray:create(), CCArray:create(); a:addObject(b); b:addObject(a); return a",
@@ -239,11 +255,13 @@ TEST_F(ScriptRefusals, ContainersHoldingThemselvesHaveNoCopy) {
     }
     // Sharing one element twice is no loop.
     EXPECT_EQ(eval("(function() local a, n = CCArray:create(), CCString:create('x'); a:addObject(n);"
-                   "a:addObject(n); local c = tolua.cast(a:copy(), 'CCArray'); local count = c:count(); c:release(); return count end)()"),
+                   "a:addObject(n); local c = tolua.cast(a:copy(), 'CCArray'); local count = c:count(); c:release(); "
+                   "return count end)()"),
               "2");
 }
 
-TEST_F(ScriptRefusals, FactoriesThatCannotMakeTheirObjectGiveNil) {
+TEST_F(ScriptRefusals, FactoriesThatCannotMakeTheirObjectGiveNil)
+{
     // Each factory wraps a copy or an initialiser that refuses these arguments.
     const std::string png = "'" + luascene::solidPng("tiles.png", 8, 8, 1, 2, 3) + "'";
     ASSERT_EQ(run("selfArray = CCArray:create(); selfArray:addObject(selfArray);"
@@ -257,7 +275,8 @@ TEST_F(ScriptRefusals, FactoriesThatCannotMakeTheirObjectGiveNil) {
         "CCAtlasNode:create(" + png + ", 4, 4, 100000)",
         "CCLabelAtlas:create(string.rep('a', 20000), " + png + ", 4, 4, 32)",
     };
-    for (const std::string& factory : factories) EXPECT_EQ(eval(factory), "nil") << factory;
+    for (const std::string& factory : factories)
+        EXPECT_EQ(eval(factory), "nil") << factory;
     // An animation with such a frame still reverses (the frame is shared).
     EXPECT_EQ(eval("tolua.type(tolua.cast(CCAnimate:create(CCAnimation:create(CCArray:createWithObject(loopedFrame),"
                    " 0.1, 1)):reverse(), 'CCAnimate'))"),
@@ -268,7 +287,8 @@ TEST_F(ScriptRefusals, FactoriesThatCannotMakeTheirObjectGiveNil) {
     EXPECT_EQ(eval("CCAtlasNode:create(" + png + ", 4, 4, 10):getQuadsToDraw()"), "10");
 }
 
-TEST_F(ScriptRefusals, KeptArraysReachScriptsAsCopiesAndTakeOnlyTheirKind) {
+TEST_F(ScriptRefusals, KeptArraysReachScriptsAsCopiesAndTakeOnlyTheirKind)
+{
     // Editing what a getter returned leaves the owner's array as it was.
     ASSERT_EQ(run("parent = CCNode:create(); parent:addChild(CCNode:create());"
                   "parent:getChildren():addObject(CCString:create('not a node'));"
@@ -293,11 +313,13 @@ TEST_F(ScriptRefusals, KeptArraysReachScriptsAsCopiesAndTakeOnlyTheirKind) {
     EXPECT_EQ(eval("CCLayerMultiplex:createWithArray(CCArray:createWithObject(CCString:create('x')))"), "nil");
 }
 
-TEST_F(ScriptRefusals, CastChecksTheRealClass) {
+TEST_F(ScriptRefusals, CastChecksTheRealClass)
+{
     ASSERT_EQ(run("node = CCNode:create(); sprite = CCSprite:create();"
                   "element = CCArray:createWithObject(CCSprite:create()):objectAtIndex(0)"),
               "");
-    const struct {
+    const struct
+    {
         const char* expression;
         const char* type;
     } cases[] = {
@@ -311,22 +333,24 @@ TEST_F(ScriptRefusals, CastChecksTheRealClass) {
         {"tolua.cast(5, 'CCNode')", "nil"},
         {"tolua.cast(node)", "nil"},
     };
-    for (const auto& c : cases) EXPECT_EQ(eval(std::string("tolua.type(") + c.expression + ")"), c.type) << c.expression;
+    for (const auto& c : cases)
+        EXPECT_EQ(eval(std::string("tolua.type(") + c.expression + ")"), c.type) << c.expression;
     EXPECT_EQ(eval("tolua.type(node)"), "CCNode") << "a refused cast leaves the object's class alone";
 }
 
-TEST_F(ScriptRefusals, ClassTablesTakeFieldsAndRuntimeFunctionsCheckTheirArguments) {
+TEST_F(ScriptRefusals, ClassTablesTakeFieldsAndRuntimeFunctionsCheckTheirArguments)
+{
     ASSERT_EQ(run("CCSprite.tagTwice = function(self) return self:getTag() * 2 end; CCEaseBounceInOut.answer = 42"),
               "");
     EXPECT_EQ(eval("(function() local s = CCSprite:create(); s:setTag(4); return s:tagTwice() end)()"), "8");
     EXPECT_EQ(eval("CCEaseBounceInOut.answer"), "42");
     // Runtime functions called with too few or wrong values: errors, never a crash.
-    for (const char* call : {"CCNode.__newindex, CCNode", "CCRepeat.__le, CCRepeat", "CCPoint.__add",
-                             "tolua.inherit", "tolua.setpeer, CCNode:create(), 1", "tolua.getpeer"}) {
+    for (const char* call : {"CCNode.__newindex, CCNode", "CCRepeat.__le, CCRepeat", "CCPoint.__add", "tolua.inherit",
+                             "tolua.setpeer, CCNode:create(), 1", "tolua.getpeer"}) {
         ASSERT_EQ(run(std::string("pcall(") + call + ")"), "") << call;
     }
     EXPECT_NE(errorOf("tolua.setpeer, CCNode:create(), 1"), "");
     EXPECT_NE(errorOf("tolua.inherit, CCNode:create(), {}"), "");
 }
 
-}  // namespace
+} // namespace

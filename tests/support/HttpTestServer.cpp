@@ -65,7 +65,8 @@ class Connection
     bool readMore(std::string& into)
     {
         char buffer[4096];
-        const int n = m_ssl ? SSL_read(m_ssl, buffer, sizeof buffer) : static_cast<int>(recv(m_fd, buffer, sizeof buffer, 0));
+        const int n =
+            m_ssl ? SSL_read(m_ssl, buffer, sizeof buffer) : static_cast<int>(recv(m_fd, buffer, sizeof buffer, 0));
         if (n <= 0)
             return false;
         into.append(buffer, static_cast<size_t>(n));
@@ -161,7 +162,7 @@ HttpTestServer::HttpTestServer(const TlsIdentity* tls, int port)
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     address.sin_port = htons(static_cast<uint16_t>(port));
-    const int reuse = 1;  // a fixed port is free again at once after the last run
+    const int reuse = 1; // a fixed port is free again at once after the last run
     setsockopt(m_listener, SOL_SOCKET, SO_REUSEADDR, &reuse, sizeof reuse);
     check(bind(m_listener, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0,
           "bind 127.0.0.1:" + std::to_string(port));
@@ -279,8 +280,7 @@ void HttpTestServer::handle(int fd)
         return;
     HttpTestRequest request = parseHead(head);
     const auto declared = request.headers.find("content-length");
-    const size_t expected =
-        declared == request.headers.end() ? 0 : std::strtoul(declared->second.c_str(), nullptr, 10);
+    const size_t expected = declared == request.headers.end() ? 0 : std::strtoul(declared->second.c_str(), nullptr, 10);
     if (expected > kMaxRequestBody)
         return;
     while (request.body.size() < expected && connection.readMore(request.body)) {

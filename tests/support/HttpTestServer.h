@@ -46,7 +46,7 @@ struct HttpTestRequest
     std::string method;
     std::string target; // path and query, as sent
     std::string path;
-    std::string query; // after "?", without it
+    std::string query;                          // after "?", without it
     std::map<std::string, std::string> headers; // names in lower case
     std::string body;
 };

@@ -15,8 +15,9 @@
 namespace luatest {
 
 // A new stack (and state, the engine registered) kept alive for the test; released by the destructor.
-class FreshStack {
-public:
+class FreshStack
+{
+  public:
     FreshStack();
     ~FreshStack();
     FreshStack(const FreshStack&) = delete;
@@ -24,7 +25,7 @@ public:
     engine::CCLuaStack* stack() const { return m_stack; }
     lua_State* L() const { return m_stack->luaState(); }
 
-private:
+  private:
     engine::CCLuaStack* m_stack;
 };
 
@@ -44,8 +45,8 @@ std::string errorOf(lua_State* L, const std::string& call);
 
 // The pointer held by the userdata global `name` (null for nil or a cleared userdata).
 void* globalPointer(lua_State* L, const char* name);
-template <class T>
-T* global(lua_State* L, const char* name) {
+template <class T> T* global(lua_State* L, const char* name)
+{
     return static_cast<T*>(globalPointer(L, name));
 }
 
@@ -53,26 +54,24 @@ T* global(lua_State* L, const char* name) {
 void drainPools();
 
 // Takes every node under the node a Lua expression names out of its parent, as a script
-// walking the node tree can (through the children it can see as nodes), then drains the pools: what a composite node keeps of its parts
-// must survive that. Returns run()'s result.
+// walking the node tree can (through the children it can see as nodes), then drains the pools: what a composite node
+// keeps of its parts must survive that. Returns run()'s result.
 std::string stripDescendants(lua_State* L, const std::string& node);
 
 // Fixture on the process's Lua engine, installed as the script engine so engine events reach
 // Lua. The stack is emptied and the pools drained after each test.
-class EngineTest : public ::testing::Test {
-protected:
+class EngineTest : public ::testing::Test
+{
+  protected:
     void SetUp() override;
     void TearDown() override;
 
     std::string run(const std::string& code) { return luatest::run(L, code); }
     std::string eval(const std::string& expression) { return luatest::eval(L, expression); }
-    template <class T>
-    T* global(const char* name) {
-        return luatest::global<T>(L, name);
-    }
+    template <class T> T* global(const char* name) { return luatest::global<T>(L, name); }
 
     engine::CCLuaEngine* luaEngine = nullptr;
     lua_State* L = nullptr;
 };
 
-}  // namespace luatest
+} // namespace luatest

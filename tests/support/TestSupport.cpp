@@ -34,4 +34,4 @@ size_t residentBytes()
     return 0;
 }
 
-}  // namespace testsupport
+} // namespace testsupport

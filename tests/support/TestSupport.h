@@ -14,4 +14,4 @@ std::string makeTempDir(const std::string& tag);
 // The process's resident memory now, in bytes (0 where it cannot be read).
 size_t residentBytes();
 
-}  // namespace testsupport
+} // namespace testsupport

@@ -57,22 +57,22 @@ class TiledMapTest : public spritetest::PoolTest
         const std::string text = mapText(orientation, w, h, tw, th, gids, layerExtra);
         return CCTMXTiledMap::createWithXML(text.c_str(), folder.c_str());
     }
-    static std::string mapText(const char* orientation, int w, int h, int tw, int th,
-                               const std::vector<uint32_t>& gids, const std::string& layerExtra = "")
+    static std::string mapText(const char* orientation, int w, int h, int tw, int th, const std::vector<uint32_t>& gids,
+                               const std::string& layerExtra = "")
     {
-        const std::string attributes = std::string("orientation=\"") + orientation + "\" width=\"" +
-                                       std::to_string(w) + "\" height=\"" + std::to_string(h) + "\" tilewidth=\"" +
-                                       std::to_string(tw) + "\" tileheight=\"" + std::to_string(th) + "\"";
-        return mapDocument(
-            attributes, "<properties><property name=\"title\" value=\"test\"/></properties>"
-                        "<tileset firstgid=\"1\" name=\"t\" tilewidth=\"8\" tileheight=\"8\">"
-                        "<image source=\"tiles.png\"/><tile id=\"2\"><properties>"
-                        "<property name=\"water\" value=\"1\"/></properties></tile></tileset>"
-                        "<layer name=\"ground\" width=\"" +
-                            std::to_string(w) + "\" height=\"" + std::to_string(h) + "\">" + layerExtra +
-                            dataElement(gids, Packing::Zlib) +
-                            "</layer><layer name=\"hidden\" visible=\"0\" width=\"1\" height=\"1\"/>"
-                            "<objectgroup name=\"spawns\"><object name=\"hero\" x=\"8\" y=\"0\"/></objectgroup>");
+        const std::string attributes = std::string("orientation=\"") + orientation + "\" width=\"" + std::to_string(w) +
+                                       "\" height=\"" + std::to_string(h) + "\" tilewidth=\"" + std::to_string(tw) +
+                                       "\" tileheight=\"" + std::to_string(th) + "\"";
+        return mapDocument(attributes,
+                           "<properties><property name=\"title\" value=\"test\"/></properties>"
+                           "<tileset firstgid=\"1\" name=\"t\" tilewidth=\"8\" tileheight=\"8\">"
+                           "<image source=\"tiles.png\"/><tile id=\"2\"><properties>"
+                           "<property name=\"water\" value=\"1\"/></properties></tile></tileset>"
+                           "<layer name=\"ground\" width=\"" +
+                               std::to_string(w) + "\" height=\"" + std::to_string(h) + "\">" + layerExtra +
+                               dataElement(gids, Packing::Zlib) +
+                               "</layer><layer name=\"hidden\" visible=\"0\" width=\"1\" height=\"1\"/>"
+                               "<objectgroup name=\"spawns\"><object name=\"hero\" x=\"8\" y=\"0\"/></objectgroup>");
     }
 
     std::string folder;

@@ -103,7 +103,7 @@ void AppController::didBecomeActive()
 void AppController::didEnterBackground()
 {
     CCApplication::sharedApplication()->onEnterBackground();
-    CCUserDefault::flushShared();  // the system may end a process in the background unasked
+    CCUserDefault::flushShared(); // the system may end a process in the background unasked
 }
 
 void AppController::willEnterForeground()
@@ -126,4 +126,4 @@ void AppController::willTerminate()
     CCUserDefault::flushShared();
 }
 
-}  // namespace engine
+} // namespace engine

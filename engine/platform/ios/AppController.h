@@ -13,18 +13,20 @@ class GLSurface;
 
 namespace engine {
 
-struct LaunchOptions {
-    std::string resources;        // the folder standing in for the application bundle
-    bool headless = false;        // SDL's offscreen driver, no visible window
-    int frames = -1;              // quit after this many frames (negative: run until closed)
-    std::string screenshot;       // PNG of the last frame, written on exit when not empty
+struct LaunchOptions
+{
+    std::string resources;  // the folder standing in for the application bundle
+    bool headless = false;  // SDL's offscreen driver, no visible window
+    int frames = -1;        // quit after this many frames (negative: run until closed)
+    std::string screenshot; // PNG of the last frame, written on exit when not empty
     std::string device = "iphone";
-    std::string language;         // preferred language identifier; empty: from the locale
-    bool realtime = false;        // wall-clock pacing even when headless
+    std::string language;  // preferred language identifier; empty: from the locale
+    bool realtime = false; // wall-clock pacing even when headless
 };
 
-class AppController : public host::LifecycleListener {
-public:
+class AppController : public host::LifecycleListener
+{
+  public:
     AppController();
     ~AppController() override;
 
@@ -41,8 +43,8 @@ public:
     void willTerminate() override;
     void didResize(int widthPx, int heightPx) override;
 
-private:
+  private:
     std::unique_ptr<host::GLSurface> m_surface;
 };
 
-}  // namespace engine
+} // namespace engine

@@ -19,7 +19,7 @@ void requireShell(bool condition, const char* text, int line)
     std::fprintf(stderr, "Assert failed: %s (engine/platform/ios/CCApplication:%d)\n", text, line);
     std::abort();
 }
-}  // namespace
+} // namespace
 
 CCApplication* CCApplication::sm_pSharedApplication = nullptr;
 
@@ -54,16 +54,16 @@ void CCApplication::setAnimationInterval(double interval)
 }
 
 namespace {
-struct LanguageCode {
+struct LanguageCode
+{
     const char* code;
     ccLanguageType language;
 };
 
 const LanguageCode kLanguageCodes[] = {
-    {"zh", kLanguageChinese},   {"en", kLanguageEnglish},    {"fr", kLanguageFrench},
-    {"it", kLanguageItalian},   {"de", kLanguageGerman},     {"es", kLanguageSpanish},
-    {"ru", kLanguageRussian},   {"ko", kLanguageKorean},     {"ja", kLanguageJapanese},
-    {"hu", kLanguageHungarian}, {"pt", kLanguagePortuguese}, {"ar", kLanguageArabic},
+    {"zh", kLanguageChinese},  {"en", kLanguageEnglish},   {"fr", kLanguageFrench},     {"it", kLanguageItalian},
+    {"de", kLanguageGerman},   {"es", kLanguageSpanish},   {"ru", kLanguageRussian},    {"ko", kLanguageKorean},
+    {"ja", kLanguageJapanese}, {"hu", kLanguageHungarian}, {"pt", kLanguagePortuguese}, {"ar", kLanguageArabic},
 };
 
 // The entry of the identifier's language code (the first component, "zh" of "zh-Hans").
@@ -76,7 +76,7 @@ const LanguageCode* findLanguage(const std::string& identifier)
     }
     return nullptr;
 }
-}  // namespace
+} // namespace
 
 ccLanguageType CCApplication::languageFromIdentifier(const std::string& identifier)
 {
@@ -107,4 +107,4 @@ TargetPlatform CCApplication::getTargetPlatform()
     return host::Device::current().idiom == host::Idiom::Pad ? kTargetIpad : kTargetIphone;
 }
 
-}  // namespace engine
+} // namespace engine

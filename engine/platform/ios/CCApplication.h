@@ -7,8 +7,9 @@
 
 namespace engine {
 
-class CCApplication : public CCApplicationProtocol {
-public:
+class CCApplication : public CCApplicationProtocol
+{
+  public:
     CCApplication();
     virtual ~CCApplication();
 
@@ -28,8 +29,8 @@ public:
     // The known language codes, space-separated, for messages.
     static std::string knownLanguageCodes();
 
-protected:
+  protected:
     static CCApplication* sm_pSharedApplication;
 };
 
-}  // namespace engine
+} // namespace engine

@@ -48,13 +48,12 @@ void CCEGLView::surfaceResized()
         return;
     surface->updateSize();
     if (surface->width() <= 0 || surface->height() <= 0)
-        return;  // minimised: nothing to lay out
+        return; // minimised: nothing to lay out
     if (m_eResolutionPolicy == kResolutionUnKnown) {
         setFrameSize(static_cast<float>(surface->width()), static_cast<float>(surface->height()));
     } else {
         m_obScreenSize = CCSize(static_cast<float>(surface->width()), static_cast<float>(surface->height()));
-        setDesignResolutionSize(m_obDesignResolutionSize.width, m_obDesignResolutionSize.height,
-                                m_eResolutionPolicy);
+        setDesignResolutionSize(m_obDesignResolutionSize.width, m_obDesignResolutionSize.height, m_eResolutionPolicy);
     }
     m_surfaceView->setNeedsLayout();
 }

@@ -171,7 +171,7 @@ class EAGLView : public host::InputListener
     KeyboardNotification m_keyboardShowNotification;
     bool m_isKeyboardShown = false;
     std::vector<EAGLSubview*> m_subviews;
-    unsigned int m_tiltKeys = 0; // arrow keys held, one bit each
+    unsigned int m_tiltKeys = 0;           // arrow keys held, one bit each
     std::vector<int64_t> m_overlayTouches; // touches that began on the overlay's views over the game
 };
 
