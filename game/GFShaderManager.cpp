@@ -5,6 +5,7 @@
 
 #include "engine/base/CCDictionary.h"
 #include "engine/base/CCLog.h"
+#include "engine/base/ccResourceName.h"
 #include "engine/render/CCGLProgram.h"
 #include "engine/render/ccGLStateCache.h"
 #include "engine/render/ccResourceFiles.h"
@@ -20,23 +21,6 @@ CCDictionary* programs()
 {
     static CCDictionary* cache = new CCDictionary();
     return cache;
-}
-
-// A resource name stays inside the search paths: not absolute, no ".." part.
-bool isResourceName(const std::string& name)
-{
-    if (name.empty() || name[0] == '/' || name[0] == '\\')
-        return false;
-    size_t start = 0;
-    while (start <= name.size()) {
-        size_t end = name.find_first_of("/\\", start);
-        if (end == std::string::npos)
-            end = name.size();
-        if (name.compare(start, end - start, "..") == 0)
-            return false;
-        start = end + 1;
-    }
-    return true;
 }
 
 // The whole text of a resource file; false when it cannot be read.
@@ -81,7 +65,7 @@ CCGLProgram* buildProgram(const std::string& name)
 CCGLProgram* GFShaderManager::addShaderProgram(const char* name)
 {
     const std::string key = name ? name : "";
-    if (!isResourceName(key)) {
+    if (!ccIsContainedResourceName(key)) {
         CCLogMessage("GFShaderManager: refused shader name '%s'", key.c_str());
         return nullptr;
     }

@@ -7,11 +7,12 @@ namespace engine {
 
 bool ccIsContainedResourceName(const std::string& name)
 {
-    if (name.empty() || name[0] == '/' || name.find('\0') != std::string::npos)
+    if (name.empty() || name[0] == '/' || name[0] == '\\' || name.find('\0') != std::string::npos)
         return false;
+    // Backslashes count as separators too: names written on other systems use them.
     size_t start = 0;
     while (start <= name.size()) {
-        size_t end = name.find('/', start);
+        size_t end = name.find_first_of("/\\", start);
         if (end == std::string::npos)
             end = name.size();
         if (name.compare(start, end - start, "..") == 0)

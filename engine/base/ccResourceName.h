@@ -8,7 +8,7 @@
 namespace engine {
 
 // True for a relative name that cannot climb out of its folder: not empty, not absolute,
-// no NUL byte and no ".." part.
+// no NUL byte and no ".." part between '/' or '\\' separators.
 bool ccIsContainedResourceName(const std::string& name);
 
 // ccIsContainedResourceName, and otherwise a log line "<reader>: '<file>' names <what>
