@@ -15,7 +15,8 @@ ccObjectList* ccObjectListCreate(unsigned int capacity)
     auto* list = static_cast<ccObjectList*>(malloc(sizeof(ccObjectList)));
     list->count = 0;
     list->capacity = capacity;
-    list->slots = static_cast<CCObject**>(calloc(capacity, sizeof(CCObject*)));
+    // Uncleared, as growth leaves new slots: only the first `count` are ever read.
+    list->slots = static_cast<CCObject**>(malloc(capacity * sizeof(CCObject*)));
     return list;
 }
 

@@ -485,6 +485,20 @@ void CCSprite::markReorderUpward()
     }
 }
 
+void CCSprite::placeQuadCorners(ccV3F_C4B_T2F_Quad& quad, const CCAffineTransform& t, const CCPoint& offset,
+                                const CCSize& size, float z)
+{
+    const float x1 = offset.x;
+    const float y1 = offset.y;
+    const float x2 = x1 + size.width;
+    const float y2 = y1 + size.height;
+    auto at = [&](float x, float y) { return vertex3(t.a * x + t.c * y + t.tx, t.b * x + t.d * y + t.ty, z); };
+    quad.bl.vertices = at(x1, y1);
+    quad.br.vertices = at(x2, y1);
+    quad.tl.vertices = at(x1, y2);
+    quad.tr.vertices = at(x2, y2);
+}
+
 void CCSprite::updateTransform()
 {
     if (isDirty()) {
@@ -498,18 +512,7 @@ void CCSprite::updateTransform()
             m_transformToBatch =
                 parentSprite ? CCAffineTransformConcat(nodeToParentTransform(), parentSprite->m_transformToBatch)
                              : nodeToParentTransform();
-            const CCAffineTransform& t = m_transformToBatch;
-            const float x1 = m_obOffsetPosition.x;
-            const float y1 = m_obOffsetPosition.y;
-            const float x2 = x1 + m_obRect.size.width;
-            const float y2 = y1 + m_obRect.size.height;
-            auto at = [&](float x, float y) {
-                return vertex3(t.a * x + t.c * y + t.tx, t.b * x + t.d * y + t.ty, m_fVertexZ);
-            };
-            m_sQuad.bl.vertices = at(x1, y1);
-            m_sQuad.br.vertices = at(x2, y1);
-            m_sQuad.tl.vertices = at(x1, y2);
-            m_sQuad.tr.vertices = at(x2, y2);
+            placeQuadCorners(m_sQuad, m_transformToBatch, m_obOffsetPosition, m_obRect.size, m_fVertexZ);
         }
         if (CCTextureAtlas* atlas = getTextureAtlas())
             atlas->updateQuad(&m_sQuad, m_uAtlasIndex);

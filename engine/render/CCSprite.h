@@ -104,6 +104,10 @@ class CCSprite : public CCNodeRGBA, public CCTextureProtocol
     void draw() override;
     // Recomputes a dirty batched sprite's quad in batch space and writes it to the atlas.
     void updateTransform() override;
+    // Where a batched sprite's quad corners go: its rectangle of `size` at `offset`, under
+    // the transform to its batch, at depth z.
+    static void placeQuadCorners(ccV3F_C4B_T2F_Quad& quad, const CCAffineTransform& t, const CCPoint& offset,
+                                 const CCSize& size, float z);
 
     void setOpacity(unsigned char opacity) override;
     void updateDisplayedOpacity(unsigned char parentOpacity) override;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <unordered_map>
 
 #include "engine/base/CCArray.h"
 #include "engine/base/CCDictionary.h"
@@ -257,16 +258,41 @@ void CCTMXLayer::setupTiles()
     }
     const auto width = static_cast<unsigned int>(m_tLayerSize.width);
     const auto height = static_cast<unsigned int>(m_tLayerSize.height);
+    std::unordered_map<uint32_t, PlacedTile> firstOfGid;
     for (unsigned int y = 0; y < height; ++y) {
         for (unsigned int x = 0; x < width && x + y * width < m_uTileCount; ++x) {
             const uint32_t gid = m_pTiles[x + y * width];
             if (gid == 0)
                 continue;
-            appendTile(gid, CCPoint(float(x), float(y)));
+            const CCPoint cell{float(x), float(y)};
+            // Only the first tile of a gid goes through the tile sprite; a turned tile always
+            // does (its corners are not a moved copy of another's).
+            const auto first = firstOfGid.find(gid);
+            const bool placed = first != firstOfGid.end() && appendLikeTile(first->second, cell);
+            if (!placed && appendTile(gid, cell) && !(gid & kCCTMXTileDiagonalFlag))
+                firstOfGid.emplace(gid, PlacedTile{m_pReusedTile->getQuad(), m_pReusedTile->getOffsetPosition(),
+                                                   m_pReusedTile->getTextureRect().size});
             m_uMinGID = std::min(m_uMinGID, gid);
             m_uMaxGID = std::max(m_uMaxGID, gid);
         }
     }
+}
+
+bool CCTMXLayer::appendLikeTile(const PlacedTile& first, const CCPoint& cell)
+{
+    CCTextureAtlas* atlas = m_pobTextureAtlas;
+    const auto index = static_cast<unsigned int>(m_atlasIndexArray.size());
+    if (index >= atlas->getCapacity())
+        return false; // the sprite path grows the atlas or refuses the tile
+    // The tile sprite's transform: at its position, anchored at its corner, neither scaled
+    // nor turned.
+    const CCPoint position = positionAt(cell);
+    ccV3F_C4B_T2F_Quad quad = first.quad;
+    CCSprite::placeQuadCorners(quad, __CCAffineTransformMake(1.f, 0.f, 0.f, 1.f, position.x, position.y),
+                               first.offset, first.size, float(tileVertexZ(cell)));
+    atlas->insertQuad(&quad, index);
+    m_atlasIndexArray.push_back(cellIndex(cell));
+    return true;
 }
 
 CCSprite* CCTMXLayer::reusableTileForRect(const CCRect& rect)
@@ -329,13 +355,15 @@ bool CCTMXLayer::placeTileQuad(uint32_t gid, const CCPoint& cell, unsigned int i
     return true;
 }
 
-void CCTMXLayer::appendTile(uint32_t gid, const CCPoint& cell)
+bool CCTMXLayer::appendTile(uint32_t gid, const CCPoint& cell)
 {
     const auto index = static_cast<unsigned int>(m_atlasIndexArray.size());
-    if (placeTileQuad(gid, cell, index))
-        m_atlasIndexArray.push_back(cellIndex(cell));
-    else
+    if (!placeTileQuad(gid, cell, index)) {
         m_pTiles[cellIndex(cell)] = 0;
+        return false;
+    }
+    m_atlasIndexArray.push_back(cellIndex(cell));
+    return true;
 }
 
 // ---- atlas positions ----

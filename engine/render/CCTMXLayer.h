@@ -9,6 +9,7 @@
 
 #include "engine/base/ccRetainedRef.h"
 #include "engine/render/CCSpriteBatchNode.h"
+#include "engine/render/ccVertexTypes.h"
 
 namespace engine {
 
@@ -71,7 +72,16 @@ class CCTMXLayer : public CCSpriteBatchNode
     void configureTileSprite(CCSprite* sprite, const CCPoint& cell, uint32_t gid);
     // Places the reused tile's quad at an atlas position; false when the atlas is full.
     bool placeTileQuad(uint32_t gid, const CCPoint& cell, unsigned int index);
-    void appendTile(uint32_t gid, const CCPoint& cell);
+    bool appendTile(uint32_t gid, const CCPoint& cell);
+    // A tile placed through the tile sprite, kept so that later tiles of its gid need not be.
+    struct PlacedTile {
+        ccV3F_C4B_T2F_Quad quad;
+        CCPoint offset;
+        CCSize size;
+    };
+    // Appends the quad of a tile of the same gid as `first`, moved to the cell; false when
+    // the atlas has no room left.
+    bool appendLikeTile(const PlacedTile& first, const CCPoint& cell);
     void insertTile(uint32_t gid, const CCPoint& cell);
     void replaceTile(uint32_t gid, const CCPoint& cell);
     unsigned int atlasIndexOfTile(unsigned int z) const;

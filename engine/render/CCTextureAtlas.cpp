@@ -144,8 +144,9 @@ void CCTextureAtlas::createBuffers()
     }
     glGenBuffers(2, m_pBuffersVBO);
     glBindBuffer(GL_ARRAY_BUFFER, m_pBuffersVBO[0]);
-    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(kQuadSize * m_uCapacity), m_pQuads, GL_DYNAMIC_DRAW);
-    m_uUploadedQuads = m_uCapacity;
+    // Storage for the whole capacity; the first draw uploads the quads it reads.
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(kQuadSize * m_uCapacity), nullptr, GL_DYNAMIC_DRAW);
+    m_uUploadedQuads = 0;
     if (m_bUsesVAO) {
         glEnableVertexAttribArray(kCCVertexAttrib_Position);
         glEnableVertexAttribArray(kCCVertexAttrib_Color);

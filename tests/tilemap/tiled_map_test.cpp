@@ -3,6 +3,7 @@
 // the drawn tiles read back from GL.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -134,6 +135,39 @@ TEST_F(TiledMapTest, AtlasHoldsExactlyTheLayersTiles)
         CCTextureAtlas* atlas = tiled->layerNamed("ground")->getTextureAtlas();
         EXPECT_EQ(atlas->getTotalQuads(), unsigned(w * h - 1)) << w << " x " << h;
         EXPECT_EQ(atlas->getCapacity(), unsigned(w * h - 1)) << w << " x " << h;
+    }
+}
+
+// The load places most tiles by copying the first quad of their gid; each must be the quad the
+// tile sprite gives the same tile set later, in every orientation, flipped or turned.
+TEST_F(TiledMapTest, LoadedTilesHaveTheQuadsOfTilesSetLater)
+{
+    const uint32_t flags[] = {0,
+                              kCCTMXTileHorizontalFlag,
+                              kCCTMXTileVerticalFlag,
+                              kCCTMXTileHorizontalFlag | kCCTMXTileVerticalFlag,
+                              kCCTMXTileDiagonalFlag,
+                              kCCFlipedAll};
+    const int w = 7, h = 5;
+    std::vector<uint32_t> gids;
+    for (int i = 0; i < w * h; ++i)
+        gids.push_back(uint32_t(1 + i % 4) | flags[(i / 4) % 6]);
+    const std::string automatic = "<properties><property name=\"cc_vertexz\" value=\"automatic\"/></properties>";
+    for (const char* orientation : {"orthogonal", "isometric", "hexagonal"}) {
+        CCTMXTiledMap* tiled = map(orientation, w, h, 16, 8, gids, automatic);
+        ASSERT_NE(tiled, nullptr);
+        CCTMXLayer* ground = tiled->layerNamed("ground");
+        CCTextureAtlas* atlas = ground->getTextureAtlas();
+        ASSERT_EQ(atlas->getTotalQuads(), unsigned(w * h));
+        const std::vector<ccV3F_C4B_T2F_Quad> loaded(atlas->getQuads(), atlas->getQuads() + w * h);
+        for (int i = 0; i < w * h; ++i) {
+            const CCPoint cell(float(i % w), float(i / w));
+            const uint32_t gid = gids[size_t(i)] & kCCFlippedMask;
+            ground->setTileGID(gid % 4 + 1, cell);
+            ground->setTileGID(gid, cell, gids[size_t(i)] & kCCFlipedAll);
+            EXPECT_EQ(std::memcmp(&atlas->getQuads()[i], &loaded[size_t(i)], sizeof loaded[0]), 0)
+                << orientation << " cell " << i << " gid " << std::hex << gids[size_t(i)];
+        }
     }
 }
 
