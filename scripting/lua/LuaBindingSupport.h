@@ -82,9 +82,29 @@ T narrowNumber(double value) {
     }
 }
 
+// Number arguments are read with one call into the runtime when they are numbers (or text
+// that reads as one); anything else takes tolua's conversion.
 template <class T>
 T toNumber(lua_State* L, int index, double def) {
-    return narrowNumber<T>(tolua_tonumber(L, index, def));
+    int isNumber = 0;
+    const double value = lua_tonumberx(L, index, &isNumber);
+    return narrowNumber<T>(isNumber ? value : tolua_tonumber(L, index, def));
+}
+
+// The receiver of a method whose checks passed: a full userdata holds the object's address.
+inline void* toSelf(lua_State* L) {
+    if (lua_type(L, 1) != LUA_TUSERDATA) return tolua_tousertype(L, 1, nullptr);
+    void* const* box = static_cast<void* const*>(lua_touserdata(L, 1));
+    return *box;
+}
+
+// The wrappers' checks of plain arguments: the common answer with one call into the runtime,
+// every other case (and its error record) from tolua's own check.
+inline int isNumberArg(lua_State* L, int index, int def, tolua_Error* err) {
+    return lua_type(L, index) == LUA_TNUMBER || tolua_isnumber(L, index, def, err);
+}
+inline int isNoObjArg(lua_State* L, int index, tolua_Error* err) {
+    return lua_gettop(L) < index || tolua_isnoobj(L, index, err);
 }
 
 // Pushes an engine object through the object reference map (nil for null).

@@ -10,6 +10,8 @@ changes what it cannot be told to change:
   * every registered function runs behind one guard that turns failures into Lua errors
     only after the wrapper's C++ objects are gone, and never lets a C++ exception into Lua;
   * registrations go through the engine's registrar, which can record their order;
+  * number and end-of-arguments checks answer the common case inline, and a receiver whose
+    check passed is read from its box directly;
   * class checks go through the engine's checker, which remembers positive answers (by the
     type name's address: the names are literals);
   * record arguments must be live: a view whose owner is gone is refused;
@@ -191,6 +193,15 @@ def class_checks(code):
     return re.sub(r'\btolua_isusertype\(tolua_S,([^,]+),"', NS + r'isUsertypeLiteral(tolua_S,\1,"', code)
 
 
+def plain_checks(code):
+    # Number and end-of-arguments checks answer the common case inline (positive indexes only).
+    code = re.sub(r"\btolua_isnumber\(tolua_S,(\d+),", NS + r"isNumberArg(tolua_S,\1,", code)
+    code = re.sub(r"\btolua_isnoobj\(tolua_S,(\d+),", NS + r"isNoObjArg(tolua_S,\1,", code)
+    # The receiver, once its class check passed.
+    return re.sub(r"\bself = \(([^()]*)\)\s*tolua_tousertype\(tolua_S,1,0\);", r"self = (\1)  " + NS + "toSelf(tolua_S);",
+                  code)
+
+
 def live_values(code):
     # A record argument (the checks that refuse nil) must hold a record: a view whose owner is
     # gone holds none, and reading it would dereference null.
@@ -239,6 +250,7 @@ def main():
     code = lua_functions(code)
     code = class_checks(code)
     code = live_values(code)
+    code = plain_checks(code)
     code = ownership(code)
     code = re.sub(r"\btolua_error\(tolua_S,", NS + "raiseError(tolua_S,", code)
     code = registrations(code)
