@@ -25,6 +25,7 @@
 #include "engine/render/CCImage.h"
 #include "engine/render/CCShaderCache.h"
 #include "engine/render/CCTMXTiledMap.h"
+#include "engine/render/ccQuadLayout.h"
 #include "engine/runtime/CCConfiguration.h"
 #include "host/GLSurface.h"
 
@@ -133,9 +134,11 @@ int main()
         std::fprintf(stderr, "tilemark: cannot write the map to %s\n", folder.c_str());
         return 1;
     }
-    // The shaders are the process's, not the map's: a running client has them from its first
-    // scene, and the peer compiles its own before its load starts.
+    // The shaders and the quads' shared index buffer are the process's, not the map's: a
+    // running client has them from its first scene, and the peer makes its own before its
+    // load starts.
     CCShaderCache::sharedShaderCache();
+    ccQuadIndexBuffer();
     const double loadStart = now();
     CCTMXTiledMap* tiled = CCTMXTiledMap::create(map.c_str());
     const double loadMs = now() - loadStart;

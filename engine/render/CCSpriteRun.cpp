@@ -249,16 +249,7 @@ void CCSpriteRun::uploadQuads()
 
 void CCSpriteRun::bindIndices()
 {
-    if (m_uIndexBuffer) {
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_uIndexBuffer);
-        return;
-    }
-    std::vector<GLushort> indices(size_t(kCCMaxQuadsPerDraw) * kCCIndicesPerQuad);
-    ccFillQuadIndices(indices.data(), kCCMaxQuadsPerDraw);
-    glGenBuffers(1, &m_uIndexBuffer);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_uIndexBuffer);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices.size() * sizeof(GLushort)), indices.data(),
-                 GL_STATIC_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ccQuadIndexBuffer());
 }
 
 } // namespace engine

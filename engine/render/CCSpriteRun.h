@@ -99,7 +99,6 @@ class CCSpriteRun
     CCGLProgram* m_pProgram = nullptr;
     GLuint m_uTexture = 0;
     ccBlendFunc m_sBlend{};
-    GLuint m_uIndexBuffer = 0;
     ParentScope* m_pParent = nullptr;
 };
 

@@ -44,7 +44,7 @@ CCTextureAtlas::CCTextureAtlas() = default;
 CCTextureAtlas::~CCTextureAtlas()
 {
     freeArrays();
-    glDeleteBuffers(2, m_pBuffersVBO);
+    glDeleteBuffers(1, &m_uVertexBuffer);
     if (m_uVAOname && ccGLGetExtensions().hasVertexArrays())
         ccGLGetExtensions().deleteVertexArrays(1, &m_uVAOname);
     ccCachedBindVertexArray(0);
@@ -90,8 +90,7 @@ bool CCTextureAtlas::initWithTextureAndCapacity(CCTexture2D* texture, unsigned i
 
     freeArrays();
     m_pQuads = resizeArray<ccV3F_C4B_T2F_Quad>(nullptr, 0, capacity);
-    m_pIndices = resizeArray<GLushort>(nullptr, 0, capacity * kIndicesPerQuad);
-    if (!m_pQuads || !m_pIndices) {
+    if (!m_pQuads) {
         freeArrays();
         m_uCapacity = 0;
         if (m_pTexture)
@@ -99,7 +98,6 @@ bool CCTextureAtlas::initWithTextureAndCapacity(CCTexture2D* texture, unsigned i
         m_pTexture = nullptr;
         return false;
     }
-    fillIndices();
     createBuffers();
     m_bDirty = true;
     return true;
@@ -108,9 +106,7 @@ bool CCTextureAtlas::initWithTextureAndCapacity(CCTexture2D* texture, unsigned i
 void CCTextureAtlas::freeArrays()
 {
     std::free(m_pQuads);
-    std::free(m_pIndices);
     m_pQuads = nullptr;
-    m_pIndices = nullptr;
 }
 
 void CCTextureAtlas::setTexture(CCTexture2D* texture)
@@ -128,11 +124,6 @@ ccV3F_C4B_T2F_Quad* CCTextureAtlas::getQuads()
     return m_pQuads;
 }
 
-void CCTextureAtlas::fillIndices()
-{
-    ccFillQuadIndices(m_pIndices, m_uCapacity);
-}
-
 
 void CCTextureAtlas::createBuffers()
 {
@@ -142,8 +133,8 @@ void CCTextureAtlas::createBuffers()
         extensions.genVertexArrays(1, &m_uVAOname);
         ccCachedBindVertexArray(m_uVAOname);
     }
-    glGenBuffers(2, m_pBuffersVBO);
-    glBindBuffer(GL_ARRAY_BUFFER, m_pBuffersVBO[0]);
+    glGenBuffers(1, &m_uVertexBuffer);
+    glBindBuffer(GL_ARRAY_BUFFER, m_uVertexBuffer);
     // Storage for the whole capacity; the first draw uploads the quads it reads.
     glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(kQuadSize * m_uCapacity), nullptr, GL_DYNAMIC_DRAW);
     m_uUploadedQuads = 0;
@@ -153,9 +144,7 @@ void CCTextureAtlas::createBuffers()
         glEnableVertexAttribArray(kCCVertexAttrib_TexCoords);
         ccSetQuadVertexLayout();
     }
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_pBuffersVBO[1]);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(sizeof(GLushort) * kIndicesPerQuad * m_uCapacity), m_pIndices,
-                 GL_STATIC_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ccQuadIndexBuffer());
     if (m_bUsesVAO)
         ccCachedBindVertexArray(0);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
@@ -165,14 +154,10 @@ void CCTextureAtlas::createBuffers()
 void CCTextureAtlas::uploadBuffers()
 {
     ccCachedBindVertexArray(0);
-    glBindBuffer(GL_ARRAY_BUFFER, m_pBuffersVBO[0]);
+    glBindBuffer(GL_ARRAY_BUFFER, m_uVertexBuffer);
     glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(kQuadSize * m_uCapacity), m_pQuads, GL_DYNAMIC_DRAW);
     glBindBuffer(GL_ARRAY_BUFFER, 0);
     m_uUploadedQuads = m_uCapacity;
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_pBuffersVBO[1]);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(sizeof(GLushort) * kIndicesPerQuad * m_uCapacity), m_pIndices,
-                 GL_STATIC_DRAW);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
 }
 
 // Copies the first count quads into the vertex buffer. Its storage always holds the whole
@@ -180,7 +165,7 @@ void CCTextureAtlas::uploadBuffers()
 // and never new storage; the driver takes vertices at draw time, so nothing waits either.
 void CCTextureAtlas::uploadQuads(unsigned int count)
 {
-    glBindBuffer(GL_ARRAY_BUFFER, m_pBuffersVBO[0]);
+    glBindBuffer(GL_ARRAY_BUFFER, m_uVertexBuffer);
     glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(kQuadSize * count), m_pQuads);
     glBindBuffer(GL_ARRAY_BUFFER, 0);
     m_uUploadedQuads = count;
@@ -286,17 +271,12 @@ bool CCTextureAtlas::resizeCapacity(unsigned int newCapacity)
     m_uCapacity = newCapacity;
 
     ccV3F_C4B_T2F_Quad* quads = resizeArray(m_pQuads, oldCapacity, newCapacity);
-    if (quads)
-        m_pQuads = quads;
-    GLushort* indices = resizeArray(m_pIndices, oldCapacity * kIndicesPerQuad, newCapacity * kIndicesPerQuad);
-    if (indices)
-        m_pIndices = indices;
-    if (!quads || !indices) {
+    if (!quads) {
         freeArrays();
         m_uCapacity = m_uTotalQuads = 0;
         return false;
     }
-    fillIndices();
+    m_pQuads = quads;
     uploadBuffers();
     m_bDirty = true;
     return true;
@@ -324,9 +304,9 @@ void CCTextureAtlas::drawNumberOfQuads(unsigned int count, unsigned int start)
         glDrawElements(GL_TRIANGLES, GLsizei(kIndicesPerQuad * count), GL_UNSIGNED_SHORT, firstIndex);
     } else {
         ccCachedEnableVertexAttribs(kCCVertexAttribFlag_PosColorTex);
-        glBindBuffer(GL_ARRAY_BUFFER, m_pBuffersVBO[0]);
+        glBindBuffer(GL_ARRAY_BUFFER, m_uVertexBuffer);
         ccSetQuadVertexLayout();
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_pBuffersVBO[1]);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ccQuadIndexBuffer());
         glDrawElements(GL_TRIANGLES, GLsizei(kIndicesPerQuad * count), GL_UNSIGNED_SHORT, firstIndex);
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
         glBindBuffer(GL_ARRAY_BUFFER, 0);

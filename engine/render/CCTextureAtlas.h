@@ -42,7 +42,8 @@ public:
     // Replaces the array pointer; no ownership changes.
     virtual void setQuads(ccV3F_C4B_T2F_Quad* quads) { m_pQuads = quads; }
 
-    const GLushort* getIndices() const { return m_pIndices; }
+    // The index pattern of the quads (shared by every atlas).
+    const GLushort* getIndices() const { return ccQuadIndices(); }
     bool isDirty() const { return m_bDirty; }
     void setDirty(bool dirty) { m_bDirty = dirty; }
 
@@ -70,15 +71,13 @@ public:
     void drawNumberOfQuads(unsigned int count, unsigned int start);
 
 private:
-    void fillIndices();
     void createBuffers();
     void uploadBuffers();
     void uploadQuads(unsigned int count);
     void freeArrays();
 
-    GLushort* m_pIndices = nullptr;
     GLuint m_uVAOname = 0;
-    GLuint m_pBuffersVBO[2] = {0, 0};
+    GLuint m_uVertexBuffer = 0;
     bool m_bDirty = false;
     unsigned int m_uTotalQuads = 0;
     unsigned int m_uCapacity = 0;

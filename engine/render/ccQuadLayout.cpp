@@ -1,8 +1,10 @@
 // The shared quad vertex layout.
 #include "engine/render/ccQuadLayout.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "engine/render/ccGLStateCache.h"
 #include "engine/render/ccVertexTypes.h"
@@ -32,6 +34,39 @@ void ccSetV2FVertexLayout(const void* base)
                           at(offsetof(ccV2F_C4B_T2F, colors)));
     glVertexAttribPointer(kCCVertexAttrib_TexCoords, 2, GL_FLOAT, GL_FALSE, kVertexSize,
                           at(offsetof(ccV2F_C4B_T2F, texCoords)));
+}
+
+const GLushort* ccQuadIndices()
+{
+    static const std::vector<GLushort> indices = [] {
+        std::vector<GLushort> pattern(size_t(kCCMaxQuadsPerDraw) * kCCIndicesPerQuad);
+        GLushort* quad = pattern.data();
+        for (unsigned int i = 0; i < kCCMaxQuadsPerDraw; ++i, quad += kCCIndicesPerQuad) {
+            const auto first = static_cast<GLushort>(i * 4);
+            const GLushort corners[kCCIndicesPerQuad] = {first,
+                                                         static_cast<GLushort>(first + 1),
+                                                         static_cast<GLushort>(first + 2),
+                                                         static_cast<GLushort>(first + 3),
+                                                         static_cast<GLushort>(first + 2),
+                                                         static_cast<GLushort>(first + 1)};
+            std::copy(corners, corners + kCCIndicesPerQuad, quad);
+        }
+        return pattern;
+    }();
+    return indices.data();
+}
+
+GLuint ccQuadIndexBuffer()
+{
+    // The process has one GL context; the buffer lives as long as it.
+    static GLuint buffer = 0;
+    if (buffer == 0) {
+        glGenBuffers(1, &buffer);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffer);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(sizeof(GLushort) * kCCIndicesPerQuad * kCCMaxQuadsPerDraw),
+                     ccQuadIndices(), GL_STATIC_DRAW);
+    }
+    return buffer;
 }
 
 } // namespace engine

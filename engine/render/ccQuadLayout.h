@@ -19,18 +19,11 @@ void ccSetQuadVertexLayout();
 // GL_ARRAY_BUFFER, or client memory when no buffer is bound.
 void ccSetV2FVertexLayout(const void* base);
 
-// Writes the indices of quads 0..count-1; count is at most kCCMaxQuadsPerDraw.
-inline void ccFillQuadIndices(GLushort* indices, unsigned int count)
-{
-    for (unsigned int i = 0; i < count; ++i, indices += kCCIndicesPerQuad) {
-        const GLushort first = static_cast<GLushort>(i * 4);
-        indices[0] = first;
-        indices[1] = static_cast<GLushort>(first + 1);
-        indices[2] = static_cast<GLushort>(first + 2);
-        indices[3] = static_cast<GLushort>(first + 3);
-        indices[4] = static_cast<GLushort>(first + 2);
-        indices[5] = static_cast<GLushort>(first + 1);
-    }
-}
+// The indices of quads 0..kCCMaxQuadsPerDraw-1, written on first use.
+const GLushort* ccQuadIndices();
+
+// One GL_ELEMENT_ARRAY_BUFFER holding ccQuadIndices(), made on first use and shared by every
+// quad draw: the pattern is the same for all of them, so no atlas keeps its own.
+GLuint ccQuadIndexBuffer();
 
 } // namespace engine
