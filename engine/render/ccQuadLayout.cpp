@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <vector>
 
 #include "engine/render/ccGLStateCache.h"
 #include "engine/render/ccVertexTypes.h"
@@ -38,9 +37,10 @@ void ccSetV2FVertexLayout(const void* base)
 
 const GLushort* ccQuadIndices()
 {
-    static const std::vector<GLushort> indices = [] {
-        std::vector<GLushort> pattern(size_t(kCCMaxQuadsPerDraw) * kCCIndicesPerQuad);
-        GLushort* quad = pattern.data();
+    // Never destroyed: quads may be drawn during static destruction of a test harness.
+    static const GLushort* const indices = [] {
+        auto* pattern = new GLushort[size_t(kCCMaxQuadsPerDraw) * kCCIndicesPerQuad];
+        GLushort* quad = pattern;
         for (unsigned int i = 0; i < kCCMaxQuadsPerDraw; ++i, quad += kCCIndicesPerQuad) {
             const auto first = static_cast<GLushort>(i * 4);
             const GLushort corners[kCCIndicesPerQuad] = {first,
@@ -53,7 +53,7 @@ const GLushort* ccQuadIndices()
         }
         return pattern;
     }();
-    return indices.data();
+    return indices;
 }
 
 GLuint ccQuadIndexBuffer()
