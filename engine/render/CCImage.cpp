@@ -22,6 +22,8 @@ void premultiplyAlpha(unsigned char* pixels, size_t count)
 {
     for (size_t i = 0; i < count; ++i, pixels += 4) {
         const unsigned alpha = pixels[3];
+        if (alpha == 255)
+            continue; // unchanged, and most pixels of most images
         for (int c = 0; c < 3; ++c)
             pixels[c] = static_cast<unsigned char>((pixels[c] * alpha + 127) / 255);
     }

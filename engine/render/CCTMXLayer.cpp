@@ -179,6 +179,11 @@ CCPoint CCTMXLayer::offsetForLayer(const CCPoint& offsetInTiles)
 
 CCPoint CCTMXLayer::positionAt(const CCPoint& cell)
 {
+    return positionAt(cell, directorScale());
+}
+
+CCPoint CCTMXLayer::positionAt(const CCPoint& cell, float scale) const
+{
     const float tw = m_tMapTileSize.width;
     const float th = m_tMapTileSize.height;
     const float w = m_tLayerSize.width;
@@ -200,7 +205,7 @@ CCPoint CCTMXLayer::positionAt(const CCPoint& cell)
     default:
         break;
     }
-    return CCPoint(position.x / directorScale(), position.y / directorScale());
+    return CCPoint(position.x / scale, position.y / scale);
 }
 
 int CCTMXLayer::tileVertexZ(const CCPoint& cell)
@@ -259,6 +264,7 @@ void CCTMXLayer::setupTiles()
     const auto width = static_cast<unsigned int>(m_tLayerSize.width);
     const auto height = static_cast<unsigned int>(m_tLayerSize.height);
     std::unordered_map<uint32_t, PlacedTile> firstOfGid;
+    const float scale = directorScale();
     for (unsigned int y = 0; y < height; ++y) {
         for (unsigned int x = 0; x < width && x + y * width < m_uTileCount; ++x) {
             const uint32_t gid = m_pTiles[x + y * width];
@@ -268,7 +274,7 @@ void CCTMXLayer::setupTiles()
             // Only the first tile of a gid goes through the tile sprite; a turned tile always
             // does (its corners are not a moved copy of another's).
             const auto first = firstOfGid.find(gid);
-            const bool placed = first != firstOfGid.end() && appendLikeTile(first->second, cell);
+            const bool placed = first != firstOfGid.end() && appendLikeTile(first->second, cell, scale);
             if (!placed && appendTile(gid, cell) && !(gid & kCCTMXTileDiagonalFlag))
                 firstOfGid.emplace(gid, PlacedTile{m_pReusedTile->getQuad(), m_pReusedTile->getOffsetPosition(),
                                                    m_pReusedTile->getTextureRect().size});
@@ -278,7 +284,7 @@ void CCTMXLayer::setupTiles()
     }
 }
 
-bool CCTMXLayer::appendLikeTile(const PlacedTile& first, const CCPoint& cell)
+bool CCTMXLayer::appendLikeTile(const PlacedTile& first, const CCPoint& cell, float scale)
 {
     CCTextureAtlas* atlas = m_pobTextureAtlas;
     const auto index = static_cast<unsigned int>(m_atlasIndexArray.size());
@@ -286,7 +292,7 @@ bool CCTMXLayer::appendLikeTile(const PlacedTile& first, const CCPoint& cell)
         return false; // the sprite path grows the atlas or refuses the tile
     // The tile sprite's transform: at its position, anchored at its corner, neither scaled
     // nor turned.
-    const CCPoint position = positionAt(cell);
+    const CCPoint position = positionAt(cell, scale);
     ccV3F_C4B_T2F_Quad quad = first.quad;
     CCSprite::placeQuadCorners(quad, __CCAffineTransformMake(1.f, 0.f, 0.f, 1.f, position.x, position.y),
                                first.offset, first.size, float(tileVertexZ(cell)));

@@ -79,9 +79,10 @@ class CCTMXLayer : public CCSpriteBatchNode
         CCPoint offset;
         CCSize size;
     };
-    // Appends the quad of a tile of the same gid as `first`, moved to the cell; false when
-    // the atlas has no room left.
-    bool appendLikeTile(const PlacedTile& first, const CCPoint& cell);
+    // Appends the quad of a tile of the same gid as `first`, moved to the cell (positions
+    // divided by `scale`, the director's); false when the atlas has no room left.
+    bool appendLikeTile(const PlacedTile& first, const CCPoint& cell, float scale);
+    CCPoint positionAt(const CCPoint& cell, float scale) const;
     void insertTile(uint32_t gid, const CCPoint& cell);
     void replaceTile(uint32_t gid, const CCPoint& cell);
     unsigned int atlasIndexOfTile(unsigned int z) const;
