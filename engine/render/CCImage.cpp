@@ -48,7 +48,7 @@ std::vector<unsigned char> encoderPixels(const unsigned char* rgba, size_t count
     return out;
 }
 
-}  // namespace
+} // namespace
 
 CCImage::CCImage() = default;
 
@@ -198,4 +198,4 @@ bool CCImage::saveToFile(const char* path, bool toRGB)
     return ok && ccWriteFileAtomically(target, encoded.data(), encoded.size(), 0644);
 }
 
-}  // namespace engine
+} // namespace engine

@@ -29,13 +29,14 @@ void toEyeSpace(ccVertex3F& vertex, const kmScalar* m)
 // 2-D scene (the eye's own matrix is a translation), false under a camera or 3-D rotation.
 bool keepsPlanes(const kmScalar* m)
 {
-    return m[2] == 0 && m[3] == 0 && m[6] == 0 && m[7] == 0 && m[8] == 0 && m[9] == 0 && m[10] == 1 &&
-           m[11] == 0 && m[15] == 1;
+    return m[2] == 0 && m[3] == 0 && m[6] == 0 && m[7] == 0 && m[8] == 0 && m[9] == 0 && m[10] == 1 && m[11] == 0 &&
+           m[15] == 1;
 }
 
 // An affine map of the plane and a z offset: what a sprite's placement comes to under a
 // parent that keeps planes, at a third of the cost of the full matrix per vertex.
-struct PlanarPlacement {
+struct PlanarPlacement
+{
     CCAffineTransform xy;
     float dz;
 
@@ -111,8 +112,8 @@ CCSpriteRun::ParentScope::~ParentScope()
 void CCSpriteRun::add(CCGLProgram* program, GLuint texture, const ccBlendFunc& blend, const ccV3F_C4B_T2F_Quad& quad,
                       const CCAffineTransform& local, float vertexZ)
 {
-    const bool sameState = program == m_pProgram && texture == m_uTexture && blend.src == m_sBlend.src &&
-                           blend.dst == m_sBlend.dst;
+    const bool sameState =
+        program == m_pProgram && texture == m_uTexture && blend.src == m_sBlend.src && blend.dst == m_sBlend.dst;
     if (!sameState || queuedQuads() == kCCMaxQuadsPerDraw) {
         flush();
         m_pProgram = program;

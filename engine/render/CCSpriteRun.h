@@ -59,14 +59,12 @@ class CCSpriteRun
     // Draws the queued quads, if any, with one draw call.
     void flush();
 
-    unsigned int queuedQuads() const
-    {
-        return static_cast<unsigned int>(m_pMapped ? m_uMappedCount : m_vQuads.size());
-    }
+    unsigned int queuedQuads() const { return static_cast<unsigned int>(m_pMapped ? m_uMappedCount : m_vQuads.size()); }
 
   private:
     // A vertex buffer of the ring and the bytes its storage holds.
-    struct VertexBuffer {
+    struct VertexBuffer
+    {
         GLuint name = 0;
         size_t capacity = 0;
     };

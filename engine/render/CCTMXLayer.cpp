@@ -294,8 +294,8 @@ bool CCTMXLayer::appendLikeTile(const PlacedTile& first, const CCPoint& cell, fl
     // nor turned.
     const CCPoint position = positionAt(cell, scale);
     ccV3F_C4B_T2F_Quad quad = first.quad;
-    CCSprite::placeQuadCorners(quad, __CCAffineTransformMake(1.f, 0.f, 0.f, 1.f, position.x, position.y),
-                               first.offset, first.size, float(tileVertexZ(cell)));
+    CCSprite::placeQuadCorners(quad, __CCAffineTransformMake(1.f, 0.f, 0.f, 1.f, position.x, position.y), first.offset,
+                               first.size, float(tileVertexZ(cell)));
     atlas->insertQuad(&quad, index);
     m_atlasIndexArray.push_back(cellIndex(cell));
     return true;

@@ -74,7 +74,8 @@ class CCTMXLayer : public CCSpriteBatchNode
     bool placeTileQuad(uint32_t gid, const CCPoint& cell, unsigned int index);
     bool appendTile(uint32_t gid, const CCPoint& cell);
     // A tile placed through the tile sprite, kept so that later tiles of its gid need not be.
-    struct PlacedTile {
+    struct PlacedTile
+    {
         ccV3F_C4B_T2F_Quad quad;
         CCPoint offset;
         CCSize size;

@@ -14,8 +14,8 @@
 #include "engine/render/CCTexture2D.h"
 #include "engine/render/CCTextureCache.h"
 #include "engine/render/ccGLExtensions.h"
-#include "engine/render/ccQuadLayout.h"
 #include "engine/render/ccGLStateCache.h"
+#include "engine/render/ccQuadLayout.h"
 #include "engine/runtime/CCDirector.h"
 
 namespace engine {
@@ -26,18 +26,17 @@ constexpr size_t kIndicesPerQuad = kCCIndicesPerQuad;
 
 // Grows or shrinks a C array of elements, zero-filling what is added. Null on failure (the
 // old array is then still valid).
-template <typename T>
-T* resizeArray(T* array, size_t oldCount, size_t newCount)
+template <typename T> T* resizeArray(T* array, size_t oldCount, size_t newCount)
 {
     if (newCount == 0)
-        newCount = 1;  // keep a valid allocation for an atlas of capacity 0
+        newCount = 1; // keep a valid allocation for an atlas of capacity 0
     T* grown = static_cast<T*>(std::realloc(array, newCount * sizeof(T)));
     if (grown && newCount > oldCount)
         std::memset(grown + oldCount, 0, (newCount - oldCount) * sizeof(T));
     return grown;
 }
 
-}  // namespace
+} // namespace
 
 CCTextureAtlas::CCTextureAtlas() = default;
 
@@ -123,7 +122,6 @@ ccV3F_C4B_T2F_Quad* CCTextureAtlas::getQuads()
     m_bDirty = true;
     return m_pQuads;
 }
-
 
 void CCTextureAtlas::createBuffers()
 {
@@ -314,4 +312,4 @@ void CCTextureAtlas::drawNumberOfQuads(unsigned int count, unsigned int start)
     CC_INCREMENT_GL_DRAWS(1);
 }
 
-}  // namespace engine
+} // namespace engine
