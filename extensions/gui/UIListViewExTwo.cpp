@@ -78,6 +78,10 @@ int UIListViewExTwo::itemsNeeded() const {
 void UIListViewExTwo::applyInnerSizeIfDirty() {
     if (!m_innerSizeDirty) return;
     m_innerSizeDirty = false;
+    applyInnerSize();
+}
+
+void UIListViewExTwo::applyInnerSize() {
     const float gaps = m_itemsMargin * (static_cast<float>(m_count) - 1.0f); // any count a script sets
     if (m_direction == SCROLLVIEW_DIR_HORIZONTAL)
         setInnerContainerSize(CCSize(m_itemSize.width * static_cast<float>(m_count) + gaps, m_size.height));
@@ -172,9 +176,7 @@ void UIListViewExTwo::recycle(int newFirstIndex) {
 void UIListViewExTwo::update(float dt) {
     UIScrollView::update(dt);
     if (m_direction == SCROLLVIEW_DIR_HORIZONTAL) {
-        setInnerContainerSize(CCSize(m_itemSize.width * static_cast<float>(m_count) +
-                                         m_itemsMargin * static_cast<float>(m_count - 1),
-                                     m_size.height));
+        applyInnerSize();
     } else if (m_items->count() > 0) {
         recycle(computeFirstIndex());
     }

@@ -46,6 +46,8 @@ private:
     int computeFirstIndex() const;
     int itemsNeeded() const;
     void applyInnerSizeIfDirty();
+    // The inner container's size from the count, item size and margin (any count a script sets).
+    void applyInnerSize();
     // Loads, places and reports one more item at the end; false when the item file gives none.
     bool appendItem();
     void placeItems();

@@ -2,6 +2,8 @@
 // recycling list that loads its items from a layout file and hands them to Lua row by row.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "engine/base/CCArray.h"
 #include "extensions/gui/UIListViewEx.h"
 #include "extensions/gui/UIListViewExTwo.h"
@@ -197,6 +199,18 @@ TEST_F(ListViewExTwo, ItemFilesThatGiveNothingOrNoHeightStopTheGrowth) {
     layer->addWidget(flat);
     for (int i = 0; i < 10; ++i) flat->update(1.0f / 60);
     EXPECT_EQ(flat->getLiveItemCount(), 3u);
+}
+
+// A script's count may be any int: the horizontal list sizes its content from it every
+// frame, and the smallest count must not wrap round to a huge content width.
+TEST_F(ListViewExTwo, ANegativeCountLeavesNoContentBeyondTheView) {
+    list->setDirection(SCROLLVIEW_DIR_HORIZONTAL);
+    list->setItemModel(rowFile.c_str());
+    list->setItemsMargin(250);
+    list->setCount(std::numeric_limits<int>::min());
+    layer->addWidget(list);
+    frames(2);
+    EXPECT_EQ(list->getInnerContainerSize().width, 100);
 }
 
 TEST_F(ListViewExTwo, AReplacedListenerIsReleased) {
