@@ -242,13 +242,17 @@ CCNode* CCControlButton::getTitleLabelForState(CCControlState state)
 
 void CCControlButton::replaceChildForState(CCDictionary* table, CCNode* node, CCControlState state, int zOrder)
 {
-    if (auto* previous = static_cast<CCNode*>(table->objectForKey(state))) {
+    auto* previous = static_cast<CCNode*>(table->objectForKey(state));
+    node->setVisible(false);
+    node->setAnchorPoint(CCPoint(0.5f, 0.5f));
+    // Already this state's: taking it out first could let its last owners go.
+    if (previous == node)
+        return;
+    if (previous) {
         removeChild(previous, true);
         table->removeObjectForKey(state);
     }
     table->setObject(node, state);
-    node->setVisible(false);
-    node->setAnchorPoint(CCPoint(0.5f, 0.5f));
     addChild(node, zOrder);
 }
 

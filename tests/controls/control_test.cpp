@@ -174,6 +174,38 @@ TEST_F(Button, SizedFromItsTitleWithMargins)
     EXPECT_EQ(button->getTitleColorForState(CCControlStateDisabled).g, 255);
 }
 
+// A node given again for the state it already shows stays: the table and the button's
+// children were its only owners, and taking it out before putting it back freed it.
+TEST_F(Button, ALabelOrBackgroundSetAgainForItsStateStays)
+{
+    struct Watched : CCLabelTTF {
+        bool* gone = nullptr;
+        ~Watched() override { *gone = true; }
+    };
+    CCControlButton* button = CCControlButton::create("Play", "Arial", 24);
+    ASSERT_TRUE(button);
+    button->retain();
+    bool gone = false;
+    auto* label = new Watched();
+    ASSERT_TRUE(label->initWithString("Go", "Arial", 24));
+    label->gone = &gone;
+    button->setTitleLabelForState(label, CCControlStateHighlighted);
+    label->release(); // the button's table and children hold it now
+    button->setTitleLabelForState(label, CCControlStateHighlighted);
+    ASSERT_FALSE(gone);
+    EXPECT_EQ(button->getTitleLabelForState(CCControlStateHighlighted), label);
+    EXPECT_EQ(label->getParent(), button);
+    button->setHighlighted(true);
+    EXPECT_EQ(button->getTitleLabel(), label);
+
+    CCScale9Sprite* background = CCScale9Sprite::create();
+    button->setBackgroundSpriteForState(background, CCControlStateDisabled);
+    button->setBackgroundSpriteForState(background, CCControlStateDisabled);
+    EXPECT_EQ(button->getBackgroundSpriteForState(CCControlStateDisabled), background);
+    EXPECT_EQ(background->getParent(), button);
+    button->release();
+}
+
 TEST_F(Button, RefusesMissingParts)
 {
     EXPECT_EQ(CCControlButton::create(nullptr, CCScale9Sprite::create()), nullptr);
