@@ -20,7 +20,7 @@ class CCTexture2D;
 
 class CCTextureAtlas : public CCObject
 {
-public:
+  public:
     // 16-bit indices address 65536 vertices: 16384 quads of 4.
     static constexpr unsigned int kMaxCapacity = kCCMaxQuadsPerDraw;
 
@@ -70,7 +70,7 @@ public:
     // program current, applied the built-in uniforms and set the blend function.
     void drawNumberOfQuads(unsigned int count, unsigned int start);
 
-private:
+  private:
     void createBuffers();
     void uploadBuffers();
     void uploadQuads(unsigned int count);
@@ -91,4 +91,4 @@ private:
     std::vector<ccV3F_C4B_T2F_Quad> m_vMoveScratch;
 };
 
-}  // namespace engine
+} // namespace engine

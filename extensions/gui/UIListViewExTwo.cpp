@@ -10,17 +10,23 @@
 namespace engine {
 namespace extension {
 
-UIListViewExTwo::~UIListViewExTwo() {
+UIListViewExTwo::~UIListViewExTwo()
+{
     if (m_items) {
         m_items->removeAllObjects();
         m_items->release();
     }
 }
 
-UIListViewExTwo* UIListViewExTwo::create() { return createWidget<UIListViewExTwo>(); }
+UIListViewExTwo* UIListViewExTwo::create()
+{
+    return createWidget<UIListViewExTwo>();
+}
 
-bool UIListViewExTwo::init() {
-    if (!initScrollView()) return false;
+bool UIListViewExTwo::init()
+{
+    if (!initScrollView())
+        return false;
     m_firstIndex = 0;
     m_items = CCArray::create();
     m_items->retain();
@@ -28,29 +34,40 @@ bool UIListViewExTwo::init() {
     return true;
 }
 
-void UIListViewExTwo::setDirection(int direction) { setListDirection(direction); }
+void UIListViewExTwo::setDirection(int direction)
+{
+    setListDirection(direction);
+}
 
-void UIListViewExTwo::setItemModel(const char* jsonFile) {
+void UIListViewExTwo::setItemModel(const char* jsonFile)
+{
     m_itemModelFile = jsonFile ? jsonFile : "";
     UIWidget* model = jsonFile ? GUIReader::shareReader()->widgetFromJsonFile(jsonFile) : nullptr;
     m_itemModelFailed = model == nullptr;
     m_itemSize = model ? model->getContentSize() : CCSize(0, 0);
 }
 
-void UIListViewExTwo::setCount(int count) {
+void UIListViewExTwo::setCount(int count)
+{
     m_count = count;
     m_innerSizeDirty = true;
 }
 
-void UIListViewExTwo::setItemsMargin(float margin) {
-    if (margin == m_itemsMargin) return;
+void UIListViewExTwo::setItemsMargin(float margin)
+{
+    if (margin == m_itemsMargin)
+        return;
     m_itemsMargin = margin;
     m_innerSizeDirty = true;
 }
 
-unsigned UIListViewExTwo::getLiveItemCount() const { return m_items->count(); }
+unsigned UIListViewExTwo::getLiveItemCount() const
+{
+    return m_items->count();
+}
 
-UIWidget* UIListViewExTwo::liveItem(unsigned position) const {
+UIWidget* UIListViewExTwo::liveItem(unsigned position) const
+{
     return static_cast<UIWidget*>(m_items->objectAtIndex(position));
 }
 
@@ -58,30 +75,38 @@ UIWidget* UIListViewExTwo::liveItem(unsigned position) const {
 
 namespace {
 // A count of rows from a size a script may have made negative, huge or not a number.
-int rowCount(float rows) {
+int rowCount(float rows)
+{
     return rows > 0 ? static_cast<int>(std::min(rows, static_cast<float>(INT32_MAX / 2))) : 0;
 }
-}  // namespace
+} // namespace
 
-int UIListViewExTwo::computeFirstIndex() const {
+int UIListViewExTwo::computeFirstIndex() const
+{
     // Items without height cannot be recycled: every row stays where it was made.
-    if (!(pitch() > 0)) return 0;
+    if (!(pitch() > 0))
+        return 0;
     const float scrolled = m_innerContainer->getPosition().y + m_innerContainer->getSize().height - m_size.height;
     return rowCount(scrolled / pitch());
 }
 
-int UIListViewExTwo::itemsNeeded() const {
-    if (!(pitch() > 0)) return m_initNum;
+int UIListViewExTwo::itemsNeeded() const
+{
+    if (!(pitch() > 0))
+        return m_initNum;
     return rowCount((m_itemsMargin + m_size.height) / pitch() + 2);
 }
 
-void UIListViewExTwo::applyInnerSizeIfDirty() {
-    if (!m_innerSizeDirty) return;
+void UIListViewExTwo::applyInnerSizeIfDirty()
+{
+    if (!m_innerSizeDirty)
+        return;
     m_innerSizeDirty = false;
     applyInnerSize();
 }
 
-void UIListViewExTwo::applyInnerSize() {
+void UIListViewExTwo::applyInnerSize()
+{
     const float gaps = m_itemsMargin * (static_cast<float>(m_count) - 1.0f); // any count a script sets
     if (m_direction == SCROLLVIEW_DIR_HORIZONTAL)
         setInnerContainerSize(CCSize(m_itemSize.width * static_cast<float>(m_count) + gaps, m_size.height));
@@ -89,7 +114,8 @@ void UIListViewExTwo::applyInnerSize() {
         setInnerContainerSize(CCSize(m_size.width, m_itemSize.height * static_cast<float>(m_count) + gaps));
 }
 
-void UIListViewExTwo::placeItems() {
+void UIListViewExTwo::placeItems()
+{
     const float top = m_innerContainer->getContentSize().height;
     for (unsigned i = 0; i < m_items->count(); ++i) {
         UIWidget* item = liveItem(i);
@@ -100,10 +126,13 @@ void UIListViewExTwo::placeItems() {
 
 // ---------------------------------------------------------------- items
 
-void UIListViewExTwo::sendItemEvent(int event, int index, UIWidget* item) {
-    if (!m_scriptHandler.id()) return;
+void UIListViewExTwo::sendItemEvent(int event, int index, UIWidget* item)
+{
+    if (!m_scriptHandler.id())
+        return;
     CCLuaEngine* lua = CCLuaEngine::currentLuaEngine();
-    if (!lua) return;
+    if (!lua)
+        return;
     // The handler may drop the list or the item: keep both alive for the call.
     retain();
     item->retain();
@@ -118,8 +147,10 @@ void UIListViewExTwo::sendItemEvent(int event, int index, UIWidget* item) {
     release();
 }
 
-bool UIListViewExTwo::appendItem() {
-    if (m_itemModelFailed) return false;
+bool UIListViewExTwo::appendItem()
+{
+    if (m_itemModelFailed)
+        return false;
     UIWidget* item = GUIReader::shareReader()->widgetFromJsonFile(m_itemModelFile.c_str());
     if (!item) {
         // Stop asking for an item file that gives nothing, until a new one is set.
@@ -136,9 +167,11 @@ bool UIListViewExTwo::appendItem() {
     return true;
 }
 
-void UIListViewExTwo::onEnter() {
+void UIListViewExTwo::onEnter()
+{
     UIScrollView::onEnter();
-    if (!m_firstEnter) return;
+    if (!m_firstEnter)
+        return;
     m_firstIndex = computeFirstIndex();
     const int initial = std::min(m_initNum, itemsNeeded());
     while (static_cast<int>(m_items->count()) < initial && appendItem()) {
@@ -146,13 +179,16 @@ void UIListViewExTwo::onEnter() {
     m_firstEnter = false;
 }
 
-void UIListViewExTwo::recycle(int newFirstIndex) {
+void UIListViewExTwo::recycle(int newFirstIndex)
+{
     const int live = static_cast<int>(m_items->count());
     const int old = m_firstIndex;
     m_firstIndex = newFirstIndex;
-    if (old == newFirstIndex || live == 0) return;
+    if (old == newFirstIndex || live == 0)
+        return;
     const bool back = old > newFirstIndex;
-    const long long distance = back ? static_cast<long long>(old) - newFirstIndex : static_cast<long long>(newFirstIndex) - old;
+    const long long distance =
+        back ? static_cast<long long>(old) - newFirstIndex : static_cast<long long>(newFirstIndex) - old;
     // A whole turn of the ring puts every item back where it was: only the remainder moves.
     for (long long turn = distance % live; turn > 0; --turn) {
         UIWidget* moved = back ? liveItem(static_cast<unsigned>(live - 1)) : liveItem(0);
@@ -166,14 +202,16 @@ void UIListViewExTwo::recycle(int newFirstIndex) {
     }
     const int refreshed = static_cast<int>(std::min<long long>(distance, live));
     if (back) {
-        for (int i = 0; i < refreshed; ++i) sendItemEvent(LISTVIEWEXTWO_EVENT_UPDATE_ITEM, newFirstIndex + i, liveItem(i));
+        for (int i = 0; i < refreshed; ++i)
+            sendItemEvent(LISTVIEWEXTWO_EVENT_UPDATE_ITEM, newFirstIndex + i, liveItem(i));
     } else {
         for (int i = live - 1; i >= live - refreshed; --i)
             sendItemEvent(LISTVIEWEXTWO_EVENT_UPDATE_ITEM, newFirstIndex + i, liveItem(static_cast<unsigned>(i)));
     }
 }
 
-void UIListViewExTwo::update(float dt) {
+void UIListViewExTwo::update(float dt)
+{
     UIScrollView::update(dt);
     if (m_direction == SCROLLVIEW_DIR_HORIZONTAL) {
         applyInnerSize();
@@ -181,11 +219,13 @@ void UIListViewExTwo::update(float dt) {
         recycle(computeFirstIndex());
     }
     applyInnerSizeIfDirty();
-    if (static_cast<int>(m_items->count()) < itemsNeeded()) appendItem();
+    if (static_cast<int>(m_items->count()) < itemsNeeded())
+        appendItem();
     placeItems();
 }
 
-void UIListViewExTwo::refreshView() {
+void UIListViewExTwo::refreshView()
+{
     m_firstIndex = computeFirstIndex();
     applyInnerSizeIfDirty();
     for (unsigned i = 0; i < m_items->count(); ++i) {
@@ -195,7 +235,8 @@ void UIListViewExTwo::refreshView() {
     placeItems();
 }
 
-void UIListViewExTwo::updateAll() {
+void UIListViewExTwo::updateAll()
+{
     applyInnerSizeIfDirty();
     m_firstIndex = computeFirstIndex();
     placeItems();
@@ -203,15 +244,19 @@ void UIListViewExTwo::updateAll() {
         sendItemEvent(LISTVIEWEXTWO_EVENT_UPDATE_ITEM, static_cast<int>(i) + m_firstIndex, liveItem(i));
 }
 
-UIWidget* UIListViewExTwo::getItem(int row) const {
+UIWidget* UIListViewExTwo::getItem(int row) const
+{
     const long long position = static_cast<long long>(row) - m_firstIndex;
-    if (position < 0 || position >= static_cast<long long>(m_items->count())) return nullptr;
+    if (position < 0 || position >= static_cast<long long>(m_items->count()))
+        return nullptr;
     return liveItem(static_cast<unsigned>(position));
 }
 
-void UIListViewExTwo::updateIndex(int row) {
-    if (UIWidget* item = getItem(row)) sendItemEvent(LISTVIEWEXTWO_EVENT_UPDATE_ITEM, row, item);
+void UIListViewExTwo::updateIndex(int row)
+{
+    if (UIWidget* item = getItem(row))
+        sendItemEvent(LISTVIEWEXTWO_EVENT_UPDATE_ITEM, row, item);
 }
 
-}  // namespace extension
-}  // namespace engine
+} // namespace extension
+} // namespace engine

@@ -12,8 +12,9 @@ namespace extension {
 
 enum { LISTVIEWEXTWO_EVENT_UPDATE_ITEM = 0, LISTVIEWEXTWO_EVENT_CREATE_ITEM = 1 };
 
-class UIListViewExTwo : public UIScrollView {
-public:
+class UIListViewExTwo : public UIScrollView
+{
+  public:
     ~UIListViewExTwo() override;
     static UIListViewExTwo* create();
     bool init() override;
@@ -41,7 +42,7 @@ public:
     unsigned getLiveItemCount() const;
     const CCSize& getItemSize() const { return m_itemSize; }
 
-private:
+  private:
     float pitch() const { return m_itemsMargin + m_itemSize.height; }
     int computeFirstIndex() const;
     int itemsNeeded() const;
@@ -70,5 +71,5 @@ private:
     bool m_firstEnter = true;
 };
 
-}  // namespace extension
-}  // namespace engine
+} // namespace extension
+} // namespace engine

@@ -49,23 +49,27 @@ void* fieldSelf(lua_State* L, const char* type);
 // NaN gives 0 for every integer kind.
 int32_t toInt32(double value);
 uint32_t toUInt32(double value);
-inline float toFloat(double value) {
+inline float toFloat(double value)
+{
     // Values at or beyond the largest float plus half a unit round to infinity; converting
     // them with a cast would be undefined.
     const double limit = 0x1.ffffffp127;
-    if (value >= limit) return std::numeric_limits<float>::infinity();
-    if (value <= -limit) return -std::numeric_limits<float>::infinity();
+    if (value >= limit)
+        return std::numeric_limits<float>::infinity();
+    if (value <= -limit)
+        return -std::numeric_limits<float>::infinity();
     return static_cast<float>(value);
 }
 
-template <class T>
-T narrowNumber(double value) {
+template <class T> T narrowNumber(double value)
+{
     if constexpr (std::is_enum_v<T>) {
         return static_cast<T>(toInt32(value));
     } else if constexpr (std::is_same_v<T, bool>) {
         return value != 0;
     } else if constexpr (std::is_floating_point_v<T>) {
-        if constexpr (std::is_same_v<T, float>) return toFloat(value);
+        if constexpr (std::is_same_v<T, float>)
+            return toFloat(value);
         return static_cast<T>(value);
     } else if constexpr (std::is_same_v<T, unsigned char> || std::is_same_v<T, signed char> ||
                          std::is_same_v<T, char>) {
@@ -76,34 +80,40 @@ T narrowNumber(double value) {
     } else {
         static_assert(std::is_integral_v<T>, "number parameter of an unsupported type");
         const int32_t wide = toInt32(value);
-        if (wide > std::numeric_limits<T>::max()) return std::numeric_limits<T>::max();
-        if (wide < std::numeric_limits<T>::min()) return std::numeric_limits<T>::min();
+        if (wide > std::numeric_limits<T>::max())
+            return std::numeric_limits<T>::max();
+        if (wide < std::numeric_limits<T>::min())
+            return std::numeric_limits<T>::min();
         return static_cast<T>(wide);
     }
 }
 
 // Number arguments are read with one call into the runtime when they are numbers (or text
 // that reads as one); anything else takes tolua's conversion.
-template <class T>
-T toNumber(lua_State* L, int index, double def) {
+template <class T> T toNumber(lua_State* L, int index, double def)
+{
     int isNumber = 0;
     const double value = lua_tonumberx(L, index, &isNumber);
     return narrowNumber<T>(isNumber ? value : tolua_tonumber(L, index, def));
 }
 
 // The receiver of a method whose checks passed: a full userdata holds the object's address.
-inline void* toSelf(lua_State* L) {
-    if (lua_type(L, 1) != LUA_TUSERDATA) return tolua_tousertype(L, 1, nullptr);
+inline void* toSelf(lua_State* L)
+{
+    if (lua_type(L, 1) != LUA_TUSERDATA)
+        return tolua_tousertype(L, 1, nullptr);
     void* const* box = static_cast<void* const*>(lua_touserdata(L, 1));
     return *box;
 }
 
 // The wrappers' checks of plain arguments: the common answer with one call into the runtime,
 // every other case (and its error record) from tolua's own check.
-inline int isNumberArg(lua_State* L, int index, int def, tolua_Error* err) {
+inline int isNumberArg(lua_State* L, int index, int def, tolua_Error* err)
+{
     return lua_type(L, index) == LUA_TNUMBER || tolua_isnumber(L, index, def, err);
 }
-inline int isNoObjArg(lua_State* L, int index, tolua_Error* err) {
+inline int isNoObjArg(lua_State* L, int index, tolua_Error* err)
+{
     return lua_gettop(L) < index || tolua_isnoobj(L, index, err);
 }
 
@@ -112,8 +122,8 @@ void pushObject(lua_State* L, CCObject* object, void* address, const char* type)
 
 // Pushes a result pointer under `type`: engine objects through the object reference map,
 // everything else with tolua++'s plain push.
-template <class T>
-void pushResult(lua_State* L, T* value, const char* type) {
+template <class T> void pushResult(lua_State* L, T* value, const char* type)
+{
     using Plain = std::remove_cv_t<T>;
     Plain* pointer = const_cast<Plain*>(value);
     if constexpr (std::is_base_of_v<CCObject, Plain>) {
@@ -129,8 +139,8 @@ void pushResult(lua_State* L, T* value, const char* type) {
 void pushViewOfObject(lua_State* L, void* field, const char* type, CCObject* owner);
 void pushViewOfValue(lua_State* L, void* field, const char* type, int ownerIndex);
 
-template <class Owner>
-void pushView(lua_State* L, const void* field, const char* type, Owner* owner, int ownerIndex) {
+template <class Owner> void pushView(lua_State* L, const void* field, const char* type, Owner* owner, int ownerIndex)
+{
     using Plain = std::remove_cv_t<Owner>;
     if constexpr (std::is_base_of_v<CCObject, Plain>) {
         pushViewOfObject(L, const_cast<void*>(field), type, const_cast<Plain*>(owner));
@@ -141,11 +151,12 @@ void pushView(lua_State* L, const void* field, const char* type, Owner* owner, i
 
 // Ends a value that Lua collected or a script deleted: engine objects give back one
 // reference (others may still hold theirs); records and plain classes are deleted.
-template <class T>
-void destroyValue(T* value) {
+template <class T> void destroyValue(T* value)
+{
     using Plain = std::remove_cv_t<T>;
     if constexpr (std::is_base_of_v<CCObject, Plain>) {
-        if (value) const_cast<Plain*>(value)->release();
+        if (value)
+            const_cast<Plain*>(value)->release();
     } else {
         delete value;
     }
@@ -153,8 +164,9 @@ void destroyValue(T* value) {
 
 // A failure inside a guarded call: carries what tolua_error needs (or a formatted text) up
 // to the guard, unwinding the wrapper's C++ objects on the way.
-struct ScriptRaise {
-    const char* message = nullptr;  // a static text for tolua_error, or null to use `text`
+struct ScriptRaise
+{
+    const char* message = nullptr; // a static text for tolua_error, or null to use `text`
     bool hasRecord = false;
     tolua_Error record{};
     char text[1024] = {0};
@@ -163,8 +175,8 @@ struct ScriptRaise {
 // Values a module returns by copy under a type name with no class table (a plain number type,
 // an enumeration, a record it never binds) would be freed with free(); this gives the type's
 // metatable the collector that deletes the copy as what it is.
-template <class T>
-void setCopyCollector(lua_State* L, const char* type) {
+template <class T> void setCopyCollector(lua_State* L, const char* type)
+{
     luaL_getmetatable(L, type);
     if (lua_istable(L, -1)) {
         lua_pushstring(L, ".collector");
@@ -185,8 +197,8 @@ void setCopyCollector(lua_State* L, const char* type) {
 // Runs `body` and converts what it raised or threw into a Lua error after its frame is gone.
 int callGuarded(lua_State* L, lua_CFunction body);
 
-template <lua_CFunction Body>
-int guarded(lua_State* L) {
+template <lua_CFunction Body> int guarded(lua_State* L)
+{
     return callGuarded(L, Body);
 }
 
@@ -204,5 +216,5 @@ void regVariable(lua_State* L, const char* name, lua_CFunction get, lua_CFunctio
 void regArray(lua_State* L, const char* name, lua_CFunction get, lua_CFunction set);
 void regConstant(lua_State* L, const char* name, lua_Number value);
 
-}  // namespace script
-}  // namespace engine
+} // namespace script
+} // namespace engine

@@ -178,7 +178,8 @@ TEST_F(Button, SizedFromItsTitleWithMargins)
 // children were its only owners, and taking it out before putting it back freed it.
 TEST_F(Button, ALabelOrBackgroundSetAgainForItsStateStays)
 {
-    struct Watched : CCLabelTTF {
+    struct Watched : CCLabelTTF
+    {
         bool* gone = nullptr;
         ~Watched() override { *gone = true; }
     };

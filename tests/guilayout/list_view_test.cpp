@@ -14,24 +14,29 @@ using namespace engine::extension;
 
 namespace {
 
-UIWidget* item(float width, float height) {
+UIWidget* item(float width, float height)
+{
     UILayout* layout = UILayout::create();
     layout->setSize(CCSize(width, height));
     return layout;
 }
 
 // Records the selected index (times ten) plus the event of each selection call.
-class SelectionRecorder : public CCObject {
-public:
-    void onSelected(CCObject* sender, int event) {
+class SelectionRecorder : public CCObject
+{
+  public:
+    void onSelected(CCObject* sender, int event)
+    {
         calls.push_back(static_cast<UIListViewEx*>(sender)->getCurSelectedIndex() * 10 + event);
     }
     std::vector<int> calls;
 };
 
-class ListViewEx : public guilayout::LayoutTest {
-protected:
-    void SetUp() override {
+class ListViewEx : public guilayout::LayoutTest
+{
+  protected:
+    void SetUp() override
+    {
         LayoutTest::SetUp();
         list = UIListViewEx::create();
         list->setSize(CCSize(100, 100));
@@ -39,7 +44,8 @@ protected:
     UIListViewEx* list = nullptr;
 };
 
-TEST_F(ListViewEx, ItemsLineUpWithAGapAfterTheFirst) {
+TEST_F(ListViewEx, ItemsLineUpWithAGapAfterTheFirst)
+{
     list->pushBackDefaultItem();
     list->insertDefaultItem(0);
     EXPECT_EQ(list->getItems()->count(), 0u);
@@ -47,7 +53,7 @@ TEST_F(ListViewEx, ItemsLineUpWithAGapAfterTheFirst) {
     list->pushBackDefaultItem();
     list->pushBackCustomItem(item(80, 50));
     list->insertDefaultItem(1);
-    list->insertCustomItem(item(1, 1), 7);  // past the end: refused
+    list->insertCustomItem(item(1, 1), 7); // past the end: refused
     list->insertCustomItem(item(1, 1), -1);
     ASSERT_EQ(list->getItems()->count(), 3u);
     list->setItemsMargin(10);
@@ -77,7 +83,8 @@ TEST_F(ListViewEx, ItemsLineUpWithAGapAfterTheFirst) {
     EXPECT_EQ(list->getChildren()->count(), 2u);
 }
 
-TEST_F(ListViewEx, ShortContentFillsTheViewAndTheDirectionStaysOnOneAxis) {
+TEST_F(ListViewEx, ShortContentFillsTheViewAndTheDirectionStaysOnOneAxis)
+{
     list->pushBackCustomItem(item(10, 10));
     list->refreshView();
     EXPECT_EQ(list->getInnerContainerSize().height, 100);
@@ -88,7 +95,8 @@ TEST_F(ListViewEx, ShortContentFillsTheViewAndTheDirectionStaysOnOneAxis) {
     EXPECT_EQ(list->getLayoutType(), LAYOUT_LINEAR_HORIZONTAL);
 }
 
-TEST_F(ListViewEx, ATouchSelectsTheItemItLandsOnAtPressAndRelease) {
+TEST_F(ListViewEx, ATouchSelectsTheItemItLandsOnAtPressAndRelease)
+{
     for (int i = 0; i < 3; ++i) {
         UIWidget* row = item(100, 40);
         UIWidget* button = UIWidget::create();
@@ -112,9 +120,11 @@ TEST_F(ListViewEx, ATouchSelectsTheItemItLandsOnAtPressAndRelease) {
     list->addEventListenerListViewEx(nullptr, nullptr);
 }
 
-class ListViewExTwo : public guilayout::LayoutTest {
-protected:
-    void SetUp() override {
+class ListViewExTwo : public guilayout::LayoutTest
+{
+  protected:
+    void SetUp() override
+    {
         LayoutTest::SetUp();
         rowFile = layoutFile("row.json", R"({"designWidth":100,"designHeight":40,"widgetTree":{
             "classname":"Panel","options":{"width":100,"height":40}}})");
@@ -125,15 +135,18 @@ protected:
             "function(l, e, i, item) calls[#calls + 1] = e .. ':' .. i; assert(tolua.type(l) == 'UIListViewExTwo' "
             "and tolua.type(item) == 'UIWidget') end"));
     }
-    void frames(int count) {
-        for (int i = 0; i < count; ++i) list->update(1.0f / 60);
+    void frames(int count)
+    {
+        for (int i = 0; i < count; ++i)
+            list->update(1.0f / 60);
     }
 
     std::string rowFile;
     UIListViewExTwo* list = nullptr;
 };
 
-TEST_F(ListViewExTwo, EnteringCreatesTheInitialItemsEvenWithoutRows) {
+TEST_F(ListViewExTwo, EnteringCreatesTheInitialItemsEvenWithoutRows)
+{
     list->setItemModel(rowFile.c_str());
     EXPECT_EQ(list->getItemSize().height, 40);
     layer->addWidget(list);
@@ -145,7 +158,8 @@ TEST_F(ListViewExTwo, EnteringCreatesTheInitialItemsEvenWithoutRows) {
     EXPECT_EQ(calls(), "0:0 1:0 0:1 1:1 0:2 1:2 0:3 1:3");
 }
 
-TEST_F(ListViewExTwo, ScrollingRecyclesItemsForTheRowsShown) {
+TEST_F(ListViewExTwo, ScrollingRecyclesItemsForTheRowsShown)
+{
     list->setItemModel(rowFile.c_str());
     list->setCount(100);
     layer->addWidget(list);
@@ -183,7 +197,8 @@ TEST_F(ListViewExTwo, ScrollingRecyclesItemsForTheRowsShown) {
     EXPECT_EQ(calls(), "0:0 0:1 0:2 0:3 0:2");
 }
 
-TEST_F(ListViewExTwo, ItemFilesThatGiveNothingOrNoHeightStopTheGrowth) {
+TEST_F(ListViewExTwo, ItemFilesThatGiveNothingOrNoHeightStopTheGrowth)
+{
     // A missing file: tried when set and once more, then left alone.
     list->setItemModel((dir + "/missing.json").c_str());
     layer->addWidget(list);
@@ -197,13 +212,15 @@ TEST_F(ListViewExTwo, ItemFilesThatGiveNothingOrNoHeightStopTheGrowth) {
     flat->setSize(CCSize(100, 100));
     flat->setItemModel(layoutFile("flat.json", R"({"widgetTree":{"classname":"Panel"}})").c_str());
     layer->addWidget(flat);
-    for (int i = 0; i < 10; ++i) flat->update(1.0f / 60);
+    for (int i = 0; i < 10; ++i)
+        flat->update(1.0f / 60);
     EXPECT_EQ(flat->getLiveItemCount(), 3u);
 }
 
 // A script's count may be any int: the horizontal list sizes its content from it every
 // frame, and the smallest count must not wrap round to a huge content width.
-TEST_F(ListViewExTwo, ANegativeCountLeavesNoContentBeyondTheView) {
+TEST_F(ListViewExTwo, ANegativeCountLeavesNoContentBeyondTheView)
+{
     list->setDirection(SCROLLVIEW_DIR_HORIZONTAL);
     list->setItemModel(rowFile.c_str());
     list->setItemsMargin(250);
@@ -213,10 +230,11 @@ TEST_F(ListViewExTwo, ANegativeCountLeavesNoContentBeyondTheView) {
     EXPECT_EQ(list->getInnerContainerSize().width, 100);
 }
 
-TEST_F(ListViewExTwo, AReplacedListenerIsReleased) {
+TEST_F(ListViewExTwo, AReplacedListenerIsReleased)
+{
     const int before = gui::storedFunctionCount(L);
     list->setListExTwoListener(luaHandler("function() end"));
     EXPECT_EQ(gui::storedFunctionCount(L), before);
 }
 
-}  // namespace
+} // namespace
