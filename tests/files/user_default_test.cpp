@@ -7,7 +7,7 @@
 #include <unistd.h>
 
 #include "engine/platform/ios/AppController.h"
-#include "engine/platform/ios/CCApplication.h"
+#include "tests/support/QuietApplication.h"
 
 using namespace engine;
 using filestest::FilesTest;
@@ -57,13 +57,6 @@ private:
     int fd_;
 };
 
-class QuietApp : public CCApplication {
-public:
-    bool onLaunchFinished() override { return true; }
-    void onEnterBackground() override {}
-    void onEnterForeground() override {}
-};
-
 }  // namespace
 
 TEST_F(FilesTest, SavingEveryFrameWritesNothingUntilFlushThenOnce)
@@ -87,7 +80,7 @@ TEST_F(FilesTest, SavingEveryFrameWritesNothingUntilFlushThenOnce)
 
 TEST_F(FilesTest, UnsavedChangesAreWrittenOnEnteringTheBackgroundAndAtTheEnd)
 {
-    QuietApp app;
+    testsupport::QuietApplication app;
     AppController controller;
     SettingsWrites writes;
     CCUserDefault::sharedUserDefault()->setIntegerForKey("coins", 5);

@@ -9,7 +9,6 @@
 #include "engine/actions/CCTransition.h"
 #include "engine/actions/CCTransitionPageTurn.h"
 #include "engine/actions/CCTransitionProgress.h"
-#include "engine/platform/ios/CCApplication.h"
 #include "engine/render/CCGrid.h"
 #include "engine/render/CCLayerColor.h"
 #include "engine/render/CCScene.h"
@@ -17,6 +16,7 @@
 #include "engine/runtime/CCTouchDispatcher.h"
 #include "host/Clock.h"
 #include "tests/grid/GridTestSupport.h"
+#include "tests/support/QuietApplication.h"
 
 using namespace engine;
 using gridtest::isColour;
@@ -24,16 +24,7 @@ using gridtest::pixelAt;
 
 namespace {
 
-// The director reprograms the display link through the application object.
-class TestApplication : public CCApplication
-{
-  public:
-    bool onLaunchFinished() override { return true; }
-    void onEnterBackground() override {}
-    void onEnterForeground() override {}
-};
-
-TestApplication s_application;
+testsupport::QuietApplication s_application;
 
 using Factory = std::function<CCTransitionScene*(float, CCScene*)>;
 

@@ -8,7 +8,6 @@
 #include <memory>
 
 #include "engine/base/CCAutoreleasePool.h"
-#include "engine/platform/ios/CCApplication.h"
 #include "engine/platform/ios/CCEGLView.h"
 #include "engine/render/CCLayerColor.h"
 #include "engine/render/CCScene.h"
@@ -29,6 +28,7 @@
 #include "tests/support/HostEvents.h"
 #include "tests/support/KitDriver.h"
 #include "tests/support/KitFakeServer.h"
+#include "tests/support/QuietApplication.h"
 #include "tests/support/TestSupport.h"
 
 using namespace engine;
@@ -48,16 +48,8 @@ class GameTouches : public CCObject, public CCTouchDelegate
     int began = 0, ended = 0;
 };
 
-class TestApplication : public CCApplication
-{
-  public:
-    bool onLaunchFinished() override { return true; }
-    void onEnterBackground() override {}
-    void onEnterForeground() override {}
-};
-
 std::unique_ptr<host::GLSurface> g_surface;
-std::unique_ptr<TestApplication> g_application;
+std::unique_ptr<testsupport::QuietApplication> g_application;
 
 class KitOverlay : public testing::Test
 {
@@ -65,7 +57,7 @@ class KitOverlay : public testing::Test
     static void SetUpTestSuite()
     {
         ASSERT_TRUE(host::Device::select("iphone"));
-        g_application = std::make_unique<TestApplication>();
+        g_application = std::make_unique<testsupport::QuietApplication>();
         std::string error;
         g_surface = host::GLSurface::create(640, 1136, &error);
         ASSERT_TRUE(g_surface) << error;

@@ -8,7 +8,6 @@
 
 #include "engine/base/CCArray.h"
 #include "engine/base/CCAutoreleasePool.h"
-#include "engine/platform/ios/CCApplication.h"
 #include "engine/platform/ios/CCEGLView.h"
 #include "engine/render/CCScene.h"
 #include "engine/render/CCSprite.h"
@@ -19,6 +18,7 @@
 #include "engine/runtime/CCNodeRGBA.h"
 #include "game/PageText.h"
 #include "host/GLSurface.h"
+#include "tests/support/QuietApplication.h"
 #include "tests/support/TestSupport.h"
 
 using namespace engine;
@@ -74,15 +74,6 @@ class FixedGlyphText : public PageText
 
   private:
     float m_glyphWidth = 0, m_glyphHeight = 0;
-};
-
-// The director needs an application object to pace its frames.
-class TestApplication : public CCApplication
-{
-  public:
-    bool onLaunchFinished() override { return true; }
-    void onEnterBackground() override {}
-    void onEnterForeground() override {}
 };
 
 bool sameColor(ccColor3B a, ccColor3B b)
@@ -383,7 +374,7 @@ TEST_F(PageTextTest, RenderChildIsRebuiltOnlyAfterAParse)
 // Real glyphs through the font renderer, drawn by the director onto the screen.
 TEST_F(PageTextTest, RealGlyphsDrawInTheirColours)
 {
-    TestApplication application;
+    testsupport::QuietApplication application;
     CCEGLView* view = CCEGLView::sharedOpenGLView();
     view->setSurface(glSurface());
     CCDirector* director = CCDirector::sharedDirector();

@@ -7,7 +7,6 @@
 #include <fstream>
 
 #include "engine/base/CCArray.h"
-#include "engine/platform/ios/CCApplication.h"
 #include "engine/platform/ios/CCEGLView.h"
 #include "engine/render/CCImage.h"
 #include "engine/render/CCScene.h"
@@ -19,6 +18,7 @@
 #include "host/GLSurface.h"
 #include "tests/support/GLTestSurface.h"
 #include "tests/support/LuaTestSupport.h"
+#include "tests/support/QuietApplication.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -30,21 +30,13 @@ constexpr int kWidth = 640;
 constexpr int kHeight = 1136;
 const char kUrl[] = "https://example.com/notice";
 
-class TestApplication : public engine::CCApplication
-{
-  public:
-    bool onLaunchFinished() override { return true; }
-    void onEnterBackground() override {}
-    void onEnterForeground() override {}
-};
-
 // The process's Lua engine with the game's module, so menu taps reach Lua handlers.
 class WebViewTest : public luatest::EngineTest
 {
   protected:
     static void SetUpTestSuite()
     {
-        static TestApplication application;
+        static testsupport::QuietApplication application;
         ASSERT_NE(testsupport::glSurface(kWidth, kHeight), nullptr);
         engine::CCEGLView* view = engine::CCEGLView::sharedOpenGLView();
         view->setSurface(testsupport::glSurface(kWidth, kHeight));

@@ -6,27 +6,20 @@
 #include <map>
 #include <memory>
 
-#include "engine/platform/ios/CCApplication.h"
 #include "engine/platform/ios/CCEGLView.h"
 #include "engine/render/CCImage.h"
 #include "engine/runtime/CCDirector.h"
 #include "host/GLSurface.h"
 #include "host/RunLoop.h"
-#include "tests/support/TestSupport.h"
 #include "tests/support/HostEvents.h"
+#include "tests/support/QuietApplication.h"
+#include "tests/support/TestSupport.h"
 
 using namespace engine;
 
 namespace luascene {
 
 namespace {
-
-class TestApplication : public CCApplication {
-public:
-    bool onLaunchFinished() override { return true; }
-    void onEnterBackground() override {}
-    void onEnterForeground() override {}
-};
 
 std::unique_ptr<host::GLSurface> g_surface;
 
@@ -36,7 +29,7 @@ void prepareEngine() {
     static bool ready = false;
     if (ready) return;
     ready = true;
-    static TestApplication application;
+    static testsupport::QuietApplication application;
     std::string error;
     g_surface = host::GLSurface::create(kSurfaceWidth, kSurfaceHeight, &error);
     ASSERT_TRUE(g_surface) << error;

@@ -6,7 +6,6 @@
 
 #include <GLES2/gl2.h>
 
-#include "engine/platform/ios/CCApplication.h"
 #include "engine/render/CCClippingNode.h"
 #include "engine/render/CCLayerColor.h"
 #include "engine/render/CCRenderTexture.h"
@@ -16,6 +15,7 @@
 #include "host/Clock.h"
 #include "host/MatrixKit.h"
 #include "tests/rendernodes/RenderNodesSupport.h"
+#include "tests/support/QuietApplication.h"
 
 using namespace engine;
 using rendertest::isColour;
@@ -24,16 +24,7 @@ using rendertest::solidSprite;
 
 namespace {
 
-// The director's frames reprogram the display link through the application object.
-class TestApplication : public CCApplication
-{
-  public:
-    bool onLaunchFinished() override { return true; }
-    void onEnterBackground() override {}
-    void onEnterForeground() override {}
-};
-
-TestApplication s_application;
+testsupport::QuietApplication s_application;
 
 GLint boundFramebuffer()
 {

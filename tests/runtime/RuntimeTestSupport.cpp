@@ -5,8 +5,8 @@
 
 #include <memory>
 
-#include "engine/platform/ios/CCApplication.h"
 #include "host/GLSurface.h"
+#include "tests/support/QuietApplication.h"
 
 namespace runtimetest {
 
@@ -53,15 +53,7 @@ host::GLSurface* glSurface() {
 
 namespace {
 
-// The director reprograms the display link through the application object, as in the game.
-class TestApplication : public engine::CCApplication {
-public:
-    bool onLaunchFinished() override { return true; }
-    void onEnterBackground() override {}
-    void onEnterForeground() override {}
-};
-
-TestApplication s_application;
+testsupport::QuietApplication s_application;
 
 }  // namespace
 
