@@ -29,8 +29,9 @@ void writeLegacy(const std::string& body)
 
 // Counts the files renamed onto the settings file (each write of the store is one: it
 // writes a temporary file and renames it over the old one).
-class SettingsWrites {
-public:
+class SettingsWrites
+{
+  public:
     SettingsWrites() : fd_(::inotify_init1(IN_NONBLOCK))
     {
         const std::string path = CCUserDefault::getSettingsFilePath();
@@ -53,11 +54,11 @@ public:
         return writes;
     }
 
-private:
+  private:
     int fd_;
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(FilesTest, SavingEveryFrameWritesNothingUntilFlushThenOnce)
 {
@@ -72,7 +73,7 @@ TEST_F(FilesTest, SavingEveryFrameWritesNothingUntilFlushThenOnce)
 
     store->flush();
     EXPECT_EQ(writes.count(), 1);
-    store->flush();  // nothing changed since
+    store->flush(); // nothing changed since
     EXPECT_EQ(writes.count(), 0);
     EXPECT_EQ(restart()->getIntegerForKey("frame"), 1000);
     EXPECT_EQ(writes.count(), 0);
@@ -92,7 +93,7 @@ TEST_F(FilesTest, UnsavedChangesAreWrittenOnEnteringTheBackgroundAndAtTheEnd)
     EXPECT_EQ(writes.count(), 1);
 
     CCUserDefault::sharedUserDefault()->setIntegerForKey("coins", 7);
-    CCUserDefault::purgeSharedUserDefault();  // the director's end
+    CCUserDefault::purgeSharedUserDefault(); // the director's end
     EXPECT_EQ(writes.count(), 1);
     EXPECT_EQ(CCUserDefault::sharedUserDefault()->getIntegerForKey("coins"), 7);
 }
@@ -122,7 +123,9 @@ TEST_F(FilesTest, SettingsFileIsPrivateAndLeavesNoTemporaryFiles)
     CCUserDefault::sharedUserDefault()->setIntegerForKey("k", 1);
     CCUserDefault::sharedUserDefault()->flush();
     std::string path = CCUserDefault::getSettingsFilePath();
-    struct stat info {};
+    struct stat info
+    {
+    };
     ASSERT_EQ(::stat(path.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0600u);
 
@@ -176,7 +179,7 @@ TEST_F(FilesTest, LegacyEdgeCases)
 {
     CCUserDefault* store = CCUserDefault::sharedUserDefault();
     writeLegacy("<flag>TRUE</flag><on>true</on><blank></blank><name>old</name>");
-    EXPECT_FALSE(store->getBoolForKey("flag", true));  // the comparison is exact
+    EXPECT_FALSE(store->getBoolForKey("flag", true)); // the comparison is exact
     EXPECT_TRUE(store->getBoolForKey("on"));
     EXPECT_EQ(store->getIntegerForKey("blank", 4), 4);
     EXPECT_EQ(filestest::readText(CCUserDefault::getXMLFilePath()).find("blank"), std::string::npos);

@@ -25,9 +25,11 @@ std::unique_ptr<host::GLSurface> g_surface;
 
 // Once per program: the application object, the surface and GL view, and the director's
 // design resolution.
-void prepareEngine() {
+void prepareEngine()
+{
     static bool ready = false;
-    if (ready) return;
+    if (ready)
+        return;
     ready = true;
     static testsupport::QuietApplication application;
     std::string error;
@@ -39,36 +41,49 @@ void prepareEngine() {
     view->setDesignResolutionSize(640, 960, kResolutionShowAll);
 }
 
-}  // namespace
+} // namespace
 
-void SceneTest::SetUp() {
+void SceneTest::SetUp()
+{
     prepareEngine();
     ASSERT_TRUE(g_surface);
     g_surface->makeCurrent();
-    luatest::EngineTest::SetUp();  // the Lua engine as the script engine
+    luatest::EngineTest::SetUp(); // the Lua engine as the script engine
 }
 
-void drawFrame() { CCDirector::sharedDirector()->mainLoop(); }
+void drawFrame()
+{
+    CCDirector::sharedDirector()->mainLoop();
+}
 
-std::vector<uint8_t> surfacePixel(int x, int y) { return g_surface->readPixels(x, y, 1, 1); }
+std::vector<uint8_t> surfacePixel(int x, int y)
+{
+    return g_surface->readPixels(x, y, 1, 1);
+}
 
-void tap(int x, int y) { testsupport::click(x, y); }
+void tap(int x, int y)
+{
+    testsupport::click(x, y);
+}
 
-std::string solidPng(const std::string& name, int width, int height, uint8_t r, uint8_t g, uint8_t b) {
+std::string solidPng(const std::string& name, int width, int height, uint8_t r, uint8_t g, uint8_t b)
+{
     static const std::string dir = testsupport::makeTempDir("luascene");
     static std::map<std::string, std::string> written;
     auto found = written.find(name);
-    if (found != written.end()) return found->second;
+    if (found != written.end())
+        return found->second;
     const std::string path = dir + "/" + name;
     std::vector<uint8_t> rgba;
-    for (int i = 0; i < width * height; ++i) rgba.insert(rgba.end(), {r, g, b, 255});
+    for (int i = 0; i < width * height; ++i)
+        rgba.insert(rgba.end(), {r, g, b, 255});
     CCImage* image = new CCImage();
-    EXPECT_TRUE(image->initWithImageData(rgba.data(), static_cast<int>(rgba.size()), CCImage::kFmtRawData, width,
-                                         height, 8));
+    EXPECT_TRUE(
+        image->initWithImageData(rgba.data(), static_cast<int>(rgba.size()), CCImage::kFmtRawData, width, height, 8));
     EXPECT_TRUE(image->saveToFile(path.c_str(), false)) << path;
     image->release();
     written[name] = path;
     return path;
 }
 
-}  // namespace luascene
+} // namespace luascene
