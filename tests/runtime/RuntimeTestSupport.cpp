@@ -10,36 +10,50 @@
 
 namespace runtimetest {
 
-std::vector<Call>& calls() {
+std::vector<Call>& calls()
+{
     static std::vector<Call> log;
     return log;
 }
 
-void Recorder::update(float dt) {
+void Recorder::update(float dt)
+{
     calls().push_back({name_, dt});
-    for (auto hook : onUpdate) hook(this);
+    for (auto hook : onUpdate)
+        hook(this);
 }
 
-void Recorder::tick(float dt) {
+void Recorder::tick(float dt)
+{
     calls().push_back({name_ + ".tick", dt});
-    for (auto hook : onTick) hook(this);
+    for (auto hook : onTick)
+        hook(this);
 }
 
-void Recorder::tock(float dt) { calls().push_back({name_ + ".tock", dt}); }
+void Recorder::tock(float dt)
+{
+    calls().push_back({name_ + ".tock", dt});
+}
 
-FakeScriptEngine::~FakeScriptEngine() { destroyed() = true; }
+FakeScriptEngine::~FakeScriptEngine()
+{
+    destroyed() = true;
+}
 
-bool& FakeScriptEngine::destroyed() {
+bool& FakeScriptEngine::destroyed()
+{
     static bool flag = false;
     return flag;
 }
 
-int FakeScriptEngine::sendScheduleTick(int handler, float dt, engine::CCNode*) {
+int FakeScriptEngine::sendScheduleTick(int handler, float dt, engine::CCNode*)
+{
     calls().push_back({"script:" + std::to_string(handler), dt});
     return 0;
 }
 
-host::GLSurface* glSurface() {
+host::GLSurface* glSurface()
+{
     static std::unique_ptr<host::GLSurface> surface;
     if (!surface) {
         std::string error;
@@ -55,6 +69,6 @@ namespace {
 
 testsupport::QuietApplication s_application;
 
-}  // namespace
+} // namespace
 
-}  // namespace runtimetest
+} // namespace runtimetest
