@@ -9,6 +9,7 @@
 #include "kits/channel/JQContentInfo.h"
 #include "kits/channel/JQGameBindV.h"
 #include "kits/channel/JQGameReleV.h"
+#include "kits/channel/JQHandleDataBase.h"
 #include "kits/channel/JQLogGamePwdV.h"
 #include "kits/channel/JQLoginSubIDV.h"
 #include "kits/channel/JQLoginV.h"
@@ -42,6 +43,22 @@ class UserCentreLogin : public UserCentreTest
             if (view->tag() == 1000 + index)
                 return dynamic_cast<host::ui::Button*>(view.get());
         return nullptr;
+    }
+    // A click at a point of the field's box given as fractions of its size, through the
+    // window's hit testing.
+    void clickAt(JQPromptTextField& field, float fx, float fy)
+    {
+        host::ui::Window& window = *field.window();
+        window.layoutIfNeeded();
+        const host::ui::Rect box = field.contentBox().convertRect(field.contentBox().bounds(), &window);
+        const host::ui::Point point{box.x() + box.width() * fx, box.y() + box.height() * fy};
+        driver.drag(window, point, point);
+    }
+    // Keys pressed one by one, into whichever field has the keyboard.
+    void typeKeys(const std::string& text)
+    {
+        if (host::ui::View* field = host::ui::Keyboard::responder())
+            driver.type(*field, text);
     }
 };
 
@@ -253,17 +270,6 @@ TEST_F(UserCentreLogin, AClickAnywhereOnAFieldsBoxMovesTheTyping)
 {
     openLogin();
     JQLoginV& login = *vc().vLogin();
-    host::ui::Window& window = *login.window();
-    auto clickAt = [&](JQPromptTextField& field, float fx, float fy) {
-        window.layoutIfNeeded();
-        const host::ui::Rect box = field.contentBox().convertRect(field.contentBox().bounds(), &window);
-        const host::ui::Point point{box.x() + box.width() * fx, box.y() + box.height() * fy};
-        driver.drag(window, point, point);
-    };
-    auto typeKeys = [](const std::string& text) {
-        if (auto* field = dynamic_cast<host::ui::TextField*>(host::ui::Keyboard::responder()))
-            field->insertText(text);
-    };
     // Points of the box as fractions of its size: the middle, near its top and bottom
     // borders, on the icon and at the right end.
     const struct
@@ -285,4 +291,28 @@ TEST_F(UserCentreLogin, AClickAnywhereOnAFieldsBoxMovesTheTyping)
         EXPECT_EQ(login.txtPwd().text(), "") << "a change of the user empties the password";
         login.txtUid().resignFirstResponder();
     }
+}
+
+// With names saved on the device, focusing the user field opens their list over the password
+// field. Typing a name closes it, so the click on the password field right after the last key
+// moves the typing there instead of picking a saved name.
+TEST_F(UserCentreLogin, TypingANameClosesTheSavedNamesSoTheNextClickReachesThePassword)
+{
+    JQHandleDataBase::insertUserList({"alice", "bob"});
+    openLogin();
+    JQLoginV& login = *vc().vLogin();
+    ASSERT_EQ(vc().userArray().size(), 2u);
+    login.txtUid().setText("");
+    login.txtPwd().setText("");
+    clickAt(login.txtUid(), 0.5f, 0.5f);
+    ASSERT_FALSE(login.tbvUserList().isHidden()) << "the saved names open with the focus";
+    typeKeys("player");
+    EXPECT_TRUE(login.tbvUserList().isHidden()) << "typing closes the saved names";
+    clickAt(login.txtPwd(), 0.5f, 0.5f);
+    EXPECT_TRUE(login.txtPwd().isFirstResponder());
+    typeKeys("secret88");
+    EXPECT_EQ(login.txtUid().text(), "player");
+    EXPECT_EQ(login.txtPwd().text(), "secret88");
+    clickAt(login.txtUid(), 0.5f, 0.5f);
+    EXPECT_FALSE(login.tbvUserList().isHidden()) << "focusing the field again offers the names again";
 }
