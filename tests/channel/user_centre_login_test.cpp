@@ -3,6 +3,8 @@
 // ways to a passport, the game-password screen and the system message with its page.
 #include "tests/channel/UserCentreTest.h"
 
+#include <functional>
+
 #include "host/ui/Keyboard.h"
 #include "kits/channel/JQActionAlertV.h"
 #include "kits/channel/JQBaseWindow.h"
@@ -293,26 +295,40 @@ TEST_F(UserCentreLogin, AClickAnywhereOnAFieldsBoxMovesTheTyping)
     }
 }
 
-// With names saved on the device, focusing the user field opens their list over the password
-// field. Typing a name closes it, so the click on the password field right after the last key
-// moves the typing there instead of picking a saved name.
-TEST_F(UserCentreLogin, TypingANameClosesTheSavedNamesSoTheNextClickReachesThePassword)
+// Two things open under the user field, over the password field: the names saved on the
+// device (with the focus) and a failed check's prompt. Typing a name closes them, so the click
+// on the password field right after the last key moves the typing there instead of picking a
+// saved name or getting lost on the prompt.
+TEST_F(UserCentreLogin, TypingANameClosesWhatCoversThePasswordField)
 {
     JQHandleDataBase::insertUserList({"alice", "bob"});
     openLogin();
     JQLoginV& login = *vc().vLogin();
     ASSERT_EQ(vc().userArray().size(), 2u);
-    login.txtUid().setText("");
-    login.txtPwd().setText("");
-    clickAt(login.txtUid(), 0.5f, 0.5f);
-    ASSERT_FALSE(login.tbvUserList().isHidden()) << "the saved names open with the focus";
-    typeKeys("player");
-    EXPECT_TRUE(login.tbvUserList().isHidden()) << "typing closes the saved names";
-    clickAt(login.txtPwd(), 0.5f, 0.5f);
-    EXPECT_TRUE(login.txtPwd().isFirstResponder());
-    typeKeys("secret88");
-    EXPECT_EQ(login.txtUid().text(), "player");
-    EXPECT_EQ(login.txtPwd().text(), "secret88");
+    const struct
+    {
+        const char* what;
+        std::function<void()> open;
+        std::function<bool()> shown;
+    } covers[] = {
+        {"the saved names", [&] { clickAt(login.txtUid(), 0.5f, 0.5f); },
+         [&] { return !login.tbvUserList().isHidden(); }},
+        {"the empty name's prompt", [&] { tap(login.btnLogin()); }, [&] { return login.txtUid().isPromptShown(); }},
+    };
+    for (const auto& cover : covers) {
+        login.txtPwd().resignFirstResponder();
+        login.txtUid().setText("");
+        login.txtPwd().setText("");
+        cover.open();
+        ASSERT_TRUE(cover.shown()) << cover.what;
+        typeKeys("player");
+        EXPECT_FALSE(cover.shown()) << cover.what << " closes with typing";
+        clickAt(login.txtPwd(), 0.5f, 0.5f);
+        EXPECT_TRUE(login.txtPwd().isFirstResponder()) << cover.what;
+        typeKeys("secret88");
+        EXPECT_EQ(login.txtUid().text(), "player") << cover.what;
+        EXPECT_EQ(login.txtPwd().text(), "secret88") << cover.what;
+    }
     clickAt(login.txtUid(), 0.5f, 0.5f);
     EXPECT_FALSE(login.tbvUserList().isHidden()) << "focusing the field again offers the names again";
 }
