@@ -76,14 +76,13 @@ void FMLayerWebView::drawViews()
     address->setColor(kPageTextColour);
     address->setPosition(ccp(page.getMidX(), page.getMidY()));
     addChild(address);
-    if (!m_bridge->note().empty()) {
-        CCLabelTTF* note = CCLabelTTF::create(m_bridge->note().c_str(), "", kPageFontSize * kPixelsPerPoint,
-                                              CCSizeMake(page.size.width * 0.9f, 0), kCCTextAlignmentCenter);
-        note->setColor(kPageTextColour);
-        note->setAnchorPoint(ccp(0.5f, 1));
-        note->setPosition(ccp(page.getMidX(), page.getMidY() - address->getContentSize().height));
-        addChild(note);
-    }
+    // Kept even while empty: the desktop opener's outcome comes later.
+    m_note = CCLabelTTF::create(m_bridge->note().c_str(), "", kPageFontSize * kPixelsPerPoint,
+                                CCSizeMake(page.size.width * 0.9f, 0), kCCTextAlignmentCenter);
+    m_note->setColor(kPageTextColour);
+    m_note->setAnchorPoint(ccp(0.5f, 1));
+    m_note->setPosition(ccp(page.getMidX(), page.getMidY() - address->getContentSize().height));
+    addChild(m_note);
 
     const CCRect bar = toLayer(m_bridge->toolbarFrame());
     CCLayerColor* toolbar = CCLayerColor::create(kToolbarColour, bar.size.width, bar.size.height);
@@ -99,6 +98,12 @@ void FMLayerWebView::drawViews()
 }
 
 void FMLayerWebView::webViewDidFinishLoad() {}
+
+void FMLayerWebView::webViewNoteChanged()
+{
+    if (m_note) // the bridge notes the opener's start before the page is drawn
+        m_note->setString(m_bridge->note().c_str());
+}
 
 void FMLayerWebView::onBackClicked()
 {

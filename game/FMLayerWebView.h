@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/render/CCLabelTTF.h"
 #include "engine/render/CCLayer.h"
 #include "host/FMUIWebViewBridge.h"
 
@@ -23,10 +24,13 @@ class FMLayerWebView : public engine::CCLayer, public host::WebViewLayer
     virtual bool initWithUrl(const std::string& url);
 
     void webViewDidFinishLoad() override;
+    void webViewNoteChanged() override;
     // Removes the layer from its parent with clean-up.
     void onBackClicked() override;
 
     host::FMUIWebViewBridge* bridge() const { return m_bridge.get(); }
+    // The line under the address that says what became of the page on this desktop.
+    engine::CCLabelTTF* noteLabel() const { return m_note; }
     // The back button's area in the layer's coordinates.
     engine::CCRect backButtonRect() const { return m_backButton; }
 
@@ -39,6 +43,7 @@ class FMLayerWebView : public engine::CCLayer, public host::WebViewLayer
     void drawViews();
 
     std::unique_ptr<host::FMUIWebViewBridge> m_bridge;
+    engine::CCLabelTTF* m_note = nullptr; // a child
     engine::CCRect m_backButton;
     int m_glHeight = 0;
     bool m_pressingBack = false;

@@ -7,9 +7,12 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <thread>
 
+#include "host/MainQueue.h"
 #include "host/MessageBox.h"
 #include "host/Video.h"
 
@@ -33,6 +36,43 @@ bool isWebAddress(const std::string& url)
            url.find_first_of(" \t\r\n") == std::string::npos;
 }
 
+// Why the opener's wait status means the page did not open; empty when it did.
+std::string openerFailure(int status)
+{
+    if (WIFSIGNALED(status))
+        return "the desktop opener xdg-open was ended by signal " + std::to_string(WTERMSIG(status));
+    if (!WIFEXITED(status) || WEXITSTATUS(status) == 0)
+        return std::string();
+    static const char* const kMeanings[] = {"", "bad arguments", "no such file", "no program to open it with",
+                                            "the program failed"};
+    const int code = WEXITSTATUS(status);
+    std::string failure = "the desktop opener xdg-open failed with status " + std::to_string(code);
+    if (code < static_cast<int>(std::size(kMeanings)))
+        failure += std::string(" (") + kMeanings[code] + ")";
+    return failure;
+}
+
+// The opener may stay until the browser ends: it is waited for away from the main thread,
+// which hears how it went afterwards.
+void awaitOpener(pid_t child, const std::string& url, OpenerOutcome outcome)
+{
+    std::thread([child, url, outcome = std::move(outcome)] {
+        int status = 0;
+        pid_t waited = 0;
+        do
+            waited = waitpid(child, &status, 0);
+        while (waited < 0 && errno == EINTR);
+        const std::string failure =
+            waited == child ? openerFailure(status) : std::string("the desktop opener xdg-open was lost");
+        MainQueue::post([url, failure, outcome] {
+            if (!failure.empty())
+                std::fprintf(stderr, "browser: %s not opened: %s\n", url.c_str(), failure.c_str());
+            if (outcome)
+                outcome(failure);
+        });
+    }).detach();
+}
+
 } // namespace
 
 void FMUIWebViewBridge::setLayerWebView(WebViewLayer* layer, const std::string& url, int glWidth, int glHeight)
@@ -47,16 +87,37 @@ void FMUIWebViewBridge::setLayerWebView(WebViewLayer* layer, const std::string& 
     m_interactive = false;
     pages().push_back(url);
     webViewDidStartLoad();
-    if (isHeadless())
-        return; // the caller reports how the load ends
-    // A browser that cannot be started is no network failure: the page says what happened.
+    if (!isHeadless())
+        openInDesktop(); // headless, the caller reports how the load ends
+}
+
+// A browser that cannot be started is no network failure: the page says what happened.
+void FMUIWebViewBridge::openInDesktop()
+{
     std::string why;
-    if (openInDesktopBrowser(url, &why)) {
-        m_note = "Opened in the desktop browser";
-        webViewDidFinishLoad();
-    } else {
-        m_note = "Not opened: " + why;
+    const std::weak_ptr<int> alive = m_alive;
+    const bool started = openInDesktopBrowser(m_url, &why, [this, alive](const std::string& failure) {
+        if (!alive.expired())
+            openerFinished(failure);
+    });
+    setNote(started ? "Opening in the desktop browser" : "Not opened: " + why);
+}
+
+void FMUIWebViewBridge::openerFinished(const std::string& failure)
+{
+    if (!failure.empty()) {
+        setNote("Not opened: " + failure);
+        return;
     }
+    setNote("Opened in the desktop browser");
+    webViewDidFinishLoad();
+}
+
+void FMUIWebViewBridge::setNote(const std::string& note)
+{
+    m_note = note;
+    if (m_layer)
+        m_layer->webViewNoteChanged();
 }
 
 void FMUIWebViewBridge::webViewDidFinishLoad()
@@ -88,7 +149,7 @@ const std::vector<std::string>& FMUIWebViewBridge::requestedPages()
     return pages();
 }
 
-bool openInDesktopBrowser(const std::string& url, std::string* why)
+bool openInDesktopBrowser(const std::string& url, std::string* why, OpenerOutcome outcome)
 {
     auto fail = [why](const std::string& reason) {
         if (why)
@@ -105,8 +166,7 @@ bool openInDesktopBrowser(const std::string& url, std::string* why)
         return fail("the desktop opener xdg-open is missing (install the package xdg-utils)");
     if (error != 0)
         return fail(std::string("xdg-open cannot be started: ") + std::strerror(error));
-    // The opener may stay until the browser ends: reap it without waiting here.
-    std::thread([child] { waitpid(child, nullptr, 0); }).detach();
+    awaitOpener(child, url, std::move(outcome));
     return true;
 }
 

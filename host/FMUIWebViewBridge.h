@@ -4,10 +4,12 @@
 // left, two pixels a point) for the engine to draw; it opens the page in the desktop browser
 // when a window is shown (http and https only, started without a shell), notes what became of
 // it for the page to show, and records the pages asked for. The web view's load reports come
-// from the browser launch, or from the caller.
+// from the desktop opener's exit, or from the caller.
 // Main thread.
 #pragma once
 
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -25,6 +27,8 @@ class WebViewLayer
     virtual ~WebViewLayer() = default;
     virtual void webViewDidFinishLoad() = 0;
     virtual void onBackClicked() = 0;
+    // The bridge's note changed (the desktop opener told how it went).
+    virtual void webViewNoteChanged() = 0;
 };
 
 class FMUIWebViewBridge
@@ -38,6 +42,9 @@ class FMUIWebViewBridge
 
     // Builds the views over a GL view of the given size in pixels and starts loading the URL.
     void setLayerWebView(WebViewLayer* layer, const std::string& url, int glWidth, int glHeight);
+    // Hands the page to the desktop browser, as a shown window does; the note follows the
+    // opener until it exits.
+    void openInDesktop();
 
     // The web view's delegate calls.
     void webViewDidStartLoad() {}
@@ -53,8 +60,9 @@ class FMUIWebViewBridge
     const ViewFrame& webViewFrame() const { return m_webView; }
     const ViewFrame& toolbarFrame() const { return m_toolbar; }
     bool isShown() const { return m_shown; }
-    // What became of the page on this desktop ("Opened in the desktop browser", or why it was
-    // not); empty headless, where the caller reports the load.
+    // What became of the page on this desktop ("Opening in the desktop browser" while the
+    // opener runs, "Opened in the desktop browser" once it succeeded, or why it was not);
+    // empty headless, where the caller reports the load.
     const std::string& note() const { return m_note; }
     bool isUserInteractionEnabled() const { return m_interactive; }
     int alertsShown() const { return m_alerts; }
@@ -63,6 +71,9 @@ class FMUIWebViewBridge
     static const std::vector<std::string>& requestedPages();
 
   private:
+    void openerFinished(const std::string& failure);
+    void setNote(const std::string& note);
+
     WebViewLayer* m_layer = nullptr; // not owned
     std::string m_url;
     std::string m_note;
@@ -70,10 +81,17 @@ class FMUIWebViewBridge
     bool m_shown = false;
     bool m_interactive = false;
     int m_alerts = 0;
+    // The opener's report may come after this bridge is gone.
+    std::shared_ptr<int> m_alive = std::make_shared<int>();
 };
 
+// How the desktop opener ended, told on the main thread: empty when it opened the page, else
+// why it did not.
+using OpenerOutcome = std::function<void(const std::string& failure)>;
+
 // Starts the desktop browser on an http or https URL, without a shell; false when refused or
-// when it cannot be started, with the reason in *why when given.
-bool openInDesktopBrowser(const std::string& url, std::string* why = nullptr);
+// when it cannot be started, with the reason in *why when given. The opener's exit is told
+// to `outcome` when given; a failed one is logged in any case.
+bool openInDesktopBrowser(const std::string& url, std::string* why = nullptr, OpenerOutcome outcome = nullptr);
 
 } // namespace host

@@ -111,16 +111,24 @@ void JQPromptTextField::textFieldDidBeginEditing(host::ui::TextField&)
         delegate_->beginEditing(*this);
 }
 
-void JQPromptTextField::textFieldDidEndEditing(host::ui::TextField&)
+void JQPromptTextField::closePrompt()
 {
     imgvPrompt_->setHidden(true);
     setFrame(Rect(frame().x(), frame().y(), frame().width(), contentDisplayFrame_.height()));
+}
+
+void JQPromptTextField::textFieldDidEndEditing(host::ui::TextField&)
+{
+    closePrompt();
     if (delegate_)
         delegate_->endEditing(*this);
 }
 
+// The prompt judged the text as it was: it goes with the first change, before it can take a
+// click meant for the field it lies over.
 bool JQPromptTextField::textFieldShouldChange(host::ui::TextField&, size_t, size_t, const std::string& replacement)
 {
+    closePrompt();
     if (delegate_)
         delegate_->isDidEding(*this);
     return replacement != " ";

@@ -1,5 +1,6 @@
 // The kit's input field: a bordered box with an optional icon and a text field, and a prompt
-// (an image with a red text) that opens under the box to report a problem with the input.
+// (an image with a red text) that opens under the box to report a problem with the input,
+// until the input changes or its editing ends.
 // It is the delegate of its own text field: single spaces cannot be typed. A click anywhere on
 // the box (its border, its icon, around the text) edits the field, as the box is what shows.
 #pragma once
@@ -67,6 +68,8 @@ class JQPromptTextField : public host::ui::View, private host::ui::TextFieldDele
 
   private:
     void layoutControls();
+    // Hides the prompt and shrinks the view back to the box.
+    void closePrompt();
     float textHeight() const;
     bool isOnBox(const host::ui::Touch& touch) const;
 

@@ -324,9 +324,12 @@ void JQUserVC::clearText(JQPromptTextField& field)
         vLogin_->txtPwd().setText("");
 }
 
+// Typing a name closes the saved names: left open they lie over the password field and take
+// the click meant for it.
 void JQUserVC::isDidEding(JQPromptTextField& field)
 {
     clearText(field);
+    setHideUserList(true);
 }
 
 int JQUserVC::numberOfRows(TableView&, int)

@@ -45,6 +45,13 @@ void ZRKitScreens::install()
         DUVedoroza::sharedInstance().showLoginView();
         return host::PlatformValue();
     });
+    // Banners belong to the screens that asked for them: a game takes them down as it leaves
+    // those (the next initialisation starts them again).
+    host::PlatformClasses::registerClassMethod("DUVedoroza", "hideBannerView", "", 'v',
+                                               [](const host::PlatformValues&) {
+                                                   dropBannerView();
+                                                   return host::PlatformValue();
+                                               });
 }
 
 ZRAdView* ZRKitScreens::bannerView()

@@ -7,7 +7,8 @@
 class ZRKitScreens
 {
   public:
-    // Fills the kit's hooks, and registers "showLoginView" on the kit's platform class.
+    // Fills the kit's hooks, and registers "showLoginView" and "hideBannerView" on the kit's
+    // platform class.
     static void install();
     // The banner view of the last initialisation, or null.
     static ZRAdView* bannerView();

@@ -3,12 +3,15 @@
 // ways to a passport, the game-password screen and the system message with its page.
 #include "tests/channel/UserCentreTest.h"
 
+#include <functional>
+
 #include "host/ui/Keyboard.h"
 #include "kits/channel/JQActionAlertV.h"
 #include "kits/channel/JQBaseWindow.h"
 #include "kits/channel/JQContentInfo.h"
 #include "kits/channel/JQGameBindV.h"
 #include "kits/channel/JQGameReleV.h"
+#include "kits/channel/JQHandleDataBase.h"
 #include "kits/channel/JQLogGamePwdV.h"
 #include "kits/channel/JQLoginSubIDV.h"
 #include "kits/channel/JQLoginV.h"
@@ -42,6 +45,22 @@ class UserCentreLogin : public UserCentreTest
             if (view->tag() == 1000 + index)
                 return dynamic_cast<host::ui::Button*>(view.get());
         return nullptr;
+    }
+    // A click at a point of the field's box given as fractions of its size, through the
+    // window's hit testing.
+    void clickAt(JQPromptTextField& field, float fx, float fy)
+    {
+        host::ui::Window& window = *field.window();
+        window.layoutIfNeeded();
+        const host::ui::Rect box = field.contentBox().convertRect(field.contentBox().bounds(), &window);
+        const host::ui::Point point{box.x() + box.width() * fx, box.y() + box.height() * fy};
+        driver.drag(window, point, point);
+    }
+    // Keys pressed one by one, into whichever field has the keyboard.
+    void typeKeys(const std::string& text)
+    {
+        if (host::ui::View* field = host::ui::Keyboard::responder())
+            driver.type(*field, text);
     }
 };
 
@@ -253,17 +272,6 @@ TEST_F(UserCentreLogin, AClickAnywhereOnAFieldsBoxMovesTheTyping)
 {
     openLogin();
     JQLoginV& login = *vc().vLogin();
-    host::ui::Window& window = *login.window();
-    auto clickAt = [&](JQPromptTextField& field, float fx, float fy) {
-        window.layoutIfNeeded();
-        const host::ui::Rect box = field.contentBox().convertRect(field.contentBox().bounds(), &window);
-        const host::ui::Point point{box.x() + box.width() * fx, box.y() + box.height() * fy};
-        driver.drag(window, point, point);
-    };
-    auto typeKeys = [](const std::string& text) {
-        if (auto* field = dynamic_cast<host::ui::TextField*>(host::ui::Keyboard::responder()))
-            field->insertText(text);
-    };
     // Points of the box as fractions of its size: the middle, near its top and bottom
     // borders, on the icon and at the right end.
     const struct
@@ -285,4 +293,42 @@ TEST_F(UserCentreLogin, AClickAnywhereOnAFieldsBoxMovesTheTyping)
         EXPECT_EQ(login.txtPwd().text(), "") << "a change of the user empties the password";
         login.txtUid().resignFirstResponder();
     }
+}
+
+// Two things open under the user field, over the password field: the names saved on the
+// device (with the focus) and a failed check's prompt. Typing a name closes them, so the click
+// on the password field right after the last key moves the typing there instead of picking a
+// saved name or getting lost on the prompt.
+TEST_F(UserCentreLogin, TypingANameClosesWhatCoversThePasswordField)
+{
+    JQHandleDataBase::insertUserList({"alice", "bob"});
+    openLogin();
+    JQLoginV& login = *vc().vLogin();
+    ASSERT_EQ(vc().userArray().size(), 2u);
+    const struct
+    {
+        const char* what;
+        std::function<void()> open;
+        std::function<bool()> shown;
+    } covers[] = {
+        {"the saved names", [&] { clickAt(login.txtUid(), 0.5f, 0.5f); },
+         [&] { return !login.tbvUserList().isHidden(); }},
+        {"the empty name's prompt", [&] { tap(login.btnLogin()); }, [&] { return login.txtUid().isPromptShown(); }},
+    };
+    for (const auto& cover : covers) {
+        login.txtPwd().resignFirstResponder();
+        login.txtUid().setText("");
+        login.txtPwd().setText("");
+        cover.open();
+        ASSERT_TRUE(cover.shown()) << cover.what;
+        typeKeys("player");
+        EXPECT_FALSE(cover.shown()) << cover.what << " closes with typing";
+        clickAt(login.txtPwd(), 0.5f, 0.5f);
+        EXPECT_TRUE(login.txtPwd().isFirstResponder()) << cover.what;
+        typeKeys("secret88");
+        EXPECT_EQ(login.txtUid().text(), "player") << cover.what;
+        EXPECT_EQ(login.txtPwd().text(), "secret88") << cover.what;
+    }
+    clickAt(login.txtUid(), 0.5f, 0.5f);
+    EXPECT_FALSE(login.tbvUserList().isHidden()) << "focusing the field again offers the names again";
 }

@@ -1,5 +1,6 @@
 // The demo's banner scene against the kit fake: the kits start with the scene, the advert
-// service's banner comes down and is drawn over the bottom of the game, clear of Back.
+// service's banner comes down and is drawn over the bottom of the game, clear of Back; leaving
+// a scene that started the kits takes the banner down.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -27,19 +28,33 @@ std::string base64(const std::string& bytes)
     return text;
 }
 
-TEST(DemoBanners, TheAdvertServicesBannerShowsOverTheGame)
+// The advert service's one banner: 300 x 50 points of yellow, shown at the bottom.
+std::string oneBanner()
 {
     const std::string png = testsupport::solidPng(300, 50, 240, 200, 0);
-    testsupport::KitFakeServer fake(R"({"banners":[{"id":"7","vertical_pic":"/images/b.png",)"
-                                    R"("horizontal_pic":"/images/b.png","up_time":1,"display_position":3}],)"
-                                    R"("images":{"/images/b.png":")" +
-                                    base64(png) + R"("}})");
-    const std::string dir = testsupport::makeTempDir("demo-banners");
+    return R"({"banners":[{"id":"7","vertical_pic":"/images/b.png",)"
+           R"("horizontal_pic":"/images/b.png","up_time":1,"display_position":3}],)"
+           R"("images":{"/images/b.png":")" +
+           base64(png) + R"("}})";
+}
+
+// Runs the script as the update folder's main.lua with the kits pointed at the fake.
+demotest::ClientRun runAgainst(const testsupport::KitFakeServer& fake, const char* tag, const std::string& script,
+                               int frames)
+{
+    const std::string dir = testsupport::makeTempDir(tag);
     demotest::pointKitsAt(dir, fake.baseURL());
     const std::string scripts = dir + "/Documents/QRB/1.2.0/lua";
-    ASSERT_EQ(std::system(("mkdir -p '" + scripts + "'").c_str()), 0);
-    std::ofstream(scripts + "/main.lua") << demotest::showEntryScript("lua.demo.banners_scene");
-    const demotest::ClientRun run = demotest::runClient(dir, "", 240);
+    EXPECT_EQ(std::system(("mkdir -p '" + scripts + "'").c_str()), 0);
+    std::ofstream(scripts + "/main.lua") << script;
+    return demotest::runClient(dir, "", frames);
+}
+
+TEST(DemoBanners, TheAdvertServicesBannerShowsOverTheGame)
+{
+    testsupport::KitFakeServer fake(oneBanner());
+    const demotest::ClientRun run =
+        runAgainst(fake, "demo-banners", demotest::showEntryScript("lua.demo.banners_scene"), 240);
     demotest::expectCleanRun(run);
     EXPECT_NE(run.output.find("demo: banners started"), std::string::npos) << run.output;
     EXPECT_EQ(fake.recordsOf("advert/client.start").size(), 1u);
@@ -60,6 +75,42 @@ TEST(DemoBanners, TheAdvertServicesBannerShowsOverTheGame)
         for (int x = 220; x < 420; ++x)
             back += shot.pixel(x, y)[0] > 200 && shot.pixel(x, y)[2] > 200;
     EXPECT_GT(back, 400) << "the Back item above the banner";
+}
+
+// Starts a scene that brings the banners up, then after three seconds of the game leaves it
+// through its Back for the showcase.
+std::string leaveAfterBanners(const std::string& module)
+{
+    return "local support = require(\"lua.demo.support\")\n"
+           "support.present(require(\"" +
+           module + R"(").create())
+local showcase = require("lua.demo.showcase")
+local director = CCDirector:sharedDirector()
+local scheduler = director:getScheduler()
+local entry
+entry = scheduler:scheduleScriptFunc(function()
+    scheduler:unscheduleScriptEntry(entry)
+    local back = director:getRunningScene():getChildByTag(showcase.TAG.menu):getChildByTag(showcase.TAG.back)
+    tolua.cast(back, "CCMenuItem"):activate()
+end, 3, false)
+)";
+}
+
+// The banners belong to the scenes that start the kits: once the player leaves one, the next
+// scene shows whole, its Back and heading uncovered.
+TEST(DemoBanners, LeavingTheScenesThatShowBannersTakesThemDown)
+{
+    for (const char* module : {"lua.demo.account_scene", "lua.demo.banners_scene"}) {
+        testsupport::KitFakeServer fake(oneBanner());
+        const demotest::ClientRun run = runAgainst(fake, "demo-banners-left", leaveAfterBanners(module), 300);
+        demotest::expectCleanRun(run);
+        ASSERT_EQ(fake.recordsOf("advert/client.display").size(), 1u) << module << ": shown before leaving\n"
+                                                                      << run.output;
+        testsupport::Screenshot shot;
+        ASSERT_TRUE(testsupport::readScreenshot(run.screenshotPath(), &shot));
+        // Where the banner was, left of Back: the showcase's background.
+        EXPECT_EQ(shot.pixel(40, shot.height - 50), (std::vector<uint8_t>{30, 30, 44, 255})) << module;
+    }
 }
 
 } // namespace

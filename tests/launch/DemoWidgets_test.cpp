@@ -29,12 +29,16 @@ local function drag(slider)
 end
 )";
 
-// Taps the button and the check box and drags the slider to 75 %.
+// Taps the button and the check box, reading the status line after each tap, and drags the
+// slider to 75 %.
 const std::string kWidgetsPlayer = std::string(kTouches) + R"(
 local demo = require("lua.demo.widgets")
 demo.show()
+local function status() CCLuaLog("status: " .. demo.parts.status:getStringValue()) end
 tap(demo.parts.button)
+status()
 tap(demo.parts.checkBox)
+status()
 drag(demo.parts.slider)
 )";
 
@@ -85,6 +89,9 @@ TEST(DemoWidgets, PanelAndWidgetsDrawAndScriptedTouchesReachLua)
     const Shot after = shoot("demo-widgets", kWidgetsPlayer);
     EXPECT_NE(after.run.output.find("demo: widgets button"), std::string::npos) << after.run.output;
     EXPECT_NE(after.run.output.find("demo: widgets check box true"), std::string::npos) << after.run.output;
+    // Each control puts its own event on the status line.
+    for (const char* line : {"status: Button pressed", "status: Check box ticked"})
+        EXPECT_NE(after.run.output.find(line), std::string::npos) << line << "\n" << after.run.output;
     EXPECT_TRUE(near(after.at(kPanelX + 420, kPanelY + 480), 30, 180, 60)) << "the cross shows";
     EXPECT_TRUE(near(after.at(kPanelX + 280 + 80, kPanelY + 250), 240, 140, 30)) << "progress up to 75 %";
     EXPECT_TRUE(near(after.at(kPanelX + 280 + 120, kPanelY + 250), 70, 70, 70)) << "bar beyond 75 %";

@@ -1,10 +1,14 @@
 // The web page overlay opened by Utils:openUrlIn over a 640x1136 GL view: the views' frames,
-// the load reports the platform sends, the back button, the touches it takes from the game,
-// and what it draws. Also the other Utils helper that needs textures: sprite sheets kept for
-// good.
+// the load reports the platform sends, what the page says of the desktop opener, the back
+// button, the touches it takes from the game, and what it draws. Also the other Utils helper
+// that needs textures: sprite sheets kept for good.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <chrono>
 #include <fstream>
+#include <thread>
 
 #include "engine/base/CCArray.h"
 #include "engine/platform/ios/CCEGLView.h"
@@ -16,6 +20,7 @@
 #include "game/IosWebView.h"
 #include "game/LuaGameModule.h"
 #include "host/GLSurface.h"
+#include "host/MainQueue.h"
 #include "tests/support/GLTestSurface.h"
 #include "tests/support/LuaTestSupport.h"
 #include "tests/support/QuietApplication.h"
@@ -157,6 +162,47 @@ TEST_F(WebViewTest, DrawsTheWhitePageAndTheBlackToolbar)
     const std::vector<uint8_t> pageArea = surface->readPixels(600, 900, 1, 1);
     EXPECT_EQ((std::vector<int>{toolbar[0], toolbar[1], toolbar[2]}), (std::vector<int>{0, 0, 0}));
     EXPECT_EQ((std::vector<int>{pageArea[0], pageArea[1], pageArea[2]}), (std::vector<int>{255, 255, 255}));
+}
+
+// With a window the page goes to the desktop opener (found through PATH: a script the test
+// writes) and says what became of it once the opener exits; a failed opener is reported, not
+// taken for an opened page.
+TEST_F(WebViewTest, ThePageSaysWhatTheDesktopOpenerDid)
+{
+    const struct
+    {
+        const char* opener;
+        const char* note;
+        bool loaded;
+    } cases[] = {
+        {"exit 0", "Opened in the desktop browser", true},
+        {"echo 'xdg-open: no method available for opening' >&2; exit 3",
+         "Not opened: the desktop opener xdg-open failed with status 3 (no program to open it with)", false},
+        {"kill -9 $$", "Not opened: the desktop opener xdg-open was ended by signal 9", false},
+    };
+    const std::string savedPath = getenv("PATH") ? getenv("PATH") : "";
+    const std::string bin = testsupport::makeTempDir("opener");
+    setenv("PATH", bin.c_str(), 1);
+    for (const auto& c : cases) {
+        std::ofstream(bin + "/xdg-open") << "#!/bin/sh\n" << c.opener << "\n";
+        chmod((bin + "/xdg-open").c_str(), 0755);
+        ASSERT_EQ(run(std::string("Utils:openUrlIn('") + kUrl + "')"), "");
+        FMLayerWebView* layer = page();
+        ASSERT_NE(layer, nullptr);
+        FMUIWebViewBridge* bridge = layer->bridge();
+        bridge->openInDesktop(); // what a shown window does: headless, the page waits for the caller
+        EXPECT_EQ(bridge->note(), "Opening in the desktop browser") << c.opener;
+        for (int turn = 0; turn < 5000 && bridge->note() == "Opening in the desktop browser"; ++turn) {
+            host::MainQueue::drain();
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        EXPECT_EQ(bridge->note(), c.note) << c.opener;
+        EXPECT_STREQ(layer->noteLabel()->getString(), c.note) << "the page shows the note";
+        EXPECT_EQ(bridge->isUserInteractionEnabled(), c.loaded) << c.opener;
+        EXPECT_EQ(bridge->alertsShown(), 0) << "no network error: " << c.opener;
+        bridge->backClicked();
+    }
+    setenv("PATH", savedPath.c_str(), 1);
 }
 
 TEST_F(WebViewTest, OpenUrlInChecksItsArgument)

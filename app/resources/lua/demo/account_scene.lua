@@ -2,7 +2,8 @@
 -- shares through its WeChat class, both called by name through LuaOC; the state line shows
 -- the user the kit reported, green when logged in. The kit tells the scripts of a login only
 -- through sdk_getUID, so the line reads it while the scene runs. "Check for updates" asks the
--- publisher kit's version service about this version (the game's start passes none).
+-- publisher kit's version service about this version (the game's start passes none). The
+-- banners the kits' start brings up go when the scene exits.
 local support = require("lua.demo.support")
 local config = require("lua.demo.config")
 
@@ -23,8 +24,8 @@ local function call(className, method)
     LuaOC:LuaOCCallFunctionNoParameter_returnNull(className, method)
 end
 
--- Shows who is logged in, kept up to date while the scene runs; returns the function that
--- refreshes the line.
+-- Shows who is logged in, kept up to date until `stop` is called; returns the function that
+-- refreshes the line and `stop`.
 local function addStateLine(scene, w, h)
     local line = CCLabelTTF:create("", config.fontName, 40)
     line:setPosition(ccp(w / 2, h * 0.62))
@@ -48,12 +49,9 @@ local function addStateLine(scene, w, h)
     end
     local scheduler = CCDirector:sharedDirector():getScheduler()
     local entry = scheduler:scheduleScriptFunc(refresh, 0.25, false)
-    scene:registerScriptHandler(function(event)
-        if event == "exit" then
-            scheduler:unscheduleScriptEntry(entry)
-        end
-    end)
-    return refresh
+    return refresh, function()
+        scheduler:unscheduleScriptEntry(entry)
+    end
 end
 
 function account.create()
@@ -62,7 +60,14 @@ function account.create()
     scene:addChild(CCLayerColor:create(ccc4(22, 34, 40, 255)))
     support.heading(scene, "Account", "Account kit login, sharing and the update check")
 
-    local refresh = addStateLine(scene, w, h)
+    local refresh, stopStateLine = addStateLine(scene, w, h)
+    -- Starting the kits starts their banners too, which belong to this scene only.
+    scene:registerScriptHandler(function(event)
+        if event == "exit" then
+            stopStateLine()
+            support.hideBanners()
+        end
+    end)
     call(SDK, "sdk_init")
     LuaOC:RegisterListener(SDK, "addLogOutListener:", refresh)
     refresh()

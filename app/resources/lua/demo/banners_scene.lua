@@ -1,7 +1,7 @@
 -- The publisher kit's banner adverts: starting the account kits, as the game does at launch,
 -- starts the banner view, which shows the advert service's banners over this scene and turns
--- to the next every 5 seconds until one is closed or tapped. "Web login" opens the publisher's
--- web login page, whose links log in.
+-- to the next every 5 seconds until one is closed, tapped or the scene exits. "Web login" opens
+-- the publisher's web login page, whose links log in.
 local support = require("lua.demo.support")
 local config = require("lua.demo.config")
 
@@ -18,6 +18,11 @@ function banners.create()
         h * 0.8)
     LuaOC:LuaOCCallFunctionNoParameter_returnNull("morvik_sdk", "sdk_init")
     support.log("demo: banners started")
+    scene:registerScriptHandler(function(event)
+        if event == "exit" then
+            support.hideBanners()
+        end
+    end)
     local login = support.menuItem("Web login", config.fontName, 40, banners.TAG.webLogin, function()
         LuaOC:LuaOCCallFunctionNoParameter_returnNull("DUVedoroza", "showLoginView")
     end)

@@ -1,13 +1,14 @@
 -- Controls: a control button, a switch, a stepper, a slider, a potentiometer, a colour picker
 -- tinting a swatch, an edit box, and a table of 100 rows whose count, sizes and cells come
 -- from Lua handlers over a Lua list. Each control's events go to a status line and the log.
+-- The heading sits where every scene's does, clear of the window's top edge.
 local support = require("lua.demo.support")
 local config = require("lua.demo.config")
 
 local controls = {}
 
 local ROW_HEIGHT = 48
-local TABLE_SIZE = CCSize(440, 240)
+local TABLE_SIZE = CCSize(440, 192) -- four rows: the controls above keep clear of it on every device
 local ROW_COLOURS = { ccc3(40, 90, 150), ccc3(60, 120, 180) }
 local LABEL_TAG, BACKGROUND_TAG = 1, 2
 local EDIT_FONT_SIZE = 26
@@ -148,9 +149,9 @@ function controls.create()
     local w, h = support.winSize()
     local scene = CCScene:create()
     scene:addChild(CCLayerColor:create(ccc4(28, 32, 48, 255)))
-    support.heading(scene, "Controls", "Controls report each event on the line below", h * 0.96)
+    support.heading(scene, "Controls", "Controls report each event on the line below")
     local status = CCLabelTTF:create("", config.fontName, 26)
-    status:setPosition(ccp(w / 2, h * 0.88))
+    status:setPosition(ccp(w / 2, h * 0.845))
     scene:addChild(status)
     local function report(kind, value)
         local text = kind .. " " .. tostring(value)
@@ -164,15 +165,15 @@ function controls.create()
         scene:addChild(node)
         parts[name] = node
     end
-    place("button", button(report), w * 0.22, h * 0.82)
-    place("switch", switch(report), w * 0.53, h * 0.82)
-    place("stepper", stepper(report), w * 0.81, h * 0.82)
-    place("slider", slider(report), w * 0.3, h * 0.715)
-    place("potentiometer", potentiometer(report), w * 0.78, h * 0.715)
+    place("button", button(report), w * 0.22, h * 0.785)
+    place("switch", switch(report), w * 0.53, h * 0.785)
+    place("stepper", stepper(report), w * 0.81, h * 0.785)
+    place("slider", slider(report), w * 0.3, h * 0.68)
+    place("potentiometer", potentiometer(report), w * 0.78, h * 0.68)
     local colourPicker, swatch = picker(report)
-    place("picker", colourPicker, w * 0.3, h * 0.555)
-    place("swatch", swatch, w * 0.7, h * 0.555)
-    place("editBox", editBox(report), w / 2, h * 0.42)
+    place("picker", colourPicker, w * 0.3, h * 0.52)
+    place("swatch", swatch, w * 0.7, h * 0.52)
+    place("editBox", editBox(report), w / 2, h * 0.385)
     place("table", rowTable(parts.rows, report), (w - TABLE_SIZE.width) / 2, h * 0.125)
 
     -- The scene's parts, for scripts that drive them.

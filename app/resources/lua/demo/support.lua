@@ -43,6 +43,12 @@ function support.heading(scene, title, caption, y)
     return heading, line
 end
 
+-- Takes the publisher kit's banners down. The scenes that start them call it as they exit, so
+-- the banners never cover a later scene's Back or heading.
+function support.hideBanners()
+    LuaOC:LuaOCCallFunctionNoParameter_returnNull("DUVedoroza", "hideBannerView")
+end
+
 -- A menu item showing `text` that calls `onTap`; `tag` lets the scene find it again.
 function support.menuItem(text, fontName, fontSize, tag, onTap)
     local item = CCMenuItemLabel:create(CCLabelTTF:create(text, fontName, fontSize))

@@ -1,6 +1,7 @@
 -- Widgets: a panel laid out with a button, a check box, a slider, labels and an image, all
 -- made through the widget bindings from the sheet ui/widgets.plist. The button and the check
--- box report to Lua; the slider's handler shows its percent. "Layout file" shows the same
+-- box report to Lua, each putting its own event on the status line; the slider's handler shows
+-- its percent. "Layout file" shows the same
 -- kinds of widget read from a layout file (lua.demo.widgets_layout).
 local support = require("lua.demo.support")
 local config = require("lua.demo.config")
@@ -39,7 +40,7 @@ local function button(x, y, status)
     return b
 end
 
-local function checkBox(x, y)
+local function checkBox(x, y, status)
     local box = UICheckBox:create()
     box:loadTextures("checkbox_bg.png", "checkbox_bg_selected.png", "checkbox_cross.png", "checkbox_bg_disabled.png",
         "checkbox_cross_disabled.png", PLIST)
@@ -47,6 +48,7 @@ local function checkBox(x, y)
     box:setPosition(CCPoint(x, y))
     box:setTouchEnabled(true)
     box:addEventListenerCheckBox(function(sender, selected)
+        status:setText(selected and "Check box ticked" or "Check box cleared")
         support.log("demo: widgets check box " .. tostring(selected))
     end)
     return box
@@ -89,7 +91,7 @@ local function panel(w, h)
         status = status,
         readout = readout,
         button = button(160, 480, status),
-        checkBox = checkBox(420, 480),
+        checkBox = checkBox(420, 480, status),
         slider = slider(280, 250, readout),
         image = image(280, 90),
     }
