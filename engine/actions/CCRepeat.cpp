@@ -39,7 +39,8 @@ bool CCRepeat::initWithAction(CCFiniteTimeAction* action, unsigned int times)
         CCLogMessage("Repeat: an instant action must be repeated at least once");
         return false;
     }
-    initDuration(action->getDuration() * static_cast<float>(times));
+    // Zero-length rounds add up to nothing, so all of them pass in the step that ends the first.
+    initDuration(ccSaneDuration(action->getDuration()) * static_cast<float>(times));
     action->retain();
     if (m_pInnerAction)
         m_pInnerAction->release();
@@ -69,6 +70,8 @@ void CCRepeat::startWithTarget(CCNode* target)
 
 void CCRepeat::update(float t)
 {
+    if (updateEndlessAt(t))
+        return;
     const float step = m_pInnerAction->getDuration() / m_fDuration;
     if (t < m_fNextDt && t < 1.0f) {
         m_pInnerAction->update(fmodf(t * static_cast<float>(m_uTimes), 1.0f));
@@ -100,6 +103,13 @@ void CCRepeat::update(float t)
         const float roundStart = m_fNextDt - step;
         m_pInnerAction->update(step > 0 ? (t - roundStart) / step : 1.0f);
     }
+}
+
+// The first round never ends: either it is endless itself, or the repeat's length was too
+// large for a float, which is taken as endless with everything in it.
+void CCRepeat::updateEndless(float elapsed)
+{
+    m_pInnerAction->updateElapsed(elapsed);
 }
 
 float CCRepeat::boundary(unsigned int rounds, float step)

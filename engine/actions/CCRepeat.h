@@ -27,6 +27,8 @@ class CCRepeat : public CCActionInterval
     CCRepeat* reverse() override;
 
   protected:
+    void updateEndless(float elapsed) override;
+
     // The most rounds one step runs; the rest of those it passes are counted.
     static constexpr unsigned int kMaxRoundsPerStep = 4096;
 
