@@ -198,6 +198,52 @@ TEST_F(ActionBindingTest, TagsTargetsAndDurations)
     EXPECT_EQ(eval("tolua.type(CCFadeIn:create(1):reverse())"), "CCActionInterval");
 }
 
+// Scripts reach the duration edges with 1/0 and 0. An endless action never ends and what
+// follows it never runs (the finite parts before it still play in their time); zero-length
+// rounds, however many, end in the step after the start.
+TEST_F(ActionBindingTest, EndlessActionsNeverEndAndZeroLengthRoundsEndInOneStep)
+{
+    struct Case
+    {
+        const char* action; // may use `follow`, a call-func that counts in `followed`
+        int steps;          // of 1/8 s after the start
+        const char* state;  // "x opacity followed done"
+    };
+    const Case cases[] = {
+        {"CCSequence:createWithTwoActions(CCMoveBy:create(1/0, ccp(100, 0)), follow)", 40, "0 255 0 false"},
+        {"CCSequence:createWithTwoActions(CCFadeTo:create(1/0, 0), follow)", 40, "0 255 0 false"},
+        {"CCSequence:createWithTwoActions(CCSequence:createWithTwoActions(CCMoveBy:create(0.5, ccp(100, 0)), "
+         "CCDelayTime:create(1/0)), follow)",
+         2, "50 255 0 false"},
+        {"CCSpawn:createWithTwoActions(CCFadeTo:create(1/0, 0), CCMoveBy:create(0.5, ccp(100, 0)))", 2,
+         "50 255 0 false"},
+        {"CCRepeat:create(CCMoveBy:create(1/0, ccp(100, 0)), 3)", 40, "0 255 0 false"},
+        {"CCSpeed:create(CCSequence:createWithTwoActions(CCMoveBy:create(1/0, ccp(100, 0)), follow), 1/0)", 40,
+         "0 255 0 false"},
+        {"CCSpeed:create(CCMoveBy:create(1, ccp(100, 0)), 0/0)", 40, "0 255 0 false"},
+        {"CCSequence:createWithTwoActions(CCMoveBy:create(1/0, ccp(-100, 0)):reverse(), follow)", 40, "0 255 0 false"},
+        {"CCSequence:createWithTwoActions(CCDelayTime:create(1/0), CCMoveBy:create(1, ccp(100, 0))):reverse()", 2,
+         "-25 255 0 false"},
+        {"CCSequence:createWithTwoActions(CCRepeat:create(CCDelayTime:create(0), 2^31), follow)", 1, "0 255 1 true"},
+        {"CCRepeat:create(CCDelayTime:create(0), 2^53)", 1, "0 255 0 true"},
+    };
+    mustRun("target = CCLayerRGBA:create(); followed = 0; "
+            "function state() return string.format('%g %d %d %s', target:getPositionX(), target:getOpacity(), "
+            "followed, tostring(action:isDone())) end");
+    engine::CCNode* target = global<CCNode>("target");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.action);
+        mustRun(std::string("target:setPositionX(0); target:setOpacity(255); followed = 0;"
+                            "follow = CCCallFunc:create(function() followed = followed + 1 end);"
+                            "action = ") +
+                c.action);
+        manager->addAction(global<CCAction>("action"), target, false);
+        frames(1 + c.steps, 0.125f);
+        EXPECT_EQ(eval("state()"), c.state);
+        manager->removeAllActionsFromTarget(target);
+    }
+}
+
 TEST_F(ActionBindingTest, BezierConfigFieldsAreViewsOfPoints)
 {
     mustRun("config = ccBezierConfig(); config.endPosition = ccp(30, 0); config.controlPoint_1.x = 5");
