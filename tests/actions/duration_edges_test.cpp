@@ -200,16 +200,17 @@ TEST_F(DurationEdgesTest, ZeroLengthRoundsRunABoundedNumberOfTimes)
 TEST_F(DurationEdgesTest, RepeatForeverOfZeroLengthRoundsEndsOneRoundPerStep)
 {
     CCNode* node = makeNode();
-    CCRepeatForever* forever =
-        CCRepeatForever::create(CCRepeat::create(RecordingInterval::create(&log_, "a", 0), k2To31));
+    CCRepeatForever* forever = CCRepeatForever::create(
+        interval(then(CCRepeat::create(RecordingInterval::create(&log_, "a", 0), k2To31), follower())));
     run(forever, node);
     frames(1, 1.0f / 60);
-    for (int step = 0; step < 4; ++step) {
+    for (int step = 1; step <= 4; ++step) {
         const size_t before = valuesOf(log_, "a", "stop").size();
         frames(1, 1.0f / 60);
-        const size_t stops = valuesOf(log_, "a", "stop").size() - before;
-        EXPECT_GE(stops, 1u) << "a round of the inner repeat ended in this step";
-        EXPECT_LE(stops, 2 * 4097u);
+        // The round that ends carries its overshoot into the next, which ends at once too.
+        EXPECT_GE(followed(), static_cast<size_t>(step)) << "all 2^31 rounds ended in this step";
+        EXPECT_LE(followed(), static_cast<size_t>(step) + 1);
+        EXPECT_LE(valuesOf(log_, "a", "stop").size() - before, 2 * 4097u);
     }
     EXPECT_FALSE(forever->isDone());
 }
