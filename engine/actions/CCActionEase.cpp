@@ -58,6 +58,12 @@ void CCActionEase::update(float t)
     m_pInner->update(t);
 }
 
+// A curve needs an end to shape towards: an endless inner action runs by plain time.
+void CCActionEase::updateEndless(float elapsed)
+{
+    m_pInner->updateElapsed(elapsed);
+}
+
 CCActionInterval* CCActionEase::reverse()
 {
     return create(m_pInner->reverse());

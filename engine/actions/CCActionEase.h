@@ -27,6 +27,8 @@ class CCActionEase : public CCActionInterval
     virtual CCActionInterval* wrappedAction();
 
   protected:
+    void updateEndless(float elapsed) override;
+
     CCActionInterval* m_pInner = nullptr;
 };
 

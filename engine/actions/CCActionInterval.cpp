@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cfloat>
+#include <cmath>
 
 namespace engine {
 
@@ -35,10 +36,11 @@ CCObject* CCActionInterval::copyInto(CCCopyZone* zone)
 }
 
 // Measured against the same floor as the ratio, so that a duration set to 0 afterwards
-// still reaches update(1) before the action counts as done.
+// still reaches update(1) before the action counts as done. An endless action is never
+// done, even once an endless speed has made its elapsed time infinite.
 bool CCActionInterval::isDone()
 {
-    return m_elapsed >= std::max(m_fDuration, FLT_EPSILON);
+    return !isEndless() && m_elapsed >= std::max(m_fDuration, FLT_EPSILON);
 }
 
 void CCActionInterval::startWithTarget(CCNode* target)
@@ -55,14 +57,13 @@ void CCActionInterval::advance(float dt)
         m_bFirstTick = false;
         m_elapsed = 0.0f;
     } else {
-        m_elapsed += dt;
+        // A step that is not a number (a speed of NaN, or an endless speed on a frame without
+        // time) leaves the clock where it was instead of stopping it at a time without order.
+        const float elapsed = m_elapsed + dt;
+        if (!std::isnan(elapsed))
+            m_elapsed = elapsed;
     }
-    const float ratio = m_elapsed / std::max(m_fDuration, FLT_EPSILON);
-    // Written so that a ratio that is not a number also ends at 1.
-    float t = 1.0f;
-    if (ratio < 1.0f)
-        t = ratio > 0.0f ? ratio : 0.0f;
-    update(t);
+    updateElapsed(m_elapsed);
 }
 
 CCActionInterval* CCActionInterval::reverse()

@@ -15,8 +15,8 @@ class CCActionInterval : public CCFiniteTimeAction
     // A plain interval action that does nothing per frame, autoreleased.
     static CCActionInterval* create(float duration);
 
-    // Stores the duration (0, and as 0 a negative one or NaN, becomes FLT_EPSILON), resets
-    // elapsed and the first tick.
+    // Stores the duration (0, and as 0 whatever `ccSaneDuration` takes as 0, becomes
+    // FLT_EPSILON), resets elapsed and the first tick.
     // Every interval initialiser calls it first; always true.
     bool initDuration(float duration);
     float getElapsed() const { return m_elapsed; }
@@ -24,7 +24,8 @@ class CCActionInterval : public CCFiniteTimeAction
     CCObject* copyInto(CCCopyZone* zone) override;
     bool isDone() override;
     void startWithTarget(CCNode* target) override;
-    // Counts elapsed time (not on the first frame) and calls update with the clamped ratio.
+    // Counts elapsed time (not on the first frame) and moves the action to it: update with the
+    // clamped ratio, or the endless step.
     void advance(float dt) override;
     CCActionInterval* reverse() override;
 

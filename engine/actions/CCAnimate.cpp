@@ -50,15 +50,21 @@ bool CCAnimate::initWithAnimation(CCAnimation* animation)
     const unsigned int count = frames ? frames->count() : 0;
     m_splitTimes.clear();
     m_splitTimes.reserve(count);
-    // An animation without time puts every frame at the start rather than at 0 / 0.
+    m_startSeconds.clear();
+    m_startSeconds.reserve(count);
+    // An animation without time puts every frame at the start rather than at 0 / 0, and so
+    // does an endless loop, whose frames are placed by their seconds instead.
     const float totalUnits = animation->getTotalDelayUnits();
-    const bool timed = oneLoop > 0 && totalUnits > 0;
+    const bool timed = oneLoop > 0 && totalUnits > 0 && !std::isinf(oneLoop);
     const float unit = timed ? oneLoop / totalUnits : 0;
+    const float perUnit = animation->getDelayPerUnit();
     float units = 0;
     for (unsigned int i = 0; i < count; ++i) {
         // A script may have put other objects into the frames: they take no time and show nothing.
         auto* frame = dynamic_cast<CCAnimationFrame*>(frames->objectAtIndex(i));
         m_splitTimes.push_back(timed ? (units * unit) / oneLoop : 0);
+        // No units before a frame put it at 0 even after endless delays (0 x inf is no number).
+        m_startSeconds.push_back(units == 0 ? 0 : units * perUnit);
         if (frame)
             units += frame->getDelayUnits();
     }
@@ -100,6 +106,8 @@ void CCAnimate::onStop()
 
 void CCAnimate::update(float t)
 {
+    if (updateEndlessAt(t))
+        return;
     CCSprite* sprite = dynamic_cast<CCSprite*>(m_pTarget);
     if (!sprite)
         return;
@@ -113,11 +121,22 @@ void CCAnimate::update(float t)
         }
         t = fmodf(t, 1.0f);
     }
-    // The split times were made at initialisation: frames added since are not reached.
+    showFramesUpTo(sprite, m_splitTimes, t);
+}
+
+void CCAnimate::updateEndless(float elapsed)
+{
+    if (CCSprite* sprite = dynamic_cast<CCSprite*>(m_pTarget))
+        showFramesUpTo(sprite, m_startSeconds, elapsed);
+}
+
+void CCAnimate::showFramesUpTo(CCSprite* sprite, const std::vector<float>& starts, float at)
+{
+    // The starts were made at initialisation: frames added since are not reached.
     CCArray* frames = m_pAnimation->getFrames();
     const unsigned int count = frames ? frames->count() : 0;
-    for (unsigned int i = m_nNextFrame; i < count && i < m_splitTimes.size(); ++i) {
-        if (m_splitTimes[i] > t)
+    for (unsigned int i = m_nNextFrame; i < count && i < starts.size(); ++i) {
+        if (starts[i] > at)
             break;
         if (auto* frame = dynamic_cast<CCAnimationFrame*>(frames->objectAtIndex(i)))
             sprite->setDisplayFrame(frame->getSpriteFrame());

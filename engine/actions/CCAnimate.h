@@ -9,6 +9,7 @@
 namespace engine {
 
 class CCAnimation;
+class CCSprite;
 class CCSpriteFrame;
 
 class CCAnimate : public CCActionInterval
@@ -37,8 +38,16 @@ class CCAnimate : public CCActionInterval
     const std::vector<float>& getSplitTimes() const { return m_splitTimes; }
 
   protected:
+    // An endless animation (an endless delay, delay unit count or loop length) is played by
+    // time: its frames show at their start in seconds, the first loop never ends.
+    void updateEndless(float elapsed) override;
+    // Shows the frames from the next one on whose start (in `starts`) is not after `at`.
+    void showFramesUpTo(CCSprite* sprite, const std::vector<float>& starts, float at);
+
     CCAnimation* m_pAnimation = nullptr;
     std::vector<float> m_splitTimes;
+    // Where in seconds each frame begins within a loop.
+    std::vector<float> m_startSeconds;
     int m_nNextFrame = 0;
     CCSpriteFrame* m_pOrigFrame = nullptr;
     unsigned int m_uExecutedLoops = 0;

@@ -9,6 +9,37 @@
 
 namespace engine {
 
+namespace {
+
+// The most rounds one step runs, shared by a repeat and every repeat inside it (a repeat of
+// repeats of zero-length rounds would otherwise multiply the bound). Rounds past it are
+// counted, not run. Actions run on one thread; each thread keeps its own budget.
+constexpr unsigned int kMaxRoundsPerStep = 4096;
+thread_local unsigned int t_roundsLeft = 0;
+thread_local unsigned int t_repeatDepth = 0;
+
+// Open while a repeat ends rounds; the outermost one fills the budget.
+class RoundBudget
+{
+  public:
+    RoundBudget()
+    {
+        if (t_repeatDepth++ == 0)
+            t_roundsLeft = kMaxRoundsPerStep;
+    }
+    ~RoundBudget() { --t_repeatDepth; }
+    RoundBudget(const RoundBudget&) = delete;
+    RoundBudget& operator=(const RoundBudget&) = delete;
+
+    static void take()
+    {
+        if (t_roundsLeft > 0)
+            --t_roundsLeft;
+    }
+};
+
+} // namespace
+
 CCRepeat::~CCRepeat()
 {
     if (m_pInnerAction)
@@ -39,7 +70,8 @@ bool CCRepeat::initWithAction(CCFiniteTimeAction* action, unsigned int times)
         CCLogMessage("Repeat: an instant action must be repeated at least once");
         return false;
     }
-    initDuration(action->getDuration() * static_cast<float>(times));
+    // Zero-length rounds add up to nothing, so all of them pass in the step that ends the first.
+    initDuration(ccSaneDuration(action->getDuration()) * static_cast<float>(times));
     action->retain();
     if (m_pInnerAction)
         m_pInnerAction->release();
@@ -69,18 +101,21 @@ void CCRepeat::startWithTarget(CCNode* target)
 
 void CCRepeat::update(float t)
 {
+    if (updateEndlessAt(t))
+        return;
     const float step = m_pInnerAction->getDuration() / m_fDuration;
     if (t < m_fNextDt && t < 1.0f) {
         m_pInnerAction->update(fmodf(t * static_cast<float>(m_uTimes), 1.0f));
         return;
     }
-    skipRounds(t, step);
     // Every repetition passed in this frame ends properly before the next one begins. At the
     // end every round but the last has passed, whatever rounding did to the boundaries.
-    for (unsigned int run = 0; run <= kMaxRoundsPerStep; ++run) {
-        const bool passed = t > m_fNextDt || (t >= 1.0f && m_uTotal + 1 < m_uTimes);
-        if (!passed || m_uTotal >= m_uTimes)
+    RoundBudget budget;
+    while (roundPassed(t)) {
+        skipRounds(t, step);
+        if (!roundPassed(t))
             break;
+        RoundBudget::take();
         m_pInnerAction->update(1.0f);
         m_uTotal++;
         m_pInnerAction->onStop();
@@ -102,22 +137,33 @@ void CCRepeat::update(float t)
     }
 }
 
+// The first round never ends: either it is endless itself, or the repeat's length was too
+// large for a float, which is taken as endless with everything in it.
+void CCRepeat::updateEndless(float elapsed)
+{
+    m_pInnerAction->updateElapsed(elapsed);
+}
+
 float CCRepeat::boundary(unsigned int rounds, float step)
 {
     return static_cast<float>((rounds + 1.0) * step);
 }
 
-// Rounds passed in one step beyond kMaxRoundsPerStep (an instant action repeated four
-// billion times, or rounds far shorter than a frame) are counted, not run: the step stays
-// short. An even number is skipped, so that an action that toggles ends as it would have.
+bool CCRepeat::roundPassed(float t) const
+{
+    return m_uTotal < m_uTimes && (t > m_fNextDt || (t >= 1.0f && m_uTotal + 1 < m_uTimes));
+}
+
+// Rounds passed in one step beyond the budget (an instant action repeated four billion
+// times, zero-length rounds, or rounds far shorter than a frame) are counted, not run: the
+// step stays short. An even number is skipped, so that an action that toggles ends as it
+// would have (with the budget spent, that may leave one more round to run).
 void CCRepeat::skipRounds(float t, float step)
 {
-    if (!(t > m_fNextDt))
-        return;
     const double passed = t >= 1.0f || step <= 0.0f ? m_uTimes : std::min<double>(m_uTimes, std::floor(t / step));
-    if (passed - m_uTotal <= kMaxRoundsPerStep)
+    if (passed - m_uTotal <= t_roundsLeft)
         return;
-    const unsigned int skipped = static_cast<unsigned int>(passed - m_uTotal - kMaxRoundsPerStep) & ~1u;
+    const unsigned int skipped = static_cast<unsigned int>(passed - m_uTotal - t_roundsLeft) & ~1u;
     m_uTotal += skipped;
     m_fNextDt = boundary(m_uTotal, step);
 }

@@ -27,11 +27,12 @@ class CCRepeat : public CCActionInterval
     CCRepeat* reverse() override;
 
   protected:
-    // The most rounds one step runs; the rest of those it passes are counted.
-    static constexpr unsigned int kMaxRoundsPerStep = 4096;
+    void updateEndless(float elapsed) override;
 
     // The ratio at which the round after `rounds` completed ones ends.
     static float boundary(unsigned int rounds, float step);
+    // Whether the round under way ended by `t` (every round but the last once `t` reaches 1).
+    bool roundPassed(float t) const;
     void skipRounds(float t, float step);
     // The count this repeat was created with (before the instant adjustment).
     unsigned int requestedTimes() const { return m_bActionInstant ? m_uTimes + 1 : m_uTimes; }

@@ -50,7 +50,7 @@ bool CCSequence::initWithTwoActions(CCFiniteTimeAction* first, CCFiniteTimeActio
         CCLogMessage("Sequence: needs two actions");
         return false;
     }
-    initDuration(first->getDuration() + second->getDuration());
+    initDuration(ccSaneDuration(first->getDuration()) + ccSaneDuration(second->getDuration()));
     first->retain();
     second->retain();
     for (CCFiniteTimeAction* old : m_pActions) {
@@ -88,6 +88,8 @@ void CCSequence::onStop()
 
 void CCSequence::update(float t)
 {
+    if (updateEndlessAt(t))
+        return;
     int found = 0;
     float local = 1.0f;
     if (t < m_split) {
@@ -98,7 +100,21 @@ void CCSequence::update(float t)
         if (m_split != 1.0f)
             local = (t - m_split) / (1.0f - m_split);
     }
+    if (switchTo(found))
+        m_pActions[found]->update(local);
+}
 
+// An endless sequence splits by time: its ratio would put the split at 0 or at no number.
+void CCSequence::updateEndless(float elapsed)
+{
+    const float first = ccSaneDuration(m_pActions[0]->getDuration());
+    const int found = m_pActions[0]->isEndless() || elapsed < first ? 0 : 1;
+    if (switchTo(found))
+        m_pActions[found]->updateElapsed(found == 0 ? elapsed : elapsed - first);
+}
+
+bool CCSequence::switchTo(int found)
+{
     if (found == 1) {
         // The first action ends before the second begins, even when a frame jumped past it.
         if (m_last == -1) {
@@ -116,11 +132,11 @@ void CCSequence::update(float t)
     }
 
     if (found == m_last && m_pActions[found]->isDone())
-        return;
+        return false;
     if (found != m_last)
         m_pActions[found]->startWithTarget(m_pTarget);
-    m_pActions[found]->update(local);
     m_last = found;
+    return true;
 }
 
 CCSequence* CCSequence::reverse()

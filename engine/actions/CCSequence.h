@@ -31,6 +31,11 @@ class CCSequence : public CCActionInterval
     CCSequence* reverse() override;
 
   protected:
+    void updateEndless(float elapsed) override;
+    // Ends the action before `found` as the split requires and starts `found` if it is new;
+    // false when `found` is done already and takes no more updates.
+    bool switchTo(int found);
+
     CCFiniteTimeAction* m_pActions[2] = {nullptr, nullptr};
     float m_split = 0.0f;
     int m_last = -1;

@@ -54,8 +54,8 @@ bool CCSpawn::initWithTwoActions(CCFiniteTimeAction* one, CCFiniteTimeAction* tw
         CCLogMessage("Spawn: needs two actions");
         return false;
     }
-    const float d1 = one->getDuration();
-    const float d2 = two->getDuration();
+    const float d1 = ccSaneDuration(one->getDuration());
+    const float d2 = ccSaneDuration(two->getDuration());
     initDuration(std::max(d1, d2));
     if (d1 > d2) {
         two = CCSequence::createWithTwoActions(two, CCDelayTime::create(d1 - d2));
@@ -99,10 +99,19 @@ void CCSpawn::onStop()
 
 void CCSpawn::update(float t)
 {
+    if (updateEndlessAt(t))
+        return;
     if (m_pOne)
         m_pOne->update(t);
     if (m_pTwo)
         m_pTwo->update(t);
+}
+
+// Beside an endless action the other one plays in its own time (its pad is endless too).
+void CCSpawn::updateEndless(float elapsed)
+{
+    m_pOne->updateElapsed(elapsed);
+    m_pTwo->updateElapsed(elapsed);
 }
 
 CCSpawn* CCSpawn::reverse()

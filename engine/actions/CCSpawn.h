@@ -31,6 +31,8 @@ class CCSpawn : public CCActionInterval
     CCSpawn* reverse() override;
 
   protected:
+    void updateEndless(float elapsed) override;
+
     CCFiniteTimeAction* m_pOne = nullptr;
     CCFiniteTimeAction* m_pTwo = nullptr;
 };

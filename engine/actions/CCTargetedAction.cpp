@@ -66,6 +66,11 @@ void CCTargetedAction::update(float t)
     m_pAction->update(t);
 }
 
+void CCTargetedAction::updateEndless(float elapsed)
+{
+    m_pAction->updateElapsed(elapsed);
+}
+
 CCNode* CCTargetedAction::getForcedTarget()
 {
     return m_pForcedTarget;

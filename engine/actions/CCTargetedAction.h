@@ -25,6 +25,8 @@ class CCTargetedAction : public CCActionInterval
     virtual void setForcedTarget(CCNode* target);
 
   protected:
+    void updateEndless(float elapsed) override;
+
     CCNode* m_pForcedTarget = nullptr;
     CCFiniteTimeAction* m_pAction = nullptr;
 };

@@ -86,7 +86,7 @@ bool CCTransitionScene::initTransition(float duration, CCScene* scene)
     CCDirector* director = CCDirector::sharedDirector();
     if (!scene || scene == director->getRunningScene() || !CCScene::init())
         return false;
-    m_fDuration = ccSaneDuration(duration);
+    m_fDuration = ccSaneTransitionDuration(duration);
     scene->retain();
     m_pInScene = scene;
     CCScene* out = director->getRunningScene();

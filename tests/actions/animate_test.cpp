@@ -1,6 +1,10 @@
 // The animate action: split times, frame switching over loops, restoring the original frame,
 // reverse and copy. The sprite records its display frames instead of drawing them.
 #include "engine/actions/CCAnimate.h"
+
+#include <cmath>
+
+#include "engine/actions/CCSequence.h"
 #include "engine/base/CCArray.h"
 #include "engine/render/CCAnimation.h"
 #include "engine/render/CCSprite.h"
@@ -178,4 +182,38 @@ TEST_F(AnimateTest, NullAnimationIsRefusedAndTheActionKeepsPlaying)
     run(animate, sprite);
     frames({0, 1});
     EXPECT_EQ(sprite->shown, (std::vector<CCSpriteFrame*>{sprites_[0], sprites_[1]}));
+}
+
+// An endless delay (per unit, or in one frame's units) holds its frame for good: the frames
+// before it play in their time, the ones after it and what follows in a sequence never run.
+TEST_F(AnimateTest, EndlessDelayHoldsItsFrameAndNothingAfterItRuns)
+{
+    struct Case
+    {
+        const char* name;
+        std::initializer_list<float> units;
+        float delayPerUnit;
+        int steps; // of 1/8 s after the start
+        size_t frame;
+    };
+    const Case cases[] = {
+        {"endless delay per unit", {1, 1, 1}, INFINITY, 40, 0},
+        {"endless units in the second frame, early", {1, INFINITY, 1}, 0.5f, 2, 0},
+        {"endless units in the second frame, late", {1, INFINITY, 1}, 0.5f, 40, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        log_.clear();
+        const size_t first = sprites_.size();
+        CCAnimate* animate = CCAnimate::create(animation(c.units, c.delayPerUnit, 1));
+        EXPECT_TRUE(animate->isEndless());
+        FrameSprite* sprite = FrameSprite::create();
+        run(CCSequence::createWithTwoActions(animate, RecordingInstant::create(&log_, "f", 0)), sprite);
+        frames(1 + c.steps, 0.125f);
+        EXPECT_EQ(sprite->current, sprites_[first + c.frame]);
+        EXPECT_TRUE(valuesOf(log_, "f", "update").empty());
+        EXPECT_EQ(manager_->numberOfRunningActionsInTarget(sprite), 1u);
+        for (float split : animate->getSplitTimes())
+            EXPECT_EQ(split, 0.0f) << "an endless loop places its frames by their seconds";
+    }
 }

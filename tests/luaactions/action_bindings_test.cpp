@@ -13,31 +13,38 @@ namespace {
 using engine::CCAction;
 using engine::CCNode;
 
-class ActionBindingTest : public luaactions::LuaBindingTest {
-protected:
-    void SetUp() override {
+class ActionBindingTest : public luaactions::LuaBindingTest
+{
+  protected:
+    void SetUp() override
+    {
         LuaBindingTest::SetUp();
         manager = new engine::CCActionManager();
         node = CCNode::create();
         node->retain();
         setGlobal("node", node, "CCNode");
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         manager->release();
         node->release();
         LuaBindingTest::TearDown();
     }
     // Runs the action held by the global `name` on the test's node.
-    void runGlobal(const char* name) {
+    void runGlobal(const char* name)
+    {
         CCAction* action = global<CCAction>(name);
         ASSERT_NE(action, nullptr) << name;
         manager->addAction(action, node, false);
     }
-    void frames(int count, float dt) {
-        for (int i = 0; i < count; ++i) manager->update(dt);
+    void frames(int count, float dt)
+    {
+        for (int i = 0; i < count; ++i)
+            manager->update(dt);
     }
     // An engine array handed to the script as the global `name`.
-    engine::CCArray* arrayGlobal(const char* name) {
+    engine::CCArray* arrayGlobal(const char* name)
+    {
         engine::CCArray* array = engine::CCArray::create();
         setGlobal(name, array, "CCArray");
         return array;
@@ -47,8 +54,10 @@ protected:
     CCNode* node = nullptr;
 };
 
-TEST_F(ActionBindingTest, ScaleToWithOneFactorScalesBothAxes) {
-    struct Case {
+TEST_F(ActionBindingTest, ScaleToWithOneFactorScalesBothAxes)
+{
+    struct Case
+    {
         const char* create;
         float x, y;
     };
@@ -64,15 +73,18 @@ TEST_F(ActionBindingTest, ScaleToWithOneFactorScalesBothAxes) {
     }
 }
 
-TEST_F(ActionBindingTest, OverloadChainsReportTheFirstRegisteredForm) {
-    struct Case {
+TEST_F(ActionBindingTest, OverloadChainsReportTheFirstRegisteredForm)
+{
+    struct Case
+    {
         const char* code;
-        const char* error;  // "" when the call must succeed
+        const char* error; // "" when the call must succeed
     };
     const Case cases[] = {
         {"CCRotateBy:create(1, 90)", ""},
         {"CCRotateBy:create(1, 90, 45)", ""},
-        {"CCRotateBy:create(1)", "error in function 'create'.\n     argument #3 is '[no object]'; 'number' expected.\n"},
+        {"CCRotateBy:create(1)",
+         "error in function 'create'.\n     argument #3 is '[no object]'; 'number' expected.\n"},
         {"CCScaleBy:create(1, 2, 3, 4)",
          "error in function 'create'.\n     argument #4 is 'number'; '[no object]' expected.\n"},
         {"CCScaleTo:create(1)", "error in function 'create'.\n     argument #3 is '[no object]'; 'number' expected.\n"},
@@ -84,13 +96,16 @@ TEST_F(ActionBindingTest, OverloadChainsReportTheFirstRegisteredForm) {
         {"CCTintTo:create(1, 300, 2, 3)", ""},
         {"CCJumpBy:create(1, ccp(10, 0), 5, 2):reverse()", ""},
     };
-    for (const Case& c : cases) EXPECT_EQ(run(c.code), c.error) << c.code;
+    for (const Case& c : cases)
+        EXPECT_EQ(run(c.code), c.error) << c.code;
 }
 
-TEST_F(ActionBindingTest, SequenceFromEngineArrayButNotFromLuaTable) {
+TEST_F(ActionBindingTest, SequenceFromEngineArrayButNotFromLuaTable)
+{
     EXPECT_EQ(run("CCSequence:create({CCDelayTime:create(1)})"),
               "error in function 'create'.\n     argument #2 is 'table'; 'CCArray' expected.\n");
-    EXPECT_EQ(run("CCSpawn:create({})"), "error in function 'create'.\n     argument #2 is 'table'; 'CCArray' expected.\n");
+    EXPECT_EQ(run("CCSpawn:create({})"),
+              "error in function 'create'.\n     argument #2 is 'table'; 'CCArray' expected.\n");
     engine::CCArray* one = arrayGlobal("one");
     mustRun("move = CCMoveBy:create(1, ccp(10, 0))");
     one->addObject(global<CCAction>("move"));
@@ -105,7 +120,8 @@ TEST_F(ActionBindingTest, SequenceFromEngineArrayButNotFromLuaTable) {
     EXPECT_EQ(eval("tolua.type(CCSpawn:createWithTwoActions(CCFadeIn:create(1), CCDelayTime:create(2)))"), "CCSpawn");
 }
 
-TEST_F(ActionBindingTest, CallFuncCallsLuaWhenTheSequenceReachesItAndReleasesItsHandler) {
+TEST_F(ActionBindingTest, CallFuncCallsLuaWhenTheSequenceReachesItAndReleasesItsHandler)
+{
     mustRun("called = {}; call = CCCallFunc:create(function(...) called[#called + 1] = select('#', ...) end);"
             "callN = CCCallFuncN:create(function(target) calledWith = target end)");
     const int handler = global<engine::CCCallFunc>("call")->getScriptHandler();
@@ -132,7 +148,8 @@ TEST_F(ActionBindingTest, CallFuncCallsLuaWhenTheSequenceReachesItAndReleasesIts
     EXPECT_FALSE(handlerStored(handlerN));
 }
 
-TEST_F(ActionBindingTest, IntervalCreateIsAMethodAndTheAmplitudeRateIsTheBaseOne) {
+TEST_F(ActionBindingTest, IntervalCreateIsAMethodAndTheAmplitudeRateIsTheBaseOne)
+{
     EXPECT_EQ(run("CCActionInterval:create(1)"),
               "error in function 'create'.\n     argument #1 is 'class CCActionInterval'; 'CCActionInterval' "
               "expected.\n");
@@ -145,7 +162,8 @@ TEST_F(ActionBindingTest, IntervalCreateIsAMethodAndTheAmplitudeRateIsTheBaseOne
     EXPECT_EQ(eval("made:getElapsed()"), "0");
 }
 
-TEST_F(ActionBindingTest, SpeedAndFollow) {
+TEST_F(ActionBindingTest, SpeedAndFollow)
+{
     mustRun("speed = CCSpeed:create(CCMoveBy:create(2, ccp(20, 0)), 2)");
     EXPECT_EQ(eval("speed:getSpeed()"), "2");
     EXPECT_EQ(eval("tolua.type(speed:reverse())"), "CCSpeed");
@@ -165,7 +183,8 @@ TEST_F(ActionBindingTest, SpeedAndFollow) {
               "error in function 'create'.\n     argument #3 is 'CCSize'; 'CCRect' expected.\n");
 }
 
-TEST_F(ActionBindingTest, TagsTargetsAndDurations) {
+TEST_F(ActionBindingTest, TagsTargetsAndDurations)
+{
     mustRun("action = CCRotateTo:create(2, 90)");
     EXPECT_EQ(eval("action:getTag() == kCCActionTagInvalid"), "true");
     mustRun("action:setTag(7); action:setDuration(1)");
@@ -179,7 +198,54 @@ TEST_F(ActionBindingTest, TagsTargetsAndDurations) {
     EXPECT_EQ(eval("tolua.type(CCFadeIn:create(1):reverse())"), "CCActionInterval");
 }
 
-TEST_F(ActionBindingTest, BezierConfigFieldsAreViewsOfPoints) {
+// Scripts reach the duration edges with 1/0 and 0. An endless action never ends and what
+// follows it never runs (the finite parts before it still play in their time); zero-length
+// rounds, however many, end in the step after the start.
+TEST_F(ActionBindingTest, EndlessActionsNeverEndAndZeroLengthRoundsEndInOneStep)
+{
+    struct Case
+    {
+        const char* action; // may use `follow`, a call-func that counts in `followed`
+        int steps;          // of 1/8 s after the start
+        const char* state;  // "x opacity followed done"
+    };
+    const Case cases[] = {
+        {"CCSequence:createWithTwoActions(CCMoveBy:create(1/0, ccp(100, 0)), follow)", 40, "0 255 0 false"},
+        {"CCSequence:createWithTwoActions(CCFadeTo:create(1/0, 0), follow)", 40, "0 255 0 false"},
+        {"CCSequence:createWithTwoActions(CCSequence:createWithTwoActions(CCMoveBy:create(0.5, ccp(100, 0)), "
+         "CCDelayTime:create(1/0)), follow)",
+         2, "50 255 0 false"},
+        {"CCSpawn:createWithTwoActions(CCFadeTo:create(1/0, 0), CCMoveBy:create(0.5, ccp(100, 0)))", 2,
+         "50 255 0 false"},
+        {"CCRepeat:create(CCMoveBy:create(1/0, ccp(100, 0)), 3)", 40, "0 255 0 false"},
+        {"CCSpeed:create(CCSequence:createWithTwoActions(CCMoveBy:create(1/0, ccp(100, 0)), follow), 1/0)", 40,
+         "0 255 0 false"},
+        {"CCSpeed:create(CCMoveBy:create(1, ccp(100, 0)), 0/0)", 40, "0 255 0 false"},
+        {"CCSequence:createWithTwoActions(CCMoveBy:create(1/0, ccp(-100, 0)):reverse(), follow)", 40, "0 255 0 false"},
+        {"CCSequence:createWithTwoActions(CCDelayTime:create(1/0), CCMoveBy:create(1, ccp(100, 0))):reverse()", 2,
+         "-25 255 0 false"},
+        {"CCSequence:createWithTwoActions(CCRepeat:create(CCDelayTime:create(0), 2^31), follow)", 1, "0 255 1 true"},
+        {"CCRepeat:create(CCDelayTime:create(0), 2^53)", 1, "0 255 0 true"},
+    };
+    mustRun("target = CCLayerRGBA:create(); followed = 0; "
+            "function state() return string.format('%g %d %d %s', target:getPositionX(), target:getOpacity(), "
+            "followed, tostring(action:isDone())) end");
+    engine::CCNode* target = global<CCNode>("target");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.action);
+        mustRun(std::string("target:setPositionX(0); target:setOpacity(255); followed = 0;"
+                            "follow = CCCallFunc:create(function() followed = followed + 1 end);"
+                            "action = ") +
+                c.action);
+        manager->addAction(global<CCAction>("action"), target, false);
+        frames(1 + c.steps, 0.125f);
+        EXPECT_EQ(eval("state()"), c.state);
+        manager->removeAllActionsFromTarget(target);
+    }
+}
+
+TEST_F(ActionBindingTest, BezierConfigFieldsAreViewsOfPoints)
+{
     mustRun("config = ccBezierConfig(); config.endPosition = ccp(30, 0); config.controlPoint_1.x = 5");
     EXPECT_EQ(eval("config.controlPoint_1.x .. ',' .. config.controlPoint_2.y"), "5,0");
     EXPECT_EQ(run("config.controlPoint_1 = CCSize(1, 2)"),
@@ -195,4 +261,4 @@ TEST_F(ActionBindingTest, BezierConfigFieldsAreViewsOfPoints) {
     EXPECT_FLOAT_EQ(node->getPositionX(), 30);
 }
 
-}  // namespace
+} // namespace

@@ -1,0 +1,89 @@
+// Durations at the edges run from a main script in the client: endless actions in a
+// sequence hold their start and what follows never runs, a repeat of 2^31 zero-length rounds
+// ends in the step after its start, an endless transition swaps the scenes at once (it would
+// hold the input for good), and the client keeps drawing through it all.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "tests/support/ClientProcess.h"
+#include "tests/support/TestSupport.h"
+
+namespace {
+
+// Each check prints "ok NAME" (or "bad NAME ...") to the output. A blue layer holds a green
+// square that an endless fade must leave opaque; a green scene comes in after the checks.
+const char* const kScript = R"lua(
+local function check(name, good, ...) io.stderr:write(good and "ok " or "bad ", name, " ", table.concat({...}, " "), "\n") end
+local scene = CCScene:create()
+local layer = CCLayerColor:create(ccc4(0, 0, 255, 255))
+scene:addChild(layer)
+CCDirector:sharedDirector():runWithScene(scene)
+
+local followed = 0
+local function follow() return CCCallFunc:create(function() followed = followed + 1 end) end
+local mover = CCNode:create()
+layer:addChild(mover)
+mover:runAction(CCSequence:createWithTwoActions(CCMoveBy:create(1/0, ccp(100, 0)), follow()))
+local square = CCLayerColor:create(ccc4(0, 255, 0, 255), 100, 100)
+layer:addChild(square)
+square:runAction(CCSequence:createWithTwoActions(CCFadeTo:create(1/0, 0), follow()))
+local texture = CCRenderTexture:create(4, 4):getSprite():getTexture()
+local frames = CCArray:create()
+frames:addObject(CCSpriteFrame:createWithTexture(texture, CCRectMake(0, 0, 2, 2)))
+frames:addObject(CCSpriteFrame:createWithTexture(texture, CCRectMake(2, 2, 2, 2)))
+-- The running animation keeps its frames; the array goes with the autorelease pool.
+local first = frames:objectAtIndex(0)
+local sprite = CCSprite:createWithSpriteFrame(first)
+layer:addChild(sprite)
+sprite:runAction(CCSequence:createWithTwoActions(
+    CCAnimate:create(CCAnimation:createWithSpriteFrames(frames, 1/0)), follow()))
+local repeated = CCNode:create()
+layer:addChild(repeated)
+repeated:runAction(CCSequence:createWithTwoActions(CCRepeat:create(CCDelayTime:create(0), 2^31), follow()))
+
+local count = 0
+CCDirector:sharedDirector():getScheduler():scheduleScriptFunc(function()
+  count = count + 1
+  if count == 3 then
+    check("zero-length rounds", repeated:numberOfRunningActions() == 0 and followed == 1, followed)
+  elseif count == 6 then
+    check("endless", followed == 1 and mover:getPositionX() == 0 and square:getOpacity() == 255
+        and sprite:isFrameDisplayed(first)
+        and mover:numberOfRunningActions() + square:numberOfRunningActions() + sprite:numberOfRunningActions() == 3,
+        followed, mover:getPositionX(), square:getOpacity())
+    -- A transition holds the input while it runs: an endless one swaps the scenes at once.
+    local next = CCScene:create()
+    next:addChild(CCLayerColor:create(ccc4(0, 255, 0, 255)))
+    CCDirector:sharedDirector():replaceScene(CCTransitionFade:create(1/0, next))
+  elseif count == 12 then
+    check("endless transition", CCDirector:sharedDirector():getTouchDispatcher():isDispatchEvents()
+        and tolua.type(CCDirector:sharedDirector():getRunningScene()) == "CCScene")
+  end
+end, 0, false)
+)lua";
+
+TEST(DurationEdgesClient, EndlessActionsHoldAndZeroLengthRoundsEndWhileTheClientDraws)
+{
+    const std::string bundle = testsupport::makeTempDir("durations");
+    ASSERT_EQ(std::system(("mkdir -p '" + bundle + "/lua'").c_str()), 0);
+    std::ofstream(bundle + "/lua/main.lua") << kScript;
+    const std::string shot = testsupport::makeTempDir("durations-shot") + "/shot.png";
+    const testsupport::ClientRun run = testsupport::runClient(
+        CLIENT_PATH, "", "--headless --frames 20 --resources " + bundle + " --screenshot " + shot);
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    for (const char* name : {"zero-length rounds", "endless", "endless transition"})
+        EXPECT_NE(run.output.find(std::string("ok ") + name), std::string::npos) << name << "\n" << run.output;
+    EXPECT_EQ(run.output.find("bad "), std::string::npos) << run.output;
+
+    // The green scene the transition brought in is drawn.
+    testsupport::Screenshot png;
+    ASSERT_TRUE(testsupport::readScreenshot(shot, &png));
+    const std::vector<uint8_t> green = {0, 255, 0, 255};
+    EXPECT_EQ(png.pixel(png.width / 2, png.height / 2), green);
+}
+
+} // namespace
