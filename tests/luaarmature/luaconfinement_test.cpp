@@ -159,8 +159,8 @@ TEST_F(LuaConfinement, EveryReaderLoadsNamesInsideTheGameAndRefusesNamesOutside)
          "CCSpriteFrameCache:sharedSpriteFrameCache():spriteFrameByName('body.png') ~= nil",
          "AnimationCache: 'animation dictionary' names a sprite sheet outside the game ('@NAME@'); ignored"},
         {"bitmap font", "fonts/f.fnt", replaced(readFile(appResource("fonts/pixel.fnt")), "pixel.png", "@NAME@"),
-         "../pixel.png", "../../outside/pixel.png", "label = CCLabelBMFont:create('AB', '@FILE@')", "label ~= nil",
-         "Bitmap font: '@FILE@' names a page image outside the game ('@NAME@'); ignored"},
+         "../pixel.png", "../../outside/pixel.png", "label = CCLabelBMFont:create('AB', '@FILE@')",
+         "label:getTexture() ~= nil", "Bitmap font: '@FILE@' names a page image outside the game ('@NAME@'); ignored"},
         {"char-map label", "fonts/c.plist",
          "<plist><dict><key>textureFilename</key><string>@NAME@</string><key>itemWidth</key><integer>24"
          "</integer><key>itemHeight</key><integer>32</integer><key>firstChar</key><integer>48</integer>"
