@@ -64,9 +64,11 @@ CCGLProgram* buildProgram(const std::string& name)
 
 CCGLProgram* GFShaderManager::addShaderProgram(const char* name)
 {
-    const std::string key = name ? name : "";
-    if (!ccIsContainedResourceName(key)) {
-        CCLogMessage("GFShaderManager: refused shader name '%s'", key.c_str());
+    // Scripts may pass names from outside data: one that leaves the game is refused.
+    const std::string given = name ? name : "";
+    const std::string key = ccContainedResourcePath("", given);
+    if (key.empty()) {
+        CCLogMessage("GFShaderManager: refused shader name '%s'", given.c_str());
         return nullptr;
     }
     if (auto* cached = static_cast<CCGLProgram*>(programs()->objectForKey(key)))

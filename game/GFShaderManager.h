@@ -11,9 +11,9 @@ class GFShaderManager
 {
   public:
     // The program cached for the name, or a newly built one with the engine's attribute
-    // names bound. Null, with the reason logged, for a name that leaves the resource folders
-    // (absolute, or with a ".." part) and for shaders that do not compile or link; such a
-    // name is tried again on the next call.
+    // names bound. Null, with the reason logged, for a name that leaves the game (absolute,
+    // or climbing above the search paths' root with ".." parts) and for shaders that do not
+    // compile or link; such a name is tried again on the next call.
     static engine::CCGLProgram* addShaderProgram(const char* name);
     // GL_DEPTH24_STENCIL8_OES: a 24-bit depth with an 8-bit stencil.
     static int getDepthStencilFormat();

@@ -12,6 +12,7 @@
 #include "engine/base/CCArray.h"
 #include "engine/base/CCDictionary.h"
 #include "engine/base/CCLog.h"
+#include "engine/base/ccResourceName.h"
 #include "engine/render/CCSprite.h"
 #include "engine/render/CCSpriteBatchNode.h"
 #include "engine/render/CCTextureCache.h"
@@ -241,7 +242,10 @@ void PageText::addImageElement(const std::string& file)
     PageTextElement image;
     image.type = PageTextElement::kImage;
     image.text = file;
-    CCTexture2D* texture = CCTextureCache::sharedTextureCache()->addImage(file.c_str());
+    // Page text may come from a server (chat, notices): a tag naming a file outside the game
+    // shows nothing, like a missing image.
+    const std::string name = ccResourcePathInFolder("", file, "PageText", "page text", "an image");
+    CCTexture2D* texture = name.empty() ? nullptr : CCTextureCache::sharedTextureCache()->addImage(name.c_str());
     if (texture) {
         image.texture = RetainedTexture(texture);
         image.size = texture->getContentSize();

@@ -44,10 +44,15 @@ void loadSpriteSheets(CCDictionary* properties)
     CCARRAY_FOREACH(dynamic_cast<CCArray*>(properties->objectForKey("spritesheets")), object)
     {
         auto* sheet = dynamic_cast<CCString*>(object);
-        if (!sheet)
+        if (!sheet) {
             CCLogMessage("AnimationCache: a listed sprite sheet is not a name; skipped");
-        else if (ccAcceptResourceName(sheet->getString(), "AnimationCache", "animation dictionary", "a sprite sheet"))
-            CCSpriteFrameCache::sharedSpriteFrameCache()->addSpriteFramesWithFile(sheet->getCString());
+            continue;
+        }
+        // Listed sheets are resource names, found through the search paths.
+        const std::string name =
+            ccResourcePathInFolder("", sheet->getString(), "AnimationCache", "animation dictionary", "a sprite sheet");
+        if (!name.empty())
+            CCSpriteFrameCache::sharedSpriteFrameCache()->addSpriteFramesWithFile(name.c_str());
     }
 }
 

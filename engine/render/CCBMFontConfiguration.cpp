@@ -196,10 +196,12 @@ void CCBMFontConfiguration::parsePageLine(const std::string& line, const char* f
     if (close == std::string::npos || !fntFile)
         return;
     const std::string image = line.substr(open + 1, close - open - 1);
-    // The page image lives beside the description: a name climbing out of its folder is refused.
-    if (!ccAcceptResourceName(image, "Bitmap font", fntFile, "a page image"))
-        return;
-    m_sAtlasName = CCFileUtils::sharedFileUtils()->fullPathFromRelativeFile(image.c_str(), fntFile);
+    // The page image is named from the description's folder; a name leaving the game is refused.
+    const std::string mapped = CCFileUtils::sharedFileUtils()->lookupFilename(image.c_str());
+    const std::string atlas =
+        ccResourcePathInFolder(ccFolderOf(fntFile), mapped, "Bitmap font", fntFile, "a page image");
+    if (!atlas.empty())
+        m_sAtlasName = atlas;
 }
 
 void CCBMFontConfiguration::parseCharLine(const std::string& line, std::set<unsigned int>* characters)

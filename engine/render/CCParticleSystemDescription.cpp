@@ -70,26 +70,18 @@ unsigned int embeddedImageBound(unsigned char* deflated, unsigned int length)
     return unsigned(std::min<size_t>(bound, ZipUtils::kMaxUncompressedSize));
 }
 
-// The texture's name as stored in the file, moved into the description's folder.
-std::string textureNameInDirectory(const std::string& stored, const char* textureDirectory)
+// The texture named by the file: with the description's folder, the stored name's own part
+// (after its last '/') in that folder; without one, the whole name. Judged like every name
+// from outside data.
+std::string textureNameInDirectory(const std::string& stored, const char* textureDirectory, const std::string& file)
 {
-    if (!textureDirectory || stored.empty())
+    if (stored.empty())
         return stored;
-    const std::string directory(textureDirectory);
+    if (!textureDirectory)
+        return ccResourcePathInFolder("", stored, "ParticleSystem", file, "a texture");
     const size_t slash = stored.rfind('/');
-    if (slash == std::string::npos)
-        return directory + stored;
-    if (stored.compare(0, slash + 1, directory) == 0)
-        return stored;
-    return directory + stored.substr(slash + 1);
-}
-
-// Whether the name stays inside the description's folder: with a directory only the file's
-// own part after it counts; without one the whole name must be a contained resource name.
-bool isConfinedTextureName(const std::string& name, const char* textureDirectory, const std::string& file)
-{
-    const std::string own = textureDirectory ? name.substr(ccFolderOf(name).size()) : name;
-    return own != "." && ccAcceptResourceName(own, "ParticleSystem", file, "a texture");
+    const std::string own = slash == std::string::npos ? stored : stored.substr(slash + 1);
+    return ccResourcePathInFolder(textureDirectory, own, "ParticleSystem", file, "a texture");
 }
 
 } // namespace
@@ -194,9 +186,7 @@ bool CCParticleSystem::initWithDescription(CCDictionary* dictionary, const char*
 bool CCParticleSystem::loadDescriptionTexture(CCDictionary* dictionary, const char* textureDirectory)
 {
     DescriptionReader read(dictionary);
-    std::string name = textureNameInDirectory(read.string("textureFileName"), textureDirectory);
-    if (!name.empty() && !isConfinedTextureName(name, textureDirectory, m_sPlistFile))
-        name.clear();
+    const std::string name = textureNameInDirectory(read.string("textureFileName"), textureDirectory, m_sPlistFile);
     if (!name.empty()) {
         CCFileUtils* files = CCFileUtils::sharedFileUtils();
         const bool notify = files->isPopupNotify();

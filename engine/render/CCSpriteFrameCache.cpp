@@ -198,10 +198,10 @@ void CCSpriteFrameCache::addSpriteFramesWithFile(const char* plist)
     std::string texturePath;
     if (auto* metadata = dynamic_cast<CCDictionary*>(dictionary->objectForKey("metadata"))) {
         const std::string textureName = metadata->valueForKey("textureFileName")->getString();
-        if (!textureName.empty()) {
-            if (ccAcceptResourceName(textureName, "SpriteFrameCache", plist, "a texture"))
-                texturePath = CCFileUtils::sharedFileUtils()->fullPathFromRelativeFile(textureName.c_str(), plist);
-        }
+        if (!textureName.empty())
+            texturePath = ccResourcePathInFolder(ccFolderOf(plist),
+                                                 CCFileUtils::sharedFileUtils()->lookupFilename(textureName.c_str()),
+                                                 "SpriteFrameCache", plist, "a texture");
     }
     if (texturePath.empty())
         texturePath = textureNamedAfter(plist);

@@ -203,14 +203,11 @@ void CCTMXMapInfo::setTileProperties(CCDictionary* properties)
 
 std::string CCTMXMapInfo::resolveResourceName(const std::string& name) const
 {
-    if (!ccAcceptResourceName(name, "TMX", m_sTMXFileName, "a file"))
-        return std::string();
-    if (m_sTMXFileName.find('/') != std::string::npos)
-        return ccFolderOf(m_sTMXFileName) + name;
     // Without a folder the name is found through the search paths, never at the file-system root.
-    if (m_sResources.empty())
-        return name;
-    return m_sResources + "/" + name;
+    std::string folder = ccFolderOf(m_sTMXFileName);
+    if (folder.empty() && !m_sResources.empty())
+        folder = m_sResources + "/";
+    return ccResourcePathInFolder(folder, name, "TMX", m_sTMXFileName, "a file");
 }
 
 // ---- element starts ----

@@ -148,7 +148,7 @@ class CCTMXMapInfo : public CCObject, public CCSAXDelegator
     template <class Parse> static CCTMXMapInfo* parsed(const char* tmxFile, const char* resourcePath, Parse parse);
 
     // A name read from the document, joined to the map's folder; empty (and a log line) for
-    // names that would leave it.
+    // names that would leave the game.
     std::string resolveResourceName(const std::string& name) const;
     // The element's size from the two attributes; false (and the whole document refused) for
     // a negative, non-finite or oversized one.

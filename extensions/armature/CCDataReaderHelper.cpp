@@ -148,8 +148,8 @@ float CCDataReaderHelper::loadingPercent() const
     return static_cast<float>(m_totalCount - m_pendingCount) / static_cast<float>(m_totalCount);
 }
 
-void CCDataReaderHelper::addDataFromFileAsync(const char* imagePath, const char* plistPath,
-                                              const char* configFilePath, CCObject* target, SEL_SCHEDULE selector)
+void CCDataReaderHelper::addDataFromFileAsync(const char* imagePath, const char* plistPath, const char* configFilePath,
+                                              CCObject* target, SEL_SCHEDULE selector)
 {
     const std::string path = configFilePath ? configFilePath : "";
     if (!markLoaded(path)) {
@@ -251,8 +251,8 @@ void CCDataReaderHelper::addDataAsyncCallBack(float)
         manager->addSpriteFrameFromFile(request->plistPath.c_str(), request->imagePath.c_str(), "");
     }
     for (const std::string& base : context->spriteSheetQueue) {
-        const std::string plist = request->baseFilePath + base + ".plist";
-        const std::string image = request->baseFilePath + base + ".png";
+        const std::string plist = base + ".plist";
+        const std::string image = base + ".png";
         std::lock_guard<std::mutex> lock(m_fileMutex);
         manager->addSpriteFrameFromFile(plist.c_str(), image.c_str(), "");
     }

@@ -4,7 +4,8 @@
 // dictionary helper, so a value of the wrong kind reads as absent.
 //
 // Paths named inside the file (particle plists, sprite sheets) are joined to the file's folder;
-// names that could leave it (absolute, with a ".." part or a NUL byte) are refused with a log line.
+// names that would leave the game (absolute, climbing out of its root, or with a NUL byte) are
+// refused with a log line.
 #include <string>
 
 #include "engine/base/CCLog.h"
@@ -66,7 +67,7 @@ class JsonReader
         return name;
     }
 
-    // A path named in the file, joined to the file's folder; false (logged) when it could leave it.
+    // A path named in the file, joined to the file's folder; false (logged) when it would leave the game.
     bool relativePath(const Value& text, std::string& path)
     {
         if (!text.IsString() || text.GetStringLength() == 0)
@@ -295,8 +296,8 @@ class JsonReader
             const std::string base =
                 dot == std::string::npos || (slash != std::string::npos && dot < slash) ? path : path.substr(0, dot);
             if (m_context.request) {
-                // The main thread loads it when it finishes the file; kept relative to the folder.
-                m_context.spriteSheetQueue.push_back(base.substr(m_context.baseFilePath.size()));
+                // The main thread loads it when it finishes the file.
+                m_context.spriteSheetQueue.push_back(base);
             } else {
                 m_manager->addSpriteFrameFromFile((base + ".plist").c_str(), (base + ".png").c_str(),
                                                   m_context.filename.c_str());

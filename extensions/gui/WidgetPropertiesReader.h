@@ -12,8 +12,8 @@ namespace engine {
 namespace extension {
 class UIWidget;
 
-// directory + name for a file the layout file `fileName` names; false for a name that is no
-// text or empty, and (with a log line) for one that could leave the layout file's folder.
+// directory + name (normal form) for a file the layout file `fileName` names; false for a name
+// that is no text or empty, and (with a log line) for one that would leave the game.
 bool layoutFilePath(const std::string& directory, const std::string& fileName, const rapidjson::Value& name,
                     std::string& path);
 

@@ -215,13 +215,13 @@ TEST_F(LayoutReader, HostileFilesGiveNullOrSkipWhatTheyCannotHold)
          true, ""},
         {"absolute.json", R"({"designWidth":1,"designHeight":1,"textures":["/etc/passwd", 4],"widgetTree":{
             "classname":"ImageView","options":{"fileNameData":{"path":"/etc/hosts"}}}})",
-         true, "absolute.json' names a file outside its folder ('/etc/hosts')"},
+         true, "absolute.json' names a file outside the game ('/etc/hosts')"},
         {"nul.json", R"({"designWidth":1,"designHeight":1,"widgetTree":{"classname":"ImageView",
             "options":{"fileNameData":{"path":"a.png\u0000/etc"}}}})",
-         true, "nul.json' names a file outside its folder ('a.png\\0/etc')"},
+         true, "nul.json' names a file outside the game ('a.png\\0/etc')"},
         {"climbing.json", R"({"designWidth":1,"designHeight":1,"textures":["../../outside/x.plist"],"widgetTree":{
             "classname":"ImageView","options":{"fileNameData":{"path":"ui/../../x.png"}}}})",
-         true, "climbing.json' names a file outside its folder ('ui/../../x.png')"},
+         true, "climbing.json' names a file outside the game ('ui/../../x.png')"},
     };
     for (const Case& c : cases) {
         UIWidget* root = read(layoutFile(c.name, c.json));

@@ -41,17 +41,19 @@ TEST(BMFontConfig, InfoCommonAndPageLines)
     EXPECT_TRUE(p.chars->empty());
 }
 
-TEST(BMFontConfig, PageImageOutsideTheFontsFolderIsRefused)
+TEST(BMFontConfig, PageImageOutsideTheGameIsRefused)
 {
-    for (const char* page : {"../../../etc/passwd", "/etc/passwd", "sub/../../x.png", ".."}) {
+    for (const char* page : {"../../../etc/passwd", "/etc/passwd", "sub/../../../x.png", ".."}) {
         testing::internal::CaptureStdout();
         Parsed p(std::string("page id=0 file=\"") + page + "\"\n");
         const std::string log = testing::internal::GetCapturedStdout();
         EXPECT_STREQ(p.config->getAtlasName(), "") << page;
-        EXPECT_NE(log.find("'fonts/a.fnt' names a page image outside its folder"), std::string::npos) << log;
+        EXPECT_NE(log.find("'fonts/a.fnt' names a page image outside the game"), std::string::npos) << log;
     }
     Parsed inside("page id=0 file=\"sub/page.png\"\n");
     EXPECT_STREQ(inside.config->getAtlasName(), "fonts/sub/page.png");
+    Parsed beside("page id=0 file=\"../pages/page.png\"\n");
+    EXPECT_STREQ(beside.config->getAtlasName(), "pages/page.png");
 }
 
 TEST(BMFontConfig, CharLineGivesRectOffsetsAndAdvance)

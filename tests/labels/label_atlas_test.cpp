@@ -130,7 +130,7 @@ TEST_F(LabelAtlasTest, ADescriptionNamingATextureOutsideItsFolderIsRefused)
     CCLabelAtlas* label = CCLabelAtlas::create("0", (dir + "/fonts/digits.plist").c_str());
     const std::string log = testing::internal::GetCapturedStdout();
     EXPECT_EQ(label, nullptr);
-    EXPECT_NE(log.find("names a texture outside its folder ('../outside.png')"), std::string::npos) << log;
+    EXPECT_NE(log.find("names a texture outside the game ('../outside.png')"), std::string::npos) << log;
     CCTextureCache::sharedTextureCache()->removeAllTextures();
 }
 

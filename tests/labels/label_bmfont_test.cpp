@@ -173,9 +173,9 @@ TEST_F(LabelBMFontTest, FontWhosePageClimbsOutOfItsFolderLoadsNoTexture)
     std::ofstream(dir_ + "/fonts/evil.fnt") << font;
     CCLabelBMFont* l = CCLabelBMFont::create("A", (dir_ + "/fonts/evil.fnt").c_str());
     const std::string log = testing::internal::GetCapturedStdout();
-    ASSERT_NE(l, nullptr);  // a label without a page, as for any font whose page is missing
+    ASSERT_NE(l, nullptr); // a label without a page, as for any font whose page is missing
     EXPECT_EQ(l->getTexture(), nullptr);
-    EXPECT_NE(log.find("evil.fnt' names a page image outside its folder"), std::string::npos) << log;
+    EXPECT_NE(log.find("evil.fnt' names a page image outside the game"), std::string::npos) << log;
 }
 
 TEST_F(LabelBMFontTest, MissingOrUndecodableImagesAreLoggedByName)

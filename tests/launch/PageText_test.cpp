@@ -9,6 +9,7 @@
 #include "engine/base/CCArray.h"
 #include "engine/base/CCAutoreleasePool.h"
 #include "engine/platform/ios/CCEGLView.h"
+#include "engine/platform/ios/CCFileUtils.h"
 #include "engine/render/CCScene.h"
 #include "engine/render/CCSprite.h"
 #include "engine/render/CCSpriteBatchNode.h"
@@ -325,10 +326,12 @@ TEST_F(PageTextTest, GlyphsAreRenderedOncePerCharacterFontAndSize)
 TEST_F(PageTextTest, ImagesKeepTheirTextureWhenTheCacheLetsGo)
 {
     const std::string dir = testsupport::makeTempDir("pagetext");
-    const std::string image = dir + "/dot.png";
-    ASSERT_TRUE(host::writePNG(image, std::vector<uint8_t>(2 * 3 * 4, 255), 2, 3));
+    ASSERT_TRUE(host::writePNG(dir + "/dot.png", std::vector<uint8_t>(2 * 3 * 4, 255), 2, 3));
+    // Image names are resource names: found through the search paths.
+    CCFileUtils::sharedFileUtils()->addSearchPath(dir.c_str());
     FixedGlyphText* node = text();
-    node->parse("a[i " + image + "]b[i " + dir + "/missing.png]");
+    node->parse("a[i dot.png]b[i missing.png]");
+    CCFileUtils::sharedFileUtils()->dropSearchPath(dir.c_str());
     ASSERT_EQ(node->getElements().size(), 4u);
     const PageTextElement& picture = node->getElements()[1];
     ASSERT_NE(picture.texture.get(), nullptr);

@@ -24,6 +24,14 @@ std::string makeTempDir(const std::string& tag)
     return std::string(buf.data());
 }
 
+size_t countOf(const std::string& text, const std::string& part)
+{
+    size_t count = 0;
+    for (size_t at = text.find(part); !part.empty() && at != std::string::npos; at = text.find(part, at + 1))
+        ++count;
+    return count;
+}
+
 size_t residentBytes()
 {
     std::ifstream status("/proc/self/status");

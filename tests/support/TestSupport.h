@@ -11,6 +11,9 @@ std::string dataPath(const std::string& name);
 // A fresh empty directory under the system's temporary folder, unique per call.
 std::string makeTempDir(const std::string& tag);
 
+// How many times `part` occurs in `text` (a log line's count in captured output).
+size_t countOf(const std::string& text, const std::string& part);
+
 // The process's resident memory now, in bytes (0 where it cannot be read).
 size_t residentBytes();
 

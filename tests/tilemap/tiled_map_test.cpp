@@ -3,6 +3,8 @@
 // the drawn tiles read back from GL.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstring>
 #include <utility>
 #include <vector>
@@ -10,6 +12,7 @@
 #include "engine/base/CCArray.h"
 #include "engine/base/CCDictionary.h"
 #include "engine/base/CCString.h"
+#include "engine/platform/ios/CCFileUtils.h"
 #include "engine/render/CCSprite.h"
 #include "engine/render/CCTMXLayer.h"
 #include "engine/render/CCTMXObjectGroup.h"
@@ -18,6 +21,8 @@
 #include "engine/render/CCTextureAtlas.h"
 #include "engine/render/CCTextureCache.h"
 #include "tests/sprites/SpriteTestSupport.h"
+#include "tests/support/OpenWatch.h"
+#include "tests/support/TestSupport.h"
 #include "tests/tilemap/TileMapTestSupport.h"
 
 using namespace engine;
@@ -312,3 +317,47 @@ TEST_F(TiledMapTest, DrawsTilesAndRedrawsEdits)
 }
 
 } // namespace
+
+// A map kept in a subfolder of the game names its tileset beside that folder ("../tileset.png"),
+// as stored maps do: both layers draw. A name climbing out of the game folder is refused with
+// one log line, and nothing outside is opened.
+TEST_F(TiledMapTest, MapsInASubfolderDrawTilesetsNamedUpFromIt)
+{
+    const std::string game = folder + "/game";
+    const std::string outside = folder + "/outside";
+    for (const std::string& made : {game, game + "/maps", outside})
+        mkdir(made.c_str(), 0700);
+    writeTileset(game + "/tileset.png");
+    writeTileset(outside + "/tileset.png");
+    const auto writeMap = [&](const std::string& name, const std::string& source) {
+        spritetest::writeText(
+            game + "/maps/" + name,
+            mapDocument("orientation=\"orthogonal\" width=\"2\" height=\"1\" tilewidth=\"8\" tileheight=\"8\"",
+                        "<tileset firstgid=\"1\" name=\"t\" tilewidth=\"8\" tileheight=\"8\"><image source=\"" +
+                            source + "\"/></tileset><layer name=\"a\" width=\"2\" height=\"1\">" +
+                            dataElement({1, 0}, Packing::Zlib) + "</layer><layer name=\"b\" width=\"2\" height=\"1\">" +
+                            dataElement({0, 2}, Packing::Zlib) + "</layer>"));
+    };
+    writeMap("rule_003.tmx", "../tileset.png");
+    writeMap("climbs.tmx", "../../outside/tileset.png");
+    CCFileUtils::sharedFileUtils()->addSearchPath(game.c_str());
+
+    CCTMXTiledMap* tiled = CCTMXTiledMap::create("maps/rule_003.tmx");
+    ASSERT_NE(tiled, nullptr);
+    tiled->visit();
+    EXPECT_PIXEL_NEAR(spritetest::pixelAt(4, 4), 255, 0, 0, 2);  // layer a
+    EXPECT_PIXEL_NEAR(spritetest::pixelAt(12, 4), 0, 255, 0, 2); // layer b
+
+    const testsupport::OpenWatch watch(outside);
+    ASSERT_TRUE(watch.valid());
+    testing::internal::CaptureStdout();
+    CCTMXTiledMap::create("maps/climbs.tmx");
+    const std::string log = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(testsupport::countOf(log, "TMX: '" + game +
+                                            "/maps/climbs.tmx' names a file outside the game "
+                                            "('../../outside/tileset.png'); ignored"),
+              1u)
+        << log;
+    EXPECT_EQ(watch.opened(), "");
+    CCFileUtils::sharedFileUtils()->dropSearchPath(game.c_str());
+}

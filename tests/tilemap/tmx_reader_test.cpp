@@ -261,7 +261,8 @@ TEST_F(TMXReaderTest, ExternalTilesetsAndImagePaths)
         const char* expected;
     } cases[] = {{"", "img.png", "img.png"},
                  {"res", "img.png", "res/img.png"},
-                 {"res", "../secret.png", ""},
+                 {"res", "../img.png", "img.png"},
+                 {"res", "../../secret.png", ""},
                  {"res", "/etc/passwd", ""}};
     for (const auto& c : cases) {
         CCTMXMapInfo* fromText = read(

@@ -4,6 +4,7 @@
 #include "engine/base/CCDictionary.h"
 #include "engine/base/CCString.h"
 #include "engine/base/ZipUtils.h"
+#include "engine/base/ccResourceName.h"
 #include "engine/platform/ios/CCFileUtilsIOS.h"
 
 #include <algorithm>
@@ -22,7 +23,8 @@ namespace {
 
 bool s_popupNotify = true;
 
-struct HostSettings {
+struct HostSettings
+{
     std::mutex mutex;
     std::string bundleRoot;
     CCFileUtils::ScrambleMarker marker{{'Q', 'R', 'B', 0x1A, 'S', 'C', 'R', 0x01}};
@@ -66,7 +68,32 @@ unsigned char* unscramble(const unsigned char* content, unsigned long n)
     return out;
 }
 
-}  // namespace
+// The dictionary's entries that map a name to a file inside the game, the names in normal form,
+// as a new dictionary owned by the caller. The dictionary is outside data (an update may bring
+// it): an entry naming a file outside the game is left out with a log line, as if the name had
+// none; entries mapping to no text are left out as lookups ignore them.
+CCDictionary* judgedLookups(CCDictionary* lookups)
+{
+    auto* judged = new CCDictionary();
+    if (lookups->getType() != CCDictionary::kCCDictStr)
+        return judged;
+    CCDICT_FOREACH(lookups, entry)
+    {
+        auto* mapped = dynamic_cast<CCString*>(entry->getObject());
+        if (!mapped || mapped->length() == 0)
+            continue;
+        const std::string path =
+            ccResourcePathInFolder("", mapped->getString(), "File lookup dictionary", entry->getStrKey(), "a file");
+        if (path.empty())
+            continue;
+        auto* kept = new CCString(path);
+        judged->setObject(kept, entry->getStrKey());
+        kept->release();
+    }
+    return judged;
+}
+
+} // namespace
 
 CCFileUtils* CCFileUtils::sharedFileUtils()
 {
@@ -163,7 +190,9 @@ unsigned char* CCFileUtils::readFileData(const char* pszFileName, const char* ps
     FILE* file = std::fopen(full.c_str(), pszMode);
     if (!file)
         return nullptr;
-    struct stat info {};
+    struct stat info
+    {
+    };
     long length = -1;
     if (fstat(fileno(file), &info) == 0 && S_ISREG(info.st_mode) && std::fseek(file, 0, SEEK_END) == 0)
         length = std::ftell(file);
@@ -292,13 +321,12 @@ void CCFileUtils::loadFilenameLookupDictionaryFromFile(const char* filename)
 
 void CCFileUtils::setLookupDictionary(CCDictionary* pFilenameLookupDict)
 {
+    CCDictionary* judged = pFilenameLookupDict ? judgedLookups(pFilenameLookupDict) : nullptr;
     std::lock_guard<std::recursive_mutex> lock(m_mutex);
     m_fullPathCache.clear();
-    if (pFilenameLookupDict)
-        pFilenameLookupDict->retain();
     if (m_pFilenameLookupDict)
         m_pFilenameLookupDict->release();
-    m_pFilenameLookupDict = pFilenameLookupDict;
+    m_pFilenameLookupDict = judged;
 }
 
 const char* CCFileUtils::fullPathFromRelativeFile(const char* pszFilename, const char* pszRelativeFile)
@@ -380,6 +408,16 @@ const std::vector<std::string>& CCFileUtils::searchPaths()
     return m_searchPathArray;
 }
 
+std::vector<std::string> CCFileUtils::resourceRoots()
+{
+    const std::string game = getBundleRoot() + "/";
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
+    std::vector<std::string> roots{game};
+    for (const std::string& path : m_searchPathArray)
+        roots.push_back(pathIsAbsolute(path) ? path : game + path);
+    return roots;
+}
+
 bool CCFileUtils::pathIsAbsolute(const std::string& strPath)
 {
     return !strPath.empty() && strPath[0] == '/';
@@ -410,4 +448,4 @@ CCArray* CCFileUtils::arrayFromPropertyListFile(const std::string&)
     return nullptr;
 }
 
-}  // namespace engine
+} // namespace engine

@@ -19,8 +19,9 @@ namespace engine {
 class CCArray;
 class CCDictionary;
 
-class CCFileUtils : public TypeInfo {
-public:
+class CCFileUtils : public TypeInfo
+{
+  public:
     using ScrambleMarker = std::array<unsigned char, 8>;
 
     static CCFileUtils* sharedFileUtils();
@@ -48,6 +49,8 @@ public:
 
     virtual std::string fullPathForFilename(const char* pszFileName);
     virtual void loadFilenameLookupDictionaryFromFile(const char* filename);
+    // Keeps a copy of the entries that map a name to a file inside the game; each entry naming
+    // a file outside it is left out with a log line.
     virtual void setLookupDictionary(CCDictionary* pFilenameLookupDict);
     virtual const char* fullPathFromRelativeFile(const char* pszFilename, const char* pszRelativeFile);
     virtual void replaceSearchResolutionsOrder(const std::vector<std::string>& searchResolutionsOrder);
@@ -57,6 +60,9 @@ public:
     virtual void addSearchPath(const char* path);
     virtual void dropSearchPath(const char* path);
     virtual const std::vector<std::string>& searchPaths();
+    // The folders resource names are found under, as absolute paths: the game folder and every
+    // search path (the update folder among them). Names from outside data may not leave them.
+    std::vector<std::string> resourceRoots();
     virtual std::string getWritablePath() = 0;
     virtual bool fileExists(const std::string& strFilePath) = 0;
     virtual bool pathIsAbsolute(const std::string& strPath);
@@ -75,7 +81,7 @@ public:
     virtual bool writePropertyListFile(CCDictionary* dict, const std::string& fullPath);
     virtual CCArray* arrayFromPropertyListFile(const std::string& filename);
 
-protected:
+  protected:
     CCFileUtils();
 
     std::string normalizeSearchPath(const std::string& path);
@@ -89,8 +95,8 @@ protected:
     // a background thread while the main thread resolves names or changes the lists.
     std::recursive_mutex m_mutex;
 
-private:
+  private:
     static CCFileUtils* s_sharedFileUtils;
 };
 
-}  // namespace engine
+} // namespace engine
