@@ -318,6 +318,12 @@ kmMat4* kmMat4LookAt(kmMat4* out, const kmVec3* eye, const kmVec3* center, const
 // ---- matrix stacks ----
 
 namespace {
+// Deep enough for node trees without reallocating per frame.
+constexpr size_t kReservedDepth = 32;
+// The room a stack keeps once popped back: a tree at the depth bound fits in it, so only
+// pushes nothing popped give their memory back.
+constexpr size_t kKeptDepth = 4096;
+
 struct Stacks
 {
     std::vector<kmMat4> modes[3];
@@ -328,12 +334,17 @@ struct Stacks
     {
         kmMat4 identity;
         kmMat4Identity(&identity);
-        for (auto& stack : modes) {
-            stack.clear();
-            stack.reserve(32); // deep enough for node trees without reallocating per frame
-            stack.push_back(identity);
-        }
+        for (auto& stack : modes)
+            restart(stack, identity);
         current = 0;
+    }
+    // The stack holds `bottom` alone afterwards, in freshly reserved storage.
+    static void restart(std::vector<kmMat4>& stack, kmMat4 bottom)
+    {
+        std::vector<kmMat4> fresh;
+        fresh.reserve(kReservedDepth);
+        fresh.push_back(bottom);
+        stack.swap(fresh);
     }
     kmMat4& top() { return modes[current].back(); }
 };
@@ -428,6 +439,29 @@ void kmGLGetMatrix(unsigned int mode, kmMat4* out)
 void kmGLFreeAll()
 {
     stacks().reset();
+}
+
+unsigned int kmGLStackDepth(unsigned int mode)
+{
+    const int index = modeIndex(mode);
+    return index < 0 ? 0u : static_cast<unsigned int>(stacks().modes[index].size());
+}
+
+bool kmGLPopToBottom()
+{
+    Stacks& all = stacks();
+    bool undone = all.current != 0;
+    all.current = 0;
+    for (auto& stack : all.modes) {
+        if (stack.size() == 1)
+            continue;
+        undone = true;
+        if (stack.capacity() > kKeptDepth)
+            Stacks::restart(stack, stack.front());
+        else
+            stack.resize(1);
+    }
+    return undone;
 }
 
 } // namespace host

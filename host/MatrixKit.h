@@ -96,6 +96,11 @@ void kmGLScalef(float x, float y, float z);
 void kmGLGetMatrix(unsigned int mode, kmMat4* out);
 // Drops every stack back to a single identity matrix and selects the model-view mode.
 void kmGLFreeAll();
+// How many matrices the given mode's stack holds (0 for an unknown mode).
+unsigned int kmGLStackDepth(unsigned int mode);
+// Drops every stack back to its bottom matrix, which stays as it is, gives back the room
+// pushes left behind, and selects the model-view mode. True when there was anything to undo.
+bool kmGLPopToBottom();
 
 } // namespace host
 
@@ -111,9 +116,11 @@ using host::kmGLLoadMatrix;
 using host::kmGLMatrixMode;
 using host::kmGLMultMatrix;
 using host::kmGLPopMatrix;
+using host::kmGLPopToBottom;
 using host::kmGLPushMatrix;
 using host::kmGLRotatef;
 using host::kmGLScalef;
+using host::kmGLStackDepth;
 using host::kmGLTranslatef;
 using host::kmMat4;
 using host::kmMat4AreEqual;
