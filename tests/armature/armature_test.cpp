@@ -2,6 +2,9 @@
 // bone tree's safe forms, the time zoom, and the demo hero drawn headless and read back.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+
 #include "engine/render/CCParticleSystemQuad.h"
 #include "engine/render/CCScene.h"
 #include "engine/render/CCSpriteFrameCache.h"
@@ -89,6 +92,39 @@ TEST_F(ArmatureNode, ParentsAreBuiltFirstAndCyclesEnd)
     const bool bUnderA = armature->getBone("b")->getParentBone() == armature->getBone("a");
     EXPECT_NE(aUnderB, bUnderA); // one of the two is a top bone
     armature->update(0.f);       // and the tree walk ends
+}
+
+// A file whose bones chain 100,000 deep, each the parent of the next: every bone is built,
+// the chain cut into top bones so that no bone lies more than 1,024 levels down, and the
+// armature updates and draws.
+TEST_F(ArmatureNode, AFileChainingBonesPastTheDepthBoundIsCutIntoTopBones)
+{
+    const int count = 100000;
+    std::string xml = "<skeleton name=\"chain\" version=\"2.0\"><armatures><armature name=\"chain\">";
+    for (int i = 0; i < count; ++i) {
+        xml += "<b name=\"b" + std::to_string(i) + "\"";
+        if (i > 0)
+            xml += " parent=\"b" + std::to_string(i - 1) + "\"";
+        xml += "/>";
+    }
+    xml += "</armature></armatures></skeleton>";
+    manager()->addArmatureFileInfo(writeFile("chain.xml", xml).c_str());
+    testing::internal::CaptureStdout();
+    CCArmature* armature = CCArmature::create("chain");
+    const std::string log = testing::internal::GetCapturedStdout();
+    ASSERT_NE(armature, nullptr);
+    EXPECT_EQ(armature->getBoneDic()->count(), static_cast<unsigned>(count));
+    EXPECT_NE(log.find("more than 1024 levels deep"), std::string::npos);
+    unsigned deepest = 0;
+    for (int i = 0; i < count; ++i) {
+        unsigned depth = 0;
+        for (CCBone* up = armature->getBone(("b" + std::to_string(i)).c_str())->getParentBone(); up && depth <= 1024;
+             up = up->getParentBone())
+            ++depth;
+        deepest = std::max(deepest, depth);
+    }
+    EXPECT_LE(deepest, 1024u);
+    showInScene(armature);
 }
 
 TEST_F(ArmatureNode, ChangeBoneParentNeverListsATopBoneTwiceNorMakesACycle)

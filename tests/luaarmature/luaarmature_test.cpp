@@ -177,6 +177,40 @@ TEST_F(LuaArmature, DeleteAndCollectorsReleaseOnlyWhatTheScriptTook)
     ok("anim:play('walk'); step(3); arm:getBone('body'):getDisplayManager():getCurrentDisplayIndex()");
 }
 
+// The bone tree is walked recursively each frame: a bone under a second parent, a loop and a
+// change of parent past the depth bound are refused with a log line and leave the tree as it was.
+TEST_F(LuaArmature, BoneTreesStayTreesWithinTheDepthBound)
+{
+    ok("a = CCBone:create('a'); b = CCBone:create('b'); c = CCBone:create('c'); arm:addBone(a, '')"
+       "; arm:addBone(b, 'a'); arm:addBone(c, '')");
+    const struct
+    {
+        const char* call;
+        const char* log;
+    } refusals[] = {
+        {"b:addChildBone(a)", "a cannot become a child of itself or of its own descendant"},
+        {"a:addChildBone(a)", "a cannot become a child of itself or of its own descendant"},
+        {"c:addChildBone(b)", "b is already a child bone"},
+    };
+    for (const auto& refusal : refusals) {
+        testing::internal::CaptureStdout();
+        ok(refusal.call);
+        EXPECT_NE(testing::internal::GetCapturedStdout().find(refusal.log), std::string::npos) << refusal.call;
+    }
+    EXPECT_EQ(
+        eval("tostring(a:getParentBone()) .. ' ' .. b:getParentBone():getName() .. ' ' .. tostring(c:getParentBone())"),
+        "nil a nil");
+    // c tops a chain 1,023 bones deep: it fits under a (1 + 1,023 levels), not under b.
+    ok("local last = c; for i = 1, 1023 do local n = CCBone:create('n' .. i); last:addChildBone(n); last = n end");
+    testing::internal::CaptureStdout();
+    ok("arm:changeBoneParent(c, 'b')");
+    EXPECT_NE(testing::internal::GetCapturedStdout().find("the bone tree would be more than 1024 levels deep"),
+              std::string::npos);
+    EXPECT_EQ(eval("tostring(c:getParentBone())"), "nil");
+    ok("arm:changeBoneParent(c, 'a'); step(2)");
+    EXPECT_EQ(eval("c:getParentBone():getName()"), "a");
+}
+
 TEST_F(LuaArmature, AnArmatureThatLeftItsSceneLeavesDeadUserdata)
 {
     ok("parent = CCNode:create(); parent:retain(); gone = CCArmature:create('fixture')"
