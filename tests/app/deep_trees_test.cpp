@@ -51,7 +51,10 @@ local top = CCNode:create()
 for i = 1, 100000 do local p = CCNode:create() p:addChild(top) top = p end
 scene:addChild(top)
 local depth, node = 0, top
-while node:getChildrenCount() > 0 do node = node:getChildren():objectAtIndex(0) depth = depth + 1 end
+while node:getChildrenCount() > 0 do
+  node = tolua.cast(node:getChildren():objectAtIndex(0), "CCNode")
+  depth = depth + 1
+end
 check("bound", top:getParent() == scene and depth < 1024, depth)
 )lua",
      "the tree would be more than 1024 levels deep", false},
