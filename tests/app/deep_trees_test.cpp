@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -33,7 +34,7 @@ struct DeepTree
 };
 
 const DeepTree kTrees[] = {
-    {"nodes from the top", R"lua(
+    {"NodesFromTheTop", R"lua(
 local nodes, last = {}, scene
 for i = 1, 100000 do
   local n = CCNode:create()
@@ -46,7 +47,7 @@ check("bound", nodes[1024]:getParent() == nodes[1023] and nodes[1025]:getParent(
 check("restarts", nodes[1026]:getParent() == nodes[1025])
 )lua",
      "the tree would be more than 1024 levels deep", true},
-    {"nodes from the bottom", R"lua(
+    {"NodesFromTheBottom", R"lua(
 local top = CCNode:create()
 for i = 1, 100000 do local p = CCNode:create() p:addChild(top) top = p end
 scene:addChild(top)
@@ -58,7 +59,7 @@ end
 check("bound", top:getParent() == scene and depth < 1024, depth)
 )lua",
      "the tree would be more than 1024 levels deep", false},
-    {"widgets", R"lua(
+    {"Widgets", R"lua(
 local layer = UILayer:create()
 scene:addChild(layer)
 local last = UIWidget:create()
@@ -72,7 +73,7 @@ end
 check("bound", refused > 0 and refused < 1000, refused)
 )lua",
      "the tree would be more than 1024 levels deep", false},
-    {"bones", R"lua(
+    {"Bones", R"lua(
 local armature = CCArmature:create("")
 scene:addChild(armature)
 local parent = ""
@@ -87,30 +88,42 @@ check("bound", armature:getBone("b1025") ~= nil and armature:getBone("b1026") ==
      "the bone tree would be more than 1024 levels deep", false},
 };
 
-TEST(DeepTrees, TheClientRefusesTheDeepPartAndKeepsDrawing)
+// Names the case in test listings (instead of the record's bytes).
+void PrintTo(const DeepTree& tree, std::ostream* out)
 {
-    for (const DeepTree& tree : kTrees) {
-        SCOPED_TRACE(tree.name);
-        const std::string bundle = testsupport::makeTempDir("deep");
-        ASSERT_EQ(std::system(("mkdir -p '" + bundle + "/lua'").c_str()), 0);
-        std::ofstream(bundle + "/lua/main.lua") << kPrologue << tree.script << kEpilogue;
-        const std::string shot = testsupport::makeTempDir("deep-shot") + "/shot.png";
-        const testsupport::ClientRun run = testsupport::runClient(
-            CLIENT_PATH, "", "--headless --frames 4 --resources " + bundle + " --screenshot " + shot);
-        ASSERT_EQ(run.exitCode, 0) << run.output.substr(0, 4000);
-        EXPECT_NE(run.output.find("ok bound"), std::string::npos) << run.output.substr(0, 4000);
-        EXPECT_EQ(run.output.find("bad "), std::string::npos) << run.output.substr(0, 4000);
-        EXPECT_NE(run.output.find(tree.refusal), std::string::npos);
+    *out << tree.name;
+}
 
-        testsupport::Screenshot png;
-        ASSERT_TRUE(testsupport::readScreenshot(shot, &png));
-        const std::vector<uint8_t> red = {255, 0, 0, 255};
-        EXPECT_EQ(png.pixel(320, 568), red);
-        if (tree.greenSquare) {
-            const std::vector<uint8_t> green = {0, 255, 0, 255};
-            EXPECT_EQ(png.pixel(50, png.height - 50), green) << "the square 900 levels down";
-        }
+class DeepTrees : public testing::TestWithParam<DeepTree>
+{
+};
+
+// One client run a tree: a crash in one leaves the others to be seen.
+TEST_P(DeepTrees, TheClientRefusesTheDeepPartAndKeepsDrawing)
+{
+    const DeepTree& tree = GetParam();
+    const std::string bundle = testsupport::makeTempDir("deep");
+    ASSERT_EQ(std::system(("mkdir -p '" + bundle + "/lua'").c_str()), 0);
+    std::ofstream(bundle + "/lua/main.lua") << kPrologue << tree.script << kEpilogue;
+    const std::string shot = testsupport::makeTempDir("deep-shot") + "/shot.png";
+    const testsupport::ClientRun run = testsupport::runClient(
+        CLIENT_PATH, "", "--headless --frames 4 --resources " + bundle + " --screenshot " + shot);
+    ASSERT_EQ(run.exitCode, 0) << run.output.substr(0, 4000);
+    EXPECT_NE(run.output.find("ok bound"), std::string::npos) << run.output.substr(0, 4000);
+    EXPECT_EQ(run.output.find("bad "), std::string::npos) << run.output.substr(0, 4000);
+    EXPECT_NE(run.output.find(tree.refusal), std::string::npos);
+
+    testsupport::Screenshot png;
+    ASSERT_TRUE(testsupport::readScreenshot(shot, &png));
+    const std::vector<uint8_t> red = {255, 0, 0, 255};
+    EXPECT_EQ(png.pixel(320, 568), red);
+    if (tree.greenSquare) {
+        const std::vector<uint8_t> green = {0, 255, 0, 255};
+        EXPECT_EQ(png.pixel(50, png.height - 50), green) << "the square 900 levels down";
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Chains, DeepTrees, testing::ValuesIn(kTrees),
+                         [](const testing::TestParamInfo<DeepTree>& info) { return std::string(info.param.name); });
 
 } // namespace
