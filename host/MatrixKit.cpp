@@ -8,12 +8,24 @@
 namespace host {
 
 namespace {
-inline kmScalar& at(kmMat4* m, int row, int col) { return m->mat[col * 4 + row]; }
-inline kmScalar at(const kmMat4* m, int row, int col) { return m->mat[col * 4 + row]; }
-}  // namespace
+inline kmScalar& at(kmMat4* m, int row, int col)
+{
+    return m->mat[col * 4 + row];
+}
+inline kmScalar at(const kmMat4* m, int row, int col)
+{
+    return m->mat[col * 4 + row];
+}
+} // namespace
 
-kmScalar kmDegreesToRadians(kmScalar degrees) { return degrees * kmPI / 180.0f; }
-kmScalar kmRadiansToDegrees(kmScalar radians) { return radians * 180.0f / kmPI; }
+kmScalar kmDegreesToRadians(kmScalar degrees)
+{
+    return degrees * kmPI / 180.0f;
+}
+kmScalar kmRadiansToDegrees(kmScalar radians)
+{
+    return radians * 180.0f / kmPI;
+}
 
 // ---- vectors ----
 
@@ -25,9 +37,15 @@ kmVec3* kmVec3Fill(kmVec3* out, kmScalar x, kmScalar y, kmScalar z)
     return out;
 }
 
-kmScalar kmVec3Length(const kmVec3* v) { return std::sqrt(kmVec3Dot(v, v)); }
+kmScalar kmVec3Length(const kmVec3* v)
+{
+    return std::sqrt(kmVec3Dot(v, v));
+}
 
-kmScalar kmVec3Dot(const kmVec3* a, const kmVec3* b) { return a->x * b->x + a->y * b->y + a->z * b->z; }
+kmScalar kmVec3Dot(const kmVec3* a, const kmVec3* b)
+{
+    return a->x * b->x + a->y * b->y + a->z * b->z;
+}
 
 kmVec3* kmVec3Cross(kmVec3* out, const kmVec3* a, const kmVec3* b)
 {
@@ -86,7 +104,7 @@ kmVec3* kmVec3TransformCoord(kmVec3* out, const kmVec3* v, const kmMat4* m)
 {
     kmVec4 p = {v->x, v->y, v->z, 1.0f};
     kmVec4Transform(&p, &p, m);
-    const kmScalar w = (p.w == 0.0f) ? 1.0f : p.w;  // a point at infinity keeps its x, y, z
+    const kmScalar w = (p.w == 0.0f) ? 1.0f : p.w; // a point at infinity keeps its x, y, z
     return kmVec3Fill(out, p.x / w, p.y / w, p.z / w);
 }
 
@@ -247,8 +265,8 @@ kmMat4* kmMat4RotationAxisAngle(kmMat4* out, const kmVec3* axis, kmScalar radian
     return out;
 }
 
-kmMat4* kmMat4OrthographicProjection(kmMat4* out, kmScalar left, kmScalar right, kmScalar bottom,
-                                     kmScalar top, kmScalar nearVal, kmScalar farVal)
+kmMat4* kmMat4OrthographicProjection(kmMat4* out, kmScalar left, kmScalar right, kmScalar bottom, kmScalar top,
+                                     kmScalar nearVal, kmScalar farVal)
 {
     kmMat4Identity(out);
     at(out, 0, 0) = 2.0f / (right - left);
@@ -260,8 +278,7 @@ kmMat4* kmMat4OrthographicProjection(kmMat4* out, kmScalar left, kmScalar right,
     return out;
 }
 
-kmMat4* kmMat4PerspectiveProjection(kmMat4* out, kmScalar fovYDegrees, kmScalar aspect, kmScalar zNear,
-                                    kmScalar zFar)
+kmMat4* kmMat4PerspectiveProjection(kmMat4* out, kmScalar fovYDegrees, kmScalar aspect, kmScalar zNear, kmScalar zFar)
 {
     const kmScalar f = 1.0f / std::tan(kmDegreesToRadians(fovYDegrees) / 2.0f);
     std::memset(out->mat, 0, sizeof(out->mat));
@@ -301,7 +318,14 @@ kmMat4* kmMat4LookAt(kmMat4* out, const kmVec3* eye, const kmVec3* center, const
 // ---- matrix stacks ----
 
 namespace {
-struct Stacks {
+// Deep enough for node trees without reallocating per frame.
+constexpr size_t kReservedDepth = 32;
+// The room a stack keeps once popped back: a tree at the depth bound fits in it, so only
+// pushes nothing popped give their memory back.
+constexpr size_t kKeptDepth = 4096;
+
+struct Stacks
+{
     std::vector<kmMat4> modes[3];
     int current = 0;
 
@@ -310,12 +334,17 @@ struct Stacks {
     {
         kmMat4 identity;
         kmMat4Identity(&identity);
-        for (auto& stack : modes) {
-            stack.clear();
-            stack.reserve(32);  // deep enough for node trees without reallocating per frame
-            stack.push_back(identity);
-        }
+        for (auto& stack : modes)
+            restart(stack, identity);
         current = 0;
+    }
+    // The stack holds `bottom` alone afterwards, in freshly reserved storage.
+    static void restart(std::vector<kmMat4>& stack, kmMat4 bottom)
+    {
+        std::vector<kmMat4> fresh;
+        fresh.reserve(kReservedDepth);
+        fresh.push_back(bottom);
+        stack.swap(fresh);
     }
     kmMat4& top() { return modes[current].back(); }
 };
@@ -329,13 +358,17 @@ Stacks& stacks()
 int modeIndex(unsigned int mode)
 {
     switch (mode) {
-    case KM_GL_MODELVIEW: return 0;
-    case KM_GL_PROJECTION: return 1;
-    case KM_GL_TEXTURE: return 2;
-    default: return -1;
+    case KM_GL_MODELVIEW:
+        return 0;
+    case KM_GL_PROJECTION:
+        return 1;
+    case KM_GL_TEXTURE:
+        return 2;
+    default:
+        return -1;
     }
 }
-}  // namespace
+} // namespace
 
 void kmGLMatrixMode(unsigned int mode)
 {
@@ -347,7 +380,7 @@ void kmGLMatrixMode(unsigned int mode)
 void kmGLPushMatrix()
 {
     auto& stack = stacks().modes[stacks().current];
-    const kmMat4 top = stack.back();  // copy first: push_back may reallocate
+    const kmMat4 top = stack.back(); // copy first: push_back may reallocate
     stack.push_back(top);
 }
 
@@ -358,9 +391,15 @@ void kmGLPopMatrix()
         stack.pop_back();
 }
 
-void kmGLLoadIdentity() { kmMat4Identity(&stacks().top()); }
+void kmGLLoadIdentity()
+{
+    kmMat4Identity(&stacks().top());
+}
 
-void kmGLLoadMatrix(const kmMat4* m) { kmMat4Assign(&stacks().top(), m); }
+void kmGLLoadMatrix(const kmMat4* m)
+{
+    kmMat4Assign(&stacks().top(), m);
+}
 
 void kmGLMultMatrix(const kmMat4* m)
 {
@@ -397,6 +436,32 @@ void kmGLGetMatrix(unsigned int mode, kmMat4* out)
     kmMat4Assign(out, &stacks().modes[index].back());
 }
 
-void kmGLFreeAll() { stacks().reset(); }
+void kmGLFreeAll()
+{
+    stacks().reset();
+}
 
-}  // namespace host
+unsigned int kmGLStackDepth(unsigned int mode)
+{
+    const int index = modeIndex(mode);
+    return index < 0 ? 0u : static_cast<unsigned int>(stacks().modes[index].size());
+}
+
+bool kmGLPopToBottom()
+{
+    Stacks& all = stacks();
+    bool undone = all.current != 0;
+    all.current = 0;
+    for (auto& stack : all.modes) {
+        if (stack.size() == 1)
+            continue;
+        undone = true;
+        if (stack.capacity() > kKeptDepth)
+            Stacks::restart(stack, stack.front());
+        else
+            stack.resize(1);
+    }
+    return undone;
+}
+
+} // namespace host

@@ -8,22 +8,26 @@ namespace host {
 
 typedef float kmScalar;
 
-struct kmVec2 {
+struct kmVec2
+{
     kmScalar x, y;
 };
-struct kmVec3 {
+struct kmVec3
+{
     kmScalar x, y, z;
 };
-struct kmVec4 {
+struct kmVec4
+{
     kmScalar x, y, z, w;
 };
 // Element (row r, column c) is mat[c * 4 + r]; the translation is mat[12..14].
-struct kmMat4 {
+struct kmMat4
+{
     kmScalar mat[16];
 };
 
 constexpr kmScalar kmPI = 3.14159265358979323846f;
-constexpr kmScalar kmEpsilon = 1.0f / 64.0f / 1024.0f;  // tolerance of kmMat4AreEqual
+constexpr kmScalar kmEpsilon = 1.0f / 64.0f / 1024.0f; // tolerance of kmMat4AreEqual
 
 kmScalar kmDegreesToRadians(kmScalar degrees);
 kmScalar kmRadiansToDegrees(kmScalar radians);
@@ -64,11 +68,10 @@ kmMat4* kmMat4Translation(kmMat4* out, kmScalar x, kmScalar y, kmScalar z);
 kmMat4* kmMat4Scaling(kmMat4* out, kmScalar x, kmScalar y, kmScalar z);
 // Counter-clockwise about the axis (right-handed), angle in radians; the axis is normalised.
 kmMat4* kmMat4RotationAxisAngle(kmMat4* out, const kmVec3* axis, kmScalar radians);
-kmMat4* kmMat4OrthographicProjection(kmMat4* out, kmScalar left, kmScalar right, kmScalar bottom,
-                                     kmScalar top, kmScalar nearVal, kmScalar farVal);
+kmMat4* kmMat4OrthographicProjection(kmMat4* out, kmScalar left, kmScalar right, kmScalar bottom, kmScalar top,
+                                     kmScalar nearVal, kmScalar farVal);
 // Vertical field of view in degrees, as gluPerspective.
-kmMat4* kmMat4PerspectiveProjection(kmMat4* out, kmScalar fovYDegrees, kmScalar aspect,
-                                    kmScalar zNear, kmScalar zFar);
+kmMat4* kmMat4PerspectiveProjection(kmMat4* out, kmScalar fovYDegrees, kmScalar aspect, kmScalar zNear, kmScalar zFar);
 kmMat4* kmMat4LookAt(kmMat4* out, const kmVec3* eye, const kmVec3* center, const kmVec3* up);
 
 // The matrix stack. Modes carry the GL enum values.
@@ -93,56 +96,63 @@ void kmGLScalef(float x, float y, float z);
 void kmGLGetMatrix(unsigned int mode, kmMat4* out);
 // Drops every stack back to a single identity matrix and selects the model-view mode.
 void kmGLFreeAll();
+// How many matrices the given mode's stack holds (0 for an unknown mode).
+unsigned int kmGLStackDepth(unsigned int mode);
+// Drops every stack back to its bottom matrix, which stays as it is, gives back the room
+// pushes left behind, and selects the model-view mode. True when there was anything to undo.
+bool kmGLPopToBottom();
 
-}  // namespace host
+} // namespace host
 
-using host::kmScalar;
-using host::kmVec2;
-using host::kmVec3;
-using host::kmVec4;
-using host::kmMat4;
-using host::kmPI;
-using host::kmEpsilon;
-using host::kmDegreesToRadians;
-using host::kmRadiansToDegrees;
-using host::kmVec3Fill;
-using host::kmVec3Length;
-using host::kmVec3Dot;
-using host::kmVec3Cross;
-using host::kmVec3Add;
-using host::kmVec3Subtract;
-using host::kmVec3Scale;
-using host::kmVec3Normalize;
-using host::kmVec3Transform;
-using host::kmVec3TransformCoord;
-using host::kmVec3TransformNormal;
-using host::kmVec4Fill;
-using host::kmVec4Transform;
-using host::kmMat4Identity;
-using host::kmMat4Fill;
-using host::kmMat4Assign;
-using host::kmMat4IsIdentity;
-using host::kmMat4AreEqual;
-using host::kmMat4Multiply;
-using host::kmMat4Transpose;
-using host::kmMat4Inverse;
-using host::kmMat4Translation;
-using host::kmMat4Scaling;
-using host::kmMat4RotationAxisAngle;
-using host::kmMat4OrthographicProjection;
-using host::kmMat4PerspectiveProjection;
-using host::kmMat4LookAt;
 using host::KM_GL_MODELVIEW;
 using host::KM_GL_PROJECTION;
 using host::KM_GL_TEXTURE;
-using host::kmGLMatrixMode;
-using host::kmGLPushMatrix;
-using host::kmGLPopMatrix;
+using host::kmDegreesToRadians;
+using host::kmEpsilon;
+using host::kmGLFreeAll;
+using host::kmGLGetMatrix;
 using host::kmGLLoadIdentity;
 using host::kmGLLoadMatrix;
+using host::kmGLMatrixMode;
 using host::kmGLMultMatrix;
-using host::kmGLTranslatef;
+using host::kmGLPopMatrix;
+using host::kmGLPopToBottom;
+using host::kmGLPushMatrix;
 using host::kmGLRotatef;
 using host::kmGLScalef;
-using host::kmGLGetMatrix;
-using host::kmGLFreeAll;
+using host::kmGLStackDepth;
+using host::kmGLTranslatef;
+using host::kmMat4;
+using host::kmMat4AreEqual;
+using host::kmMat4Assign;
+using host::kmMat4Fill;
+using host::kmMat4Identity;
+using host::kmMat4Inverse;
+using host::kmMat4IsIdentity;
+using host::kmMat4LookAt;
+using host::kmMat4Multiply;
+using host::kmMat4OrthographicProjection;
+using host::kmMat4PerspectiveProjection;
+using host::kmMat4RotationAxisAngle;
+using host::kmMat4Scaling;
+using host::kmMat4Translation;
+using host::kmMat4Transpose;
+using host::kmPI;
+using host::kmRadiansToDegrees;
+using host::kmScalar;
+using host::kmVec2;
+using host::kmVec3;
+using host::kmVec3Add;
+using host::kmVec3Cross;
+using host::kmVec3Dot;
+using host::kmVec3Fill;
+using host::kmVec3Length;
+using host::kmVec3Normalize;
+using host::kmVec3Scale;
+using host::kmVec3Subtract;
+using host::kmVec3Transform;
+using host::kmVec3TransformCoord;
+using host::kmVec3TransformNormal;
+using host::kmVec4;
+using host::kmVec4Fill;
+using host::kmVec4Transform;

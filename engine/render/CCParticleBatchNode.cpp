@@ -142,10 +142,8 @@ void CCParticleBatchNode::addChild(CCNode* child, int z, int tag)
         CCLogMessage("ParticleBatchNode: children must be particle systems");
         return;
     }
-    if (system->getParent()) {
-        CCLogMessage("ParticleBatchNode: the system already has a parent");
+    if (!canAdoptChild(system))
         return;
-    }
     if (!m_pTextureAtlas ||
         m_pTextureAtlas->getTotalQuads() + system->getTotalParticles() > CCTextureAtlas::kMaxCapacity) {
         CCLogMessage("ParticleBatchNode: no room for %u more particles (limit %u)", system->getTotalParticles(),

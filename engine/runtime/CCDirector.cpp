@@ -425,16 +425,33 @@ void CCDirector::computeDeltaTime()
 
 namespace {
 
+// Logs `message` the first time `leftOpen` holds.
+void reportOnce(bool leftOpen, bool& reported, const char* message)
+{
+    if (leftOpen && !reported) {
+        reported = true;
+        CCLogMessage("%s", message);
+    }
+}
+
 // A render-texture capture left open (a script that failed between begin and end) would
 // take every later frame into its texture: the frame starts from the window's own state.
 void closeLeftOpenCaptures()
 {
     static bool reported = false;
-    if (CCRenderTexture::closeOpenCaptures() && !reported) {
-        reported = true;
-        CCLogMessage("Director: a render texture capture was left open; the window's framebuffer, viewport and "
-                     "matrices are put back at the start of each frame");
-    }
+    reportOnce(CCRenderTexture::closeOpenCaptures(), reported,
+               "Director: a render texture capture was left open; the window's framebuffer, viewport and "
+               "matrices are put back at the start of each frame");
+}
+
+// Matrices a script pushed and never popped would pile up frame after frame, and a matrix it
+// changed on top of them would move the whole scene: each frame draws from the stacks' bottoms.
+void popLeftOpenMatrices()
+{
+    static bool reported = false;
+    reportOnce(kmGLPopToBottom(), reported,
+               "Director: matrices were pushed and never popped, or another matrix mode was left current; the "
+               "matrix stacks are put back at the start of each frame");
 }
 
 } // namespace
@@ -450,6 +467,7 @@ void CCDirector::renderFrame()
     if (m_pNextScene) {
         switchToNextScene();
     }
+    popLeftOpenMatrices();
     kmGLPushMatrix();
     if (m_pRunningScene) {
         m_pRunningScene->visit();

@@ -7,6 +7,7 @@
 #include "engine/base/CCArray.h"
 #include "engine/base/CCLog.h"
 #include "engine/base/CCString.h"
+#include "engine/base/ccTreeDepth.h"
 #include "engine/base/ccTreeLoop.h"
 #include "engine/render/CCGLProgram.h"
 #include "engine/render/CCGrid.h"
@@ -435,15 +436,15 @@ void CCNode::setExtraTransform(const CCAffineTransform& transform)
 
 void CCNode::addChild(CCNode* child)
 {
-    if (canAdoptChild(child))
-        addChild(child, child->m_nZOrder, child->m_nTag);
+    addChild(child, child ? child->m_nZOrder : 0, child ? child->m_nTag : kCCNodeTagInvalid);
 }
 void CCNode::addChild(CCNode* child, int z)
 {
-    if (canAdoptChild(child))
-        addChild(child, z, child->m_nTag);
+    addChild(child, z, child ? child->m_nTag : kCCNodeTagInvalid);
 }
 
+// Besides the refusals the header names, a subtree that would leave the tree deeper than
+// kCCMaxTreeDepth: every walk over the tree recurses once a level.
 bool CCNode::canAdoptChild(const CCNode* child) const
 {
     if (!child) {
@@ -458,6 +459,10 @@ bool CCNode::canAdoptChild(const CCNode* child) const
     const auto childrenOf = [](const CCNode* node) { return node->m_pChildren; };
     if (ccWouldCloseLoop(this, child, parentOf, childrenOf)) {
         CCLogMessage("Node: a node cannot be a child of itself or of its own descendant");
+        return false;
+    }
+    if (!ccFitsTreeDepth(this, child, parentOf, childrenOf)) {
+        CCLogMessage("Node: a child is refused: the tree would be more than %u levels deep", kCCMaxTreeDepth);
         return false;
     }
     return true;

@@ -8,6 +8,7 @@
 #include <typeinfo>
 
 #include "engine/base/CCLog.h"
+#include "engine/base/ccTreeDepth.h"
 #include "engine/render/CCGLProgram.h"
 #include "engine/render/CCGrid.h"
 #include "engine/render/CCShaderCache.h"
@@ -159,16 +160,22 @@ CCBone* CCArmature::ensureBone(const char* name, int depth)
     CCBoneData* data = m_armatureData->getBoneData(name);
     if (!data)
         return nullptr;
-    // A chain of parents deeper than the bones there are can only be a cycle.
-    if (depth > static_cast<int>(m_armatureData->boneDataDic.count())) {
-        CCLogMessage("Armature: bone %s of %s is its own ancestor; made a top bone", name, m_name.c_str());
+    // A chain of parents deeper than the bones there are can only be a cycle; one deeper than
+    // a bone tree may be is cut there (and this function's own recursion with it).
+    const bool cut =
+        depth > static_cast<int>(m_armatureData->boneDataDic.count()) || depth >= static_cast<int>(kCCMaxTreeDepth);
+    if (cut) {
+        CCLogMessage("Armature: bone %s of %s is its own ancestor or more than %u levels deep; made a top bone", name,
+                     m_name.c_str(), kCCMaxTreeDepth);
     } else if (!data->parentName.empty()) {
         ensureBone(data->parentName.c_str(), depth + 1);
         if (CCBone* existing = getBone(name)) // built while its parents were
             return existing;
     }
     CCBone* bone = CCBone::create(name);
-    addBone(bone, depth > static_cast<int>(m_armatureData->boneDataDic.count()) ? "" : data->parentName.c_str());
+    addBone(bone, cut ? "" : data->parentName.c_str());
+    if (getBone(name) != bone) // refused under its parent, past the depth bound
+        addBone(bone, "");
     bone->setBoneData(data);
     bone->changeDisplayByIndex(-1, false);
     return bone;
@@ -181,10 +188,12 @@ void CCArmature::addBone(CCBone* bone, const char* parentName)
     if (!bone)
         return;
     CCBone* parent = parentName && *parentName ? getBone(parentName) : nullptr;
-    if (parent)
-        parent->addChildBone(bone);
-    else if (!m_topBones->containsObject(bone))
+    if (parent) {
+        if (!parent->addChildBone(bone))
+            return;
+    } else if (!m_topBones->containsObject(bone)) {
         m_topBones->addObject(bone);
+    }
     bone->setArmature(this);
     m_boneDic->setObject(bone, bone->getName());
     if (bone->getParent() != this)
@@ -222,13 +231,17 @@ void CCArmature::changeBoneParent(CCBone* bone, const char* parentName)
             return;
         }
     }
-    if (CCBone* oldParent = bone->getParentBone()) {
+    CCBone* oldParent = bone->getParentBone();
+    if (oldParent) {
         oldParent->getChildBones()->removeObject(bone);
         bone->setParentBone(nullptr);
     }
     if (parent) {
-        parent->addChildBone(bone);
-        m_topBones->removeObject(bone);
+        // Refused (too deep), the bone stays where it was; its old place always fits.
+        if (parent->addChildBone(bone))
+            m_topBones->removeObject(bone);
+        else if (oldParent)
+            oldParent->addChildBone(bone);
     } else if (m_topBones->containsObject(bone)) {
         CCLogMessage("Armature: bone %s is already a top bone", bone->getName().c_str());
     } else {

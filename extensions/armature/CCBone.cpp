@@ -1,6 +1,9 @@
 // A bone of an armature (see CCBone.h).
 #include "extensions/armature/CCBone.h"
 
+#include "engine/base/CCLog.h"
+#include "engine/base/ccTreeDepth.h"
+#include "engine/base/ccTreeLoop.h"
 #include "extensions/armature/CCArmature.h"
 #include "extensions/armature/CCColliderDetector.h"
 #include "extensions/armature/CCDisplayBuilder.h"
@@ -126,16 +129,41 @@ int CCBone::getDisplayRenderNodeType()
 
 // ---------------------------------------------------------------- tree
 
-void CCBone::addChildBone(CCBone* child)
+// The per-frame update walks the bone tree recursively: a bone under two parents would be
+// updated twice, a loop never ends, and a chain past the depth bound overflows the stack.
+bool CCBone::canAdoptBone(const CCBone* child) const
 {
-    if (!child || child == this)
-        return;
+    const auto parentOf = [](const CCBone* bone) { return bone->m_parentBone; };
+    const auto childrenOf = [](const CCBone* bone) { return bone->m_childBones; };
+    if (child->m_parentBone) {
+        CCLogMessage("Bone: %s is already a child bone; remove it from its parent first", child->m_name.c_str());
+        return false;
+    }
+    if (ccWouldCloseLoop(this, child, parentOf, childrenOf)) {
+        CCLogMessage("Bone: %s cannot become a child of itself or of its own descendant", child->m_name.c_str());
+        return false;
+    }
+    if (!ccFitsTreeDepth(this, child, parentOf, childrenOf)) {
+        CCLogMessage("Bone: %s is refused: the bone tree would be more than %u levels deep", child->m_name.c_str(),
+                     kCCMaxTreeDepth);
+        return false;
+    }
+    return true;
+}
+
+bool CCBone::addChildBone(CCBone* child)
+{
+    if (!child)
+        return false;
+    if (m_childBones && m_childBones->containsObject(child))
+        return true;
+    if (!canAdoptBone(child))
+        return false;
     if (!m_childBones)
         m_childBones = CCArray::createWithCapacity(4), m_childBones->retain();
-    if (m_childBones->containsObject(child))
-        return;
     m_childBones->addObject(child);
     child->setParentBone(this);
+    return true;
 }
 
 void CCBone::removeChildBone(CCBone* bone, bool recursive)

@@ -39,8 +39,9 @@ class CCBone : public CCNodeRGBA
     CCNode* getDisplayRenderNode();
     int getDisplayRenderNodeType();
 
-    // The bone tree.
-    void addChildBone(CCBone* child);
+    // The bone tree. False, with a log line, for a child that has a parent bone already, would
+    // close a loop or leave the tree deeper than kCCMaxTreeDepth; true once it is a child.
+    bool addChildBone(CCBone* child);
     void removeChildBone(CCBone* bone, bool recursive);
     void removeFromParent(bool recursive);
     void setParentBone(CCBone* parent) { m_parentBone = parent; }
@@ -89,6 +90,8 @@ class CCBone : public CCNodeRGBA
     virtual void applyParentTransform(CCBone* parent);
 
   private:
+    bool canAdoptBone(const CCBone* child) const;
+
     RetainedRef<CCBoneData> m_boneData;
     CCArmature* m_armature = nullptr;
     RetainedRef<CCArmature> m_childArmature;

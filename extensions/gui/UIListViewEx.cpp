@@ -65,15 +65,17 @@ void UIListViewEx::insertCustomItem(UIWidget* item, int index)
 void UIListViewEx::placeItem(UIWidget* item, int index)
 {
     // An index outside the list (or an item already in it) would corrupt the item array; an
-    // item the list cannot hold (one with a container, or the list's ancestor) would stay in
-    // the array outside the tree, and cloning the list would clone its ancestor endlessly.
+    // item the list cannot hold (one with a container, the list's ancestor, or one its inner
+    // container would take past the depth bound) would stay in the array outside the tree, and
+    // cloning the list would clone its ancestor endlessly.
     if (!item || index < 0 || index > static_cast<int>(m_items->count()) || m_items->containsObject(item))
         return;
     if (!canAdopt(item))
         return;
     m_items->insertObject(item, static_cast<unsigned>(index));
     remedyLayoutParameter(item);
-    addChild(item);
+    if (!addChild(item))
+        m_items->removeObject(item);
 }
 
 void UIListViewEx::removeItem(int index)

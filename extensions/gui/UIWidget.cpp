@@ -147,13 +147,15 @@ unsigned insertionIndex(CCArray* children, int z)
 
 // A widget has one container at a time, and no widget may contain itself: a second container
 // would keep a child whose parent pointer names the other one, and a cycle never ends a walk.
+// The renderers nest as the widgets do, so the scene graph's own checks, its depth bound among
+// them, decide the rest: a widget tree is never deeper than its renderers' tree.
 bool UIWidget::canAdopt(const UIWidget* child) const
 {
     if (!child || child->m_widgetParent || m_children->containsObject(const_cast<UIWidget*>(child)))
         return false;
     const auto parentOf = [](const UIWidget* widget) { return widget->m_widgetParent; };
     const auto childrenOf = [](const UIWidget* widget) { return widget->m_children; };
-    return !ccWouldCloseLoop(this, child, parentOf, childrenOf);
+    return !ccWouldCloseLoop(this, child, parentOf, childrenOf) && m_renderer->canAdoptChild(child->m_renderer);
 }
 
 bool UIWidget::addChild(UIWidget* child)

@@ -2,6 +2,9 @@
 // bone tree's safe forms, the time zoom, and the demo hero drawn headless and read back.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+
 #include "engine/render/CCParticleSystemQuad.h"
 #include "engine/render/CCScene.h"
 #include "engine/render/CCSpriteFrameCache.h"
@@ -20,12 +23,14 @@ using armaturetest::writeFile;
 
 namespace {
 
-class ArmatureNode : public ArmatureTest {
-protected:
+class ArmatureNode : public ArmatureTest
+{
+  protected:
     // Registers an armature of bones named in `bones` as "name:parent" (parent may be empty),
     // each with the given sprite displays, and an animation with one empty movement.
     void define(const char* name, const std::vector<std::pair<std::string, std::string>>& bones,
-                const std::vector<std::string>& displays = {}) {
+                const std::vector<std::string>& displays = {})
+    {
         CCArmatureData* armature = CCArmatureData::create();
         armature->name = name;
         for (const auto& [boneName, parent] : bones) {
@@ -49,7 +54,8 @@ protected:
     }
 };
 
-void showInScene(CCNode* node) {
+void showInScene(CCNode* node)
+{
     CCScene* scene = CCScene::create();
     scene->addChild(node);
     CCDirector* director = CCDirector::sharedDirector();
@@ -61,17 +67,19 @@ void showInScene(CCNode* node) {
     luascene::drawFrame();
 }
 
-TEST_F(ArmatureNode, AnEmptyNameMakesARegisteredNewArmature) {
+TEST_F(ArmatureNode, AnEmptyNameMakesARegisteredNewArmature)
+{
     CCArmature* armature = CCArmature::create("");
     ASSERT_NE(armature, nullptr);
     EXPECT_EQ(armature->getName(), "new_armature");
     EXPECT_EQ(armature->getBoneDic()->count(), 0u);
     EXPECT_EQ(manager()->getArmatureData("new_armature"), armature->getArmatureData());
     EXPECT_NE(manager()->getAnimationData("new_armature"), nullptr);
-    EXPECT_EQ(CCArmature::create("missing")->getBoneDic()->count(), 0u);  // logged, empty
+    EXPECT_EQ(CCArmature::create("missing")->getBoneDic()->count(), 0u); // logged, empty
 }
 
-TEST_F(ArmatureNode, ParentsAreBuiltFirstAndCyclesEnd) {
+TEST_F(ArmatureNode, ParentsAreBuiltFirstAndCyclesEnd)
+{
     define("tree", {{"hand", "arm"}, {"arm", ""}, {"a", "b"}, {"b", "a"}, {"self", "self"}});
     CCArmature* armature = CCArmature::create("tree");
     CCBone* hand = armature->getBone("hand");
@@ -82,18 +90,52 @@ TEST_F(ArmatureNode, ParentsAreBuiltFirstAndCyclesEnd) {
     EXPECT_EQ(armature->getBone("self")->getParentBone(), nullptr);
     const bool aUnderB = armature->getBone("a")->getParentBone() == armature->getBone("b");
     const bool bUnderA = armature->getBone("b")->getParentBone() == armature->getBone("a");
-    EXPECT_NE(aUnderB, bUnderA);  // one of the two is a top bone
-    armature->update(0.f);        // and the tree walk ends
+    EXPECT_NE(aUnderB, bUnderA); // one of the two is a top bone
+    armature->update(0.f);       // and the tree walk ends
 }
 
-TEST_F(ArmatureNode, ChangeBoneParentNeverListsATopBoneTwiceNorMakesACycle) {
+// A file whose bones chain 100,000 deep, each the parent of the next: every bone is built,
+// the chain cut into top bones so that no bone lies more than 1,024 levels down, and the
+// armature updates and draws.
+TEST_F(ArmatureNode, AFileChainingBonesPastTheDepthBoundIsCutIntoTopBones)
+{
+    const int count = 100000;
+    std::string xml = "<skeleton name=\"chain\" version=\"2.0\"><armatures><armature name=\"chain\">";
+    for (int i = 0; i < count; ++i) {
+        xml += "<b name=\"b" + std::to_string(i) + "\"";
+        if (i > 0)
+            xml += " parent=\"b" + std::to_string(i - 1) + "\"";
+        xml += "/>";
+    }
+    xml += "</armature></armatures></skeleton>";
+    manager()->addArmatureFileInfo(writeFile("chain.xml", xml).c_str());
+    testing::internal::CaptureStdout();
+    CCArmature* armature = CCArmature::create("chain");
+    const std::string log = testing::internal::GetCapturedStdout();
+    ASSERT_NE(armature, nullptr);
+    EXPECT_EQ(armature->getBoneDic()->count(), static_cast<unsigned>(count));
+    EXPECT_NE(log.find("more than 1024 levels deep"), std::string::npos);
+    unsigned deepest = 0;
+    for (int i = 0; i < count; ++i) {
+        unsigned depth = 0;
+        for (CCBone* up = armature->getBone(("b" + std::to_string(i)).c_str())->getParentBone(); up && depth <= 1024;
+             up = up->getParentBone())
+            ++depth;
+        deepest = std::max(deepest, depth);
+    }
+    EXPECT_LE(deepest, 1024u);
+    showInScene(armature);
+}
+
+TEST_F(ArmatureNode, ChangeBoneParentNeverListsATopBoneTwiceNorMakesACycle)
+{
     define("tree", {{"arm", ""}, {"hand", "arm"}});
     CCArmature* armature = CCArmature::create("tree");
     CCBone* arm = armature->getBone("arm");
     CCBone* hand = armature->getBone("hand");
     armature->changeBoneParent(arm, "nobody");
     armature->changeBoneParent(arm, "");
-    armature->changeBoneParent(arm, "hand");  // its own child: refused
+    armature->changeBoneParent(arm, "hand"); // its own child: refused
     EXPECT_EQ(arm->getParentBone(), nullptr);
     armature->changeBoneParent(hand, "");
     EXPECT_EQ(hand->getParentBone(), nullptr);
@@ -106,7 +148,8 @@ TEST_F(ArmatureNode, ChangeBoneParentNeverListsATopBoneTwiceNorMakesACycle) {
     EXPECT_FLOAT_EQ(hand->nodeToArmatureTransform().tx, 1.f);
 }
 
-TEST_F(ArmatureNode, DisplayNamesResolveToPngFramesAndMissingIndexesHide) {
+TEST_F(ArmatureNode, DisplayNamesResolveToPngFramesAndMissingIndexesHide)
+{
     armaturetest::loadHero();
     CCSpriteFrameCache* cache = CCSpriteFrameCache::sharedSpriteFrameCache();
     cache->addSpriteFrame(cache->spriteFrameByName("leg.png"), "arm.old.png");
@@ -119,17 +162,18 @@ TEST_F(ArmatureNode, DisplayNamesResolveToPngFramesAndMissingIndexesHide) {
         ASSERT_NE(skin, nullptr) << i;
         EXPECT_EQ(skin->getDisplayName(), expected[i]) << i;
     }
-    EXPECT_EQ(displays->getDecorativeDisplayByIndex(4)->getDisplay(), nullptr);  // no such frame
+    EXPECT_EQ(displays->getDecorativeDisplayByIndex(4)->getDisplay(), nullptr); // no such frame
 
     bone->changeDisplayByIndex(1, false);
     EXPECT_EQ(bone->getDisplayRenderNodeType(), DISPLAY_SPRITE);
-    EXPECT_FLOAT_EQ(bone->getDisplayRenderNode()->getAnchorPoint().x, 0.5f);  // the texture's pivot
+    EXPECT_FLOAT_EQ(bone->getDisplayRenderNode()->getAnchorPoint().x, 0.5f); // the texture's pivot
     bone->changeDisplayByIndex(99, false);
     EXPECT_EQ(bone->getDisplayRenderNode(), nullptr);
     EXPECT_EQ(displays->getCurrentDisplayIndex(), -1);
 }
 
-TEST_F(ArmatureNode, PoseColourTintsTheDisplay) {
+TEST_F(ArmatureNode, PoseColourTintsTheDisplay)
+{
     armaturetest::loadHero();
     define("tint", {{"b", ""}}, {"arm.png"});
     CCBone* bone = CCArmature::create("tint")->getBone("b");
@@ -147,22 +191,26 @@ TEST_F(ArmatureNode, PoseColourTintsTheDisplay) {
     EXPECT_EQ(skin->getOpacity(), 128);
 }
 
-TEST_F(ArmatureNode, TimeZoomZeroFreezesTheMovement) {
+TEST_F(ArmatureNode, TimeZoomZeroFreezesTheMovement)
+{
     armaturetest::loadHero();
     CCArmature* armature = CCArmature::create("hero");
     armature->getAnimation()->play("walk");
-    for (int i = 0; i < 10; ++i) armature->update(1.f / 60);
+    for (int i = 0; i < 10; ++i)
+        armature->update(1.f / 60);
     CCBone* arm = armature->getBone("arm");
     const float skew = arm->getPoseData()->skewX;
     armature->setTimeZoom(0.f);
-    for (int i = 0; i < 10; ++i) armature->update(1.f / 60);
+    for (int i = 0; i < 10; ++i)
+        armature->update(1.f / 60);
     EXPECT_FLOAT_EQ(arm->getPoseData()->skewX, skew);
     armature->setTimeZoom(1.f);
     armature->update(1.f / 60);
     EXPECT_NE(arm->getPoseData()->skewX, skew);
 }
 
-TEST_F(ArmatureNode, ArmaturesShownInsideThemselvesStop) {
+TEST_F(ArmatureNode, ArmaturesShownInsideThemselvesStop)
+{
     CCArmatureData* armature = CCArmatureData::create();
     armature->name = "loop";
     CCBoneData* bone = CCBoneData::create();
@@ -179,7 +227,8 @@ TEST_F(ArmatureNode, ArmaturesShownInsideThemselvesStop) {
     EXPECT_EQ(inner->getBoneDic()->count(), 0u);
 }
 
-TEST_F(ArmatureNode, ParticleDisplaysFollowTheBonesPlaceAndScaleButNotItsTurn) {
+TEST_F(ArmatureNode, ParticleDisplaysFollowTheBonesPlaceAndScaleButNotItsTurn)
+{
     define("fx", {{"b", ""}});
     CCArmature* armature = CCArmature::create("fx");
     CCBone* bone = armature->getBone("b");
@@ -187,7 +236,7 @@ TEST_F(ArmatureNode, ParticleDisplaysFollowTheBonesPlaceAndScaleButNotItsTurn) {
     bone->addDisplay(particle, 0);
     bone->changeDisplayByIndex(0, false);
     EXPECT_EQ(bone->getDisplayRenderNodeType(), DISPLAY_PARTICLE);
-    EXPECT_EQ(particle->getParent(), armature);  // placed by the armature, not its child
+    EXPECT_EQ(particle->getParent(), armature); // placed by the armature, not its child
     EXPECT_EQ(armature->getChildrenCount(), 1u);
     CCFrameData* pose = bone->getPoseData();
     pose->x = 30.f;
@@ -203,13 +252,14 @@ TEST_F(ArmatureNode, ParticleDisplaysFollowTheBonesPlaceAndScaleButNotItsTurn) {
     EXPECT_FLOAT_EQ(particle->getRotation(), 0.f);
 }
 
-TEST_F(ArmatureNode, TheBoneDrawnLastWinsAPointTest) {
+TEST_F(ArmatureNode, TheBoneDrawnLastWinsAPointTest)
+{
     armaturetest::loadHero();
     CCArmature* armature = CCArmature::create("hero");
     armature->setPosition(CCPoint(100, 100));
     armature->update(0.f);
     armature->sortAllChildren();
-    EXPECT_EQ(armature->getBoneAtPoint(114, 100), armature->getBone("arm"));  // arm over body
+    EXPECT_EQ(armature->getBoneAtPoint(114, 100), armature->getBone("arm")); // arm over body
     EXPECT_EQ(armature->getBoneAtPoint(90, 110), armature->getBone("body"));
     EXPECT_EQ(armature->getBoneAtPoint(300, 300), nullptr);
     armature->getBone("arm")->getDisplayManager()->setVisible(false);
@@ -217,20 +267,25 @@ TEST_F(ArmatureNode, TheBoneDrawnLastWinsAPointTest) {
 }
 
 // Surface pixel of a design point (the 640 x 960 design sits 88 pixels above the bottom).
-std::vector<uint8_t> designPixel(int x, int y) { return luascene::surfacePixel(x, luascene::kLetterbox + y); }
+std::vector<uint8_t> designPixel(int x, int y)
+{
+    return luascene::surfacePixel(x, luascene::kLetterbox + y);
+}
 
-void expectHeroAt(int x, int y) {
-    const std::vector<uint8_t> red = designPixel(x - 8, y + 8);  // body
-    const std::vector<uint8_t> green = designPixel(x + 24, y);   // arm, over the body
-    const std::vector<uint8_t> blue = designPixel(x, y - 34);    // leg
+void expectHeroAt(int x, int y)
+{
+    const std::vector<uint8_t> red = designPixel(x - 8, y + 8); // body
+    const std::vector<uint8_t> green = designPixel(x + 24, y);  // arm, over the body
+    const std::vector<uint8_t> blue = designPixel(x, y - 34);   // leg
     EXPECT_EQ(red, (std::vector<uint8_t>{255, 0, 0, 255}));
     EXPECT_EQ(green, (std::vector<uint8_t>{0, 255, 0, 255}));
     EXPECT_EQ(blue, (std::vector<uint8_t>{0, 0, 255, 255}));
     const std::vector<uint8_t> beside = designPixel(x + 60, y);
-    EXPECT_EQ(beside[0] + beside[1] + beside[2], 0);  // nothing beside it
+    EXPECT_EQ(beside[0] + beside[1] + beside[2], 0); // nothing beside it
 }
 
-TEST_F(ArmatureNode, TheHeroDrawsFromItsXmlAndJsonFilesAndWalks) {
+TEST_F(ArmatureNode, TheHeroDrawsFromItsXmlAndJsonFilesAndWalks)
+{
     for (const char* file : {"hero.xml", "hero.json"}) {
         SCOPED_TRACE(file);
         CCArmatureDataManager::purge();
@@ -245,11 +300,12 @@ TEST_F(ArmatureNode, TheHeroDrawsFromItsXmlAndJsonFilesAndWalks) {
         expectHeroAt(320, 480);
 
         armature->getAnimation()->play("walk");
-        for (int i = 0; i < 30; ++i) luascene::drawFrame();
+        for (int i = 0; i < 30; ++i)
+            luascene::drawFrame();
         EXPECT_EQ(armature->getAnimation()->getCurrentMovementID(), "walk");
         EXPECT_NE(armature->getBone("arm")->getPoseData()->skewX, 0.f);
         expectHeroAt(320, 480);
     }
 }
 
-}  // namespace
+} // namespace

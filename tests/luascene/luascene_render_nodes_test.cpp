@@ -126,6 +126,41 @@ TEST_F(RenderNodeBindings, MatrixArrayAndStack)
               "error in function 'kmGLRotatef'.\n     argument #4 is '[no object]'; 'number' expected.\n");
 }
 
+// A scheduled function that pushes a million matrices, moves the top one and leaves the
+// projection stack current, every frame: each frame still draws the scene in place, from
+// stacks put back to one matrix each, with one log line and without the pushes piling up.
+TEST_F(RenderNodeBindings, MatricesAScriptLeavesPushedArePutBackEachFrame)
+{
+    ASSERT_EQ(run("scene = CCScene:create(); scene:addChild(CCLayerColor:create(ccc4(0, 0, 255, 255)))"
+                  "; square = CCLayerColor:create(ccc4(255, 0, 0, 255), 100, 100); square:setPosition(ccp(270, 430))"
+                  "; scene:addChild(square); CCDirector:sharedDirector():runWithScene(scene)"
+                  "; leaky = CCDirector:sharedDirector():getScheduler():scheduleScriptFunc(function()"
+                  "    for i = 1, 1000000 do kmGLPushMatrix() end"
+                  "    kmGLTranslatef(200, 0, 0); kmGLMatrixMode(5889); kmGLPushMatrix()"
+                  "  end, 0, false)"),
+              "");
+    const int y = luascene::kLetterbox + 480;
+    testing::internal::CaptureStdout();
+    luascene::drawFrame();
+    const size_t afterFirst = testsupport::residentBytes();
+    for (int frame = 1; frame <= 4; ++frame) {
+        SCOPED_TRACE(frame);
+        if (frame > 1)
+            luascene::drawFrame();
+        EXPECT_EQ(luascene::surfacePixel(320, y), (std::vector<uint8_t>{255, 0, 0, 255})) << "the square in place";
+        EXPECT_EQ(luascene::surfacePixel(520, y), (std::vector<uint8_t>{0, 0, 255, 255})) << "not 200 to the right";
+        for (unsigned int mode : {host::KM_GL_MODELVIEW, host::KM_GL_PROJECTION, host::KM_GL_TEXTURE})
+            EXPECT_EQ(kmGLStackDepth(mode), 1u) << mode;
+    }
+    const std::string log = testing::internal::GetCapturedStdout();
+    EXPECT_LT(testsupport::residentBytes(), afterFirst + (64u << 20)) << "three frames of a million pushes each";
+    const std::string line = "matrices were pushed and never popped";
+    const size_t first = log.find(line);
+    EXPECT_NE(first, std::string::npos) << log;
+    EXPECT_EQ(log.find(line, first + 1), std::string::npos) << "logged once";
+    ASSERT_EQ(run("CCDirector:sharedDirector():getScheduler():unscheduleScriptEntry(leaky)"), "");
+}
+
 TEST_F(RenderNodeBindings, ViewColourProtocolAndFileUtilities)
 {
     ASSERT_EQ(run("v = CCEGLView:sharedOpenGLView(); v:setDesignResolutionSize(640, 960, 2.7)"), "");

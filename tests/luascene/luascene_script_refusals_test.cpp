@@ -59,6 +59,48 @@ TEST_F(ScriptRefusals, NodeLoopsAreRefused)
     showAndDraw("a");
 }
 
+// Every way into the scene graph refuses a subtree that would leave the tree more than 1,024
+// levels deep (a deep subtree under a deep parent as well), with one log line, and takes one
+// that just fits.
+TEST_F(ScriptRefusals, TreesPastTheDepthBoundAreRefused)
+{
+    const std::string png = luascene::solidPng("deep.png", 4, 4, 9, 9, 9);
+    // `chain(n)`: a fresh chain of n nodes, its top returned (n - 1 levels below it). p424 lies
+    // 424 levels below its top, the others 425.
+    ASSERT_EQ(run("function chain(n) local top = CCNode:create(); local bottom = top"
+                  "  for i = 2, n do local c = CCNode:create(); bottom:addChild(c); bottom = c end"
+                  "  return top, bottom end"
+                  "; root, p424 = chain(425); root:retain()"
+                  "; n425 = CCNode:create(); p424:addChild(n425); s425 = CCSprite:create('" +
+                  png +
+                  "'); p424:addChild(s425)"
+                  "; batch425 = CCParticleBatchNode:create('" +
+                  png + "'); p424:addChild(batch425)"),
+              "");
+    const struct
+    {
+        const char* attach; // sets `made` and tries to hang it in the tree
+        bool refused;
+    } cases[] = {
+        {"made = chain(600); p424:addChild(made); kept = made", false},
+        {"made = chain(600); n425:addChild(made)", true},
+        {"made = chain(600); n425:addChild(made, 1)", true},
+        {"made = chain(600); n425:addChild(made, 1, 2)", true},
+        {"made = chain(600); s425:addChild(made)", true},
+        {"made = CCParticleFire:create(); made:addChild((chain(599))); batch425:addChild(made)", true},
+        {"made = kept; made:retain(); made:removeFromParentAndCleanup(false); n425:addChild(made)", true},
+    };
+    const std::string refusal = "Node: a child is refused: the tree would be more than 1024 levels deep";
+    for (const auto& c : cases) {
+        const std::string log = logOf(c.attach);
+        const size_t line = log.find(refusal);
+        EXPECT_EQ(line != std::string::npos, c.refused) << c.attach << "\n" << log;
+        EXPECT_EQ(log.find(refusal, line + 1), std::string::npos) << "one line: " << c.attach;
+        EXPECT_EQ(eval("made:getParent() == nil"), c.refused ? "true" : "false") << c.attach;
+    }
+    ASSERT_EQ(run("kept:release(); root:release()"), "");
+}
+
 // A table standing for an object of another class (tolua.inherit) reaches field accessors
 // through its class table: the receiver is checked, not read as the accessor's record.
 TEST_F(ScriptRefusals, FieldAccessorsCheckTheirReceiver)

@@ -477,7 +477,7 @@ TEST_F(NodeTreeTest, LoopCheckOfAChainIsShortFromEitherEnd)
         ++steps;
         return const_cast<CCNode*>(node)->getChildren();
     };
-    const int depth = 3000;
+    const int depth = 500; // built from both ends: 1,000 levels, within the depth bound
     CCNode* top = CCNode::create();
     CCNode* bottom = top;
     size_t most = 0;
