@@ -136,4 +136,20 @@ TEST_F(TileMapBindingTest, ParticleSystemsAndBatchNode)
             "collectgarbage()");
 }
 
+// A plain system, which a script makes from a description, is held to the particles a quad
+// system may hold: a script's count would otherwise size its pool.
+TEST_F(TileMapBindingTest, APlainSystemHoldsNoMoreParticlesThanTheLimit)
+{
+    const std::string description = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><plist version=\"1.0\"><dict>"
+                                    "<key>maxParticles</key><integer>10</integer>"
+                                    "<key>textureFileName</key><string>tiles.png</string></dict></plist>";
+    rendertest::writeFile(eval("dir") + "/plain.plist",
+                          std::vector<unsigned char>(description.begin(), description.end()));
+    mustRun("p = CCParticleSystem:create(dir .. '/plain.plist'); p:retain()");
+    EXPECT_EQ(eval("tolua.type(p)"), "CCParticleSystem");
+    EXPECT_EQ(eval("p:initWithTotalParticles(16385)"), "false");
+    EXPECT_EQ(eval("p:getTotalParticles()"), "10");
+    mustRun("p:release()");
+}
+
 } // namespace
