@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "engine/base/CCLog.h"
 #include "engine/base/CCPointExtension.h"
 #include "engine/render/CCParticleBatchNode.h"
 #include "engine/render/CCTexture2D.h"
@@ -65,6 +66,11 @@ bool CCParticleSystem::init()
 
 bool CCParticleSystem::initWithTotalParticles(unsigned int numberOfParticles)
 {
+    // Every kind of system, the plain one a script can make included, holds at most the limit.
+    if (numberOfParticles > kMaxParticles) {
+        CCLogMessage("ParticleSystem: %u particles exceed the limit of %u", numberOfParticles, kMaxParticles);
+        return false;
+    }
     m_uTotalParticles = numberOfParticles;
     std::free(m_pParticles);
     m_pParticles = nullptr;

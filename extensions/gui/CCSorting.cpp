@@ -20,15 +20,19 @@ unsigned int CCArrayForObjectSorting::sortedIndexOf(CCSortableObject* object)
 {
     if (!object)
         return CC_INVALID_INDEX;
+    // The first element whose id is not below the object's. The elements are in id order, so a
+    // binary search finds it: a table view inserts every cell it shows, one walk each was quadratic.
     const unsigned int id = object->getObjectID();
-    unsigned int prev = 0;
-    for (unsigned int i = 0; i < count(); ++i) {
-        const unsigned int current = sortableAt(i)->getObjectID();
-        if (current == id || (prev <= id && id < current))
-            return i;
-        prev = current;
+    unsigned int low = 0;
+    unsigned int high = count();
+    while (low < high) {
+        const unsigned int middle = low + (high - low) / 2;
+        if (sortableAt(middle)->getObjectID() < id)
+            low = middle + 1;
+        else
+            high = middle;
     }
-    return count();
+    return low;
 }
 
 void CCArrayForObjectSorting::insertSorted(CCSortableObject* object)

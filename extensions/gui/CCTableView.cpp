@@ -1,11 +1,29 @@
 // The table view (see the header).
 #include "extensions/gui/CCTableView.h"
 
+#include <algorithm>
+
+#include "engine/base/CCLog.h"
 #include "engine/base/ccRetainedRef.h"
 #include "engine/runtime/CCTouch.h"
 
 namespace engine {
 namespace extension {
+
+namespace {
+// The most cells a table holds. A count is whatever a script's handler answers, and every cell
+// costs a size question when the positions are taken: a huge count never finished.
+constexpr unsigned int kMaxCellCount = 1u << 16;
+
+// The most cells a view of this length shows when no cell is shorter than a point: one per
+// point, and a part of one more at each end. Cells without length would all be in view at once.
+unsigned int mostCellsInView(float length)
+{
+    if (!(length > 0))
+        return 2;
+    return length < static_cast<float>(kMaxCellCount) ? static_cast<unsigned int>(length) + 2 : kMaxCellCount;
+}
+} // namespace
 
 CCTableView::CCTableView() = default;
 
@@ -41,9 +59,14 @@ bool CCTableView::initWithViewSize(CCSize size, CCNode* container)
     return true;
 }
 
-unsigned int CCTableView::cellCount()
+unsigned int CCTableView::askedCellCount()
 {
     return m_dataSource ? m_dataSource->numberOfCellsInTableView(this) : 0;
+}
+
+unsigned int CCTableView::cellCount()
+{
+    return std::min(askedCellCount(), kMaxCellCount);
 }
 
 unsigned int CCTableView::usedCellCount() const
@@ -74,8 +97,11 @@ void CCTableView::unregisterAllScriptHandler()
 
 void CCTableView::_updateCellPositions()
 {
-    const unsigned int count = cellCount();
-    m_cellsPositions.resize(count + 1);
+    const unsigned int asked = askedCellCount();
+    if (asked > kMaxCellCount)
+        CCLogMessage("TableView: %u cells shown, not %u (the most a table holds)", kMaxCellCount, asked);
+    const unsigned int count = std::min(asked, kMaxCellCount);
+    m_cellsPositions.resize(static_cast<size_t>(count) + 1);
     if (count == 0)
         return;
     float current = 0.0f;
@@ -108,8 +134,11 @@ void CCTableView::_updateContentSize()
 
 CCPoint CCTableView::__offsetFromIndex(unsigned int index)
 {
-    return getDirection() == kCCScrollViewDirectionHorizontal ? CCPoint(m_cellsPositions[index], 0)
-                                                              : CCPoint(0, m_cellsPositions[index]);
+    // A count that grew since the positions were taken (a script adding rows without a reload)
+    // names cells that have no position yet: they wait at the end.
+    const float position =
+        m_cellsPositions.empty() ? 0.0f : m_cellsPositions[std::min<size_t>(index, m_cellsPositions.size() - 1)];
+    return getDirection() == kCCScrollViewDirectionHorizontal ? CCPoint(position, 0) : CCPoint(0, position);
 }
 
 CCPoint CCTableView::_offsetFromIndex(unsigned int index)
@@ -308,6 +337,8 @@ void CCTableView::scrollViewDidScroll(CCScrollView* view)
     unsigned int endIdx = _indexFromOffset(offset);
     if (endIdx == CC_INVALID_INDEX)
         endIdx = count - 1;
+    const float length = getDirection() == kCCScrollViewDirectionHorizontal ? m_viewSize.width : m_viewSize.height;
+    endIdx = std::min(endIdx, startIdx + mostCellsInView(length) - 1);
 
     while (m_cellsUsed->count() > 0) {
         auto* cell = static_cast<CCTableViewCell*>(m_cellsUsed->objectAtIndex(0));

@@ -98,6 +98,8 @@ class CCTableView : public CCScrollView, public CCScrollViewDelegate
     void _setIndexForCell(unsigned int index, CCTableViewCell* cell);
     void _addCellIfNecessary(CCTableViewCell* cell);
     void _updateCellPositions();
+    unsigned int askedCellCount();
+    // The data source's count, bounded.
     unsigned int cellCount();
     void forgetTouchedCell();
 

@@ -4,6 +4,7 @@
 #include "engine/base/CCArray.h"
 #include "engine/base/CCDictionary.h"
 #include "engine/base/CCDouble.h"
+#include "engine/base/ccRetainedRef.h"
 #include "scripting/lua/CCLuaEngine.h"
 #include "scripting/lua/LuaBindingSupport.h"
 
@@ -30,6 +31,15 @@ int sendTableEvent(int event, CCTableView* table, const unsigned int* index, CCO
     if (handler == 0)
         return 0;
     return engine->sendTableViewEvent(event, table, handler, index, cell, results);
+}
+
+// The answers of the table's handler of a data-source event. A table asks once per cell and
+// per scroll, many times in a frame: the answers go with the call, not with the frame.
+RetainedRef<CCArray> askTable(int event, CCTableView* table, const unsigned int* index)
+{
+    auto results = RetainedRef<CCArray>::adopt(new CCArray());
+    sendTableEvent(event, table, index, nullptr, results);
+    return results;
 }
 
 } // namespace
@@ -74,8 +84,7 @@ void LUA_TableViewDelegate::tableCellWillRecycle(CCTableView* table, CCTableView
 
 CCSize LUA_TableViewDataSource::tableCellSizeForIndex(CCTableView* table, unsigned int idx)
 {
-    CCArray* results = CCArray::create();
-    sendTableEvent(kTableCellSizeForIndex, table, &idx, nullptr, results);
+    const RetainedRef<CCArray> results = askTable(kTableCellSizeForIndex, table, &idx);
     if (results->count() != 2)
         return CCSize(0, 0);
     auto* width = dynamic_cast<CCDouble*>(results->objectAtIndex(0));
@@ -87,15 +96,19 @@ CCSize LUA_TableViewDataSource::tableCellSizeForIndex(CCTableView* table, unsign
 
 CCTableViewCell* LUA_TableViewDataSource::cellForIndex(CCTableView* table, unsigned int idx)
 {
-    CCArray* results = CCArray::create();
-    sendTableEvent(kTableCellSizeAtIndex, table, &idx, nullptr, results);
-    return results->count() > 0 ? dynamic_cast<CCTableViewCell*>(results->objectAtIndex(0)) : nullptr;
+    const RetainedRef<CCArray> results = askTable(kTableCellSizeAtIndex, table, &idx);
+    auto* cell = results->count() > 0 ? dynamic_cast<CCTableViewCell*>(results->objectAtIndex(0)) : nullptr;
+    // The answers go with the call: the cell lives to the end of the frame, whoever else holds it.
+    if (cell) {
+        cell->retain();
+        cell->autorelease();
+    }
+    return cell;
 }
 
 unsigned int LUA_TableViewDataSource::numberOfCellsInTableView(CCTableView* table)
 {
-    CCArray* results = CCArray::create();
-    sendTableEvent(kNumberOfCellsInTableView, table, nullptr, nullptr, results);
+    const RetainedRef<CCArray> results = askTable(kNumberOfCellsInTableView, table, nullptr);
     auto* count = results->count() > 0 ? dynamic_cast<CCDouble*>(results->objectAtIndex(0)) : nullptr;
     return count ? script::toUInt32(count->getValue()) : 0;
 }

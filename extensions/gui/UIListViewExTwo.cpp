@@ -74,6 +74,8 @@ UIWidget* UIListViewExTwo::liveItem(unsigned position) const
 // ---------------------------------------------------------------- geometry
 
 namespace {
+constexpr float kMinPitch = 1.0f;
+
 // A count of rows from a size a script may have made negative, huge or not a number.
 int rowCount(float rows)
 {
@@ -92,9 +94,10 @@ int UIListViewExTwo::computeFirstIndex() const
 
 int UIListViewExTwo::itemsNeeded() const
 {
-    if (!(pitch() > 0))
-        return m_initNum;
-    return rowCount((m_itemsMargin + m_size.height) / pitch() + 2);
+    // Rows thinner than a point show no more of the list: no more items than rows of one point.
+    const int needed = rowCount((m_itemsMargin + m_size.height) / std::max(kMinPitch, pitch()) + 2);
+    // Items without height cannot be recycled: only the initial ones are made.
+    return pitch() > 0 ? needed : std::min(m_initNum, needed);
 }
 
 void UIListViewExTwo::applyInnerSizeIfDirty()
@@ -116,12 +119,16 @@ void UIListViewExTwo::applyInnerSize()
 
 void UIListViewExTwo::placeItems()
 {
+    for (unsigned i = 0; i < m_items->count(); ++i)
+        placeItem(i);
+}
+
+void UIListViewExTwo::placeItem(unsigned position)
+{
+    UIWidget* item = liveItem(position);
     const float top = m_innerContainer->getContentSize().height;
-    for (unsigned i = 0; i < m_items->count(); ++i) {
-        UIWidget* item = liveItem(i);
-        const float y = std::trunc(top - pitch() * static_cast<float>(static_cast<int>(i) + m_firstIndex));
-        item->setPosition(CCPoint(item->getPosition().x, y));
-    }
+    const float y = std::trunc(top - pitch() * static_cast<float>(static_cast<int>(position) + m_firstIndex));
+    item->setPosition(CCPoint(item->getPosition().x, y));
 }
 
 // ---------------------------------------------------------------- items
@@ -160,7 +167,8 @@ bool UIListViewExTwo::appendItem()
     const int position = static_cast<int>(m_items->count());
     item->setAnchorPoint(CCPoint(0, 1));
     m_items->addObject(item);
-    placeItems();
+    // The others stand where they were: placing them all again made a long list quadratic.
+    placeItem(static_cast<unsigned>(position));
     addChild(item);
     sendItemEvent(LISTVIEWEXTWO_EVENT_UPDATE_ITEM, position + m_firstIndex, item);
     sendItemEvent(LISTVIEWEXTWO_EVENT_CREATE_ITEM, position, item);

@@ -52,6 +52,7 @@ class UIListViewExTwo : public UIScrollView
     // Loads, places and reports one more item at the end; false when the item file gives none.
     bool appendItem();
     void placeItems();
+    void placeItem(unsigned position);
     void recycle(int newFirstIndex);
     void sendItemEvent(int event, int index, UIWidget* item);
     UIWidget* liveItem(unsigned position) const;

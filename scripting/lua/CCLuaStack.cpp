@@ -11,6 +11,7 @@
 #include "engine/base/CCBool.h"
 #include "engine/base/CCDouble.h"
 #include "engine/base/CCString.h"
+#include "engine/base/ccRetainedRef.h"
 #include "engine/platform/ios/CCFileUtils.h"
 #include "scripting/lua/LuaBindingSupport.h"
 #include "scripting/lua/LuaEngineRegistration.h"
@@ -50,6 +51,25 @@ std::vector<CCLuaStack::RegistrationHook>& registrationHooks()
 {
     static std::vector<CCLuaStack::RegistrationHook> hooks;
     return hooks;
+}
+
+// The value on top of the stack as an object for a results array, null when it holds none.
+// Boxed values belong to the array alone: a caller that asks once per table cell leaves
+// nothing behind in the frame's pool.
+RetainedRef<CCObject> topResult(lua_State* L)
+{
+    switch (lua_type(L, -1)) {
+    case LUA_TBOOLEAN:
+        return RetainedRef<CCObject>::adopt(new CCBool(lua_toboolean(L, -1) != 0));
+    case LUA_TNUMBER:
+        return RetainedRef<CCObject>::adopt(new CCDouble(lua_tonumber(L, -1)));
+    case LUA_TSTRING:
+        return RetainedRef<CCObject>::adopt(new CCString(lua_tostring(L, -1)));
+    case LUA_TUSERDATA:
+        return RetainedRef<CCObject>(static_cast<CCObject*>(tolua_tousertype(L, -1, nullptr)));
+    default:
+        return {};
+    }
 }
 
 } // namespace
@@ -368,25 +388,8 @@ int CCLuaStack::callHandlerForArray(int handler, int argCount, int resultCount, 
         return 0;
     }
     for (int i = 0; i < resultCount; ++i) {
-        switch (lua_type(m_state, -1)) {
-        case LUA_TBOOLEAN:
-            results->addObject(CCBool::create(lua_toboolean(m_state, -1) != 0));
-            break;
-        case LUA_TNUMBER:
-            results->addObject(CCDouble::create(lua_tonumber(m_state, -1)));
-            break;
-        case LUA_TSTRING:
-            results->addObject(CCString::create(lua_tostring(m_state, -1)));
-            break;
-        case LUA_TUSERDATA: {
-            CCObject* object = static_cast<CCObject*>(tolua_tousertype(m_state, -1, nullptr));
-            if (object)
-                results->addObject(object);
-            break;
-        }
-        default:
-            break;
-        }
+        if (const RetainedRef<CCObject> value = topResult(m_state))
+            results->addObject(value);
         lua_pop(m_state, 1);
     }
     lua_settop(m_state, 0);

@@ -331,6 +331,41 @@ TEST_F(TableView, DequeueOffersAScrolledOutCellFirst)
     EXPECT_FALSE(list->dequeueCell());
 }
 
+// The cells in use are kept in index order; each cell shown finds its place by a search, so a
+// tall view of short cells reads a few indexes per cell, not every cell already shown.
+TEST_F(TableView, ShowingManyCellsReadsAFewIndexesPerCell)
+{
+    struct CountingCell : CCTableViewCell
+    {
+        explicit CountingCell(int& reads) : reads(reads) {}
+        unsigned int getObjectID() override
+        {
+            ++reads;
+            return CCTableViewCell::getObjectID();
+        }
+        int& reads;
+    };
+    struct CountingSource : Source
+    {
+        int reads = 0;
+        CCTableViewCell* cellForIndex(CCTableView*, unsigned int) override
+        {
+            ++cellsAsked;
+            auto* cell = new CountingCell(reads);
+            cell->init();
+            cell->autorelease();
+            return cell;
+        }
+    };
+    CountingSource source;
+    source.count = 5000;
+    source.size = CCSize(300, 1);
+    CCTableView* tall = CCTableView::create(&source, CCSize(300, 4000));
+    tall->reloadData();
+    ASSERT_EQ(tall->usedCellCount(), 4001u);
+    EXPECT_LT(source.reads, source.cellsAsked * 16); // 16 halvings find a place among 65536 cells
+}
+
 TEST_F(TableView, FillOrderChangeReloadsAndRemovingRenumbersFollowers)
 {
     Source source;

@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 #include <vector>
 
+#include "engine/base/CCAutoreleasePool.h"
 #include "engine/platform/ios/CCFileUtils.h"
 #include "extensions/gui/LuaScrollTableBindings.h"
 #include "extensions/lua/LuaExtensionModules.h"
@@ -82,6 +84,11 @@ TEST(LuaControlsRegistration, ModulesInOrderWithBasesCollectorsAndCounts)
     EXPECT_EQ(luatest::eval(L, "CCInteger:new(-7.9):getValue()"), "-7");
 }
 
+unsigned int pooledObjects()
+{
+    return CCAutoreleasePoolStack::sharedPoolStack()->getCurrentPool()->count();
+}
+
 void typeText(const char* utf8)
 {
     SDL_Event e = {};
@@ -119,6 +126,23 @@ class LuaControls : public controls::ControlTest
         controls::ControlTest::TearDown();
     }
     void ok(const std::string& code) { ASSERT_EQ(run(code), "") << code; }
+    // A 300 x 300 table in the global t with handlers counting what it asks (in the globals
+    // sizes and cells): `rows` rows of square cells of side `side`, each cell taken from the free
+    // queue or made.
+    extension::CCTableView* countingTable(const std::string& rows, const std::string& side)
+    {
+        ok("t = CCTableView:create(CCSize(300, 300)) sizes, cells = 0, 0"
+           " t:registerScriptHandler(function() return " +
+           rows +
+           " end, CCTableView.kNumberOfCellsInTableView)"
+           " t:registerScriptHandler(function() sizes = sizes + 1 return " +
+           side + ", " + side +
+           " end, CCTableView.kTableCellSizeForIndex)"
+           " t:registerScriptHandler(function(tv) cells = cells + 1 return tv:dequeueCell() or CCTableViewCell:new()"
+           " end, CCTableView.kTableCellSizeAtIndex)");
+        return luatest::global<extension::CCTableView>(L, "t");
+    }
+    int number(const std::string& expression) { return std::stoi(eval(expression)); }
     // Places the Lua global `name` (a node) on the stage at a design point.
     void place(const char* name, float x, float y)
     {
@@ -359,6 +383,42 @@ TEST_F(LuaControls, TableViewFedByLuaAndItsCells)
     ok("cell:reset()");
     EXPECT_EQ(eval("cell:getIdx() .. ' ' .. cell:getObjectID()"), "4294967295 4294967295");
     EXPECT_EQ(eval("tostring(CCTableView:new():dequeueCell())"), "nil");
+}
+
+// A count is whatever the handler answers: the table holds at most 65536 cells, asks one size
+// per cell it holds, and its questions leave nothing behind in the frame's pool.
+TEST_F(LuaControls, AHugeTableCountIsBoundedAndItsQuestionsLeaveNothingBehind)
+{
+    for (const char* rows : {"4294967295", "2^20"}) {
+        SCOPED_TRACE(rows);
+        extension::CCTableView* table = countingTable(rows, "10");
+        const unsigned int pooled = pooledObjects();
+        ok("t:reloadData() t:setContentOffset(CCPoint(0, -300000))");
+        EXPECT_EQ(number("sizes"), 65536);
+        EXPECT_EQ(number("t:getContentSize().height"), 655360);
+        EXPECT_LE(table->usedCellCount(), 32u); // 300 points of 10-point cells and a part at each end
+        EXPECT_LE(pooledObjects(), pooled + 4u * number("cells"));
+    }
+}
+
+// Cells without length are all in view at once: a pass makes no more of them than cells of one
+// point would need.
+TEST_F(LuaControls, TableCellsWithoutLengthAreMadeOnlyAsFarAsTheViewReaches)
+{
+    extension::CCTableView* table = countingTable("100000", "0");
+    ok("t:reloadData()");
+    EXPECT_EQ(number("cells"), 302);
+    EXPECT_EQ(table->usedCellCount(), 302u);
+}
+
+// A script adding rows without a reload: the count outgrows the positions taken, and a cell
+// the new count names waits at the end of the content instead of being placed from past it.
+TEST_F(LuaControls, TableRowsAddedWithoutAReloadWaitAtTheEnd)
+{
+    extension::CCTableView* table = countingTable("rows", "10");
+    ok("rows = 3 t:reloadData() rows = 60000 t:setContentOffset(CCPoint(0, -100))");
+    ASSERT_EQ(table->usedCellCount(), 1u);
+    EXPECT_EQ(eval("t:cellAtIndex(59999):getPositionY()"), "30");
 }
 
 } // namespace

@@ -1,11 +1,16 @@
 // The scrolling and input widgets as scripts see them: the item list's unsigned indexes and
 // copies, the scroll-interface and delegate views, the text field's decided flags and its
 // refused listeners, the page view's page-turn events, the layout reader's own size type, and
-// the recycling list's four-argument events, its constructors and its released handlers.
+// the recycling list's four-argument events, its constructors, its released handlers and the
+// items it makes.
 #include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
 
 #include "engine/platform/ios/CCFileUtils.h"
 #include "tests/luawidgets/luawidgets_support.h"
+#include "tests/support/TestSupport.h"
 
 using namespace engine;
 using namespace engine::extension;
@@ -25,6 +30,15 @@ class LuaContainers : public LuaWidgets
     {
         CCFileUtils::sharedFileUtils()->dropSearchPath(APP_RESOURCES);
         LuaWidgets::TearDown();
+    }
+    // A layout file of one panel 100 points wide and `height` high; returns its path.
+    static std::string itemFile(const std::string& name, int height)
+    {
+        static const std::string dir = testsupport::makeTempDir("luacontainers");
+        const std::string path = dir + "/" + name;
+        std::ofstream(path) << R"({"widgetTree":{"classname":"Panel","options":{"width":100,"height":)" << height
+                            << "}}}";
+        return path;
     }
 };
 
@@ -219,6 +233,37 @@ TEST_F(LuaContainers, RecyclingListConstructorsGiveBackOnlyTheScriptsReference)
                       "e:update(0.1); e:setSize(CCSize(10, -3e38)); e:update(0.1); e:setSize(CCSize(10, 3e38));"
                       "e:update(0.1)"),
               "");
+}
+
+// A recycling list whose items have no height cannot recycle them: however large the initial
+// number a script sets, it makes no more items than rows of one point would fill the view with.
+TEST_F(LuaContainers, RecyclingListOfFlatItemsStopsAtRowsOfAPoint)
+{
+    ok("flat = '" + itemFile("flat.json", 0) +
+       "'\n"
+       "made = 0\n"
+       "list = UIListViewExTwo:create(); list:setItemModel(flat); list:setSize(CCSize(100, 100))\n"
+       "list:setInitNum(100000)\n"
+       "list:setListExTwoListener(function(l, event) if event == 1 then made = made + 1 end end)\n"
+       "layer:addWidget(list)\n"
+       "for frame = 1, 5 do list:update(1 / 60) end");
+    EXPECT_EQ(eval("made"), "102");
+}
+
+// Entering places each new item once, where it goes: the items made before it stay as the
+// handler left them (placing them all again for every new item made a long list quadratic).
+TEST_F(LuaContainers, RecyclingListPlacesEachItemOnceOnEntering)
+{
+    ok("thin = '" + itemFile("thin.json", 2) +
+       "'\n"
+       "list = UIListViewExTwo:create(); list:setItemModel(thin); list:setSize(CCSize(100, 100))\n"
+       "list:setInitNum(50)\n"
+       "list:setListExTwoListener(function(l, event, index, item)\n"
+       "  if event == 1 then item:setPosition(CCPoint(index, -7)) end end)\n"
+       "layer:addWidget(list)\n"
+       "marked = 0\n"
+       "for row = 0, 49 do if list:getItem(row):getPosition().y == -7 then marked = marked + 1 end end");
+    EXPECT_EQ(eval("marked"), "50");
 }
 
 TEST_F(LuaContainers, UnparentedWidgetsAreGoneAfterTheFrame)
