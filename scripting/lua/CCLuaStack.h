@@ -22,7 +22,8 @@ typedef std::map<std::string, ScriptValue> ScriptValueDict;
 typedef std::vector<ScriptValue> ScriptValueArray;
 
 // A tagged value for pushValueArg.
-struct ScriptValue {
+struct ScriptValue
+{
     enum Kind { kInt = 0, kFloat = 1, kBool = 2, kString = 3, kDict = 4, kArray = 5, kObject = 6 };
 
     union {
@@ -35,16 +36,53 @@ struct ScriptValue {
         CCObject* objectValue;
     };
     int kind = kInt;
-    const char* objectTypeName = nullptr;  // Lua type name of objectValue (kind 6 only)
+    const char* objectTypeName = nullptr; // Lua type name of objectValue (kind 6 only)
 
     ScriptValue() : intValue(0) {}
-    static ScriptValue ofInt(int v) { ScriptValue s; s.kind = kInt; s.intValue = v; return s; }
-    static ScriptValue ofFloat(float v) { ScriptValue s; s.kind = kFloat; s.floatValue = v; return s; }
-    static ScriptValue ofBool(bool v) { ScriptValue s; s.kind = kBool; s.boolValue = v; return s; }
-    static ScriptValue ofString(const char* v) { ScriptValue s; s.kind = kString; s.stringValue = v; return s; }
-    static ScriptValue ofDict(const ScriptValueDict* v) { ScriptValue s; s.kind = kDict; s.dictValue = v; return s; }
-    static ScriptValue ofArray(const ScriptValueArray* v) { ScriptValue s; s.kind = kArray; s.arrayValue = v; return s; }
-    static ScriptValue ofObject(CCObject* v, const char* type) {
+    static ScriptValue ofInt(int v)
+    {
+        ScriptValue s;
+        s.kind = kInt;
+        s.intValue = v;
+        return s;
+    }
+    static ScriptValue ofFloat(float v)
+    {
+        ScriptValue s;
+        s.kind = kFloat;
+        s.floatValue = v;
+        return s;
+    }
+    static ScriptValue ofBool(bool v)
+    {
+        ScriptValue s;
+        s.kind = kBool;
+        s.boolValue = v;
+        return s;
+    }
+    static ScriptValue ofString(const char* v)
+    {
+        ScriptValue s;
+        s.kind = kString;
+        s.stringValue = v;
+        return s;
+    }
+    static ScriptValue ofDict(const ScriptValueDict* v)
+    {
+        ScriptValue s;
+        s.kind = kDict;
+        s.dictValue = v;
+        return s;
+    }
+    static ScriptValue ofArray(const ScriptValueArray* v)
+    {
+        ScriptValue s;
+        s.kind = kArray;
+        s.arrayValue = v;
+        return s;
+    }
+    static ScriptValue ofObject(CCObject* v, const char* type)
+    {
         ScriptValue s;
         s.kind = kObject;
         s.objectValue = v;
@@ -53,8 +91,9 @@ struct ScriptValue {
     }
 };
 
-class CCLuaStack : public CCObject {
-public:
+class CCLuaStack : public CCObject
+{
+  public:
     // A new autoreleased stack with a prepared state.
     static CCLuaStack* create();
     ~CCLuaStack() override;
@@ -118,10 +157,10 @@ public:
     // script called, so it must only happen below a bound function.
     virtual bool reportAssert(const char* message);
 
-protected:
+  protected:
     CCLuaStack() = default;
 
-private:
+  private:
     // Pushes "__G__TRACKBACK__" below the function at `functionIndex` (absolute) when it is a
     // function; returns its absolute index, or 0.
     int insertTraceback(int functionIndex);
@@ -130,4 +169,4 @@ private:
     int m_callDepth = 0;
 };
 
-}  // namespace engine
+} // namespace engine
