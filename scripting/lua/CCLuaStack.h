@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/base/CCObject.h"
+#include "scripting/lua/ScriptErrorLog.h"
 #include "tolua++.h"
 
 namespace engine {
@@ -120,8 +121,8 @@ class CCLuaStack : public CCObject
     // A new id for the function under `handler`, or -1; the function stays on the stack.
     virtual int copyHandler(int handler);
 
-    // Compile errors are dropped; run-time errors go to "__G__TRACKBACK__". The handler's
-    // result as callFunction converts it.
+    // Compile errors are dropped; run-time errors are reported as callFunction reports them.
+    // The handler's result as callFunction converts it.
     virtual int runString(const char* code);
     // 0 success, 1 failure (missing file, compile or run-time error; nothing reported).
     virtual int runScriptFile(const char* filename);
@@ -142,7 +143,9 @@ class CCLuaStack : public CCObject
     virtual int pushHandlerFunction(int handler);
 
     // Calls the function below its `argCount` arguments; the result as an int (numbers
-    // truncated, booleans 1/0, anything else 0), 0 on error.
+    // truncated, booleans 1/0, anything else 0), 0 on error. A run-time error goes to the
+    // scripts' "__G__TRACKBACK__" when they define it, otherwise with its traceback to the
+    // engine's error log (ScriptErrorLog). The same holds for every call below.
     virtual int callFunction(int argCount);
     // Calls the handler with the pushed arguments; the Lua stack is empty afterwards.
     virtual int callHandler(int handler, int argCount);
@@ -161,12 +164,14 @@ class CCLuaStack : public CCObject
     CCLuaStack() = default;
 
   private:
-    // Pushes "__G__TRACKBACK__" below the function at `functionIndex` (absolute) when it is a
-    // function; returns its absolute index, or 0.
-    int insertTraceback(int functionIndex);
+    // Puts the error handler of a call below the function at `functionIndex` (absolute): the
+    // scripts' "__G__TRACKBACK__" when it is a function, otherwise the one that logs.
+    void insertErrorHandler(int functionIndex);
 
     lua_State* m_state = nullptr;
     int m_callDepth = 0;
+    ScriptErrorLog m_errorLog;
+    int m_logErrorRef = LUA_NOREF; // the logging handler, made once: calls run every frame
 };
 
 } // namespace engine

@@ -5,9 +5,11 @@
 #include "engine/base/CCArray.h"
 #include "engine/base/CCDouble.h"
 #include "engine/base/CCString.h"
+#include "host/Clock.h"
 #include "scripting/lua/LuaBindingSupport.h"
 #include "scripting/lua/tolua_fix.h"
 #include "tests/support/LuaTestSupport.h"
+#include "tests/support/TestSupport.h"
 
 using engine::CCArray;
 using engine::CCDouble;
@@ -104,12 +106,55 @@ TEST_F(LuaStackTest, RuntimeErrorsGoToTheTracebackFunctionOnce)
     EXPECT_EQ(lua_gettop(L), 0);
 }
 
-TEST_F(LuaStackTest, ErrorsWithoutTracebackFunctionAreDropped)
+// Every kind of call the engine makes into scripts, of the global function "failing".
+const struct
 {
-    ASSERT_EQ(run(L, "f = function() error('broken') end"), "");
-    const int handler = storeGlobal(L, "f");
-    EXPECT_EQ(stack->callHandler(handler, 0), 0);
-    EXPECT_EQ(lua_gettop(L), 0);
+    const char* name;
+    int (*call)(CCLuaStack* stack);
+} kFailingCalls[] = {
+    {"handler", [](CCLuaStack* stack) { return stack->callHandler(storeGlobal(stack->luaState(), "failing"), 0); }},
+    {"global function", [](CCLuaStack* stack) { return stack->callGlobalFunction("failing"); }},
+    {"string", [](CCLuaStack* stack) { return stack->runString("failing()"); }},
+    {"handler with results",
+     [](CCLuaStack* stack) {
+         return stack->callHandlerForArray(storeGlobal(stack->luaState(), "failing"), 0, 1, CCArray::create());
+     }},
+};
+
+// Without "__G__TRACKBACK__" a failing call still returns 0, and its error goes to standard
+// error with its traceback, once however often it fails; with the function defined, that
+// function alone gets it.
+TEST(LuaStackErrors, WithoutTracebackFunctionTheErrorIsWrittenOnceToStandardError)
+{
+    host::Clock::useManual(0);
+    for (const auto& c : kFailingCalls) {
+        for (const bool tracebackDefined : {false, true}) {
+            luatest::FreshStack fresh;
+            lua_State* L = fresh.L();
+            ASSERT_EQ(run(L, std::string(tracebackDefined ? "function __G__TRACKBACK__(m) heard = (heard or 0) + 1 end "
+                                                          : "") +
+                                 "function failing() local broken = nil; return broken.field end"),
+                      "");
+            testing::internal::CaptureStdout();
+            testing::internal::CaptureStderr();
+            for (int i = 0; i < 3; ++i)
+                EXPECT_EQ(c.call(fresh.stack()), 0) << c.name;
+            const std::string errors = testing::internal::GetCapturedStderr();
+            EXPECT_EQ(testing::internal::GetCapturedStdout(), "") << c.name;
+            EXPECT_EQ(lua_gettop(L), 0) << c.name;
+            if (tracebackDefined) {
+                EXPECT_EQ(errors, "") << c.name;
+                EXPECT_EQ(eval(L, "heard"), "3") << c.name;
+                continue;
+            }
+            EXPECT_EQ(testsupport::occurrences(errors, "Engine: [LUA ERROR] "), 1) << c.name << "\n" << errors;
+            EXPECT_NE(errors.find(":1: attempt to index local 'broken' (a nil value)\nstack traceback:\n"),
+                      std::string::npos)
+                << c.name << "\n"
+                << errors;
+        }
+    }
+    host::Clock::useRealTime();
 }
 
 TEST_F(LuaStackTest, RunStringDropsCompileErrorsAndReportsRuntimeErrors)

@@ -1,7 +1,10 @@
 // Scheduler and timer bindings: script functions scheduled by entry id on a scheduler ticked
-// with an injected clock, paused entries, the time scale, cancelling, and script timers.
+// with an injected clock, paused entries, the time scale, cancelling, script timers, and the
+// log of an entry that keeps failing.
 #include "engine/runtime/CCScheduler.h"
+#include "host/Clock.h"
 #include "tests/luaactions/LuaBindingTestSupport.h"
+#include "tests/support/TestSupport.h"
 
 namespace {
 
@@ -111,3 +114,23 @@ TEST_F(SchedulerBindingTest, ScriptTimerStartsOnItsFirstUpdateThenFiresAtItsInte
 }
 
 } // namespace
+
+// A scheduled function that fails on every frame of a game without "__G__TRACKBACK__": its
+// error goes to standard error once with its traceback, then only its count, at most once a
+// second of the engine's clock, not once a frame.
+TEST_F(SchedulerBindingTest, FailingEntryIsWrittenOnceThenCountedAtMostOnceASecond)
+{
+    mustRun("__G__TRACKBACK__ = nil; scheduler:scheduleScriptFunc(function() error('no level loaded') end, 0, false)");
+    host::Clock::useManual(0);
+    testing::internal::CaptureStderr();
+    for (int frame = 1; frame <= 101; ++frame) { // 2.5 s at 40 frames a second; the entry skips the first
+        host::Clock::advanceSeconds(0.025);
+        scheduler->update(0.025f);
+    }
+    const std::string errors = testing::internal::GetCapturedStderr();
+    host::Clock::useRealTime();
+    EXPECT_EQ(testsupport::occurrences(errors, "Engine: [LUA ERROR] "), 3) << errors;
+    EXPECT_EQ(testsupport::occurrences(errors, "no level loaded\nstack traceback:\n"), 1) << errors;
+    // Frames 3 to 42 come within the second after the first report, 43 to 82 within the next.
+    EXPECT_EQ(testsupport::occurrences(errors, "Engine: [LUA ERROR] 40 more times: "), 2) << errors;
+}

@@ -14,4 +14,7 @@ std::string makeTempDir(const std::string& tag);
 // The process's resident memory now, in bytes (0 where it cannot be read).
 size_t residentBytes();
 
+// How often `part` occurs in `text` (overlaps counted).
+int occurrences(const std::string& text, const std::string& part);
+
 } // namespace testsupport
