@@ -111,6 +111,7 @@ void GLSurface::fitToDisplay(int widthPx, int heightPx)
 {
     const int display = SDL_GetWindowDisplayIndex(window_);
     WindowFrame frame;
+    SDL_PumpEvents(); // the window manager's word on the frame arrives as an event
     SDL_GetWindowBordersSize(window_, &frame.top, &frame.left, &frame.bottom, &frame.right); // zero where unknown
     const PixelSize room = usableArea(display, frame);
     const PixelSize fitted = fitInside({widthPx, heightPx}, room);
