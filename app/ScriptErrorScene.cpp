@@ -6,6 +6,7 @@
 #include "engine/render/CCScene.h"
 #include "engine/render/ccFontDefinition.h"
 #include "engine/runtime/CCDirector.h"
+#include "host/RunLoop.h"
 
 using namespace engine;
 
@@ -44,4 +45,6 @@ void showScriptError(const std::string& error)
     CCDirector* director = CCDirector::sharedDirector();
     director->pushScene(createScriptErrorScene(error));
     director->startAnimation();
+    // Nothing more can happen in the game: Escape closes the page, and with it the client.
+    host::RunLoop::main().setEscapeQuits(true);
 }

@@ -11,5 +11,6 @@ class CCScene;
 // A scene the design area's size with the error's text wrapped to its width.
 engine::CCScene* createScriptErrorScene(const std::string& error);
 
-// Shows the scene on top of whatever the script managed to run before it failed.
+// Shows the scene on top of whatever the script managed to run before it failed; the Escape
+// key then closes the client.
 void showScriptError(const std::string& error);

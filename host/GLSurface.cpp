@@ -36,25 +36,36 @@ bool contextIsES2()
     int major = 0;
     return version && std::sscanf(version, "OpenGL ES %d", &major) == 1 && major >= 2;
 }
+
+// The widths of a window's frame, drawn by the window manager around its inside.
+struct WindowFrame
+{
+    int top = 0, left = 0, bottom = 0, right = 0;
+};
+
+// The room a window's inside has on a display: its usable area (without panels and docks)
+// less the window's frame; empty when the display is unknown.
+PixelSize usableArea(int display, const WindowFrame& frame)
+{
+    SDL_Rect usable{};
+    if (display < 0 || SDL_GetDisplayUsableBounds(display, &usable) != 0)
+        return {};
+    return {usable.w - frame.left - frame.right, usable.h - frame.top - frame.bottom};
+}
 } // namespace
 
 std::unique_ptr<GLSurface> GLSurface::create(int widthPx, int heightPx, std::string* error)
 {
-    return open(widthPx, heightPx, "client", 0, error);
+    return open(widthPx, heightPx, "client", false, error);
 }
 
 std::unique_ptr<GLSurface> GLSurface::createWindow(int widthPx, int heightPx, const std::string& title,
                                                    std::string* error)
 {
-    if (isHeadless())
-        return open(widthPx, heightPx, title.c_str(), 0, error);
-    std::unique_ptr<GLSurface> surface = open(widthPx, heightPx, title.c_str(), SDL_WINDOW_RESIZABLE, error);
-    if (surface)
-        surface->fitToDisplay(widthPx, heightPx);
-    return surface;
+    return open(widthPx, heightPx, title.c_str(), true, error);
 }
 
-std::unique_ptr<GLSurface> GLSurface::open(int widthPx, int heightPx, const char* title, uint32_t extraFlags,
+std::unique_ptr<GLSurface> GLSurface::open(int widthPx, int heightPx, const char* title, bool fitsDisplay,
                                            std::string* error)
 {
     auto fail = [error](const std::string& why) {
@@ -67,11 +78,19 @@ std::unique_ptr<GLSurface> GLSurface::open(int widthPx, int heightPx, const char
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
         return fail(std::string("cannot start SDL video: ") + SDL_GetError());
 
+    // Asked only now: until the video has started, its driver (and so whether a window can be
+    // seen at all) is unknown.
+    const bool shown = !isHeadless();
+    const bool fitted = fitsDisplay && shown;
     std::unique_ptr<GLSurface> surface(new GLSurface());
     requestContextAttributes();
-    const Uint32 flags = SDL_WINDOW_OPENGL | extraFlags | (isHeadless() ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN);
+    const Uint32 flags =
+        SDL_WINDOW_OPENGL | (shown ? SDL_WINDOW_SHOWN : SDL_WINDOW_HIDDEN) | (fitted ? SDL_WINDOW_RESIZABLE : 0);
+    // A window that fits opens inside the display already; its frame is known only once it is
+    // shown, and fitToDisplay then takes that off too.
+    const PixelSize size = fitted ? fitInside({widthPx, heightPx}, usableArea(0, {})) : PixelSize{widthPx, heightPx};
     surface->window_ =
-        SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, widthPx, heightPx, flags);
+        SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.width, size.height, flags);
     if (!surface->window_)
         return fail(std::string("cannot create a window: ") + SDL_GetError());
     surface->context_ = SDL_GL_CreateContext(surface->window_);
@@ -79,27 +98,33 @@ std::unique_ptr<GLSurface> GLSurface::open(int widthPx, int heightPx, const char
         return fail(std::string("no OpenGL ES 2.0 context: ") + SDL_GetError());
     if (!contextIsES2())
         return fail("no OpenGL ES 2.0 context: the driver offers only an older GL");
+    if (fitted)
+        surface->fitToDisplay(widthPx, heightPx);
     surface->updateSize();
     glViewport(0, 0, surface->width_, surface->height_);
     return surface;
 }
 
-// Shrinks the window into the usable area of its display less the window's frame, when the
-// display is known and too small.
+// Sizes the window to the largest of the asked proportions that fits the usable area of its
+// display with its frame, and centres it there.
 void GLSurface::fitToDisplay(int widthPx, int heightPx)
 {
-    SDL_Rect usable{};
     const int display = SDL_GetWindowDisplayIndex(window_);
-    if (display < 0 || SDL_GetDisplayUsableBounds(display, &usable) != 0)
-        return;
-    int top = 0, left = 0, bottom = 0, right = 0;
-    SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right); // zero where unknown
-    const PixelSize fitted = fitInside({widthPx, heightPx}, {usable.w - left - right, usable.h - top - bottom});
-    if (fitted.width == widthPx && fitted.height == heightPx)
+    WindowFrame frame;
+    SDL_PumpEvents(); // the window manager's word on the frame arrives as an event
+    SDL_GetWindowBordersSize(window_, &frame.top, &frame.left, &frame.bottom, &frame.right); // zero where unknown
+    const PixelSize room = usableArea(display, frame);
+    const PixelSize fitted = fitInside({widthPx, heightPx}, room);
+    int width = 0, height = 0;
+    SDL_GetWindowSize(window_, &width, &height);
+    if (room.width <= 0 || (fitted.width == width && fitted.height == height))
         return;
     SDL_SetWindowSize(window_, fitted.width, fitted.height);
-    SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED_DISPLAY(display), SDL_WINDOWPOS_CENTERED_DISPLAY(display));
-    updateSize();
+    SDL_Rect usable{};
+    SDL_GetDisplayUsableBounds(display, &usable);
+    // SDL places the inside of the window; its frame goes around that.
+    SDL_SetWindowPosition(window_, usable.x + frame.left + (room.width - fitted.width) / 2,
+                          usable.y + frame.top + (room.height - fitted.height) / 2);
 }
 
 GLSurface::~GLSurface()

@@ -48,7 +48,8 @@ class GLSurface
 
   private:
     GLSurface() = default;
-    static std::unique_ptr<GLSurface> open(int widthPx, int heightPx, const char* title, uint32_t extraFlags,
+    // A window that fits the display when `fitsDisplay` and windows are seen at all.
+    static std::unique_ptr<GLSurface> open(int widthPx, int heightPx, const char* title, bool fitsDisplay,
                                            std::string* error);
     void fitToDisplay(int widthPx, int heightPx);
 

@@ -314,6 +314,9 @@ void RunLoop::dispatchEvent(const SDL_Event& event)
         break;
     }
     case SDL_KEYDOWN:
+        if (escapeQuits_ && event.key.keysym.sym == SDLK_ESCAPE)
+            requestQuit();
+        [[fallthrough]];
     case SDL_KEYUP:
         if (input_ && !event.key.repeat)
             input_->onKey(event.key.keysym.sym, event.type == SDL_KEYDOWN);

@@ -67,6 +67,9 @@ class RunLoop
     bool runOnce();
     // Asks the loop to end after the current turn.
     void requestQuit() { quitRequested_ = true; }
+    // Lets the Escape key end the loop as closing the window does. Off by default: only a
+    // screen that offers it turns it on (the failed main script's).
+    void setEscapeQuits(bool quits) { escapeQuits_ = quits; }
     bool hasQuit() const { return finished_; }
 
     // Translates one SDL event into life-cycle or input calls.
@@ -110,6 +113,7 @@ class RunLoop
     bool active_ = true;
     bool minimised_ = false;
     bool mouseDown_ = false;
+    bool escapeQuits_ = false;
 };
 
 } // namespace host

@@ -2,6 +2,7 @@
 #include "host/WindowFit.h"
 
 #include <algorithm>
+#include <cstdint>
 
 namespace host {
 
@@ -11,12 +12,17 @@ PixelSize fitInside(PixelSize wanted, PixelSize available)
         return wanted;
     if (wanted.width <= available.width && wanted.height <= available.height)
         return wanted;
-    const double scale = std::min(static_cast<double>(available.width) / wanted.width,
-                                  static_cast<double>(available.height) / wanted.height);
-    // Rounded down, so the result never spills over the side that limits it.
-    PixelSize fitted;
-    fitted.width = std::max(1, static_cast<int>(wanted.width * scale));
-    fitted.height = std::max(1, static_cast<int>(wanted.height * scale));
+    // Whole-number arithmetic: the limiting side gets exactly the room there is (a scale in
+    // floating point can land a hair below it and lose a pixel), the other side is rounded down.
+    const int64_t widthByHeight = static_cast<int64_t>(wanted.width) * available.height;
+    const int64_t heightByWidth = static_cast<int64_t>(wanted.height) * available.width;
+    PixelSize fitted = available;
+    if (widthByHeight <= heightByWidth)
+        fitted.width = static_cast<int>(widthByHeight / wanted.height);
+    else
+        fitted.height = static_cast<int>(heightByWidth / wanted.width);
+    fitted.width = std::max(1, fitted.width);
+    fitted.height = std::max(1, fitted.height);
     return fitted;
 }
 

@@ -15,6 +15,7 @@ PACKAGES=(
   libpng-dev libjpeg-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xdg-utils  # opens the game's web pages in the desktop browser
+  xvfb  # an X display of the tests' own, for the window a desktop run opens
 )
 
 missing=()

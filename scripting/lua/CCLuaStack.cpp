@@ -47,6 +47,19 @@ int resultAsInt(lua_State* L, int index)
     return 0;
 }
 
+// Error handler of script calls when the scripts define no "__G__TRACKBACK__": the message
+// and its traceback go to the stack's error log (upvalue 1); the error value stays as it was.
+int logUnhandledError(lua_State* L)
+{
+    const char* message = lua_tostring(L, 1);
+    if (!message)
+        message = "(error object is not a string)";
+    luaL_traceback(L, L, message, 1);
+    static_cast<ScriptErrorLog*>(lua_touserdata(L, lua_upvalueindex(1)))->add(message, lua_tostring(L, -1));
+    lua_settop(L, 1);
+    return 1;
+}
+
 std::vector<CCLuaStack::RegistrationHook>& registrationHooks()
 {
     static std::vector<CCLuaStack::RegistrationHook> hooks;
@@ -97,6 +110,9 @@ bool CCLuaStack::init()
     luaL_register(m_state, "_G", kGlobalOverrides);
     lua_pop(m_state, 1);
     insertPackageLoader(scriptFileLoader);
+    lua_pushlightuserdata(m_state, &m_errorLog);
+    lua_pushcclosure(m_state, script::guarded<logUnhandledError>, 1);
+    m_logErrorRef = luaL_ref(m_state, LUA_REGISTRYINDEX);
     for (RegistrationHook hook : registrationHooks())
         hook(m_state);
     // Under an address-space limit a script that fills memory gets "not enough memory" while
@@ -317,15 +333,14 @@ int CCLuaStack::pushHandlerFunction(int handler)
     return 0;
 }
 
-int CCLuaStack::insertTraceback(int functionIndex)
+void CCLuaStack::insertErrorHandler(int functionIndex)
 {
     lua_getglobal(m_state, "__G__TRACKBACK__");
     if (!lua_isfunction(m_state, -1)) {
         lua_pop(m_state, 1);
-        return 0;
+        lua_rawgeti(m_state, LUA_REGISTRYINDEX, m_logErrorRef);
     }
     lua_insert(m_state, functionIndex);
-    return functionIndex;
 }
 
 int CCLuaStack::callFunction(int argCount)
@@ -335,22 +350,19 @@ int CCLuaStack::callFunction(int argCount)
         lua_settop(m_state, functionIndex > 0 ? functionIndex - 1 : 0);
         return 0;
     }
-    const int traceback = insertTraceback(functionIndex);
+    insertErrorHandler(functionIndex);
 
     ++m_callDepth;
-    const int error = lua_pcall(m_state, argCount, 1, traceback);
+    const int error = lua_pcall(m_state, argCount, 1, functionIndex);
     --m_callDepth;
     // What a script that ran out of its budget held is garbage now: collected before the
     // next script needs the room.
     if (m_callDepth == 0)
         luaCollectIfRefused(m_state);
 
-    if (error) {
-        lua_pop(m_state, traceback ? 2 : 1);
-        return 0;
-    }
-    const int result = resultAsInt(m_state, -1);
-    lua_pop(m_state, traceback ? 2 : 1);
+    // The handler goes with the error or the result.
+    const int result = error ? 0 : resultAsInt(m_state, -1);
+    lua_pop(m_state, 2);
     return result;
 }
 
@@ -377,10 +389,10 @@ int CCLuaStack::callHandlerForArray(int handler, int argCount, int resultCount, 
     if (argCount > 0)
         lua_insert(m_state, -(argCount + 1));
     const int functionIndex = lua_gettop(m_state) - argCount;
-    const int traceback = insertTraceback(functionIndex);
+    insertErrorHandler(functionIndex);
 
     ++m_callDepth;
-    const int error = lua_pcall(m_state, argCount, resultCount, traceback);
+    const int error = lua_pcall(m_state, argCount, resultCount, functionIndex);
     --m_callDepth;
 
     if (error) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/base/CCObject.h"
+#include "scripting/lua/ScriptErrorLog.h"
 #include "tolua++.h"
 
 namespace engine {
@@ -22,7 +23,8 @@ typedef std::map<std::string, ScriptValue> ScriptValueDict;
 typedef std::vector<ScriptValue> ScriptValueArray;
 
 // A tagged value for pushValueArg.
-struct ScriptValue {
+struct ScriptValue
+{
     enum Kind { kInt = 0, kFloat = 1, kBool = 2, kString = 3, kDict = 4, kArray = 5, kObject = 6 };
 
     union {
@@ -35,16 +37,53 @@ struct ScriptValue {
         CCObject* objectValue;
     };
     int kind = kInt;
-    const char* objectTypeName = nullptr;  // Lua type name of objectValue (kind 6 only)
+    const char* objectTypeName = nullptr; // Lua type name of objectValue (kind 6 only)
 
     ScriptValue() : intValue(0) {}
-    static ScriptValue ofInt(int v) { ScriptValue s; s.kind = kInt; s.intValue = v; return s; }
-    static ScriptValue ofFloat(float v) { ScriptValue s; s.kind = kFloat; s.floatValue = v; return s; }
-    static ScriptValue ofBool(bool v) { ScriptValue s; s.kind = kBool; s.boolValue = v; return s; }
-    static ScriptValue ofString(const char* v) { ScriptValue s; s.kind = kString; s.stringValue = v; return s; }
-    static ScriptValue ofDict(const ScriptValueDict* v) { ScriptValue s; s.kind = kDict; s.dictValue = v; return s; }
-    static ScriptValue ofArray(const ScriptValueArray* v) { ScriptValue s; s.kind = kArray; s.arrayValue = v; return s; }
-    static ScriptValue ofObject(CCObject* v, const char* type) {
+    static ScriptValue ofInt(int v)
+    {
+        ScriptValue s;
+        s.kind = kInt;
+        s.intValue = v;
+        return s;
+    }
+    static ScriptValue ofFloat(float v)
+    {
+        ScriptValue s;
+        s.kind = kFloat;
+        s.floatValue = v;
+        return s;
+    }
+    static ScriptValue ofBool(bool v)
+    {
+        ScriptValue s;
+        s.kind = kBool;
+        s.boolValue = v;
+        return s;
+    }
+    static ScriptValue ofString(const char* v)
+    {
+        ScriptValue s;
+        s.kind = kString;
+        s.stringValue = v;
+        return s;
+    }
+    static ScriptValue ofDict(const ScriptValueDict* v)
+    {
+        ScriptValue s;
+        s.kind = kDict;
+        s.dictValue = v;
+        return s;
+    }
+    static ScriptValue ofArray(const ScriptValueArray* v)
+    {
+        ScriptValue s;
+        s.kind = kArray;
+        s.arrayValue = v;
+        return s;
+    }
+    static ScriptValue ofObject(CCObject* v, const char* type)
+    {
         ScriptValue s;
         s.kind = kObject;
         s.objectValue = v;
@@ -53,8 +92,9 @@ struct ScriptValue {
     }
 };
 
-class CCLuaStack : public CCObject {
-public:
+class CCLuaStack : public CCObject
+{
+  public:
     // A new autoreleased stack with a prepared state.
     static CCLuaStack* create();
     ~CCLuaStack() override;
@@ -81,8 +121,8 @@ public:
     // A new id for the function under `handler`, or -1; the function stays on the stack.
     virtual int copyHandler(int handler);
 
-    // Compile errors are dropped; run-time errors go to "__G__TRACKBACK__". The handler's
-    // result as callFunction converts it.
+    // Compile errors are dropped; run-time errors are reported as callFunction reports them.
+    // The handler's result as callFunction converts it.
     virtual int runString(const char* code);
     // 0 success, 1 failure (missing file, compile or run-time error; nothing reported).
     virtual int runScriptFile(const char* filename);
@@ -103,7 +143,9 @@ public:
     virtual int pushHandlerFunction(int handler);
 
     // Calls the function below its `argCount` arguments; the result as an int (numbers
-    // truncated, booleans 1/0, anything else 0), 0 on error.
+    // truncated, booleans 1/0, anything else 0), 0 on error. A run-time error goes to the
+    // scripts' "__G__TRACKBACK__" when they define it, otherwise with its traceback to the
+    // engine's error log (ScriptErrorLog). The same holds for every call below.
     virtual int callFunction(int argCount);
     // Calls the handler with the pushed arguments; the Lua stack is empty afterwards.
     virtual int callHandler(int handler, int argCount);
@@ -118,16 +160,18 @@ public:
     // script called, so it must only happen below a bound function.
     virtual bool reportAssert(const char* message);
 
-protected:
+  protected:
     CCLuaStack() = default;
 
-private:
-    // Pushes "__G__TRACKBACK__" below the function at `functionIndex` (absolute) when it is a
-    // function; returns its absolute index, or 0.
-    int insertTraceback(int functionIndex);
+  private:
+    // Puts the error handler of a call below the function at `functionIndex` (absolute): the
+    // scripts' "__G__TRACKBACK__" when it is a function, otherwise the one that logs.
+    void insertErrorHandler(int functionIndex);
 
     lua_State* m_state = nullptr;
     int m_callDepth = 0;
+    ScriptErrorLog m_errorLog;
+    int m_logErrorRef = LUA_NOREF; // the logging handler, made once: calls run every frame
 };
 
-}  // namespace engine
+} // namespace engine

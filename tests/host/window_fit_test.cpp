@@ -16,8 +16,10 @@ TEST(WindowFit, ScalesDownOnlyWhatDoesNotFitAndKeepsTheProportions)
         {{640, 1136}, {800, 568}, {320, 568}},    // too tall: height limits
         {{1536, 2048}, {768, 2048}, {768, 1024}}, // too wide: width limits
         {{640, 1136}, {300, 200}, {112, 200}},    // a small fake display, rounded down
-        {{640, 1136}, {0, 0}, {640, 1136}},       // display size unknown
-        {{640, 1136}, {1, 1}, {1, 1}},            // never below a pixel a side
+        {{640, 1136}, {800, 591}, {332, 591}},    // the limiting side gets every pixel there is
+        {{750, 1334}, {101, 1334}, {101, 179}},
+        {{640, 1136}, {0, 0}, {640, 1136}}, // display size unknown
+        {{640, 1136}, {1, 1}, {1, 1}},      // never below a pixel a side
     };
     for (const auto& c : cases) {
         const host::PixelSize fitted = host::fitInside(c.wanted, c.available);

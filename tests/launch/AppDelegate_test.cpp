@@ -1,7 +1,7 @@
 // The game's launch: design resolution and rich-text scale per screen, the update folder in
 // front of the resource and script search, and the main script (the update folder's copy
-// first; failures reported, the client kept running, then exiting with status 1). Each
-// launch runs in a process of its own: the launch prepares process-wide state once.
+// first; failures reported, the client kept running, then exiting with status 1, or at once on
+// Escape). Each launch runs in a process of its own: the launch prepares process-wide state once.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -28,6 +28,7 @@
 #include "host/AudioPlayer.h"
 #include "host/DeviceInfo.h"
 #include "host/GLSurface.h"
+#include "host/RunLoop.h"
 #include "scripting/lua/CCLuaEngine.h"
 #include "tests/support/ClientProcess.h"
 #include "tests/support/TestSupport.h"
@@ -168,6 +169,31 @@ void cycleAndDescribe()
     std::_Exit(0);
 }
 
+// Launches with `script` as the main script, then presses Escape as the keyboard does, through
+// the run loop's events; prints whether that ended the loop.
+void launchAndPressEscape(const std::string& script)
+{
+    setenv("ENGINE_USER_ROOT", testsupport::makeTempDir("escape").c_str(), 1);
+    CCFileUtils::setBundleRoot(bundleWithMain(script));
+    std::string error;
+    std::unique_ptr<host::GLSurface> surface = host::GLSurface::create(640, 960, &error);
+    if (!surface)
+        std::_Exit(1);
+    CCEGLView::sharedOpenGLView()->setSurface(surface.get());
+    AppDelegate application;
+    application.onLaunchFinished();
+    SDL_Event press{};
+    press.type = SDL_KEYDOWN;
+    press.key.state = SDL_PRESSED;
+    press.key.keysym.sym = SDLK_ESCAPE;
+    SDL_PushEvent(&press);
+    host::RunLoop& loop = host::RunLoop::main();
+    loop.runOnce();
+    std::fprintf(stderr, "escape ended the run %d\n", loop.hasQuit());
+    std::fflush(stderr);
+    std::_Exit(0);
+}
+
 class AppLaunchTest : public testing::Test
 {
   protected:
@@ -206,6 +232,14 @@ TEST_F(AppLaunchTest, BackgroundPausesTheMusicAndTellsTheScriptsAndTheEndPurgesT
     EXPECT_EXIT(cycleAndDescribe(), testing::ExitedWithCode(0),
                 "music 1, in the background 0, back 1\npushes 2\nscript engine after the application: none, "
                 "audio output closed");
+}
+
+// Escape closes the failed main script's page, and so the client; a game that runs keeps
+// the key for itself.
+TEST_F(AppLaunchTest, EscapeClosesTheClientOnlyFromTheFailedScriptsPage)
+{
+    EXPECT_EXIT(launchAndPressEscape("error('boom')\n"), testing::ExitedWithCode(0), "escape ended the run 1\n");
+    EXPECT_EXIT(launchAndPressEscape("-- runs to its end\n"), testing::ExitedWithCode(0), "escape ended the run 0\n");
 }
 
 // ---- the client as a process ----

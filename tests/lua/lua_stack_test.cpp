@@ -5,9 +5,11 @@
 #include "engine/base/CCArray.h"
 #include "engine/base/CCDouble.h"
 #include "engine/base/CCString.h"
+#include "host/Clock.h"
 #include "scripting/lua/LuaBindingSupport.h"
 #include "scripting/lua/tolua_fix.h"
 #include "tests/support/LuaTestSupport.h"
+#include "tests/support/TestSupport.h"
 
 using engine::CCArray;
 using engine::CCDouble;
@@ -19,29 +21,41 @@ using luatest::run;
 namespace {
 
 // Stores the global function `name` and returns its handler id.
-int storeGlobal(lua_State* L, const char* name) {
+int storeGlobal(lua_State* L, const char* name)
+{
     lua_getglobal(L, name);
     const int handler = toluafix_store_function(L, lua_gettop(L), 0);
     lua_pop(L, 1);
     return handler;
 }
 
-class LuaStackTest : public ::testing::Test {
-protected:
+class LuaStackTest : public ::testing::Test
+{
+  protected:
     luatest::FreshStack fresh;
     CCLuaStack* stack = fresh.stack();
     lua_State* L = fresh.L();
 };
 
-TEST_F(LuaStackTest, HandlerResultsAreConvertedToInt) {
-    struct Case {
+TEST_F(LuaStackTest, HandlerResultsAreConvertedToInt)
+{
+    struct Case
+    {
         const char* body;
         int expected;
     };
     const Case cases[] = {
-        {"return true", 1},     {"return false", 0},     {"return '12'", 12},        {"return 3.9", 3},
-        {"return -3.9", -3},    {"return {}", 0},        {"return", 0},              {"return nil", 0},
-        {"return 'x'", 0},      {"return 1e20", 2147483647}, {"return -1e20", -2147483647 - 1},
+        {"return true", 1},
+        {"return false", 0},
+        {"return '12'", 12},
+        {"return 3.9", 3},
+        {"return -3.9", -3},
+        {"return {}", 0},
+        {"return", 0},
+        {"return nil", 0},
+        {"return 'x'", 0},
+        {"return 1e20", 2147483647},
+        {"return -1e20", -2147483647 - 1},
     };
     for (const Case& c : cases) {
         ASSERT_EQ(run(L, std::string("f = function() ") + c.body + " end"), "");
@@ -51,9 +65,11 @@ TEST_F(LuaStackTest, HandlerResultsAreConvertedToInt) {
     }
 }
 
-TEST_F(LuaStackTest, ArgumentsArriveInOrderAndStackEndsEmpty) {
+TEST_F(LuaStackTest, ArgumentsArriveInOrderAndStackEndsEmpty)
+{
     ASSERT_EQ(run(L, "f = function(a, b, c, d) seen = table.concat({tostring(a), tostring(b), tostring(c), "
-                     "tostring(d)}, ',') return 1 end"), "");
+                     "tostring(d)}, ',') return 1 end"),
+              "");
     const int handler = storeGlobal(L, "f");
     stack->pushIntArg(7);
     stack->pushStringArg("text");
@@ -64,7 +80,8 @@ TEST_F(LuaStackTest, ArgumentsArriveInOrderAndStackEndsEmpty) {
     EXPECT_EQ(lua_gettop(L), 0);
 }
 
-TEST_F(LuaStackTest, MissingOrReleasedHandlerCallsNothingAndEmptiesTheStack) {
+TEST_F(LuaStackTest, MissingOrReleasedHandlerCallsNothingAndEmptiesTheStack)
+{
     ASSERT_EQ(run(L, "calls = 0; f = function() calls = calls + 1 return 5 end"), "");
     const int handler = storeGlobal(L, "f");
     stack->releaseHandler(handler);
@@ -77,9 +94,11 @@ TEST_F(LuaStackTest, MissingOrReleasedHandlerCallsNothingAndEmptiesTheStack) {
     EXPECT_EQ(eval(L, "calls"), "0");
 }
 
-TEST_F(LuaStackTest, RuntimeErrorsGoToTheTracebackFunctionOnce) {
+TEST_F(LuaStackTest, RuntimeErrorsGoToTheTracebackFunctionOnce)
+{
     ASSERT_EQ(run(L, "reports = {}; function __G__TRACKBACK__(msg) reports[#reports + 1] = msg return 99 end; "
-                     "f = function() error('broken') end"), "");
+                     "f = function() error('broken') end"),
+              "");
     const int handler = storeGlobal(L, "f");
     EXPECT_EQ(stack->callHandler(handler, 0), 0);
     EXPECT_EQ(eval(L, "#reports"), "1");
@@ -87,14 +106,59 @@ TEST_F(LuaStackTest, RuntimeErrorsGoToTheTracebackFunctionOnce) {
     EXPECT_EQ(lua_gettop(L), 0);
 }
 
-TEST_F(LuaStackTest, ErrorsWithoutTracebackFunctionAreDropped) {
-    ASSERT_EQ(run(L, "f = function() error('broken') end"), "");
-    const int handler = storeGlobal(L, "f");
-    EXPECT_EQ(stack->callHandler(handler, 0), 0);
-    EXPECT_EQ(lua_gettop(L), 0);
+// Every kind of call the engine makes into scripts, of the global function "failing".
+const struct
+{
+    const char* name;
+    int (*call)(CCLuaStack* stack);
+} kFailingCalls[] = {
+    {"handler", [](CCLuaStack* stack) { return stack->callHandler(storeGlobal(stack->luaState(), "failing"), 0); }},
+    {"global function", [](CCLuaStack* stack) { return stack->callGlobalFunction("failing"); }},
+    {"string", [](CCLuaStack* stack) { return stack->runString("failing()"); }},
+    {"handler with results",
+     [](CCLuaStack* stack) {
+         return stack->callHandlerForArray(storeGlobal(stack->luaState(), "failing"), 0, 1, CCArray::create());
+     }},
+};
+
+// Without "__G__TRACKBACK__" a failing call still returns 0, and its error goes to standard
+// error with its traceback, once however often it fails; with the function defined, that
+// function alone gets it.
+TEST(LuaStackErrors, WithoutTracebackFunctionTheErrorIsWrittenOnceToStandardError)
+{
+    host::Clock::useManual(0);
+    for (const auto& c : kFailingCalls) {
+        for (const bool tracebackDefined : {false, true}) {
+            luatest::FreshStack fresh;
+            lua_State* L = fresh.L();
+            ASSERT_EQ(run(L, std::string(tracebackDefined ? "function __G__TRACKBACK__(m) heard = (heard or 0) + 1 end "
+                                                          : "") +
+                                 "function failing() local broken = nil; return broken.field end"),
+                      "");
+            testing::internal::CaptureStdout();
+            testing::internal::CaptureStderr();
+            for (int i = 0; i < 3; ++i)
+                EXPECT_EQ(c.call(fresh.stack()), 0) << c.name;
+            const std::string errors = testing::internal::GetCapturedStderr();
+            EXPECT_EQ(testing::internal::GetCapturedStdout(), "") << c.name;
+            EXPECT_EQ(lua_gettop(L), 0) << c.name;
+            if (tracebackDefined) {
+                EXPECT_EQ(errors, "") << c.name;
+                EXPECT_EQ(eval(L, "heard"), "3") << c.name;
+                continue;
+            }
+            EXPECT_EQ(testsupport::occurrences(errors, "Engine: [LUA ERROR] "), 1) << c.name << "\n" << errors;
+            EXPECT_NE(errors.find(":1: attempt to index local 'broken' (a nil value)\nstack traceback:\n"),
+                      std::string::npos)
+                << c.name << "\n"
+                << errors;
+        }
+    }
+    host::Clock::useRealTime();
 }
 
-TEST_F(LuaStackTest, RunStringDropsCompileErrorsAndReportsRuntimeErrors) {
+TEST_F(LuaStackTest, RunStringDropsCompileErrorsAndReportsRuntimeErrors)
+{
     ASSERT_EQ(run(L, "reports = 0; function __G__TRACKBACK__() reports = reports + 1 end"), "");
     EXPECT_EQ(stack->runString("this is not lua"), 0);
     EXPECT_EQ(eval(L, "reports"), "0");
@@ -103,7 +167,8 @@ TEST_F(LuaStackTest, RunStringDropsCompileErrorsAndReportsRuntimeErrors) {
     EXPECT_EQ(eval(L, "reports"), "1");
 }
 
-TEST_F(LuaStackTest, CallGlobalFunctionCallsOnlyFunctions) {
+TEST_F(LuaStackTest, CallGlobalFunctionCallsOnlyFunctions)
+{
     ASSERT_EQ(run(L, "function answer() return 41 + 1 end; notAFunction = 3"), "");
     EXPECT_EQ(stack->callGlobalFunction("answer"), 42);
     EXPECT_EQ(stack->callGlobalFunction("notAFunction"), 0);
@@ -111,38 +176,46 @@ TEST_F(LuaStackTest, CallGlobalFunctionCallsOnlyFunctions) {
     EXPECT_EQ(lua_gettop(L), 0);
 }
 
-TEST_F(LuaStackTest, RunScriptFileOfMissingFileFails) {
+TEST_F(LuaStackTest, RunScriptFileOfMissingFileFails)
+{
     EXPECT_EQ(stack->runScriptFile("no/such/script.lua"), 1);
     EXPECT_EQ(stack->callDepth(), 0);
 }
 
-TEST_F(LuaStackTest, PrintIsSilent) {
+TEST_F(LuaStackTest, PrintIsSilent)
+{
     testing::internal::CaptureStdout();
     EXPECT_EQ(run(L, "print('hello', 1, nil, {})"), "");
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
 }
 
-TEST_F(LuaStackTest, AddPackagePathAppendsDirectory) {
+TEST_F(LuaStackTest, AddPackagePathAppendsDirectory)
+{
     ASSERT_EQ(run(L, "package.path = 'p'"), "");
     stack->addPackagePath("/a/");
     EXPECT_EQ(eval(L, "package.path"), "p;/a//?.lua");
 }
 
-TEST_F(LuaStackTest, InsertPackageLoaderGoesToIndexTwo) {
+TEST_F(LuaStackTest, InsertPackageLoaderGoesToIndexTwo)
+{
     ASSERT_EQ(run(L, "p, a, b, c = function() end, function() end, function() end, function() end; "
-                     "package.loaders = {p, a, b, c}"), "");
+                     "package.loaders = {p, a, b, c}"),
+              "");
     stack->insertPackageLoader([](lua_State*) -> int { return 0; });
     EXPECT_EQ(eval(L, "#package.loaders"), "5");
     EXPECT_EQ(eval(L, "package.loaders[1] == p and package.loaders[3] == a and package.loaders[4] == b and "
-                      "package.loaders[5] == c"), "true");
+                      "package.loaders[5] == c"),
+              "true");
     EXPECT_EQ(eval(L, "type(package.loaders[2])"), "function");
     stack->insertPackageLoader(nullptr);
     EXPECT_EQ(eval(L, "#package.loaders"), "5");
 }
 
-TEST_F(LuaStackTest, ArrayResultsArriveLastFirst) {
+TEST_F(LuaStackTest, ArrayResultsArriveLastFirst)
+{
     ASSERT_EQ(run(L, "two = function() return 60, 80 end; one = function() return 60 end; "
-                     "mixed = function() return 'a', {}, true end"), "");
+                     "mixed = function() return 'a', {}, true end"),
+              "");
     CCArray* results = CCArray::create();
     EXPECT_EQ(stack->callHandlerForArray(storeGlobal(L, "two"), 0, 2, results), 1);
     ASSERT_EQ(results->count(), 2u);
@@ -156,7 +229,7 @@ TEST_F(LuaStackTest, ArrayResultsArriveLastFirst) {
 
     results->removeAllObjects();
     EXPECT_EQ(stack->callHandlerForArray(storeGlobal(L, "mixed"), 0, 3, results), 1);
-    ASSERT_EQ(results->count(), 2u);  // the table holds no native object and is skipped
+    ASSERT_EQ(results->count(), 2u); // the table holds no native object and is skipped
     EXPECT_STREQ(static_cast<CCString*>(results->objectAtIndex(1))->getCString(), "a");
 
     EXPECT_EQ(stack->callHandlerForArray(storeGlobal(L, "one"), 0, 1, nullptr), 0);
@@ -167,24 +240,28 @@ TEST_F(LuaStackTest, ArrayResultsArriveLastFirst) {
 // with a destructor: the assertion must end the script call, not skip the destructor.
 CCLuaStack* s_assertingStack = nullptr;
 int s_liveGuards = 0;
-struct Guard {
+struct Guard
+{
     Guard() { ++s_liveGuards; }
     ~Guard() { --s_liveGuards; }
 };
-int assertingFunction(lua_State*) {
+int assertingFunction(lua_State*)
+{
     Guard guard;
     s_assertingStack->reportAssert("node != nullptr");
     return 0;
 }
 
-TEST_F(LuaStackTest, AssertionInsideScriptCallBecomesLuaError) {
+TEST_F(LuaStackTest, AssertionInsideScriptCallBecomesLuaError)
+{
     EXPECT_FALSE(stack->reportAssert("outside"));
 
     s_assertingStack = stack;
     lua_pushcfunction(L, engine::script::guarded<assertingFunction>);
     lua_setglobal(L, "nativeAssert");
     ASSERT_EQ(run(L, "reports = {}; function __G__TRACKBACK__(msg) reports[#reports + 1] = msg end; "
-                     "f = function() nativeAssert() return 7 end"), "");
+                     "f = function() nativeAssert() return 7 end"),
+              "");
     EXPECT_EQ(stack->callHandler(storeGlobal(L, "f"), 0), 0);
     EXPECT_EQ(s_liveGuards, 0);
     EXPECT_EQ(eval(L, "#reports"), "1");
@@ -192,12 +269,14 @@ TEST_F(LuaStackTest, AssertionInsideScriptCallBecomesLuaError) {
     EXPECT_EQ(stack->callDepth(), 0);
 }
 
-int throwingFunction(lua_State*) {
+int throwingFunction(lua_State*)
+{
     Guard guard;
     throw std::runtime_error("disk full");
 }
 
-TEST_F(LuaStackTest, NativeExceptionsBecomeLuaErrors) {
+TEST_F(LuaStackTest, NativeExceptionsBecomeLuaErrors)
+{
     lua_pushcfunction(L, engine::script::guarded<throwingFunction>);
     lua_setglobal(L, "nativeThrow");
     EXPECT_EQ(run(L, "local ok, err = pcall(nativeThrow); assert(not ok); message = err"), "");
@@ -205,7 +284,8 @@ TEST_F(LuaStackTest, NativeExceptionsBecomeLuaErrors) {
     EXPECT_EQ(s_liveGuards, 0);
 }
 
-TEST_F(LuaStackTest, CopyHandlerGivesNewIdForSameFunction) {
+TEST_F(LuaStackTest, CopyHandlerGivesNewIdForSameFunction)
+{
     ASSERT_EQ(run(L, "f = function() return 3 end"), "");
     const int handler = storeGlobal(L, "f");
     const int copy = stack->copyHandler(handler);
@@ -216,9 +296,9 @@ TEST_F(LuaStackTest, CopyHandlerGivesNewIdForSameFunction) {
     EXPECT_EQ(stack->copyHandler(handler), -1);
 }
 
-TEST_F(LuaStackTest, ValueArgumentsBecomeTables) {
-    ASSERT_EQ(run(L, "f = function(t) got = t.a .. ',' .. tostring(t.b) .. ',' .. t.list[1] .. t.list[2] end"),
-              "");
+TEST_F(LuaStackTest, ValueArgumentsBecomeTables)
+{
+    ASSERT_EQ(run(L, "f = function(t) got = t.a .. ',' .. tostring(t.b) .. ',' .. t.list[1] .. t.list[2] end"), "");
     engine::ScriptValueArray list = {engine::ScriptValue::ofString("x"), engine::ScriptValue::ofInt(2)};
     engine::ScriptValueDict dict = {{"a", engine::ScriptValue::ofString("text")},
                                     {"b", engine::ScriptValue::ofBool(false)},
@@ -228,4 +308,4 @@ TEST_F(LuaStackTest, ValueArgumentsBecomeTables) {
     EXPECT_EQ(eval(L, "got"), "text,false,x2");
 }
 
-}  // namespace
+} // namespace

@@ -1,26 +1,33 @@
 // Scheduler and timer bindings: script functions scheduled by entry id on a scheduler ticked
-// with an injected clock, paused entries, the time scale, cancelling, and script timers.
+// with an injected clock, paused entries, the time scale, cancelling, script timers, and the
+// log of an entry that keeps failing.
 #include "engine/runtime/CCScheduler.h"
+#include "host/Clock.h"
 #include "tests/luaactions/LuaBindingTestSupport.h"
+#include "tests/support/TestSupport.h"
 
 namespace {
 
-class SchedulerBindingTest : public luaactions::LuaBindingTest {
-protected:
-    void SetUp() override {
+class SchedulerBindingTest : public luaactions::LuaBindingTest
+{
+  protected:
+    void SetUp() override
+    {
         LuaBindingTest::SetUp();
         scheduler = new engine::CCScheduler();
         setGlobal("scheduler", scheduler, "CCScheduler");
         mustRun("calls = {}; tick = 0; record = function(dt) calls[#calls + 1] = {tick = tick, dt = dt} end");
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         scheduler->unscheduleAllCallbacks();
-        scheduler->update(0);  // lets marked script entries go
+        scheduler->update(0); // lets marked script entries go
         scheduler->release();
         LuaBindingTest::TearDown();
     }
     // One scheduler tick of `dt` seconds; the script sees the tick number in `tick`.
-    void ticks(int count, float dt) {
+    void ticks(int count, float dt)
+    {
         for (int i = 0; i < count; ++i) {
             mustRun("tick = tick + 1");
             scheduler->update(dt);
@@ -31,7 +38,8 @@ protected:
     engine::CCScheduler* scheduler = nullptr;
 };
 
-TEST_F(SchedulerBindingTest, EveryFrameEntrySkipsTheFirstTickAndGetsTheScaledDelta) {
+TEST_F(SchedulerBindingTest, EveryFrameEntrySkipsTheFirstTickAndGetsTheScaledDelta)
+{
     mustRun("scheduler:setTimeScale(2); id = scheduler:scheduleScriptFunc(record, 0, false)");
     EXPECT_EQ(eval("scheduler:getTimeScale()"), "2");
     ticks(1, 0.125f);
@@ -42,22 +50,25 @@ TEST_F(SchedulerBindingTest, EveryFrameEntrySkipsTheFirstTickAndGetsTheScaledDel
     EXPECT_EQ(eval("calls[1].dt .. ',' .. calls[3].dt"), "0.25,0.25");
 }
 
-TEST_F(SchedulerBindingTest, PausedEntryIsNeverCalled) {
+TEST_F(SchedulerBindingTest, PausedEntryIsNeverCalled)
+{
     mustRun("scheduler:scheduleScriptFunc(record, 0, true); scheduler:scheduleScriptFunc(record, 0.1, true)");
     ticks(20, 0.1f);
     EXPECT_EQ(callCount(), "0");
 }
 
-TEST_F(SchedulerBindingTest, DoubledTimeScaleFiresAOneSecondScheduleEveryHalfSecond) {
+TEST_F(SchedulerBindingTest, DoubledTimeScaleFiresAOneSecondScheduleEveryHalfSecond)
+{
     mustRun("scheduler:setTimeScale(2); scheduler:scheduleScriptFunc(record, 1, false)");
-    ticks(32, 0.125f);  // 4 s of frames: the first starts the timer, then 1 s of scaled time per 4
+    ticks(32, 0.125f); // 4 s of frames: the first starts the timer, then 1 s of scaled time per 4
     EXPECT_EQ(callCount(), "7");
     mustRun("gaps = {}; for i = 2, #calls do gaps[#gaps + 1] = (calls[i].tick - calls[i - 1].tick) * 0.125 end");
     EXPECT_EQ(eval("table.concat(gaps, ',')"), "0.5,0.5,0.5,0.5,0.5,0.5");
     EXPECT_EQ(eval("calls[1].dt"), "1");
 }
 
-TEST_F(SchedulerBindingTest, PausedFlagIsRequiredButNilMeansRunning) {
+TEST_F(SchedulerBindingTest, PausedFlagIsRequiredButNilMeansRunning)
+{
     EXPECT_EQ(run("scheduler:scheduleScriptFunc(record, 0)"),
               "error in function 'scheduleScriptFunc'.\n     argument #4 is '[no object]'; 'boolean' expected.\n");
     EXPECT_EQ(run("scheduler:scheduleScriptFunc(nil, 0, false)"),
@@ -67,7 +78,8 @@ TEST_F(SchedulerBindingTest, PausedFlagIsRequiredButNilMeansRunning) {
     EXPECT_EQ(callCount(), "1");
 }
 
-TEST_F(SchedulerBindingTest, UnscheduledEntryStopsAndReleasesItsHandler) {
+TEST_F(SchedulerBindingTest, UnscheduledEntryStopsAndReleasesItsHandler)
+{
     mustRun("first = scheduler:scheduleScriptFunc(record, 0, false);"
             "second = scheduler:scheduleScriptFunc(function() end, 0, false)");
     EXPECT_EQ(eval("first ~= second and first > 0"), "true");
@@ -82,12 +94,13 @@ TEST_F(SchedulerBindingTest, UnscheduledEntryStopsAndReleasesItsHandler) {
             "scheduler:unscheduleScriptEntry(second + 1000)");
     ticks(3, 0.1f);
     EXPECT_EQ(callCount(), "1");
-    luatest::drainPools();  // the removed entry goes with the pool
+    luatest::drainPools(); // the removed entry goes with the pool
     EXPECT_FALSE(handlerStored(recordHandler));
     EXPECT_TRUE(handlerStored(recordHandler + 1));
 }
 
-TEST_F(SchedulerBindingTest, ScriptTimerStartsOnItsFirstUpdateThenFiresAtItsInterval) {
+TEST_F(SchedulerBindingTest, ScriptTimerStartsOnItsFirstUpdateThenFiresAtItsInterval)
+{
     mustRun("timer = CCTimer:timerWithScriptHandler(record, 0.5); timer:retain()");
     EXPECT_EQ(eval("timer:getInterval()"), "0.5");
     mustRun("timer:update(0.4)");
@@ -100,4 +113,24 @@ TEST_F(SchedulerBindingTest, ScriptTimerStartsOnItsFirstUpdateThenFiresAtItsInte
               "error in function 'timerWithScriptHandler'.\n     argument #2 is 'nil'; 'value' expected.\n");
 }
 
-}  // namespace
+} // namespace
+
+// A scheduled function that fails on every frame of a game without "__G__TRACKBACK__": its
+// error goes to standard error once with its traceback, then only its count, at most once a
+// second of the engine's clock, not once a frame.
+TEST_F(SchedulerBindingTest, FailingEntryIsWrittenOnceThenCountedAtMostOnceASecond)
+{
+    mustRun("__G__TRACKBACK__ = nil; scheduler:scheduleScriptFunc(function() error('no level loaded') end, 0, false)");
+    host::Clock::useManual(0);
+    testing::internal::CaptureStderr();
+    for (int frame = 1; frame <= 101; ++frame) { // 2.5 s at 40 frames a second; the entry skips the first
+        host::Clock::advanceSeconds(0.025);
+        scheduler->update(0.025f);
+    }
+    const std::string errors = testing::internal::GetCapturedStderr();
+    host::Clock::useRealTime();
+    EXPECT_EQ(testsupport::occurrences(errors, "Engine: [LUA ERROR] "), 3) << errors;
+    EXPECT_EQ(testsupport::occurrences(errors, "no level loaded\nstack traceback:\n"), 1) << errors;
+    // Frames 3 to 42 come within the second after the first report, 43 to 82 within the next.
+    EXPECT_EQ(testsupport::occurrences(errors, "Engine: [LUA ERROR] 40 more times: "), 2) << errors;
+}
