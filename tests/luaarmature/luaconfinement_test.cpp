@@ -2,7 +2,6 @@
 // climb out of the resource folder are refused (and logged) before anything outside is opened.
 #include <gtest/gtest.h>
 
-#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -24,41 +23,6 @@ void copyFile(const std::string& from, const std::string& to)
     std::ifstream in(from, std::ios::binary);
     std::ofstream(to, std::ios::binary) << std::string(std::istreambuf_iterator<char>(in), {});
 }
-
-// Reports the files opened in one folder (by anyone) while it is watched.
-class OpenWatch
-{
-  public:
-    explicit OpenWatch(const std::string& folder) : m_fd(inotify_init1(IN_NONBLOCK))
-    {
-        if (m_fd >= 0)
-            inotify_add_watch(m_fd, folder.c_str(), IN_OPEN | IN_ACCESS);
-    }
-    ~OpenWatch()
-    {
-        if (m_fd >= 0)
-            close(m_fd);
-    }
-    bool valid() const { return m_fd >= 0; }
-    // The names of the files opened since the watch began, separated by spaces.
-    std::string opened() const
-    {
-        std::string names;
-        alignas(inotify_event) char buffer[4096];
-        ssize_t length = 0;
-        while ((length = read(m_fd, buffer, sizeof buffer)) > 0) {
-            for (char* p = buffer; p < buffer + length;) {
-                const auto* event = reinterpret_cast<const inotify_event*>(p);
-                names += std::string(event->len ? event->name : "(folder)") + " ";
-                p += sizeof(inotify_event) + event->len;
-            }
-        }
-        return names;
-    }
-
-  private:
-    int m_fd;
-};
 
 class LuaConfinement : public armaturetest::ArmatureTest
 {
@@ -107,7 +71,7 @@ TEST_F(LuaConfinement, LayoutAndArmatureFilesOpenNothingOutsideTheResourceFolder
                 "display_data": [{"displayType": 2, "plist": "../../outside/p.plist"}]}]}],
               "animation_data": [{"name": "a", "mov_data": [{"name": "m", "dr": 2, "mov_bone_data":
                 [{"name": "b", "frame_data": [{"dr": 2, "dI": 0}]}]}]}]})");
-    const OpenWatch watch(m_outside);
+    const testsupport::OpenWatch watch(m_outside);
     ASSERT_TRUE(watch.valid());
     testing::internal::CaptureStdout();
     const std::string failure =
