@@ -33,6 +33,7 @@ class CCTMXLayer : public CCSpriteBatchNode
     virtual void setLayerSize(const CCSize& size) { m_tLayerSize = size; }
     virtual const CCSize& getMapTileSize() { return m_tMapTileSize; }
     virtual void setMapTileSize(const CCSize& size) { m_tMapTileSize = size; }
+    // The cells' gids; null until a layer that started without tiles has one set.
     virtual uint32_t* getTiles() { return m_pTiles; }
     virtual void setTiles(uint32_t* tiles) { m_pTiles = tiles; }
     virtual CCTMXTilesetInfo* getTileSet() { return m_pTileSet; }
