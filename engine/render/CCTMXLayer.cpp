@@ -272,6 +272,10 @@ template <class Visit> void CCTMXLayer::forEachCell(Visit visit)
 
 void CCTMXLayer::keepOneAtlasOfTiles()
 {
+    // The atlas was made for the layer's tiles, so one smaller than the most an atlas holds
+    // already holds them all: the walk is for layers that may not fit.
+    if (m_pobTextureAtlas->getCapacity() < CCTextureAtlas::kMaxCapacity)
+        return;
     unsigned int tiles = 0;
     forEachCell([&tiles](unsigned int, unsigned int, uint32_t& gid) {
         if (gid != 0 && ++tiles > CCTextureAtlas::kMaxCapacity)
