@@ -2,6 +2,7 @@
 # Builds the fuzz targets with clang and libFuzzer and runs each for a while. The whole tree
 # is built with coverage instrumentation (and AddressSanitizer + UBSan), so the fuzzer is
 # guided by the engine code it exercises, not only by the harness files.
+# A target may list libFuzzer flags of its own in fuzz/<name>.options.
 # Usage: fuzz/run.sh [seconds per target]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -24,5 +25,8 @@ mkdir -p build-fuzz/artifacts
 for exe in build-fuzz/fuzz/fuzz_*; do
   name=$(basename "$exe"); name=${name#fuzz_}
   mkdir -p "build-fuzz/corpus/$name"
-  "$exe" -max_total_time="$secs" -artifact_prefix=build-fuzz/artifacts/ "build-fuzz/corpus/$name" "fuzz/seeds/$name"
+  # A target's own libFuzzer flags (longer inputs, tighter time or memory), if it has any.
+  options=()
+  [ -f "fuzz/$name.options" ] && mapfile -t options < <(grep -v -e '^#' -e '^$' "fuzz/$name.options")
+  "$exe" "${options[@]}" -max_total_time="$secs" -artifact_prefix=build-fuzz/artifacts/ "build-fuzz/corpus/$name" "fuzz/seeds/$name"
 done

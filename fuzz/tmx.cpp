@@ -1,11 +1,13 @@
-// Fuzz target: the TMX map reader and the map built from it. The input is written as a map
-// file beside a small tileset image and read from there (so tileset files it names, itself
-// included, resolve beside it), then from memory; every tileset rectangle, layer, object group
-// and property of the description is walked. Then the map is built (layers, their tilesets and
-// atlases, on an offscreen GL context) and each layer's tiles are read, changed and removed.
+// Fuzz target: the TMX map reader and the map built from it. The input is a map and, after
+// its first NUL byte, the tileset file tiles.tsx; both are written beside a small tileset
+// image and the map is read from there (so tileset files it names, itself included, resolve
+// beside it), then from memory; every tileset rectangle, layer, object group and property of
+// the description is walked. Then the map is built (layers, their tilesets and atlases, on an
+// offscreen GL context) and each layer's tiles are read, changed and removed.
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -60,6 +62,15 @@ void walk(CCTMXMapInfo* info)
     (void)sum;
 }
 
+bool writeFile(const std::string& path, const std::string& bytes)
+{
+    FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file)
+        return false;
+    std::fwrite(bytes.data(), 1, bytes.size(), file);
+    return std::fclose(file) == 0;
+}
+
 // Reads, changes and removes a few cells of every layer, inside and outside it.
 void exerciseMap(CCTMXTiledMap* map)
 {
@@ -89,6 +100,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static const std::string folder = "/tmp/fuzz-tmx-" + std::to_string(getpid());
     static const std::string path = folder + "/map.tmx";
+    static const std::string tilesetPath = folder + "/tiles.tsx";
     static const bool made = [] {
         mkdir(folder.c_str(), 0700);
         // The tileset image the seeds name; a map that names another builds without one.
@@ -96,14 +108,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }();
     if (!made || !fuzzgl::haveGL("tmx"))
         return 0;
-    FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file)
+    const std::string input(reinterpret_cast<const char*>(data), size);
+    const size_t split = std::min(input.find('\0'), input.size());
+    const std::string text = input.substr(0, split);
+    std::remove(tilesetPath.c_str());
+    if (!writeFile(path, text) || (split < input.size() && !writeFile(tilesetPath, input.substr(split + 1))))
         return 0;
-    std::fwrite(data, 1, size, file);
-    std::fclose(file);
 
     walk(CCTMXMapInfo::formatWithTMXFile(path.c_str()));
-    const std::string text(reinterpret_cast<const char*>(data), size);
     walk(CCTMXMapInfo::formatWithXML(text.c_str(), folder.c_str()));
     exerciseMap(CCTMXTiledMap::create(path.c_str()));
     std::remove(path.c_str());

@@ -65,11 +65,11 @@ CCTMXLayer* CCTMXLayer::create(CCTMXTilesetInfo* tileset, CCTMXLayerInfo* layerI
 
 bool CCTMXLayer::initWithLayerInfo(CCTMXTilesetInfo* tileset, CCTMXLayerInfo* layerInfo, CCTMXMapInfo* mapInfo)
 {
-    const float total = layerInfo->m_tLayerSize.width * layerInfo->m_tLayerSize.height;
-    if (!(total >= 0.0f) || total > float(kCCTMXMaxLayerCells)) {
+    if (!ccTMXUsableSize(layerInfo->m_tLayerSize)) {
         CCLogMessage("TMXLayer: layer '%s' has an unusable size", layerInfo->m_sName.c_str());
         return false;
     }
+    const float total = layerInfo->m_tLayerSize.width * layerInfo->m_tLayerSize.height;
     // One atlas of the layer's tiles from the start: growing it while they are placed would
     // copy and upload the quads once per growth step.
     const auto capacity = std::min(std::max(tilesIn(layerInfo), 1u), CCTextureAtlas::kMaxCapacity);
@@ -88,7 +88,7 @@ bool CCTMXLayer::initWithLayerInfo(CCTMXTilesetInfo* tileset, CCTMXLayerInfo* la
     m_tLayerSize = layerInfo->m_tLayerSize;
     std::free(m_pTiles);
     m_pTiles = layerInfo->handOverTiles();
-    m_uTileCount = m_pTiles ? static_cast<unsigned int>(total) : 0u;
+    m_uTileCount = static_cast<unsigned int>(total);
     m_uMinGID = layerInfo->m_uMinGID;
     m_uMaxGID = layerInfo->m_uMaxGID;
     m_cOpacity = layerInfo->m_cOpacity;
@@ -101,7 +101,7 @@ bool CCTMXLayer::initWithLayerInfo(CCTMXTilesetInfo* tileset, CCTMXLayerInfo* la
     const CCPoint offset = offsetForLayer(layerInfo->m_tOffset);
     setPosition(CCPoint(offset.x / directorScale(), offset.y / directorScale()));
     m_atlasIndexArray.clear();
-    m_atlasIndexArray.reserve(std::min(static_cast<unsigned int>(total), CCTextureAtlas::kMaxCapacity));
+    m_atlasIndexArray.reserve(capacity);
     m_bHasAtlasIndexArray = true;
     setContentSize(CCSize(m_tLayerSize.width * m_tMapTileSize.width / directorScale(),
                           m_tLayerSize.height * m_tMapTileSize.height / directorScale()));
@@ -139,7 +139,7 @@ void CCTMXLayer::releaseMap()
 
 bool CCTMXLayer::isUsableCell(const CCPoint& cell, const char* operation)
 {
-    if (!m_pTiles || !m_bHasAtlasIndexArray) {
+    if (!m_bHasAtlasIndexArray) {
         CCLogMessage("TMXLayer: %s on layer '%s' without tiles", operation, m_sLayerName.c_str());
         return false;
     }
@@ -155,6 +155,21 @@ bool CCTMXLayer::isUsableCell(const CCPoint& cell, const char* operation)
 unsigned int CCTMXLayer::cellIndex(const CCPoint& cell) const
 {
     return static_cast<unsigned int>(cell.x + cell.y * m_tLayerSize.width);
+}
+
+uint32_t CCTMXLayer::gidOfCell(unsigned int z) const
+{
+    return m_pTiles ? m_pTiles[z] : 0u;
+}
+
+bool CCTMXLayer::haveTiles()
+{
+    if (m_pTiles)
+        return true;
+    m_pTiles = static_cast<uint32_t*>(std::calloc(m_uTileCount, sizeof(uint32_t)));
+    if (!m_pTiles)
+        CCLogMessage("TMXLayer: no memory for the %u cells of layer '%s'", m_uTileCount, m_sLayerName.c_str());
+    return m_pTiles != nullptr;
 }
 
 CCRect CCTMXLayer::tileRectForGID(uint32_t gid, float scale)
@@ -246,6 +261,31 @@ void CCTMXLayer::applyEngineProperties()
     program->setUniformFloat(glGetUniformLocation(program->getProgram(), kCCUniformAlphaTestValue), alpha);
 }
 
+template <class Visit> void CCTMXLayer::forEachCell(Visit visit)
+{
+    const auto width = static_cast<unsigned int>(m_tLayerSize.width);
+    const auto height = static_cast<unsigned int>(m_tLayerSize.height);
+    for (unsigned int y = 0; y < height; ++y)
+        for (unsigned int x = 0; x < width && x + y * width < m_uTileCount; ++x)
+            visit(x, y, m_pTiles[x + y * width]);
+}
+
+void CCTMXLayer::keepOneAtlasOfTiles()
+{
+    // The atlas was made for the layer's tiles, so one smaller than the most an atlas holds
+    // already holds them all: the walk is for layers that may not fit.
+    if (m_pobTextureAtlas->getCapacity() < CCTextureAtlas::kMaxCapacity)
+        return;
+    unsigned int tiles = 0;
+    forEachCell([&tiles](unsigned int, unsigned int, uint32_t& gid) {
+        if (gid != 0 && ++tiles > CCTextureAtlas::kMaxCapacity)
+            gid = 0;
+    });
+    if (tiles > CCTextureAtlas::kMaxCapacity)
+        CCLogMessage("TMXLayer: layer '%s' has %u tiles, past one atlas's %u; the last %u are dropped",
+                     m_sLayerName.c_str(), tiles, CCTextureAtlas::kMaxCapacity, tiles - CCTextureAtlas::kMaxCapacity);
+}
+
 void CCTMXLayer::setupTiles()
 {
     CCTexture2D* texture = getTexture();
@@ -261,27 +301,24 @@ void CCTMXLayer::setupTiles()
         CCLogMessage("TMXLayer: tiles of layer '%s' are already set up", m_sLayerName.c_str());
         return;
     }
-    const auto width = static_cast<unsigned int>(m_tLayerSize.width);
-    const auto height = static_cast<unsigned int>(m_tLayerSize.height);
+    keepOneAtlasOfTiles();
     std::unordered_map<uint32_t, PlacedTile> firstOfGid;
     const float scale = directorScale();
-    for (unsigned int y = 0; y < height; ++y) {
-        for (unsigned int x = 0; x < width && x + y * width < m_uTileCount; ++x) {
-            const uint32_t gid = m_pTiles[x + y * width];
-            if (gid == 0)
-                continue;
-            const CCPoint cell{float(x), float(y)};
-            // Only the first tile of a gid goes through the tile sprite; a turned tile always
-            // does (its corners are not a moved copy of another's).
-            const auto first = firstOfGid.find(gid);
-            const bool placed = first != firstOfGid.end() && appendLikeTile(first->second, cell, scale);
-            if (!placed && appendTile(gid, cell) && !(gid & kCCTMXTileDiagonalFlag))
-                firstOfGid.emplace(gid, PlacedTile{m_pReusedTile->getQuad(), m_pReusedTile->getOffsetPosition(),
-                                                   m_pReusedTile->getTextureRect().size});
-            m_uMinGID = std::min(m_uMinGID, gid);
-            m_uMaxGID = std::max(m_uMaxGID, gid);
-        }
-    }
+    forEachCell([&](unsigned int x, unsigned int y, const uint32_t& tile) {
+        const uint32_t gid = tile; // a refused tile is cleared in the array, not here
+        if (gid == 0)
+            return;
+        const CCPoint cell{float(x), float(y)};
+        // Only the first tile of a gid goes through the tile sprite; a turned tile always
+        // does (its corners are not a moved copy of another's).
+        const auto first = firstOfGid.find(gid);
+        const bool placed = first != firstOfGid.end() && appendLikeTile(first->second, cell, scale);
+        if (!placed && appendTile(gid, cell) && !(gid & kCCTMXTileDiagonalFlag))
+            firstOfGid.emplace(gid, PlacedTile{m_pReusedTile->getQuad(), m_pReusedTile->getOffsetPosition(),
+                                               m_pReusedTile->getTextureRect().size});
+        m_uMinGID = std::min(m_uMinGID, gid);
+        m_uMaxGID = std::max(m_uMaxGID, gid);
+    });
 }
 
 bool CCTMXLayer::appendLikeTile(const PlacedTile& first, const CCPoint& cell, float scale)
@@ -410,7 +447,7 @@ CCSprite* CCTMXLayer::tileAt(const CCPoint& cell)
     if (!isUsableCell(cell, "tileAt"))
         return nullptr;
     const unsigned int z = cellIndex(cell);
-    const uint32_t gid = m_pTiles[z] & kCCFlippedMask;
+    const uint32_t gid = gidOfCell(z) & kCCFlippedMask;
     if (gid == 0)
         return nullptr;
     if (auto* existing = static_cast<CCSprite*>(getChildByTag(static_cast<int>(z))))
@@ -434,7 +471,7 @@ uint32_t CCTMXLayer::tileGIDAt(const CCPoint& cell)
 {
     if (!isUsableCell(cell, "tileGIDAt"))
         return 0;
-    return m_pTiles[cellIndex(cell)] & kCCFlippedMask;
+    return gidOfCell(cellIndex(cell)) & kCCFlippedMask;
 }
 
 void CCTMXLayer::setTileGID(uint32_t gid, const CCPoint& cell)
@@ -451,8 +488,10 @@ void CCTMXLayer::setTileGID(uint32_t gid, const CCPoint& cell, uint32_t flags)
         return;
     }
     const unsigned int z = cellIndex(cell);
-    const uint32_t current = m_pTiles[z];
+    const uint32_t current = gidOfCell(z);
     if (gid == (current & kCCFlippedMask) && flags == (current & kCCFlipedAll))
+        return;
+    if (gid != 0 && !haveTiles())
         return;
     unsigned int atlasIndex = 0;
     if (gid == 0) {
@@ -498,7 +537,7 @@ void CCTMXLayer::removeTileAt(const CCPoint& cell)
     if (!isUsableCell(cell, "removeTileAt"))
         return;
     const unsigned int z = cellIndex(cell);
-    if ((m_pTiles[z] & kCCFlippedMask) == 0)
+    if ((gidOfCell(z) & kCCFlippedMask) == 0)
         return;
     unsigned int atlasIndex = 0;
     const bool drawn = quadOfTile(z, &atlasIndex);

@@ -33,6 +33,7 @@ class CCTMXLayer : public CCSpriteBatchNode
     virtual void setLayerSize(const CCSize& size) { m_tLayerSize = size; }
     virtual const CCSize& getMapTileSize() { return m_tMapTileSize; }
     virtual void setMapTileSize(const CCSize& size) { m_tMapTileSize = size; }
+    // The cells' gids; null until a layer that started without tiles has one set.
     virtual uint32_t* getTiles() { return m_pTiles; }
     virtual void setTiles(uint32_t* tiles) { m_pTiles = tiles; }
     virtual CCTMXTilesetInfo* getTileSet() { return m_pTileSet; }
@@ -64,6 +65,15 @@ class CCTMXLayer : public CCSpriteBatchNode
   private:
     bool isUsableCell(const CCPoint& cell, const char* operation);
     unsigned int cellIndex(const CCPoint& cell) const;
+    // The gid of a cell; 0 for every cell of a layer that has no tile array yet.
+    uint32_t gidOfCell(unsigned int z) const;
+    // Makes the tile array of a layer that started empty; false when there is no memory.
+    bool haveTiles();
+    // Calls visit(x, y, gid) for every cell of the tile array, row by row from the top.
+    template <class Visit> void forEachCell(Visit visit);
+    // Drops (with one log line) the tiles after the first atlas's worth, in cell order, so that
+    // none is tried for a place.
+    void keepOneAtlasOfTiles();
     CCRect tileRectForGID(uint32_t gid, float scale);
     CCPoint offsetForLayer(const CCPoint& offsetInTiles);
     int tileVertexZ(const CCPoint& cell);

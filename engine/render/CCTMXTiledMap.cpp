@@ -2,7 +2,6 @@
 #include "engine/render/CCTMXTiledMap.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <cstring>
 
 #include "engine/base/CCArray.h"
@@ -96,10 +95,8 @@ bool CCTMXTiledMap::buildFromMapInfo(CCTMXMapInfo* mapInfo)
 
 CCTMXLayer* CCTMXTiledMap::createLayer(CCTMXLayerInfo* layerInfo, CCTMXMapInfo* mapInfo)
 {
-    // A layer whose data was absent or unreadable starts empty, so tiles can still be set.
-    const double cells = double(layerInfo->m_tLayerSize.width) * double(layerInfo->m_tLayerSize.height);
-    if (!layerInfo->m_pTiles && cells > 0.0 && cells <= kCCTMXMaxLayerCells)
-        layerInfo->takeTiles(static_cast<uint32_t*>(std::calloc(static_cast<size_t>(cells), sizeof(uint32_t))));
+    // A layer whose data was absent or unreadable starts empty: it makes its tile array when
+    // a tile is first set.
     CCTMXTilesetInfo* tileset = tilesetUsedByLayer(layerInfo, mapInfo);
     CCTMXLayer* layer = CCTMXLayer::create(tileset, layerInfo, mapInfo);
     if (!layer)
@@ -111,19 +108,25 @@ CCTMXLayer* CCTMXTiledMap::createLayer(CCTMXLayerInfo* layerInfo, CCTMXMapInfo* 
 CCTMXTilesetInfo* CCTMXTiledMap::tilesetUsedByLayer(CCTMXLayerInfo* layerInfo, CCTMXMapInfo* mapInfo)
 {
     CCArray* tilesets = mapInfo->getTilesets();
-    if (!layerInfo->m_pTiles || !tilesets)
+    if (!layerInfo->m_pTiles || !tilesets || tilesets->count() == 0)
         return nullptr;
+    // The layer's is the last tileset that any of its tiles reaches, so its largest gid decides
+    // for all tilesets in one pass; it ends early once the last tileset is reached.
     const auto width = static_cast<unsigned int>(layerInfo->m_tLayerSize.width);
     const auto height = static_cast<unsigned int>(layerInfo->m_tLayerSize.height);
+    const uint32_t lastFirstGid = static_cast<CCTMXTilesetInfo*>(tilesets->lastObject())->m_uFirstGid;
+    int64_t largest = -1;
+    for (unsigned int y = 0; y < height && largest < int64_t(lastFirstGid); ++y) {
+        for (unsigned int x = 0; x < width; ++x) {
+            const uint32_t gid = layerInfo->m_pTiles[x + y * width];
+            if (gid != 0)
+                largest = std::max<int64_t>(largest, gid & kCCFlippedMask);
+        }
+    }
     for (unsigned int t = tilesets->count(); t-- > 0;) {
         auto* tileset = static_cast<CCTMXTilesetInfo*>(tilesets->objectAtIndex(t));
-        for (unsigned int y = 0; y < height; ++y) {
-            for (unsigned int x = 0; x < width; ++x) {
-                const uint32_t gid = layerInfo->m_pTiles[x + y * width];
-                if (gid != 0 && (gid & kCCFlippedMask) >= tileset->m_uFirstGid)
-                    return tileset;
-            }
-        }
+        if (largest >= int64_t(tileset->m_uFirstGid))
+            return tileset;
     }
     return nullptr;
 }

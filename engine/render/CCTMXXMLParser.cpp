@@ -162,6 +162,7 @@ bool CCTMXMapInfo::parseXMLFile(const char* xmlFilename)
         return false;
     reader.setCallbackTarget(this);
     const std::string path = CCFileUtils::sharedFileUtils()->fullPathForFilename(xmlFilename);
+    m_readFiles.insert(path);
     return reader.parseFile(path.c_str());
 }
 
@@ -237,17 +238,35 @@ void CCTMXMapInfo::startElement(void*, const char* name, const char** atts)
 bool CCTMXMapInfo::readSize(const Attributes& attributes, const char* element, const char* widthKey,
                             const char* heightKey, CCSize& size)
 {
-    const float width = attributes.real(widthKey);
-    const float height = attributes.real(heightKey);
-    const auto usable = [](float value) { return value >= 0.0f && value <= float(kCCTMXMaxLayerCells); };
-    if (!usable(width) || !usable(height)) {
-        CCLogMessage("TMX: %s %s x %s of %g x %g refused; the map is not read", element, widthKey, heightKey,
-                     double(width), double(height));
+    const CCSize read(attributes.real(widthKey), attributes.real(heightKey));
+    if (!ccTMXUsableSize(read)) {
+        CCLogMessage("TMX: %s %s x %s of %g x %g refused (each at most %g); the map is not read", element, widthKey,
+                     heightKey, double(read.width), double(read.height), double(kCCTMXMaxSide));
         m_bRefused = true;
         return false;
     }
-    size = CCSize(width, height);
+    size = read;
     return true;
+}
+
+bool CCTMXMapInfo::countLayerCells(const std::string& name, const CCSize& size)
+{
+    m_dLayerCells += double(size.width) * double(size.height);
+    if (m_dLayerCells <= kCCTMXMaxMapCells)
+        return true;
+    CCLogMessage("TMX: layer '%s' takes the map's layers past %.0f cells in all; the map is not read", name.c_str(),
+                 kCCTMXMaxMapCells);
+    m_bRefused = true;
+    return false;
+}
+
+void CCTMXMapInfo::refuseTilesetFile(const std::string& source, const char* reason)
+{
+    if (m_bTilesetFileRefused)
+        return;
+    m_bTilesetFileRefused = true;
+    CCLogMessage("TMX: tileset file '%s' %s; not read (later refusals of this map are not logged)", source.c_str(),
+                 reason);
 }
 
 void CCTMXMapInfo::startMap(const Attributes& attributes)
@@ -271,15 +290,22 @@ void CCTMXMapInfo::startTileset(const Attributes& attributes)
     if (!source.empty()) {
         // A tileset file naming itself, or a loop of files, must not recurse without end.
         if (m_nTilesetNesting >= kCCTMXMaxTilesetNesting) {
-            CCLogMessage("TMX: tileset files nested too deeply; ignored");
+            refuseTilesetFile(source, "is nested too deeply");
             return;
         }
         const std::string path = resolveResourceName(source);
         if (path.empty())
             return;
+        // Each file is read once: one naming itself many times would be read again for every
+        // path through the names.
+        const std::string fullPath = CCFileUtils::sharedFileUtils()->fullPathForFilename(path.c_str());
+        if (m_readFiles.count(fullPath)) {
+            refuseTilesetFile(source, "was read already");
+            return;
+        }
         m_uCurrentFirstGID = static_cast<unsigned int>(attributes.integer("firstgid"));
         ++m_nTilesetNesting;
-        parseXMLFile(CCFileUtils::sharedFileUtils()->fullPathForFilename(path.c_str()).c_str());
+        parseXMLFile(fullPath.c_str());
         --m_nTilesetNesting;
         return;
     }
@@ -313,10 +339,11 @@ void CCTMXMapInfo::startTile(const Attributes& attributes)
 void CCTMXMapInfo::startLayer(const Attributes& attributes)
 {
     CCSize size;
-    if (!m_pLayers || !readSize(attributes, "layer", "width", "height", size))
+    const std::string name = attributes.text("name");
+    if (!m_pLayers || !readSize(attributes, "layer", "width", "height", size) || !countLayerCells(name, size))
         return;
     auto* layer = new CCTMXLayerInfo();
-    layer->m_sName = attributes.text("name");
+    layer->m_sName = name;
     layer->m_tLayerSize = size;
     layer->m_bVisible = attributes.text("visible") != "0";
     const std::string opacity = attributes.text("opacity");
@@ -467,7 +494,7 @@ void CCTMXMapInfo::endData()
     if (!layer || !m_bDataHasLayer)
         return;
     const double cells = double(layer->m_tLayerSize.width) * double(layer->m_tLayerSize.height);
-    if (!(cells > 0.0) || cells > kCCTMXMaxLayerCells) {
+    if (!(cells > 0.0) || !ccTMXUsableSize(layer->m_tLayerSize)) {
         CCLogMessage("TMX: layer '%s' has an unusable size; it keeps no tiles", layer->m_sName.c_str());
         return;
     }

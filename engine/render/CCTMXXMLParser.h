@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <set>
 #include <string>
 
 #include "engine/base/CCGeometry.h"
@@ -46,11 +47,20 @@ enum {
     TMXPropertyTile,
 };
 
-// Largest layer accepted, in cells (2048 x 2048): bigger layers keep no tile ids. No size
-// read from a map (in cells or pixels) may be larger than this either.
-constexpr double kCCTMXMaxLayerCells = 2048.0 * 2048.0;
+// Longest side of a map, a tile or a layer (in cells or pixels): a longer one refuses the map.
+constexpr float kCCTMXMaxSide = 2048.0f;
+// Most cells the layers of one map may have together (four layers of the longest sides): the
+// tile ids of a map stay within 64 MB, however well its layer data deflates.
+constexpr double kCCTMXMaxMapCells = 4.0 * 2048.0 * 2048.0;
 // How deep tileset files may name further tileset files.
 constexpr int kCCTMXMaxTilesetNesting = 4;
+
+// Whether both sides are numbers from 0 to kCCTMXMaxSide.
+inline bool ccTMXUsableSize(const CCSize& size)
+{
+    const auto usable = [](float side) { return side >= 0.0f && side <= kCCTMXMaxSide; };
+    return usable(size.width) && usable(size.height);
+}
 
 class CCTMXTilesetInfo : public CCObject
 {
@@ -154,6 +164,11 @@ class CCTMXMapInfo : public CCObject, public CCSAXDelegator
     // a negative, non-finite or oversized one.
     bool readSize(const Attributes& attributes, const char* element, const char* widthKey, const char* heightKey,
                   CCSize& size);
+    // Adds a layer's cells to the map's; false (and the whole document refused) past the
+    // map's bound.
+    bool countLayerCells(const std::string& name, const CCSize& size);
+    // Logs the first tileset file the description refuses to read; later ones pass silently.
+    void refuseTilesetFile(const std::string& source, const char* reason);
     void startMap(const Attributes& attributes);
     void startTileset(const Attributes& attributes);
     void startTile(const Attributes& attributes);
@@ -183,6 +198,11 @@ class CCTMXMapInfo : public CCObject, public CCSAXDelegator
     RetainedRef<CCDictionary> m_pTileProperties;
     unsigned int m_uCurrentFirstGID = 0;
     int m_nTilesetNesting = 0;
+    // The full paths of the files read into this description, the map's own included.
+    std::set<std::string> m_readFiles;
+    bool m_bTilesetFileRefused = false;
+    // The cells of all layers read so far.
+    double m_dLayerCells = 0.0;
     // The data element being read belongs to a layer that exists.
     bool m_bDataHasLayer = false;
     // A map or layer size was refused: the rest of the document is ignored and no description

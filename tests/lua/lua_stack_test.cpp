@@ -147,7 +147,7 @@ TEST(LuaStackErrors, WithoutTracebackFunctionTheErrorIsWrittenOnceToStandardErro
                 EXPECT_EQ(eval(L, "heard"), "3") << c.name;
                 continue;
             }
-            EXPECT_EQ(testsupport::occurrences(errors, "Engine: [LUA ERROR] "), 1) << c.name << "\n" << errors;
+            EXPECT_EQ(testsupport::countOf(errors, "Engine: [LUA ERROR] "), 1u) << c.name << "\n" << errors;
             EXPECT_NE(errors.find(":1: attempt to index local 'broken' (a nil value)\nstack traceback:\n"),
                       std::string::npos)
                 << c.name << "\n"

@@ -129,8 +129,8 @@ TEST_F(SchedulerBindingTest, FailingEntryIsWrittenOnceThenCountedAtMostOnceASeco
     }
     const std::string errors = testing::internal::GetCapturedStderr();
     host::Clock::useRealTime();
-    EXPECT_EQ(testsupport::occurrences(errors, "Engine: [LUA ERROR] "), 3) << errors;
-    EXPECT_EQ(testsupport::occurrences(errors, "no level loaded\nstack traceback:\n"), 1) << errors;
+    EXPECT_EQ(testsupport::countOf(errors, "Engine: [LUA ERROR] "), 3u) << errors;
+    EXPECT_EQ(testsupport::countOf(errors, "no level loaded\nstack traceback:\n"), 1u) << errors;
     // Frames 3 to 42 come within the second after the first report, 43 to 82 within the next.
-    EXPECT_EQ(testsupport::occurrences(errors, "Engine: [LUA ERROR] 40 more times: "), 2) << errors;
+    EXPECT_EQ(testsupport::countOf(errors, "Engine: [LUA ERROR] 40 more times: "), 2u) << errors;
 }

@@ -1,6 +1,8 @@
 // Bindings of the tile maps, the parallax node and the particle systems: a map loaded and
 // edited from a script, the overload chains (setTileGID, the parallax addChild, the batch
 // node's addChild), records by reference and by copy, and nil or bad arguments refused.
+#include <algorithm>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -8,6 +10,7 @@
 #include "engine/render/CCTMXTiledMap.h"
 #include "tests/luaactions/LuaBindingTestSupport.h"
 #include "tests/render/RenderTestSupport.h"
+#include "tests/support/OpenWatch.h"
 #include "tests/support/TestSupport.h"
 #include "tests/tilemap/TileMapTestSupport.h"
 
@@ -93,6 +96,34 @@ TEST_F(TileMapBindingTest, MapInfoCallbacksTakeScriptArguments)
             "info:startElement(nil, 'objectgroup', 'x'); info:startElement(nil, 'object', 'x')");
     EXPECT_EQ(eval("CCTMXMapInfo:formatWithXML('<map', '')"), "nil");
     EXPECT_EQ(eval("CCTMXTiledMap:create(dir .. '/missing.tmx')"), "nil");
+}
+
+// A tileset file that names itself (as does the map) is read once for the map, with one log
+// line, instead of once for every path through the names.
+TEST_F(TileMapBindingTest, ATilesetFileNamingItselfIsReadOncePerMap)
+{
+    const std::string dir = eval("dir");
+    std::string tsx = "<?xml version=\"1.0\"?><tileset name=\"t\" tilewidth=\"8\" tileheight=\"8\">"
+                      "<image source=\"tiles.png\"/>";
+    for (int i = 0; i < 4; ++i)
+        tsx += "<tileset firstgid=\"" + std::to_string(10 * i + 10) + "\" source=\"tiles.tsx\"/>";
+    std::ofstream(dir + "/tiles.tsx") << tsx << "</tileset>";
+    const std::string ground = "<layer name=\"ground\" width=\"2\" height=\"1\">" +
+                               tilemaptest::dataElement({2, 1}, tilemaptest::Packing::Zlib) + "</layer>";
+    std::ofstream(dir + "/map.tmx") << tilemaptest::mapDocument(
+        "orientation=\"orthogonal\" width=\"2\" height=\"1\" tilewidth=\"8\" tileheight=\"8\"",
+        "<tileset firstgid=\"1\" source=\"tiles.tsx\"/><tileset firstgid=\"50\" source=\"map.tmx\"/>" + ground);
+    const testsupport::OpenWatch watch(dir);
+    ASSERT_TRUE(watch.valid());
+    testing::internal::CaptureStdout();
+    mustRun("map = CCTMXTiledMap:create(dir .. '/map.tmx')");
+    const std::string log = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << log;
+    EXPECT_NE(log.find("tileset file"), std::string::npos) << log;
+    EXPECT_EQ(watch.openCount("tiles.tsx"), 1u) << watch.opened();
+    EXPECT_EQ(watch.openCount("map.tmx"), 1u) << watch.opened();
+    EXPECT_EQ(eval("tolua.type(map:layerNamed('ground'):getTileSet())"), "CCTMXTilesetInfo");
+    EXPECT_EQ(eval("map:layerNamed('ground'):tileGIDAt(CCPoint(0, 0))"), "2");
 }
 
 TEST_F(TileMapBindingTest, ParallaxAddChildForms)

@@ -17,7 +17,5 @@ size_t countOf(const std::string& text, const std::string& part);
 // The process's resident memory now, in bytes (0 where it cannot be read).
 size_t residentBytes();
 
-// How often `part` occurs in `text` (overlaps counted).
-int occurrences(const std::string& text, const std::string& part);
 
 } // namespace testsupport

@@ -103,7 +103,6 @@ TEST_F(TMXReaderTest, BadLayerDataLeavesNoTiles)
     const std::string notDeflated =
         "<data encoding=\"base64\" compression=\"zlib\">" + layerData({1, 2, 3, 4}, Packing::Plain) + "</data>";
     const std::string csv = "<data encoding=\"csv\">1,2,3,4</data>";
-    const std::string huge = "<data encoding=\"base64\">AAAA</data>";
     CCTMXMapInfo* info = read("<data encoding=\"base64\">AAAA</data>" // before any layer: ignored
                               "<layer width=\"2\" height=\"2\">" +
                               wrongLength +
@@ -114,19 +113,16 @@ TEST_F(TMXReaderTest, BadLayerDataLeavesNoTiles)
                               "<layer width=\"2\" height=\"2\">" +
                               csv +
                               "</layer>"
-                              "<layer width=\"99999\" height=\"99999\">" +
-                              huge +
-                              "</layer>"
                               "<layer width=\"2\" height=\"2\">" +
                               dataElement({5, 6, 7, 8}, Packing::Plain) + "</layer>");
     ASSERT_NE(info, nullptr);
-    ASSERT_EQ(info->getLayers()->count(), 5u);
-    for (unsigned int i = 0; i < 4; ++i)
+    ASSERT_EQ(info->getLayers()->count(), 4u);
+    for (unsigned int i = 0; i < 3; ++i)
         EXPECT_EQ(layer(info, i)->m_pTiles, nullptr) << i;
     // Leftover text of the failed elements does not spill into the next one.
-    ASSERT_NE(layer(info, 4)->m_pTiles, nullptr);
-    EXPECT_EQ(layer(info, 4)->m_pTiles[0], 5u);
-    EXPECT_EQ(layer(info, 4)->m_pTiles[3], 8u);
+    ASSERT_NE(layer(info, 3)->m_pTiles, nullptr);
+    EXPECT_EQ(layer(info, 3)->m_pTiles[0], 5u);
+    EXPECT_EQ(layer(info, 3)->m_pTiles[3], 8u);
 }
 
 TEST_F(TMXReaderTest, NegativeOrUnusableSizesRefuseTheWholeMap)

@@ -1,0 +1,182 @@
+// What a TMX map may make, loaded as the client loads it (CCTMXTiledMap::create on a file):
+// sides past the bound and layers past the map's cell bound refuse the map with one log line,
+// a layer past one atlas keeps one atlas of tiles with one line, data-less layers keep no tile
+// array until a tile is set, and a layer draws from the last tileset its tiles reach.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "engine/base/CCArray.h"
+#include "engine/render/CCTMXLayer.h"
+#include "engine/render/CCTMXTiledMap.h"
+#include "engine/render/CCTMXXMLParser.h"
+#include "engine/render/CCTextureAtlas.h"
+#include "engine/render/CCTextureCache.h"
+#include "tests/sprites/SpriteTestSupport.h"
+#include "tests/tilemap/TileMapTestSupport.h"
+
+using namespace engine;
+using namespace tilemaptest;
+
+namespace {
+
+const char* kMap = "orientation=\"orthogonal\" width=\"2048\" height=\"2048\" tilewidth=\"8\" tileheight=\"8\"";
+
+std::string tileset(const char* name, int firstGid)
+{
+    return "<tileset firstgid=\"" + std::to_string(firstGid) + "\" name=\"" + name +
+           "\" tilewidth=\"8\" tileheight=\"8\"><image source=\"tiles.png\"/></tileset>";
+}
+
+std::string layer(const char* name, int width, int height, const std::string& data = "")
+{
+    return "<layer name=\"" + std::string(name) + "\" width=\"" + std::to_string(width) + "\" height=\"" +
+           std::to_string(height) + "\">" + data + "</layer>";
+}
+
+class TMXBoundsTest : public spritetest::PoolTest
+{
+  protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(spritetest::prepareSurface());
+        folder = freshFolder(::testing::UnitTest::GetInstance()->current_test_info()->name());
+        spritetest::writePng(folder + "/tiles.png", 32, 8, std::vector<uint8_t>(32 * 8 * 4, 255));
+    }
+    void TearDown() override
+    {
+        CCTextureCache::sharedTextureCache()->removeAllTextures();
+        PoolTest::TearDown();
+    }
+
+    // Writes the map into the test's folder and loads it there; `lines` gets the number of
+    // log lines the load wrote.
+    CCTMXTiledMap* load(const std::string& mapAttributes, const std::string& body)
+    {
+        const std::string path = folder + "/map.tmx";
+        spritetest::writeText(path, mapDocument(mapAttributes, body));
+        testing::internal::CaptureStdout();
+        CCTMXTiledMap* map = CCTMXTiledMap::create(path.c_str());
+        log = testing::internal::GetCapturedStdout();
+        lines = std::count(log.begin(), log.end(), '\n');
+        return map;
+    }
+
+    std::string folder;
+    std::string log;
+    long lines = 0;
+};
+
+TEST_F(TMXBoundsTest, ASidePastTheBoundRefusesTheMapWithOneLine)
+{
+    const struct
+    {
+        const char* map;
+        std::string body;
+    } refused[] = {
+        {kMap, layer("wide", 2049, 2048)},
+        {kMap, layer("huge", 100000, 100000)},
+        {kMap, layer("line", 4000000, 1)},
+        {kMap, layer("column", 1, 2049, dataElement(std::vector<uint32_t>(2049, 1), Packing::Zlib))},
+        {"width=\"2049\" height=\"1\" tilewidth=\"8\" tileheight=\"8\"", layer("a", 1, 1)},
+        {"width=\"1\" height=\"1\" tilewidth=\"4096\" tileheight=\"8\"", layer("a", 1, 1)},
+    };
+    for (const auto& c : refused) {
+        EXPECT_EQ(load(c.map, tileset("t", 1) + c.body), nullptr) << c.body;
+        EXPECT_EQ(lines, 1) << log;
+        EXPECT_NE(log.find("refused"), std::string::npos) << log;
+    }
+    CCTMXTiledMap* largest = load(kMap, tileset("t", 1) + layer("largest", 2048, 2048));
+    ASSERT_NE(largest, nullptr);
+    EXPECT_EQ(lines, 0) << log;
+    EXPECT_EQ(largest->layerNamed("largest")->getLayerSize().width, 2048);
+}
+
+// The layers of a map share one bound of cells (four of the largest layers); layers without
+// data make no tile array until a script sets a tile on them.
+TEST_F(TMXBoundsTest, LayersShareOneBoundAndEmptyLayersKeepNoTileArray)
+{
+    std::string four;
+    for (const char* name : {"a", "b", "c", "d"})
+        four += layer(name, 2048, 2048);
+    EXPECT_EQ(load(kMap, four + layer("over", 1, 1)), nullptr);
+    EXPECT_EQ(lines, 1) << log;
+    EXPECT_NE(log.find("'over'"), std::string::npos) << log;
+
+    CCTMXTiledMap* map =
+        load(kMap, tileset("t", 1) + layer("drawn", 2, 1, dataElement({1, 2}, Packing::Zlib)) + layer("a", 2048, 2048) +
+                       layer("b", 2048, 2048) + layer("c", 2048, 2048) + layer("d", 2048, 2047));
+    ASSERT_NE(map, nullptr);
+    EXPECT_EQ(lines, 0) << log;
+    for (const char* name : {"a", "b", "c", "d"}) {
+        CCTMXLayer* empty = map->layerNamed(name);
+        ASSERT_NE(empty, nullptr) << name;
+        EXPECT_EQ(empty->getTiles(), nullptr) << name;
+        EXPECT_EQ(empty->tileGIDAt(CCPoint(2047, 2046)), 0u) << name;
+        empty->removeTileAt(CCPoint(5, 5));
+        EXPECT_EQ(empty->getTiles(), nullptr) << name;
+    }
+    // A layer a script makes from a data-less description with a tileset makes its array
+    // when its first tile is set.
+    CCTMXMapInfo* info = CCTMXMapInfo::formatWithTMXFile((folder + "/map.tmx").c_str());
+    ASSERT_NE(info, nullptr);
+    auto* b = static_cast<CCTMXLayerInfo*>(info->getLayers()->objectAtIndex(2));
+    CCTMXLayer* made =
+        CCTMXLayer::create(static_cast<CCTMXTilesetInfo*>(info->getTilesets()->objectAtIndex(0)), b, info);
+    ASSERT_NE(made, nullptr);
+    made->setupTiles();
+    EXPECT_EQ(made->getTiles(), nullptr);
+    made->setTileGID(3, CCPoint(2047, 2047));
+    ASSERT_NE(made->getTiles(), nullptr);
+    EXPECT_EQ(made->tileGIDAt(CCPoint(2047, 2047)), 3u);
+    EXPECT_EQ(made->getTextureAtlas()->getTotalQuads(), 1u);
+}
+
+TEST_F(TMXBoundsTest, ALayerPastOneAtlasKeepsOneAtlasOfTilesWithOneLine)
+{
+    const unsigned int room = CCTextureAtlas::kMaxCapacity;
+    const int side = 130; // 16,900 cells, every one a tile
+    CCTMXTiledMap* map =
+        load(kMap, tileset("t", 1) +
+                       layer("full", side, side, dataElement(std::vector<uint32_t>(side * side, 2), Packing::Zlib)));
+    ASSERT_NE(map, nullptr);
+    EXPECT_EQ(lines, 1) << log;
+    EXPECT_NE(log.find("'full'"), std::string::npos) << log;
+    CCTMXLayer* full = map->layerNamed("full");
+    EXPECT_EQ(full->getTextureAtlas()->getTotalQuads(), room);
+    // The tiles kept are the first ones in cell order; the rest are gone from the layer too.
+    const auto cellOf = [side](unsigned int index) { return CCPoint(float(index % side), float(index / side)); };
+    EXPECT_EQ(full->tileGIDAt(cellOf(room - 1)), 2u);
+    EXPECT_EQ(full->tileGIDAt(cellOf(room)), 0u);
+    EXPECT_EQ(full->tileGIDAt(cellOf(side * side - 1)), 0u);
+}
+
+// Tilesets are tried from the last: the first one any tile of the layer reaches (its gid
+// without flags at least the tileset's first gid) is the layer's.
+TEST_F(TMXBoundsTest, ALayerDrawsFromTheLastTilesetItsTilesReach)
+{
+    const struct
+    {
+        std::vector<uint32_t> gids;
+        const char* expected; // "" for none
+    } cases[] = {
+        {{1, 2, 0, 0}, "one"},
+        {{0, 0, 0, 6}, "five"},
+        {{12, 0, 0, 1}, "five"},
+        {{kCCTMXTileHorizontalFlag, 0, 0, 0}, ""},
+        {{3 | kCCTMXTileVerticalFlag, 0, 0, 0}, "one"},
+        {{0, 0, 0, 5 | kCCFlipedAll}, "five"},
+        {{0, 0, 0, 0}, ""},
+    };
+    for (const auto& c : cases) {
+        CCTMXTiledMap* map = load(kMap, tileset("one", 1) + tileset("ten", 10) + tileset("five", 5) +
+                                            layer("l", 2, 2, dataElement(c.gids, Packing::Zlib)));
+        ASSERT_NE(map, nullptr);
+        CCTMXTilesetInfo* chosen = map->layerNamed("l")->getTileSet();
+        EXPECT_EQ(chosen ? chosen->m_sName : "", c.expected) << c.gids[0] << " " << c.gids[3];
+    }
+}
+
+} // namespace
