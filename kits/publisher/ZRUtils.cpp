@@ -13,8 +13,8 @@ namespace {
 
 std::atomic<bool> g_logEnabled{false};
 
-const char* const kSecretKeys[] = {"userpass", "password", "new_password", "zrsso",        "ZR_SSO", "token",
-                                   "checkSign", "devicetoken", "access_token", "sso"};
+const char* const kSecretKeys[] = {"userpass", "password",  "new_password", "zrsso",        "ZR_SSO",
+                                   "token",    "checkSign", "devicetoken",  "access_token", "sso"};
 const char kMask[] = "********";
 
 bool isUnreserved(unsigned char c)
@@ -226,8 +226,7 @@ std::optional<std::string> ZRUtils::sendSync(const std::string& url, const ZRPar
 ZRReply ZRUtils::parseJSON(const std::string& bytes)
 {
     auto document = std::make_shared<rapidjson::Document>();
-    document->Parse<rapidjson::kParseValidateEncodingFlag | rapidjson::kParseIterativeFlag>(bytes.data(),
-                                                                                           bytes.size());
+    document->Parse<rapidjson::kParseValidateEncodingFlag | rapidjson::kParseIterativeFlag>(bytes.data(), bytes.size());
     if (document->HasParseError())
         return nullptr;
     // Later readers walk the value recursively: refuse nesting deeper than they may go.

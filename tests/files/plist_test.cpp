@@ -22,13 +22,19 @@ std::string describe(CCObject* object)
     std::string out;
     if (auto* d = dynamic_cast<CCDictionary*>(object)) {
         out = "{";
-        CCDICT_FOREACH(d, e) { out += std::string(e->getStrKey()) + ":" + describe(e->getObject()) + ","; }
+        CCDICT_FOREACH(d, e)
+        {
+            out += std::string(e->getStrKey()) + ":" + describe(e->getObject()) + ",";
+        }
         return out + "}";
     }
     if (auto* a = dynamic_cast<CCArray*>(object)) {
         out = "[";
         CCObject* item = nullptr;
-        CCARRAY_FOREACH(a, item) { out += describe(item) + ","; }
+        CCARRAY_FOREACH(a, item)
+        {
+            out += describe(item) + ",";
+        }
         return out + "]";
     }
     return "?";
@@ -68,9 +74,12 @@ PlistValue sampleTree()
     PlistValue frames = PlistValue::makeArray();
     frames.array = {inner, PlistValue(), nested};
     PlistValue root = PlistValue::makeDictionary();
-    root.dictionary = {{"count", PlistValue::makeInteger(3)},   {"scale", PlistValue::makeReal(0.5)},
-                       {"enabled", PlistValue::makeBoolean(true)}, {"hidden", PlistValue::makeBoolean(false)},
-                       {"name", PlistValue::makeString("a & b")}, {"blob", PlistValue()},
+    root.dictionary = {{"count", PlistValue::makeInteger(3)},
+                       {"scale", PlistValue::makeReal(0.5)},
+                       {"enabled", PlistValue::makeBoolean(true)},
+                       {"hidden", PlistValue::makeBoolean(false)},
+                       {"name", PlistValue::makeString("a & b")},
+                       {"blob", PlistValue()},
                        {"frames", frames}};
     return root;
 }
@@ -78,7 +87,7 @@ PlistValue sampleTree()
 const char* const kExpectedTree =
     "{count:'3',scale:'0.5',enabled:'1',hidden:'0',name:'a & b',frames:[{x:'-7',},['','last',],],}";
 
-}  // namespace
+} // namespace
 
 TEST_F(FilesTest, PlistNumbersBecomeStrings)
 {
@@ -89,7 +98,7 @@ TEST_F(FilesTest, PlistNumbersBecomeStrings)
     EXPECT_FLOAT_EQ(dict->valueForKey("scale")->floatValue(), 0.5f);
     EXPECT_TRUE(dict->valueForKey("enabled")->boolValue());
     EXPECT_FALSE(dict->valueForKey("hidden")->boolValue());
-    EXPECT_EQ(dict->objectForKey("blob"), nullptr);  // data is dropped
+    EXPECT_EQ(dict->objectForKey("blob"), nullptr); // data is dropped
     EXPECT_EQ(describe(dict), kExpectedTree);
 }
 
@@ -128,7 +137,7 @@ TEST_F(FilesTest, MalformedPlistsAreRefused)
 {
     Bytes binary = filestest::BinaryPlistWriter::encode(sampleTree());
     Bytes badOffset = binary;
-    badOffset[badOffset.size() - 1] = 0xFF;  // offset table beyond the file
+    badOffset[badOffset.size() - 1] = 0xFF; // offset table beyond the file
     Bytes cut(binary.begin(), binary.begin() + long(binary.size() / 2));
 
     // A dictionary whose only value is the dictionary itself.
@@ -137,11 +146,12 @@ TEST_F(FilesTest, MalformedPlistsAreRefused)
     Bytes cyclic = filestest::BinaryPlistWriter::encode(self);
     // Objects: "k"(0), 0(1), dict(2) whose value reference points back at object 2.
     size_t dictAt = cyclic.size() - 32 - 3 * 4;
-    uint32_t dictOffset = uint32_t(cyclic[dictAt + 8]) << 24 | cyclic[dictAt + 9] << 16 | cyclic[dictAt + 10] << 8 |
-                          cyclic[dictAt + 11];
+    uint32_t dictOffset =
+        uint32_t(cyclic[dictAt + 8]) << 24 | cyclic[dictAt + 9] << 16 | cyclic[dictAt + 10] << 8 | cyclic[dictAt + 11];
     cyclic[dictOffset + 4] = 2;
 
-    struct Case {
+    struct Case
+    {
         const char* name;
         Bytes bytes;
     } cases[] = {

@@ -169,8 +169,9 @@ void writeXmlValue(tinyxml2::XMLPrinter& printer, const PlistValue& value)
 
 // ---- binary ----
 
-class BinaryReader {
-public:
+class BinaryReader
+{
+  public:
     BinaryReader(const unsigned char* data, size_t length) : m_data(data), m_length(length) {}
 
     bool read(PlistValue& out)
@@ -195,7 +196,7 @@ public:
         return readObject(top, 0, out);
     }
 
-private:
+  private:
     static uint64_t readUnsigned(const unsigned char* p, size_t size)
     {
         uint64_t v = 0;
@@ -320,7 +321,7 @@ private:
                 }
             }
             if (unit >= 0xD800 && unit < 0xE000)
-                unit = 0xFFFD;  // an unpaired surrogate
+                unit = 0xFFFD; // an unpaired surrogate
             appendUtf8(out.string, unit);
         }
         return true;
@@ -392,7 +393,7 @@ private:
     size_t m_values = 0;
 };
 
-}  // namespace
+} // namespace
 
 PlistValue PlistValue::makeString(const std::string& text)
 {
@@ -535,4 +536,4 @@ bool CCPropertyList::writeFile(const std::string& path, const PlistValue& root, 
     return ccWriteFileAtomically(path, xml.data(), xml.size(), mode_t(mode));
 }
 
-}  // namespace engine
+} // namespace engine
