@@ -101,7 +101,6 @@ host::HttpRequest ZRURLRequest::httpRequest() const
     for (const auto& entry : headers)
         request.headers.push_back(entry.first + ": " + entry.second);
     request.totalTimeoutSeconds = timeoutSeconds;
-    request.failOnHttpError = true;
     request.maxBodyBytes = ZRUtils::kMaxReplyBytes;
     request.trustedAuthorities = ZRKitSettings::value(ZRKitSettings::kTrustedAuthorities);
     return request;
