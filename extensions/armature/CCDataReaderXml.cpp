@@ -3,7 +3,8 @@
 // textures with pivots and collision contours.
 //
 // Bad input is skipped with a log line: elements without their name, animations of armatures
-// not loaded, tracks of unknown bones or without frames, negative movement and frame durations.
+// not loaded, tracks of unknown bones or without frames, negative movement and frame durations,
+// colour transforms whose channels no int holds.
 #include <tinyxml2.h>
 
 #include <climits>
