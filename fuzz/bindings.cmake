@@ -20,3 +20,8 @@ foreach(seed 1 2 3)
            COMMAND sh -c "exec \"$1\" --seed ${seed} --calls 8000 --seconds 100 >/dev/null" sh $<TARGET_FILE:fuzz_bindings>)
   set_tests_properties(binding_fuzz_seed_${seed} PROPERTIES ENVIRONMENT "${binding_fuzz_env}" TIMEOUT 120)
 endforeach()
+# The run's log is shown as text: binary bytes a script logged do not hide the crash report after them.
+add_test(NAME fuzz_log_shows_reports_after_binary_bytes
+         COMMAND sh -c "printf 'Engine: \\000\\377\\nbinding fuzzer: crash (seed 9)\\n' >\"$1\" && \"$2\" \"$1\"" sh
+                 ${CMAKE_CURRENT_BINARY_DIR}/binary_bytes.log ${CMAKE_CURRENT_SOURCE_DIR}/show_log.sh)
+set_tests_properties(fuzz_log_shows_reports_after_binary_bytes PROPERTIES PASS_REGULAR_EXPRESSION "binding fuzzer: crash [(]seed 9[)]")

@@ -30,6 +30,6 @@ export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy LIBGL_ALWAYS_SOFTWARE=1
 log="$BUILD_DIR/fuzz_bindings.log"
 status=0
 "$BUILD_DIR/fuzz/fuzz_bindings" --seconds "$seconds" --seed "$seed" ${calls:+--calls "$calls"} >"$log" 2>&1 || status=$?
-grep -v '^Engine: ' "$log" || true
+fuzz/show_log.sh "$log"
 [ "$status" = 0 ] || echo "fuzz/bindings.sh: failed with status $status; the whole log is $log" >&2
 exit "$status"

@@ -24,9 +24,10 @@ export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp:print_suppressions=0${L
 mkdir -p build-fuzz/artifacts
 for exe in build-fuzz/fuzz/fuzz_*; do
   name=$(basename "$exe"); name=${name#fuzz_}
-  mkdir -p "build-fuzz/corpus/$name"
-  # A target's own libFuzzer flags (longer inputs, tighter time or memory), if it has any.
+  mkdir -p "build-fuzz/corpus/$name" "build-fuzz/fuzz/seeds/$name"
+  # A target's own libFuzzer flags (longer inputs, tighter time or memory), one per line.
   options=()
   [ -f "fuzz/$name.options" ] && mapfile -t options < <(grep -v -e '^#' -e '^$' "fuzz/$name.options")
-  "$exe" "${options[@]}" -max_total_time="$secs" -artifact_prefix=build-fuzz/artifacts/ "build-fuzz/corpus/$name" "fuzz/seeds/$name"
+  "$exe" "${options[@]}" -max_total_time="$secs" -artifact_prefix=build-fuzz/artifacts/ "build-fuzz/corpus/$name" \
+    "fuzz/seeds/$name" "build-fuzz/fuzz/seeds/$name"
 done

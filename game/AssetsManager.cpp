@@ -216,7 +216,6 @@ bool AssetsManager::DownLoadVersioninfo()
     request.url = m_versionFileUrl;
     request.connectTimeoutSeconds = m_connectionTimeout;
     request.totalTimeoutSeconds = m_versionTimeoutSeconds;
-    request.failOnHttpError = true;
     request.maxBodyBytes = kMaxVersionBytes;
     request.onData = [this](const char* data, size_t size) {
         m_versionText.append(data, size);
@@ -276,7 +275,6 @@ bool AssetsManager::downloadPackage()
     request.url = m_packageUrl;
     request.connectTimeoutSeconds = m_connectionTimeout;
     request.totalTimeoutSeconds = kPackageTimeoutSeconds;
-    request.failOnHttpError = true;
     request.maxBodyBytes = m_packageMaxBytes;
     request.onData = [file](const char* data, size_t size) { return std::fwrite(data, 1, size, file) == size; };
     request.onProgress = [this](double downloaded, double total) {

@@ -58,9 +58,8 @@ std::string Utils::GetConnectByAddress(const std::string& url)
     const host::HttpResult result = host::HttpClient::perform(request);
     if (result.outcome == host::HttpOutcome::NoHandle)
         CCLogMessage("NO CURL!!!!");
-    if (result.tooLarge)
-        return std::string(); // a part of a page is no page
-    return response;
+    // An error page, a redirect or a part of a page is no answer.
+    return result.ok() ? response : std::string();
 }
 
 void Utils::sendDataByHttp(const std::string& url)

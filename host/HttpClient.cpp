@@ -151,8 +151,7 @@ void setOptions(CURL* handle, Transfer& transfer)
         curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT_MS, connect);
     if (const long total = millis(request.totalTimeoutSeconds))
         curl_easy_setopt(handle, CURLOPT_TIMEOUT_MS, total);
-    if (request.failOnHttpError)
-        curl_easy_setopt(handle, CURLOPT_FAILONERROR, 1L);
+    curl_easy_setopt(handle, CURLOPT_FAILONERROR, 1L);
     if (request.maxBodyBytes)
         curl_easy_setopt(handle, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(request.maxBodyBytes));
     if (request.onProgress) {
@@ -168,7 +167,7 @@ HttpResult resultOf(CURL* handle, CURLcode code, const Transfer& transfer)
     curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &result.status);
     const bool redirectLeft = result.status >= 300 && result.status < 400;
     result.tooLarge = code != CURLE_OK && (transfer.tooLarge || code == CURLE_FILESIZE_EXCEEDED);
-    if (code == CURLE_OK && transfer.request.failOnHttpError && redirectLeft)
+    if (code == CURLE_OK && redirectLeft)
         result.error = "a redirect that is not followed";
     else if (code == CURLE_OK)
         result.outcome = HttpOutcome::Done;

@@ -7,7 +7,8 @@
 //
 // Every transfer verifies the TLS peer and its host name, speaks only http and https (also
 // when following a redirect, which only requests that ask for it do) and is bounded by its
-// time-outs. Any thread.
+// time-outs. A reply with a status of 400 or more, or a redirect left unfollowed (3xx), answers
+// nothing: the transfer fails without delivering its body. Any thread.
 #pragma once
 
 #include <cstddef>
@@ -34,9 +35,6 @@ struct HttpRequest
     // A PEM file of the authorities to check the TLS peer against; empty: the client-wide choice
     // (setTrustedAuthorities).
     std::string trustedAuthorities;
-    // A reply that answers nothing, a status of 400 or more or a redirect left unfollowed (3xx),
-    // fails the transfer instead of delivering its body.
-    bool failOnHttpError = false;
     // More body bytes than this fail the transfer; 0: no limit.
     uint64_t maxBodyBytes = 0;
     // Each piece of the body as it arrives; returning false aborts the transfer. Without a
@@ -51,7 +49,7 @@ struct HttpRequest
 enum class HttpOutcome {
     Done,     // the whole reply arrived
     NoHandle, // the transfer could not be set up
-    Failed,   // refused, broken, timed out, aborted, too large or (when asked) an error status
+    Failed,   // refused, broken, timed out, aborted, too large, an error status or a redirect
 };
 
 struct HttpResult

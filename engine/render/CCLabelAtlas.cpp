@@ -31,6 +31,21 @@ std::string plistText(CCDictionary* dict, const char* key)
     return value ? std::string(value->getCString()) : std::string();
 }
 
+// An item size in points: the description's pixels over the content scale, refused with a log
+// line when negative, not a number or beyond what an unsigned size holds.
+bool readItemSize(CCDictionary* dict, const char* key, float scale, const std::string& file, unsigned int& out)
+{
+    const int pixels = plistInt(dict, key);
+    const float size = float(pixels) / scale;
+    if (!(size >= 0.0f && size < 4294967296.0f)) {
+        CCLogMessage("Char-map label: \"%s\" of %d (%g points) in '%s' refused", key, pixels, double(size),
+                     file.c_str());
+        return false;
+    }
+    out = static_cast<unsigned int>(size);
+    return true;
+}
+
 } // namespace
 
 CCLabelAtlas* CCLabelAtlas::create(const char* text, const char* charMapFile, unsigned int itemWidth,
@@ -92,8 +107,11 @@ bool CCLabelAtlas::initWithCharMapPlist(const char* text, const char* fntFile)
     if (texturePath.empty())
         return false;
     const float scale = CCDirector::sharedDirector()->getContentScaleFactor();
-    const auto width = static_cast<unsigned int>(plistInt(dict, "itemWidth") / scale);
-    const auto height = static_cast<unsigned int>(plistInt(dict, "itemHeight") / scale);
+    unsigned int width = 0;
+    unsigned int height = 0;
+    if (!readItemSize(dict, "itemWidth", scale, fullPath, width) ||
+        !readItemSize(dict, "itemHeight", scale, fullPath, height))
+        return false;
     const auto firstChar = static_cast<unsigned int>(plistInt(dict, "firstChar"));
     CCTexture2D* texture = CCTextureCache::sharedTextureCache()->addImage(texturePath.c_str());
     return initWithCharMapTexture(text, texture, width, height, firstChar);

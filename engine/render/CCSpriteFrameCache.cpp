@@ -2,7 +2,7 @@
 // the removal operations.
 #include "engine/render/CCSpriteFrameCache.h"
 
-#include <cstdlib>
+#include <cmath>
 
 #include "engine/base/CCArray.h"
 #include "engine/base/CCDictionary.h"
@@ -54,8 +54,9 @@ bool readFrame(CCDictionary* entry, int format, FrameSpec& spec, const char** mi
         spec.rect = CCRect(entry->valueForKey("x")->floatValue(), entry->valueForKey("y")->floatValue(),
                            entry->valueForKey("width")->floatValue(), entry->valueForKey("height")->floatValue());
         spec.offset = CCPoint(entry->valueForKey("offsetX")->floatValue(), entry->valueForKey("offsetY")->floatValue());
-        spec.originalSize = CCSize(static_cast<float>(std::abs(entry->valueForKey("originalWidth")->intValue())),
-                                   static_cast<float>(std::abs(entry->valueForKey("originalHeight")->intValue())));
+        // Negated as floats: the lowest int has no int magnitude.
+        spec.originalSize = CCSize(std::fabs(static_cast<float>(entry->valueForKey("originalWidth")->intValue())),
+                                   std::fabs(static_cast<float>(entry->valueForKey("originalHeight")->intValue())));
         return true;
     case 1:
     case 2:

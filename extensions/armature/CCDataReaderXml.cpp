@@ -3,9 +3,11 @@
 // textures with pivots and collision contours.
 //
 // Bad input is skipped with a log line: elements without their name, animations of armatures
-// not loaded, tracks of unknown bones or without frames, negative movement and frame durations.
+// not loaded, tracks of unknown bones or without frames, negative movement and frame durations,
+// colour transforms whose channels no int holds.
 #include <tinyxml2.h>
 
+#include <climits>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -270,19 +272,27 @@ class XmlReader
             makeRelative(parentFrame, frame);
     }
 
-    static void readColor(const XMLElement* element, CCFrameData* frame)
+    void readColor(const XMLElement* element, CCFrameData* frame)
     {
-        // A missing offset adds nothing; a missing multiplier keeps the channel whole.
-        auto channel = [element](const char* offsetName, const char* multiplierName) {
+        static const char* const kAttributes[4][2] = {{"a", "aM"}, {"r", "rM"}, {"g", "gM"}, {"b", "bM"}};
+        int channels[4];
+        for (int i = 0; i < 4; ++i) {
+            // A missing offset adds nothing; a missing multiplier keeps the channel whole.
             int offset = 0, multiplier = 100;
-            element->QueryIntAttribute(offsetName, &offset);
-            element->QueryIntAttribute(multiplierName, &multiplier);
-            return static_cast<int>(2.55 * multiplier + offset);
-        };
-        frame->a = channel("a", "aM");
-        frame->r = channel("r", "rM");
-        frame->g = channel("g", "gM");
-        frame->b = channel("b", "bM");
+            element->QueryIntAttribute(kAttributes[i][0], &offset);
+            element->QueryIntAttribute(kAttributes[i][1], &multiplier);
+            const double channel = 2.55 * multiplier + offset;
+            if (!(channel > INT_MIN - 1.0 && channel < INT_MAX + 1.0)) {
+                CCLogMessage("Armature: colour channel \"%s\" of %g in %s refused; the frame keeps no colour",
+                             kAttributes[i][0], channel, m_context.filename.c_str());
+                return;
+            }
+            channels[i] = static_cast<int>(channel);
+        }
+        frame->a = channels[0];
+        frame->r = channels[1];
+        frame->g = channels[2];
+        frame->b = channels[3];
         frame->hasColor = true;
     }
 

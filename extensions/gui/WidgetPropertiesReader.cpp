@@ -285,7 +285,12 @@ void WidgetPropertiesReader0300::applyScrollViewProperties(UIWidget* widget, con
     auto* scrollView = static_cast<UIScrollView*>(widget);
     scrollView->setInnerContainerSize(
         CCSize(h.floatValue(options, "innerWidth", 0), h.floatValue(options, "innerHeight", 0)));
-    scrollView->setDirection(static_cast<int>(h.floatValue(options, "direction", 0)));
+    // Truncated to an int; a number no int holds is refused and the direction left as it is.
+    const float direction = h.floatValue(options, "direction", 0);
+    if (direction >= -2147483648.0f && direction < 2147483648.0f)
+        scrollView->setDirection(static_cast<int>(direction));
+    else
+        CCLogMessage("layout: scroll view direction %g refused", double(direction));
     scrollView->setBounceEnabled(h.boolValue(options, "bounceEnable", false));
     applyColorProperties(widget, options);
 }

@@ -1,6 +1,5 @@
+// WebView: the web view stand-in's history, delegate conversation and the links shown of a page.
 #include "host/ui/WebView.h"
-
-#include <regex>
 
 #include "host/MainQueue.h"
 #include "host/ui/OpenURL.h"
@@ -11,6 +10,65 @@ namespace {
 constexpr float kRow = 36.0f;
 constexpr size_t kMaxLinks = 50;
 constexpr size_t kMaxScannedBytes = 64 * 1024; // links are looked for in the page's start only
+
+bool isBlank(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+bool isQuote(char c)
+{
+    return c == '"' || c == '\'';
+}
+
+size_t skipBlanks(const std::string& text, size_t at)
+{
+    while (at < text.size() && isBlank(text[at]))
+        ++at;
+    return at;
+}
+
+// Where "href" starts at or after `from`, in any case; npos when nowhere.
+size_t findHref(const std::string& text, size_t from)
+{
+    static const char kName[] = "href";
+    for (size_t at = from; at + 4 <= text.size(); ++at) {
+        size_t i = 0;
+        while (i < 4 && (text[at + i] | 0x20) == kName[i])
+            ++i;
+        if (i == 4)
+            return at;
+    }
+    return std::string::npos;
+}
+
+// Each "href", blanks, "=", blanks and a quote of either kind open a value that runs to the
+// next quote of either kind. Pages are outside data: a plain scan, linear in the page, where a
+// backtracking matcher would recurse once per byte of a long unterminated value.
+std::vector<std::string> hrefValues(const std::string& page, size_t maxLinks)
+{
+    std::vector<std::string> links;
+    size_t at = 0;
+    while (links.size() < maxLinks) {
+        const size_t name = findHref(page, at);
+        if (name == std::string::npos)
+            break;
+        at = name + 4;
+        size_t value = skipBlanks(page, at);
+        if (value >= page.size() || page[value] != '=')
+            continue;
+        value = skipBlanks(page, value + 1);
+        if (value >= page.size() || !isQuote(page[value]))
+            continue;
+        const size_t end = page.find_first_of("\"'", value + 1);
+        if (end == std::string::npos)
+            break; // no quote is left to open or close a later value either
+        links.push_back(page.substr(value + 1, end - value - 1));
+        at = end + 1;
+    }
+    return links;
+}
+
 } // namespace
 
 WebView::WebView(const Rect& frame) : View(frame), address_(make<Label>()), openButton_(make<Button>())
@@ -113,12 +171,7 @@ bool WebView::load(const std::string& url, NavigationType type, size_t historyIn
 
 void WebView::rebuildLinks(const std::string& html)
 {
-    links_.clear();
-    const std::string page = html.substr(0, kMaxScannedBytes);
-    static const std::regex href(R"(href\s*=\s*["']([^"']*)["'])", std::regex::icase);
-    for (auto it = std::sregex_iterator(page.begin(), page.end(), href);
-         it != std::sregex_iterator() && links_.size() < kMaxLinks; ++it)
-        links_.push_back((*it)[1].str());
+    links_ = hrefValues(html.substr(0, kMaxScannedBytes), kMaxLinks);
     setNeedsLayout();
 }
 

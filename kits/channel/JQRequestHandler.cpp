@@ -14,7 +14,6 @@ host::HttpRequest makeRequest(const std::string& url, bool post, const std::opti
     request.body = data.value_or(std::string());
     request.totalTimeoutSeconds = JQKitSettings::requestTimeoutSeconds();
     request.followRedirects = true;
-    request.failOnHttpError = true;
     request.maxBodyBytes = JQRequestHandler::kMaxReplyBytes;
     request.trustedAuthorities = JQKitSettings::value(JQKitSettings::kTrustedAuthorities);
     return request;

@@ -1,8 +1,6 @@
 // JQUserChecks: the user centre's local checks.
 #include "kits/channel/JQUserChecks.h"
 
-#include <regex>
-
 namespace {
 
 // The code point starting at `i` of valid or invalid UTF-8 (an invalid byte counts as itself);
@@ -27,9 +25,37 @@ size_t unitsOf(char32_t point)
     return point >= 0x10000 ? 2 : 1;
 }
 
-bool matches(const std::string& text, const char* pattern)
+bool isLetter(char c)
 {
-    return std::regex_match(text, std::regex(pattern));
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+bool isDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+// A first character that passes `first`, then letters, digits or underscores only. Names can
+// come from replies: plain code, no backtracking matcher.
+template <typename First> bool isWord(const std::string& text, First first)
+{
+    if (text.empty() || !first(text[0]))
+        return false;
+    for (size_t i = 1; i < text.size(); ++i)
+        if (!isLetter(text[i]) && !isDigit(text[i]) && text[i] != '_')
+            return false;
+    return true;
+}
+
+// 11 digits starting with 1.
+bool isMobileNumber(const std::string& text)
+{
+    if (text.size() != 11 || text[0] != '1')
+        return false;
+    for (char c : text)
+        if (!isDigit(c))
+            return false;
+    return true;
 }
 
 } // namespace
@@ -59,7 +85,7 @@ std::optional<std::string> checkName(const std::string& name)
         return std::string("用户名不能小于5位");
     if (length > 20)
         return std::string("用户名不能大于20位");
-    if (matches(name, "[a-zA-Z][a-zA-Z0-9_]*") || matches(name, "1[0-9]{10}"))
+    if (isWord(name, isLetter) || isMobileNumber(name))
         return std::nullopt;
     return std::string("用户名格式错误！");
 }
@@ -85,7 +111,7 @@ std::optional<std::string> checkInviteCode(const std::string& code)
 {
     if (code.empty())
         return std::string("请输入邀请码");
-    if (code.size() <= 32 && matches(code, "[a-zA-Z0-9][a-zA-Z0-9_]*"))
+    if (code.size() <= 32 && isWord(code, [](char c) { return isLetter(c) || isDigit(c); }))
         return std::nullopt;
     return std::string("邀请码格式错误");
 }

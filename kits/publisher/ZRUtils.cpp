@@ -13,8 +13,8 @@ namespace {
 
 std::atomic<bool> g_logEnabled{false};
 
-const char* const kSecretKeys[] = {"userpass", "password", "new_password", "zrsso",        "ZR_SSO", "token",
-                                   "checkSign", "devicetoken", "access_token", "sso"};
+const char* const kSecretKeys[] = {"userpass", "password",  "new_password", "zrsso",        "ZR_SSO",
+                                   "token",    "checkSign", "devicetoken",  "access_token", "sso"};
 const char kMask[] = "********";
 
 bool isUnreserved(unsigned char c)
@@ -101,7 +101,6 @@ host::HttpRequest ZRURLRequest::httpRequest() const
     for (const auto& entry : headers)
         request.headers.push_back(entry.first + ": " + entry.second);
     request.totalTimeoutSeconds = timeoutSeconds;
-    request.failOnHttpError = true;
     request.maxBodyBytes = ZRUtils::kMaxReplyBytes;
     request.trustedAuthorities = ZRKitSettings::value(ZRKitSettings::kTrustedAuthorities);
     return request;
@@ -226,8 +225,7 @@ std::optional<std::string> ZRUtils::sendSync(const std::string& url, const ZRPar
 ZRReply ZRUtils::parseJSON(const std::string& bytes)
 {
     auto document = std::make_shared<rapidjson::Document>();
-    document->Parse<rapidjson::kParseValidateEncodingFlag | rapidjson::kParseIterativeFlag>(bytes.data(),
-                                                                                           bytes.size());
+    document->Parse<rapidjson::kParseValidateEncodingFlag | rapidjson::kParseIterativeFlag>(bytes.data(), bytes.size());
     if (document->HasParseError())
         return nullptr;
     // Later readers walk the value recursively: refuse nesting deeper than they may go.

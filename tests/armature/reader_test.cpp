@@ -147,6 +147,11 @@ TEST_F(ArmatureReader, BadXmlIsSkippedPieceByPiece)
          xmlWithFrames("", "<f dr=\"1\"/></b><b name=\"b\"><f dr=\"7\"/></b><c/><b name=\"c\"><f dr=\"1\"/>"), "first"},
         {"zero size", "<s version=\"2.0\"><TextureAtlas><SubTexture name=\"t\" engine_pX=\"3\"/></TextureAtlas></s>",
          "centred"},
+        {"colour beyond an int",
+         xmlWithFrames("", "<f dr=\"1\"><colorTransform aM=\"2147483647\"/></f>"
+                           "<f dr=\"1\"><colorTransform r=\"-2147483648\" rM=\"-100\"/></f>"
+                           "<f dr=\"1\"><colorTransform a=\"-50\" aM=\"100\"/></f>"),
+         "colourless"},
     };
     for (const Case& c : cases) {
         CCArmatureDataManager::purge();
@@ -163,6 +168,13 @@ TEST_F(ArmatureReader, BadXmlIsSkippedPieceByPiece)
             EXPECT_EQ(b->getFrameData(0)->duration, 1) << c.name;
             EXPECT_EQ(b->getFrameData(2)->frameIndex, 2147483647) << c.name;
             EXPECT_EQ(b->getFrameData(3)->frameIndex, 2147483647) << c.name;
+        } else if (check == "colourless") {
+            CCMovementBoneData* b = track("a", "m", "b");
+            ASSERT_NE(b, nullptr);
+            EXPECT_FALSE(b->getFrameData(0)->hasColor) << c.name;
+            EXPECT_FALSE(b->getFrameData(1)->hasColor) << c.name;
+            EXPECT_TRUE(b->getFrameData(2)->hasColor) << c.name;
+            EXPECT_EQ(b->getFrameData(2)->a, 204) << "2.55 x 100 - 50, truncated";
         } else if (check == "first") {
             CCMovementBoneData* b = track("a", "m", "b");
             ASSERT_NE(b, nullptr);

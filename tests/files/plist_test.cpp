@@ -1,6 +1,6 @@
 // Property lists: XML and binary readers, conversion to engine containers, writing back.
-#include "tests/files/BinaryPlistWriter.h"
 #include "tests/files/FilesTestSupport.h"
+#include "tests/support/BinaryPlistWriter.h"
 
 #include "engine/base/CCArray.h"
 #include "engine/base/CCDictionary.h"
@@ -22,13 +22,19 @@ std::string describe(CCObject* object)
     std::string out;
     if (auto* d = dynamic_cast<CCDictionary*>(object)) {
         out = "{";
-        CCDICT_FOREACH(d, e) { out += std::string(e->getStrKey()) + ":" + describe(e->getObject()) + ","; }
+        CCDICT_FOREACH(d, e)
+        {
+            out += std::string(e->getStrKey()) + ":" + describe(e->getObject()) + ",";
+        }
         return out + "}";
     }
     if (auto* a = dynamic_cast<CCArray*>(object)) {
         out = "[";
         CCObject* item = nullptr;
-        CCARRAY_FOREACH(a, item) { out += describe(item) + ","; }
+        CCARRAY_FOREACH(a, item)
+        {
+            out += describe(item) + ",";
+        }
         return out + "]";
     }
     return "?";
@@ -68,9 +74,12 @@ PlistValue sampleTree()
     PlistValue frames = PlistValue::makeArray();
     frames.array = {inner, PlistValue(), nested};
     PlistValue root = PlistValue::makeDictionary();
-    root.dictionary = {{"count", PlistValue::makeInteger(3)},   {"scale", PlistValue::makeReal(0.5)},
-                       {"enabled", PlistValue::makeBoolean(true)}, {"hidden", PlistValue::makeBoolean(false)},
-                       {"name", PlistValue::makeString("a & b")}, {"blob", PlistValue()},
+    root.dictionary = {{"count", PlistValue::makeInteger(3)},
+                       {"scale", PlistValue::makeReal(0.5)},
+                       {"enabled", PlistValue::makeBoolean(true)},
+                       {"hidden", PlistValue::makeBoolean(false)},
+                       {"name", PlistValue::makeString("a & b")},
+                       {"blob", PlistValue()},
                        {"frames", frames}};
     return root;
 }
@@ -78,7 +87,7 @@ PlistValue sampleTree()
 const char* const kExpectedTree =
     "{count:'3',scale:'0.5',enabled:'1',hidden:'0',name:'a & b',frames:[{x:'-7',},['','last',],],}";
 
-}  // namespace
+} // namespace
 
 TEST_F(FilesTest, PlistNumbersBecomeStrings)
 {
@@ -89,14 +98,14 @@ TEST_F(FilesTest, PlistNumbersBecomeStrings)
     EXPECT_FLOAT_EQ(dict->valueForKey("scale")->floatValue(), 0.5f);
     EXPECT_TRUE(dict->valueForKey("enabled")->boolValue());
     EXPECT_FALSE(dict->valueForKey("hidden")->boolValue());
-    EXPECT_EQ(dict->objectForKey("blob"), nullptr);  // data is dropped
+    EXPECT_EQ(dict->objectForKey("blob"), nullptr); // data is dropped
     EXPECT_EQ(describe(dict), kExpectedTree);
 }
 
 TEST_F(FilesTest, XmlAndBinaryFormsGiveTheSameTree)
 {
     filestest::writeText(bundlePath("x.plist"), kSampleXml);
-    filestest::writeBytes(bundlePath("b.plist"), filestest::BinaryPlistWriter::encode(sampleTree()));
+    filestest::writeBytes(bundlePath("b.plist"), testsupport::BinaryPlistWriter::encode(sampleTree()));
     CCDictionary* fromXml = CCDictionary::createWithContentsOfFile("x.plist");
     CCDictionary* fromBinary = CCDictionary::createWithContentsOfFile("b.plist");
     ASSERT_NE(fromXml, nullptr);
@@ -126,22 +135,23 @@ TEST_F(FilesTest, PlistReadersOwnershipAndMissingFiles)
 
 TEST_F(FilesTest, MalformedPlistsAreRefused)
 {
-    Bytes binary = filestest::BinaryPlistWriter::encode(sampleTree());
+    Bytes binary = testsupport::BinaryPlistWriter::encode(sampleTree());
     Bytes badOffset = binary;
-    badOffset[badOffset.size() - 1] = 0xFF;  // offset table beyond the file
+    badOffset[badOffset.size() - 1] = 0xFF; // offset table beyond the file
     Bytes cut(binary.begin(), binary.begin() + long(binary.size() / 2));
 
     // A dictionary whose only value is the dictionary itself.
     PlistValue self = PlistValue::makeDictionary();
     self.dictionary.emplace_back("k", PlistValue::makeInteger(0));
-    Bytes cyclic = filestest::BinaryPlistWriter::encode(self);
+    Bytes cyclic = testsupport::BinaryPlistWriter::encode(self);
     // Objects: "k"(0), 0(1), dict(2) whose value reference points back at object 2.
     size_t dictAt = cyclic.size() - 32 - 3 * 4;
-    uint32_t dictOffset = uint32_t(cyclic[dictAt + 8]) << 24 | cyclic[dictAt + 9] << 16 | cyclic[dictAt + 10] << 8 |
-                          cyclic[dictAt + 11];
+    uint32_t dictOffset =
+        uint32_t(cyclic[dictAt + 8]) << 24 | cyclic[dictAt + 9] << 16 | cyclic[dictAt + 10] << 8 | cyclic[dictAt + 11];
     cyclic[dictOffset + 4] = 2;
 
-    struct Case {
+    struct Case
+    {
         const char* name;
         Bytes bytes;
     } cases[] = {
@@ -159,6 +169,71 @@ TEST_F(FilesTest, MalformedPlistsAreRefused)
         filestest::writeBytes(bundlePath("bad.plist"), c.bytes);
         EXPECT_EQ(fu->dictionaryFromPropertyListFile("bad.plist"), nullptr) << c.name;
     }
+}
+
+// Shared references let a small binary list stand for a huge tree: its text may reach 16 times
+// the file's size (at least a mebibyte) and its values half a million, each counted once per
+// reference; an XML list may hold 2^20 tags. Past a bound the list is refused with one log line.
+TEST_F(FilesTest, BinaryListsExpandOnlyWithinTheirBudget)
+{
+    using Ref = testsupport::BinaryPlistWriter::Ref;
+    // `refs` references to one text of `length` bytes, then an unshared text of `padding` bytes.
+    const auto sharedText = [](size_t length, size_t refs, size_t padding) {
+        testsupport::BinaryPlistWriter w;
+        std::vector<Ref> items(refs, w.string(std::string(length, 's')));
+        if (padding)
+            items.push_back(w.string(std::string(padding, 'p')));
+        return w.finish(w.array(items));
+    };
+    // `levels` arrays of 100 references, each to the one below, over one string.
+    const auto sharedValues = [](int levels) {
+        testsupport::BinaryPlistWriter w;
+        Ref level = w.string("v");
+        for (int i = 0; i < levels; ++i)
+            level = w.array(std::vector<Ref>(100, level));
+        return w.finish(level);
+    };
+    // XML shares nothing, but its document costs about a hundred bytes a tag.
+    const auto trueValues = [](size_t count) {
+        std::string text = "<plist><array>";
+        for (size_t i = 0; i < count; ++i)
+            text += "<true/>";
+        return toBytes(text + "</array></plist>");
+    };
+    const struct
+    {
+        const char* name;
+        Bytes bytes;
+        bool read;
+    } cases[] = {
+        {"just under a mebibyte", sharedText(1024, 1023, 0), true},
+        {"just past a mebibyte", sharedText(1024, 1025, 0), false},
+        {"within 16 times a larger file", sharedText(1024, 2500, 200000), true},
+        {"past 16 times a larger file", sharedText(1024, 3500, 200000), false},
+        {"98 KB standing for a gigabyte", sharedText(65536, 16384, 0), false},
+        {"ten thousand values", sharedValues(2), true},
+        {"a million values", sharedValues(3), false},
+        {"XML of a hundred thousand tags", trueValues(100000), true},
+        {"XML past 2^20 tags", trueValues(1 << 20), false},
+    };
+    for (const auto& c : cases) {
+        PlistValue out;
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(CCPropertyList::parse(c.bytes.data(), c.bytes.size(), out), c.read) << c.name;
+        const std::string log = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(log.find("; refused") != std::string::npos, !c.read) << c.name << ": " << log;
+        EXPECT_EQ(log.find("; refused"), log.rfind("; refused")) << c.name << ": one line";
+    }
+
+    // Read from a file, the refusal names it; the conversion's users get nothing.
+    filestest::writeBytes(bundlePath("expanding.plist"), cases[1].bytes);
+    testing::internal::CaptureStdout();
+    CCArray* refused = fu->arrayFromPropertyListFile("expanding.plist");
+    const std::string log = testing::internal::GetCapturedStdout();
+    ASSERT_NE(refused, nullptr);
+    EXPECT_EQ(refused->count(), 0u);
+    refused->release();
+    EXPECT_NE(log.find("expanding.plist': expands past"), std::string::npos) << log;
 }
 
 TEST_F(FilesTest, BinaryUtf16StringsBecomeUtf8)

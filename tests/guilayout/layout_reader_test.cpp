@@ -222,11 +222,17 @@ TEST_F(LayoutReader, HostileFilesGiveNullOrSkipWhatTheyCannotHold)
         {"climbing.json", R"({"designWidth":1,"designHeight":1,"textures":["../../outside/x.plist"],"widgetTree":{
             "classname":"ImageView","options":{"fileNameData":{"path":"ui/../../x.png"}}}})",
          true, "climbing.json' names a file outside the game ('ui/../../x.png')"},
+        {"direction.json", R"({"designWidth":1,"designHeight":1,"widgetTree":{"classname":"ScrollView",
+            "options":{"direction":-1e300}}})",
+         true, "scroll view direction -inf refused"},
     };
     for (const Case& c : cases) {
         UIWidget* root = read(layoutFile(c.name, c.json));
         EXPECT_EQ(root != nullptr, c.builds) << c.name;
         EXPECT_NE(printed.find(c.log), std::string::npos) << c.name << ": " << printed;
+        if (root && std::string(c.name) == "direction.json") {
+            EXPECT_EQ(static_cast<UIScrollView*>(root)->getDirection(), SCROLLVIEW_DIR_VERTICAL);
+        }
         if (root && std::string(c.name) == "wrongkinds.json") {
             EXPECT_EQ(root->getTag(), 0);
             EXPECT_STREQ(root->getName(), "default");

@@ -63,21 +63,18 @@ TEST(HttpClient, DeliversTheWholeBodyArrivingInPieces)
     EXPECT_EQ(fetched.body, pieces.body);
 }
 
-TEST(HttpClient, ErrorStatusFailsOnlyWhenAsked)
+// An error page is no answer: every transfer fails on it without delivering the body.
+TEST(HttpClient, ErrorStatusesFail)
 {
     HttpTestServer server;
-    server.serve("/gone", reply("error page", 500));
-    const Fetched plain = fetch(server.url("/gone"));
-    EXPECT_TRUE(plain.result.ok());
-    EXPECT_EQ(plain.body, "error page");
-
-    HttpRequest strict;
-    strict.url = server.url("/gone");
-    strict.failOnHttpError = true;
-    const Fetched failed = fetch(strict);
-    EXPECT_EQ(failed.result.outcome, HttpOutcome::Failed);
-    EXPECT_EQ(failed.result.status, 500);
-    EXPECT_EQ(failed.body, "");
+    for (int status : {400, 404, 500, 503}) {
+        const std::string path = "/s" + std::to_string(status);
+        server.serve(path, reply("error page", status));
+        const Fetched failed = fetch(server.url(path));
+        EXPECT_EQ(failed.result.outcome, HttpOutcome::Failed) << status;
+        EXPECT_EQ(failed.result.status, status);
+        EXPECT_EQ(failed.body, "") << status;
+    }
 }
 
 TEST(HttpClient, BrokenRepliesFail)
@@ -217,17 +214,11 @@ TEST(HttpClient, RedirectsAreNotFollowed)
 {
     HttpTestServer server;
     server.serve("/moved", reply("moved", 302));
+    // A redirect left unfollowed answers nothing, as an error status does.
     const Fetched fetched = fetch(server.url("/moved"));
+    EXPECT_EQ(fetched.result.outcome, HttpOutcome::Failed);
     EXPECT_EQ(fetched.result.status, 302);
     EXPECT_EQ(server.totalRequests(), 1);
-
-    // Where error statuses fail, a redirect left unfollowed fails too: it answers nothing.
-    HttpRequest strict;
-    strict.url = server.url("/moved");
-    strict.failOnHttpError = true;
-    const Fetched failed = fetch(strict);
-    EXPECT_EQ(failed.result.outcome, HttpOutcome::Failed);
-    EXPECT_EQ(failed.result.status, 302);
 }
 
 // TLS peers are verified against the trusted authorities, and by host name.

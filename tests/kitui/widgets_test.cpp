@@ -160,6 +160,44 @@ TEST_F(Widgets, WebViewKeepsHistoryAndAsksItsDelegateWithoutFetching)
     EXPECT_EQ(openedURLs(), std::vector<std::string>{"https://example.test/a"});
 }
 
+// A page's links: "href", any case, blanks, "=", blanks and a value between quotes of either
+// kind, the first 50 of the page's first 64 KiB.
+TEST_F(Widgets, WebViewFindsAPagesLinksInOnePass)
+{
+    using Links = std::vector<std::string>;
+    const std::string unclosed = "<a href=\"" + std::string(64 * 1024, 'x');
+    std::string sixty;
+    Links firstFifty;
+    for (int i = 0; i < 60; ++i) {
+        sixty += "<a href='" + std::to_string(i) + "'>";
+        if (i < 50)
+            firstFifty.push_back(std::to_string(i));
+    }
+    const std::string pastTheScan = std::string(64 * 1024 - 10, ' ') + "href='cut' href='gone'";
+    const struct
+    {
+        const char* name;
+        std::string page;
+        Links links;
+    } cases[] = {
+        {"quotes of either kind", "<a href=\"a\">A</a><a HREF='b'>", {"a", "b"}},
+        {"mixed quotes", "<a href=\"c'd\">", {"c"}},
+        {"blanks around =", "<link hReF \t\n= \r\f\v'e'>", {"e"}},
+        {"empty value", "href=\"\" href='f'", {"", "f"}},
+        {"unquoted values", "href=g href = h href=\"i\"", {"i"}},
+        {"inside other words", "xhref='j' hrefs='k'", {"j"}},
+        {"unclosed after a link", "href='l' " + unclosed, {"l"}},
+        {"unclosed", unclosed, {}},
+        {"first fifty", sixty, firstFifty},
+        {"first 64 KiB", pastTheScan, {"cut"}},
+    };
+    auto web = make<WebView>(Rect(0, 0, 320, 400));
+    for (const auto& c : cases) {
+        web->showPageHTML(c.page);
+        EXPECT_EQ(web->links(), c.links) << c.name;
+    }
+}
+
 TEST_F(Widgets, OpenUrlServiceTakesWebAddressesOnly)
 {
     clearOpenedURLs();

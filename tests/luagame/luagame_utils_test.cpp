@@ -208,6 +208,24 @@ TEST_F(LuaUtilsTest, BlockingGetReturnsEachReplyWhole)
     EXPECT_EQ(eval(L, "Utils:GetConnectByAddress('file:///etc/hostname')"), "");
 }
 
+// An error page or a redirect is no answer: the script gets the empty text, as for no reply.
+TEST_F(LuaUtilsTest, BlockingGetGivesNothingForAnErrorStatus)
+{
+    HttpTestServer server;
+    for (int status : {301, 302, 400, 403, 404, 500, 503}) {
+        HttpReply page;
+        page.status = status;
+        page.body = "<html>status page</html>";
+        const std::string path = "/s" + std::to_string(status);
+        server.serve(path, page);
+        EXPECT_EQ(eval(L, "Utils:GetConnectByAddress('" + server.url(path) + "')"), "") << status;
+    }
+    HttpReply ok;
+    ok.body = "answer";
+    server.serve("/ok", ok);
+    EXPECT_EQ(eval(L, "Utils:GetConnectByAddress('" + server.url("/ok") + "')"), "answer");
+}
+
 // The blocking GET holds the main thread only as long as its time-out setting allows and keeps
 // no more than its size setting: a held reply, a body that never ends and one announcing 2 GB
 // all give the empty text, soon, without the memory growing past the cap.

@@ -112,6 +112,18 @@ TEST_F(LoginPage, ThePagesLinksAreItsCommands)
     EXPECT_EQ(kit().getZREntity()->uName, std::optional<std::string>("demo"));
 }
 
+// The page comes from the login server, or from whoever sits on its path: a link value that
+// never closes, as long as the whole scanned page, is no link and leaves the client running.
+TEST_F(LoginPage, AnUnclosedLinkValueIsNoLink)
+{
+    const std::string page =
+        "<a href=\\\"js-oc:morvikAutoRegist:\\\">play</a><a href=\\\"" + std::string(64 * 1024, 'x');
+    startFake("{\"routes\":{\"weblogin\":{\"body\":\"" + page + "\"}}}");
+    ZRLoginWebView& login = open();
+    ASSERT_TRUE(settle([&] { return !login.webView().links().empty(); }));
+    EXPECT_EQ(login.webView().links(), std::vector<std::string>{"js-oc:morvikAutoRegist:"});
+}
+
 TEST_F(LoginPage, CommandsShowMessagesOrAreLogged)
 {
     struct Case

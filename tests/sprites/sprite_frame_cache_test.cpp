@@ -79,7 +79,9 @@ TEST_F(SpriteFrameCacheTest, ReadsEveryFormat)
                                                "<key>width</key><real>3</real><key>height</key><real>4</real>"
                                                "<key>offsetX</key><real>0.5</real><key>offsetY</key><real>-1</real>"
                                                "<key>originalWidth</key><integer>-64</integer>"
-                                               "<key>originalHeight</key><integer>32</integer>"),
+                                               "<key>originalHeight</key><integer>32</integer>") +
+                                frameEntry("lowest", "<key>width</key><real>3</real><key>height</key><real>4</real>"
+                                                     "<key>originalWidth</key><integer>-2147483648</integer>"),
                             "sheet.png"));
     write("f1.plist", sheet(1,
                             frameEntry("one", "<key>frame</key><string>{{1,2},{3,4}}</string>"
@@ -112,6 +114,7 @@ TEST_F(SpriteFrameCacheTest, ReadsEveryFormat)
     };
     const Expected expected[] = {
         {"zero", CCRect(1, 2, 3, 4), false, CCPoint(0.5f, -1), CCSize(64, 32)},
+        {"lowest", CCRect(0, 0, 3, 4), false, CCPoint(0, 0), CCSize(2147483648.0f, 0)},
         {"one", CCRect(1, 2, 3, 4), false, CCPoint(5, 6), CCSize(7, 8)},
         {"two", CCRect(1, 2, 3, 4), true, CCPoint(0, 0), CCSize(4, 3)},
         {"three", CCRect(5, 6, 3, 4), false, CCPoint(1, -1), CCSize(9, 9)},

@@ -1,11 +1,13 @@
 // Property-list readers (XML over tinyxml2, binary "bplist00") and the XML writer.
-// Both readers bound nesting depth; the binary reader checks every offset, count and
-// reference against the file and bounds the number of values a file may expand to
-// (shared references could otherwise multiply them).
+// Both readers bound nesting depth and what a file may expand to; the binary reader checks
+// every offset, count and reference against the file, and bounds its values and its text:
+// shared references could otherwise multiply them far beyond the file's size.
 #include "engine/platform/ios/CCPropertyList.h"
 
+#include "engine/base/CCLog.h"
 #include "engine/platform/ios/CCAtomicFile.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -19,6 +21,21 @@ namespace {
 
 const size_t kMaxFileSize = 64u * 1024u * 1024u;
 const size_t kMaxBinaryValues = 1u << 19;
+// XML has no shared references, but its document costs about a hundred bytes a tag: the tags
+// are counted before it is built, allowing about as many values as a binary list may hold.
+const size_t kMaxXmlTags = 2 * kMaxBinaryValues;
+// Text is counted as stored, once per reference: a binary list may carry this many times its
+// own size, at least kMinBinaryText (small sheets share short strings widely) and never more
+// than the largest file read.
+const size_t kBinaryTextPerFileByte = 16;
+const size_t kMinBinaryText = 1u << 20;
+
+size_t binaryTextBudget(size_t length)
+{
+    return length > kMaxFileSize / kBinaryTextPerFileByte
+               ? kMaxFileSize
+               : std::clamp(length * kBinaryTextPerFileByte, kMinBinaryText, kMaxFileSize);
+}
 
 // ---- values ----
 
@@ -169,9 +186,13 @@ void writeXmlValue(tinyxml2::XMLPrinter& printer, const PlistValue& value)
 
 // ---- binary ----
 
-class BinaryReader {
-public:
-    BinaryReader(const unsigned char* data, size_t length) : m_data(data), m_length(length) {}
+class BinaryReader
+{
+  public:
+    BinaryReader(const unsigned char* data, size_t length, const char* source)
+        : m_data(data), m_length(length), m_source(source), m_textBudget(binaryTextBudget(length))
+    {
+    }
 
     bool read(PlistValue& out)
     {
@@ -192,10 +213,15 @@ public:
         m_objectCount = objectCount;
         m_table = m_data + tableOffset;
         m_objectsEnd = size_t(tableOffset);
-        return readObject(top, 0, out);
+        if (readObject(top, 0, out))
+            return true;
+        if (m_overBudget)
+            CCLogMessage("Property list '%s': expands past %zu values or %zu bytes of text; refused", m_source,
+                         kMaxBinaryValues, m_textBudget);
+        return false;
     }
 
-private:
+  private:
     static uint64_t readUnsigned(const unsigned char* p, size_t size)
     {
         uint64_t v = 0;
@@ -224,8 +250,24 @@ private:
     }
 
     // Every element is at least one more value, so a count beyond the budget is refused
-    // before anything is reserved for it.
-    bool withinBudget(uint64_t count) const { return count <= kMaxBinaryValues - m_values; }
+    // before anything is reserved for it (counts beyond the file are refused earlier, as
+    // malformed, which also keeps their products from overflowing).
+    bool withinBudget(uint64_t count) { return spend(count <= kMaxBinaryValues - m_values); }
+
+    // Charged before the text is copied, so a refused string costs nothing.
+    bool chargeText(uint64_t storedBytes)
+    {
+        if (!spend(storedBytes <= m_textBudget - m_text))
+            return false;
+        m_text += size_t(storedBytes);
+        return true;
+    }
+
+    bool spend(bool within)
+    {
+        m_overBudget = m_overBudget || !within;
+        return within;
+    }
 
     bool readRef(size_t at, uint64_t& ref) const
     {
@@ -235,7 +277,7 @@ private:
 
     bool readObject(uint64_t index, int depth, PlistValue& out)
     {
-        if (depth > CCPropertyList::kMaxDepth || ++m_values > kMaxBinaryValues)
+        if (depth > CCPropertyList::kMaxDepth || !spend(++m_values <= kMaxBinaryValues))
             return false;
         uint64_t start = readUnsigned(m_table + index * m_offsetSize, m_offsetSize);
         if (start < 8 || start >= m_objectsEnd)
@@ -299,10 +341,13 @@ private:
         return false;
     }
 
-    bool readString(size_t offset, unsigned low, bool utf16, PlistValue& out) const
+    bool readString(size_t offset, unsigned low, bool utf16, PlistValue& out)
     {
         uint64_t count = 0;
-        if (!readCount(offset, low, count) || count > m_objectsEnd || !has(offset, utf16 ? count * 2 : count))
+        if (!readCount(offset, low, count) || count > m_objectsEnd)
+            return false;
+        const uint64_t stored = utf16 ? count * 2 : count;
+        if (!has(offset, stored) || !chargeText(stored))
             return false;
         out = PlistValue::makeString("");
         const unsigned char* p = m_data + offset;
@@ -320,7 +365,7 @@ private:
                 }
             }
             if (unit >= 0xD800 && unit < 0xE000)
-                unit = 0xFFFD;  // an unpaired surrogate
+                unit = 0xFFFD; // an unpaired surrogate
             appendUtf8(out.string, unit);
         }
         return true;
@@ -348,7 +393,8 @@ private:
     bool readArray(size_t offset, unsigned low, int depth, PlistValue& out)
     {
         uint64_t count = 0;
-        if (!readCount(offset, low, count) || !withinBudget(count) || !has(offset, count * m_refSize))
+        if (!readCount(offset, low, count) || count > m_objectsEnd || !has(offset, count * m_refSize) ||
+            !withinBudget(count))
             return false;
         out = PlistValue::makeArray();
         out.array.reserve(size_t(count));
@@ -364,7 +410,8 @@ private:
     bool readDictionary(size_t offset, unsigned low, int depth, PlistValue& out)
     {
         uint64_t count = 0;
-        if (!readCount(offset, low, count) || !withinBudget(count) || !has(offset, count * 2 * m_refSize))
+        if (!readCount(offset, low, count) || count > m_objectsEnd || !has(offset, count * 2 * m_refSize) ||
+            !withinBudget(count))
             return false;
         out = PlistValue::makeDictionary();
         out.dictionary.reserve(size_t(count));
@@ -384,6 +431,10 @@ private:
 
     const unsigned char* m_data;
     size_t m_length;
+    const char* m_source;
+    const size_t m_textBudget;
+    size_t m_text = 0;
+    bool m_overBudget = false;
     const unsigned char* m_table = nullptr;
     size_t m_objectsEnd = 0;
     uint64_t m_objectCount = 0;
@@ -392,7 +443,36 @@ private:
     size_t m_values = 0;
 };
 
-}  // namespace
+const char* const kInMemory = "(in memory)";
+
+bool readXml(const char* text, size_t length, PlistValue& out, const char* source)
+{
+    if (!text || length == 0)
+        return false;
+    if (size_t(std::count(text, text + length, '<')) > kMaxXmlTags) {
+        CCLogMessage("Property list '%s': more than %zu tags; refused", source, kMaxXmlTags);
+        return false;
+    }
+    tinyxml2::XMLDocument document(true, tinyxml2::PRESERVE_WHITESPACE);
+    if (document.Parse(text, length) != tinyxml2::XML_SUCCESS || !document.RootElement())
+        return false;
+    const tinyxml2::XMLElement* root = document.RootElement();
+    if (std::strcmp(root->Name(), "plist") == 0)
+        root = root->FirstChildElement();
+    return root && readXmlValue(root, 0, out);
+}
+
+// Either encoding; `source` names the list in the log line of a refusal.
+bool parseNamed(const unsigned char* data, size_t length, PlistValue& out, const char* source)
+{
+    if (!data)
+        return false;
+    if (length >= 8 && std::memcmp(data, "bplist00", 8) == 0)
+        return BinaryReader(data, length, source).read(out);
+    return readXml(reinterpret_cast<const char*>(data), length, out, source);
+}
+
+} // namespace
 
 PlistValue PlistValue::makeString(const std::string& text)
 {
@@ -472,29 +552,17 @@ const PlistValue* PlistValue::find(const std::string& key) const
 
 bool CCPropertyList::parse(const unsigned char* data, size_t length, PlistValue& out)
 {
-    if (!data)
-        return false;
-    if (length >= 8 && std::memcmp(data, "bplist00", 8) == 0)
-        return parseBinary(data, length, out);
-    return parseXml(reinterpret_cast<const char*>(data), length, out);
+    return parseNamed(data, length, out, kInMemory);
 }
 
 bool CCPropertyList::parseXml(const char* text, size_t length, PlistValue& out)
 {
-    if (!text || length == 0)
-        return false;
-    tinyxml2::XMLDocument document(true, tinyxml2::PRESERVE_WHITESPACE);
-    if (document.Parse(text, length) != tinyxml2::XML_SUCCESS || !document.RootElement())
-        return false;
-    const tinyxml2::XMLElement* root = document.RootElement();
-    if (std::strcmp(root->Name(), "plist") == 0)
-        root = root->FirstChildElement();
-    return root && readXmlValue(root, 0, out);
+    return readXml(text, length, out, kInMemory);
 }
 
 bool CCPropertyList::parseBinary(const unsigned char* data, size_t length, PlistValue& out)
 {
-    return data && BinaryReader(data, length).read(out);
+    return data && BinaryReader(data, length, kInMemory).read(out);
 }
 
 bool CCPropertyList::readFile(const std::string& path, PlistValue& out)
@@ -515,7 +583,7 @@ bool CCPropertyList::readFile(const std::string& path, PlistValue& out)
     }
     ok = ok && !std::ferror(file);
     std::fclose(file);
-    return ok && parse(bytes.data(), bytes.size(), out);
+    return ok && parseNamed(bytes.data(), bytes.size(), out, path.c_str());
 }
 
 std::string CCPropertyList::toXml(const PlistValue& root)
@@ -535,4 +603,4 @@ bool CCPropertyList::writeFile(const std::string& path, const PlistValue& root, 
     return ccWriteFileAtomically(path, xml.data(), xml.size(), mode_t(mode));
 }
 
-}  // namespace engine
+} // namespace engine
