@@ -150,9 +150,8 @@ void CCParticleSystem::initParticle(tCCParticle* particle)
         const float startRadius = vary(modeB.startRadius, modeB.startRadiusVar);
         const float endRadius = vary(modeB.endRadius, modeB.endRadiusVar);
         particle->orbitRadius = startRadius;
-        particle->orbitRadiusDelta = modeB.endRadius == kCCParticleStartRadiusEqualToEndRadius
-                                         ? 0.f
-                                         : (endRadius - startRadius) / life;
+        particle->orbitRadiusDelta =
+            modeB.endRadius == kCCParticleStartRadiusEqualToEndRadius ? 0.f : (endRadius - startRadius) / life;
         particle->orbitAngle = angle;
         particle->orbitSpeed = vary(modeB.rotatePerSecond, modeB.rotatePerSecondVar) * kDegreesToRadians;
     }
@@ -233,8 +232,8 @@ bool CCParticleSystem::stepParticle(tCCParticle& particle, float dt)
         const bool atOrigin = particle.position.x == 0.f && particle.position.y == 0.f;
         const CCPoint radial = atOrigin ? CCPointZero : ccpNormalize(particle.position);
         const CCPoint tangential(-radial.y, radial.x);
-        const CCPoint acceleration = radial * particle.radialAcceleration +
-                                     tangential * particle.tangentialAcceleration + modeA.gravity;
+        const CCPoint acceleration =
+            radial * particle.radialAcceleration + tangential * particle.tangentialAcceleration + modeA.gravity;
         particle.velocity = particle.velocity + acceleration * dt;
         particle.position = particle.position + particle.velocity * dt;
     } else {

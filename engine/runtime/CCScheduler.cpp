@@ -12,15 +12,16 @@
 #include <utlist.h>
 
 #include "engine/base/CCArray.h"
-#include "engine/base/ccObjectList.h"
 #include "engine/base/CCLog.h"
+#include "engine/base/ccObjectList.h"
 #include "engine/runtime/CCDirector.h"
 #include "engine/runtime/CCScriptSupport.h"
 
 namespace engine {
 
 // One per-frame update in one of the three priority lists.
-struct _listEntry {
+struct _listEntry
+{
     _listEntry* prev;
     _listEntry* next;
     CCObject* target;
@@ -30,7 +31,8 @@ struct _listEntry {
 };
 
 // Finds a target's list entry; holds the scheduler's reference to the target.
-struct _hashUpdateEntry {
+struct _hashUpdateEntry
+{
     _listEntry** list;
     _listEntry* entry;
     CCObject* target;
@@ -38,7 +40,8 @@ struct _hashUpdateEntry {
 };
 
 // The timers of one target; holds the scheduler's reference to the target.
-struct _hashSelectorEntry {
+struct _hashSelectorEntry
+{
     ccObjectList* timers;
     CCObject* target;
     unsigned int timerIndex;
@@ -51,27 +54,29 @@ struct _hashSelectorEntry {
 namespace {
 
 // A broken update list is a programming error the scheduler cannot recover from.
-void checkListLink(bool ok) {
+void checkListLink(bool ok)
+{
     if (!ok) {
         std::fprintf(stderr, "Assert failed: %s (engine/CCScheduler:%d)\n", "(element->entry)->prev != NULL", 502);
         std::abort();
     }
 }
 
-}  // namespace
+} // namespace
 
 // ---------------------------------------------------------------------------------------
 // CCTimer
 
-CCTimer* CCTimer::timerWithScriptHandler(int handler, float interval) {
+CCTimer* CCTimer::timerWithScriptHandler(int handler, float interval)
+{
     CCTimer* timer = new CCTimer();
     timer->initScriptTimer(handler, interval);
     timer->autorelease();
     return timer;
 }
 
-bool CCTimer::initWithTarget(CCObject* target, SEL_SCHEDULE callback, float interval, unsigned int repeat,
-                             float delay) {
+bool CCTimer::initWithTarget(CCObject* target, SEL_SCHEDULE callback, float interval, unsigned int repeat, float delay)
+{
     m_pTarget = target;
     m_pfnSelector = callback;
     m_fElapsed = -1.0f;
@@ -83,14 +88,16 @@ bool CCTimer::initWithTarget(CCObject* target, SEL_SCHEDULE callback, float inte
     return true;
 }
 
-bool CCTimer::initScriptTimer(int handler, float interval) {
+bool CCTimer::initScriptTimer(int handler, float interval)
+{
     m_nScriptHandler = handler;
     m_fInterval = interval;
     m_fElapsed = -1.0f;
     return true;
 }
 
-void CCTimer::fire() {
+void CCTimer::fire()
+{
     if (m_pTarget && m_pfnSelector) {
         (m_pTarget->*m_pfnSelector)(m_fElapsed);
     }
@@ -101,7 +108,8 @@ void CCTimer::fire() {
     }
 }
 
-void CCTimer::update(float dt) {
+void CCTimer::update(float dt)
+{
     if (m_fElapsed == -1.0f) {
         // The first tick only starts the clock.
         m_fElapsed = 0.0f;
@@ -139,7 +147,8 @@ void CCTimer::update(float dt) {
 
 CCScheduler::CCScheduler() = default;
 
-CCScheduler::~CCScheduler() {
+CCScheduler::~CCScheduler()
+{
     unscheduleAllCallbacks();
     if (m_pScriptHandlerEntries) {
         m_pScriptHandlerEntries->release();
@@ -150,7 +159,8 @@ CCScheduler::~CCScheduler() {
 // ---------------------------------------------------------------------------------------
 // Per-frame updates
 
-void CCScheduler::addUpdateRecord(_listEntry** list, _listEntry* entry, CCObject* target) {
+void CCScheduler::addUpdateRecord(_listEntry** list, _listEntry* entry, CCObject* target)
+{
     _hashUpdateEntry* record = new _hashUpdateEntry();
     record->list = list;
     record->entry = entry;
@@ -159,13 +169,15 @@ void CCScheduler::addUpdateRecord(_listEntry** list, _listEntry* entry, CCObject
     HASH_ADD_PTR(m_pHashForUpdates, target, record);
 }
 
-void CCScheduler::appendFrameUpdate(_listEntry** list, CCObject* target, bool paused) {
+void CCScheduler::appendFrameUpdate(_listEntry** list, CCObject* target, bool paused)
+{
     _listEntry* entry = new _listEntry{nullptr, nullptr, target, 0, paused, false};
     DL_APPEND(*list, entry);
     addUpdateRecord(list, entry, target);
 }
 
-void CCScheduler::insertFrameUpdate(_listEntry** list, CCObject* target, int priority, bool paused) {
+void CCScheduler::insertFrameUpdate(_listEntry** list, CCObject* target, int priority, bool paused)
+{
     _listEntry* entry = new _listEntry{nullptr, nullptr, target, priority, paused, false};
     // Before the first entry of greater priority: equal priorities keep registration order.
     _listEntry* at = *list;
@@ -180,7 +192,8 @@ void CCScheduler::insertFrameUpdate(_listEntry** list, CCObject* target, int pri
     addUpdateRecord(list, entry, target);
 }
 
-void CCScheduler::registerFrameUpdate(CCObject* target, int priority, bool paused) {
+void CCScheduler::registerFrameUpdate(CCObject* target, int priority, bool paused)
+{
     if (!target) {
         return;
     }
@@ -199,7 +212,8 @@ void CCScheduler::registerFrameUpdate(CCObject* target, int priority, bool pause
     }
 }
 
-void CCScheduler::unregisterFrameUpdate(CCObject* target) {
+void CCScheduler::unregisterFrameUpdate(CCObject* target)
+{
     if (!target) {
         return;
     }
@@ -215,7 +229,8 @@ void CCScheduler::unregisterFrameUpdate(CCObject* target) {
     }
 }
 
-void CCScheduler::removeUpdateFromHash(_listEntry* entry) {
+void CCScheduler::removeUpdateFromHash(_listEntry* entry)
+{
     _hashUpdateEntry* record = nullptr;
     HASH_FIND_PTR(m_pHashForUpdates, &entry->target, record);
     if (!record) {
@@ -234,12 +249,14 @@ void CCScheduler::removeUpdateFromHash(_listEntry* entry) {
 // ---------------------------------------------------------------------------------------
 // Timers
 
-void CCScheduler::scheduleTimerCallback(SEL_SCHEDULE callback, CCObject* target, float interval, bool paused) {
+void CCScheduler::scheduleTimerCallback(SEL_SCHEDULE callback, CCObject* target, float interval, bool paused)
+{
     scheduleTimerCallback(callback, target, interval, kCCRepeatForever, 0.0f, paused);
 }
 
-void CCScheduler::scheduleTimerCallback(SEL_SCHEDULE callback, CCObject* target, float interval,
-                                        unsigned int repeat, float delay, bool paused) {
+void CCScheduler::scheduleTimerCallback(SEL_SCHEDULE callback, CCObject* target, float interval, unsigned int repeat,
+                                        float delay, bool paused)
+{
     if (!callback || !target) {
         CCLogMessage("Scheduler: a timer needs a callback and a target");
         return;
@@ -271,7 +288,8 @@ void CCScheduler::scheduleTimerCallback(SEL_SCHEDULE callback, CCObject* target,
     timer->release();
 }
 
-void CCScheduler::removeHashElement(_hashSelectorEntry* element) {
+void CCScheduler::removeHashElement(_hashSelectorEntry* element)
+{
     ccObjectListDestroy(element->timers);
     CCObject* target = element->target;
     HASH_DEL(m_pHashForTimers, element);
@@ -279,7 +297,8 @@ void CCScheduler::removeHashElement(_hashSelectorEntry* element) {
     target->release();
 }
 
-void CCScheduler::unscheduleTimerCallback(SEL_SCHEDULE callback, CCObject* target) {
+void CCScheduler::unscheduleTimerCallback(SEL_SCHEDULE callback, CCObject* target)
+{
     if (!callback || !target) {
         return;
     }
@@ -313,7 +332,8 @@ void CCScheduler::unscheduleTimerCallback(SEL_SCHEDULE callback, CCObject* targe
     }
 }
 
-void CCScheduler::unscheduleEverythingForTarget(CCObject* target) {
+void CCScheduler::unscheduleEverythingForTarget(CCObject* target)
+{
     if (!target) {
         return;
     }
@@ -337,9 +357,13 @@ void CCScheduler::unscheduleEverythingForTarget(CCObject* target) {
     unregisterFrameUpdate(target);
 }
 
-void CCScheduler::unscheduleAllCallbacks() { unscheduleAllFromPriority(INT_MIN); }
+void CCScheduler::unscheduleAllCallbacks()
+{
+    unscheduleAllFromPriority(INT_MIN);
+}
 
-void CCScheduler::unscheduleAllFromPriority(int minPriority) {
+void CCScheduler::unscheduleAllFromPriority(int minPriority)
+{
     for (_hashSelectorEntry* element = m_pHashForTimers; element;) {
         _hashSelectorEntry* next = static_cast<_hashSelectorEntry*>(element->hh.next);
         unscheduleEverythingForTarget(element->target);
@@ -348,16 +372,21 @@ void CCScheduler::unscheduleAllFromPriority(int minPriority) {
     _listEntry* entry;
     _listEntry* tmp;
     if (minPriority < 0) {
-        DL_FOREACH_SAFE(m_pUpdatesNegList, entry, tmp) {
+        DL_FOREACH_SAFE(m_pUpdatesNegList, entry, tmp)
+        {
             if (entry->priority >= minPriority) {
                 unregisterFrameUpdate(entry->target);
             }
         }
     }
     if (minPriority <= 0) {
-        DL_FOREACH_SAFE(m_pUpdates0List, entry, tmp) { unregisterFrameUpdate(entry->target); }
+        DL_FOREACH_SAFE(m_pUpdates0List, entry, tmp)
+        {
+            unregisterFrameUpdate(entry->target);
+        }
     }
-    DL_FOREACH_SAFE(m_pUpdatesPosList, entry, tmp) {
+    DL_FOREACH_SAFE(m_pUpdatesPosList, entry, tmp)
+    {
         if (entry->priority >= minPriority) {
             unregisterFrameUpdate(entry->target);
         }
@@ -370,7 +399,8 @@ void CCScheduler::unscheduleAllFromPriority(int minPriority) {
 // ---------------------------------------------------------------------------------------
 // Script functions
 
-unsigned int CCScheduler::scheduleScriptFunc(int handler, float interval, bool paused) {
+unsigned int CCScheduler::scheduleScriptFunc(int handler, float interval, bool paused)
+{
     CCSchedulerScriptHandlerEntry* entry = CCSchedulerScriptHandlerEntry::create(handler, interval, paused);
     if (!m_pScriptHandlerEntries) {
         m_pScriptHandlerEntries = CCArray::createWithCapacity(20);
@@ -380,7 +410,8 @@ unsigned int CCScheduler::scheduleScriptFunc(int handler, float interval, bool p
     return static_cast<unsigned int>(entry->getEntryId());
 }
 
-void CCScheduler::unscheduleScriptEntry(unsigned int entryId) {
+void CCScheduler::unscheduleScriptEntry(unsigned int entryId)
+{
     if (!m_pScriptHandlerEntries) {
         return;
     }
@@ -396,7 +427,8 @@ void CCScheduler::unscheduleScriptEntry(unsigned int entryId) {
 // ---------------------------------------------------------------------------------------
 // Pausing
 
-void CCScheduler::pauseTarget(CCObject* target) {
+void CCScheduler::pauseTarget(CCObject* target)
+{
     if (!target) {
         return;
     }
@@ -412,7 +444,8 @@ void CCScheduler::pauseTarget(CCObject* target) {
     }
 }
 
-void CCScheduler::resumeTarget(CCObject* target) {
+void CCScheduler::resumeTarget(CCObject* target)
+{
     if (!target) {
         return;
     }
@@ -431,17 +464,20 @@ void CCScheduler::resumeTarget(CCObject* target) {
 // ---------------------------------------------------------------------------------------
 // The tick
 
-void CCScheduler::tickUpdateList(_listEntry* list, float dt) {
+void CCScheduler::tickUpdateList(_listEntry* list, float dt)
+{
     _listEntry* entry;
     _listEntry* tmp;
-    DL_FOREACH_SAFE(list, entry, tmp) {
+    DL_FOREACH_SAFE(list, entry, tmp)
+    {
         if (!entry->paused && !entry->markedForDeletion) {
             entry->target->update(dt);
         }
     }
 }
 
-void CCScheduler::tickTimers(float dt) {
+void CCScheduler::tickTimers(float dt)
+{
     for (_hashSelectorEntry* element = m_pHashForTimers; element;) {
         m_pCurrentTarget = element;
         m_bCurrentTargetSalvaged = false;
@@ -469,7 +505,8 @@ void CCScheduler::tickTimers(float dt) {
     m_bCurrentTargetSalvaged = false;
 }
 
-void CCScheduler::tickScriptEntries(float dt) {
+void CCScheduler::tickScriptEntries(float dt)
+{
     if (!m_pScriptHandlerEntries) {
         return;
     }
@@ -489,17 +526,20 @@ void CCScheduler::tickScriptEntries(float dt) {
     }
 }
 
-void CCScheduler::purgeMarkedUpdates(_listEntry* list) {
+void CCScheduler::purgeMarkedUpdates(_listEntry* list)
+{
     _listEntry* entry;
     _listEntry* tmp;
-    DL_FOREACH_SAFE(list, entry, tmp) {
+    DL_FOREACH_SAFE(list, entry, tmp)
+    {
         if (entry->markedForDeletion) {
             removeUpdateFromHash(entry);
         }
     }
 }
 
-void CCScheduler::update(float dt) {
+void CCScheduler::update(float dt)
+{
     m_bUpdateHashLocked = true;
     if (m_fTimeScale != 1.0f) {
         dt *= m_fTimeScale;
@@ -516,4 +556,4 @@ void CCScheduler::update(float dt) {
     m_pCurrentTarget = nullptr;
 }
 
-}  // namespace engine
+} // namespace engine

@@ -5,22 +5,26 @@
 
 namespace {
 
-class SchedulerBindingTest : public luaactions::LuaBindingTest {
-protected:
-    void SetUp() override {
+class SchedulerBindingTest : public luaactions::LuaBindingTest
+{
+  protected:
+    void SetUp() override
+    {
         LuaBindingTest::SetUp();
         scheduler = new engine::CCScheduler();
         setGlobal("scheduler", scheduler, "CCScheduler");
         mustRun("calls = {}; tick = 0; record = function(dt) calls[#calls + 1] = {tick = tick, dt = dt} end");
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         scheduler->unscheduleAllCallbacks();
-        scheduler->update(0);  // lets marked script entries go
+        scheduler->update(0); // lets marked script entries go
         scheduler->release();
         LuaBindingTest::TearDown();
     }
     // One scheduler tick of `dt` seconds; the script sees the tick number in `tick`.
-    void ticks(int count, float dt) {
+    void ticks(int count, float dt)
+    {
         for (int i = 0; i < count; ++i) {
             mustRun("tick = tick + 1");
             scheduler->update(dt);
@@ -31,7 +35,8 @@ protected:
     engine::CCScheduler* scheduler = nullptr;
 };
 
-TEST_F(SchedulerBindingTest, EveryFrameEntrySkipsTheFirstTickAndGetsTheScaledDelta) {
+TEST_F(SchedulerBindingTest, EveryFrameEntrySkipsTheFirstTickAndGetsTheScaledDelta)
+{
     mustRun("scheduler:setTimeScale(2); id = scheduler:scheduleScriptFunc(record, 0, false)");
     EXPECT_EQ(eval("scheduler:getTimeScale()"), "2");
     ticks(1, 0.125f);
@@ -42,22 +47,25 @@ TEST_F(SchedulerBindingTest, EveryFrameEntrySkipsTheFirstTickAndGetsTheScaledDel
     EXPECT_EQ(eval("calls[1].dt .. ',' .. calls[3].dt"), "0.25,0.25");
 }
 
-TEST_F(SchedulerBindingTest, PausedEntryIsNeverCalled) {
+TEST_F(SchedulerBindingTest, PausedEntryIsNeverCalled)
+{
     mustRun("scheduler:scheduleScriptFunc(record, 0, true); scheduler:scheduleScriptFunc(record, 0.1, true)");
     ticks(20, 0.1f);
     EXPECT_EQ(callCount(), "0");
 }
 
-TEST_F(SchedulerBindingTest, DoubledTimeScaleFiresAOneSecondScheduleEveryHalfSecond) {
+TEST_F(SchedulerBindingTest, DoubledTimeScaleFiresAOneSecondScheduleEveryHalfSecond)
+{
     mustRun("scheduler:setTimeScale(2); scheduler:scheduleScriptFunc(record, 1, false)");
-    ticks(32, 0.125f);  // 4 s of frames: the first starts the timer, then 1 s of scaled time per 4
+    ticks(32, 0.125f); // 4 s of frames: the first starts the timer, then 1 s of scaled time per 4
     EXPECT_EQ(callCount(), "7");
     mustRun("gaps = {}; for i = 2, #calls do gaps[#gaps + 1] = (calls[i].tick - calls[i - 1].tick) * 0.125 end");
     EXPECT_EQ(eval("table.concat(gaps, ',')"), "0.5,0.5,0.5,0.5,0.5,0.5");
     EXPECT_EQ(eval("calls[1].dt"), "1");
 }
 
-TEST_F(SchedulerBindingTest, PausedFlagIsRequiredButNilMeansRunning) {
+TEST_F(SchedulerBindingTest, PausedFlagIsRequiredButNilMeansRunning)
+{
     EXPECT_EQ(run("scheduler:scheduleScriptFunc(record, 0)"),
               "error in function 'scheduleScriptFunc'.\n     argument #4 is '[no object]'; 'boolean' expected.\n");
     EXPECT_EQ(run("scheduler:scheduleScriptFunc(nil, 0, false)"),
@@ -67,7 +75,8 @@ TEST_F(SchedulerBindingTest, PausedFlagIsRequiredButNilMeansRunning) {
     EXPECT_EQ(callCount(), "1");
 }
 
-TEST_F(SchedulerBindingTest, UnscheduledEntryStopsAndReleasesItsHandler) {
+TEST_F(SchedulerBindingTest, UnscheduledEntryStopsAndReleasesItsHandler)
+{
     mustRun("first = scheduler:scheduleScriptFunc(record, 0, false);"
             "second = scheduler:scheduleScriptFunc(function() end, 0, false)");
     EXPECT_EQ(eval("first ~= second and first > 0"), "true");
@@ -82,12 +91,13 @@ TEST_F(SchedulerBindingTest, UnscheduledEntryStopsAndReleasesItsHandler) {
             "scheduler:unscheduleScriptEntry(second + 1000)");
     ticks(3, 0.1f);
     EXPECT_EQ(callCount(), "1");
-    luatest::drainPools();  // the removed entry goes with the pool
+    luatest::drainPools(); // the removed entry goes with the pool
     EXPECT_FALSE(handlerStored(recordHandler));
     EXPECT_TRUE(handlerStored(recordHandler + 1));
 }
 
-TEST_F(SchedulerBindingTest, ScriptTimerStartsOnItsFirstUpdateThenFiresAtItsInterval) {
+TEST_F(SchedulerBindingTest, ScriptTimerStartsOnItsFirstUpdateThenFiresAtItsInterval)
+{
     mustRun("timer = CCTimer:timerWithScriptHandler(record, 0.5); timer:retain()");
     EXPECT_EQ(eval("timer:getInterval()"), "0.5");
     mustRun("timer:update(0.4)");
@@ -100,4 +110,4 @@ TEST_F(SchedulerBindingTest, ScriptTimerStartsOnItsFirstUpdateThenFiresAtItsInte
               "error in function 'timerWithScriptHandler'.\n     argument #2 is 'nil'; 'value' expected.\n");
 }
 
-}  // namespace
+} // namespace

@@ -13,17 +13,21 @@
 
 namespace {
 
-class TileMapBindingTest : public luaactions::LuaBindingTest {
-protected:
+class TileMapBindingTest : public luaactions::LuaBindingTest
+{
+  protected:
     // The function named by an argument-mismatch error of the chunk ("" for another outcome).
-    std::string argumentError(const std::string& code) {
+    std::string argumentError(const std::string& code)
+    {
         const std::string error = run(code);
         const std::string head = "error in function '";
-        if (error.rfind(head, 0) != 0) return "";
+        if (error.rfind(head, 0) != 0)
+            return "";
         return error.substr(head.size(), error.find('\'', head.size()) - head.size());
     }
 
-    void SetUp() override {
+    void SetUp() override
+    {
         ASSERT_TRUE(rendertest::ensureGLContext());
         LuaBindingTest::SetUp();
         const std::string dir = testsupport::makeTempDir("luatilemap");
@@ -46,7 +50,8 @@ protected:
     }
 };
 
-TEST_F(TileMapBindingTest, ScriptLoadsReadsAndEditsAMap) {
+TEST_F(TileMapBindingTest, ScriptLoadsReadsAndEditsAMap)
+{
     mustRun("map = CCTMXTiledMap:createWithXML(tmx, dir); map:retain(); layer = map:layerNamed('ground')");
     EXPECT_EQ(eval("tolua.type(layer)"), "CCTMXLayer");
     EXPECT_EQ(eval("map:layerNamed('nothing')"), "nil");
@@ -74,7 +79,8 @@ TEST_F(TileMapBindingTest, ScriptLoadsReadsAndEditsAMap) {
     mustRun("map:release()");
 }
 
-TEST_F(TileMapBindingTest, MapInfoCallbacksTakeScriptArguments) {
+TEST_F(TileMapBindingTest, MapInfoCallbacksTakeScriptArguments)
+{
     mustRun("info = CCTMXMapInfo:formatWithXML(tmx, dir)");
     EXPECT_EQ(eval("info:getLayers():count() .. ',' .. info:getTilesets():count()"), "1,1");
     EXPECT_EQ(eval("tolua.cast(info:getTilesets():objectAtIndex(0), 'CCTMXTilesetInfo'):rectForGID(1).size.width"),
@@ -89,7 +95,8 @@ TEST_F(TileMapBindingTest, MapInfoCallbacksTakeScriptArguments) {
     EXPECT_EQ(eval("CCTMXTiledMap:create(dir .. '/missing.tmx')"), "nil");
 }
 
-TEST_F(TileMapBindingTest, ParallaxAddChildForms) {
+TEST_F(TileMapBindingTest, ParallaxAddChildForms)
+{
     mustRun("p = CCParallaxNode:create(); p:retain(); a = CCNode:create(); b = CCNode:create()");
     mustRun("p:addChild(a, 1, 5)");
     EXPECT_EQ(eval("p:getChildrenCount()"), "0");
@@ -101,7 +108,8 @@ TEST_F(TileMapBindingTest, ParallaxAddChildForms) {
     mustRun("p:removeChild(b, true); p:removeAllChildrenWithCleanup(true); p:release()");
 }
 
-TEST_F(TileMapBindingTest, ParticleSystemsAndBatchNode) {
+TEST_F(TileMapBindingTest, ParticleSystemsAndBatchNode)
+{
     mustRun("s = CCParticleSystemQuad:create(); s:retain(); s:initWithTotalParticles(10)");
     EXPECT_EQ(eval("tolua.type(s)"), "CCParticleSystemQuad");
     mustRun("g = s:getGravity(); s:setGravity(CCPoint(3, 4)); c = s:getStartColor();"
@@ -128,4 +136,4 @@ TEST_F(TileMapBindingTest, ParticleSystemsAndBatchNode) {
             "collectgarbage()");
 }
 
-}  // namespace
+} // namespace

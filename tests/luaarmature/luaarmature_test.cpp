@@ -12,9 +12,11 @@ using namespace engine::extension;
 
 namespace {
 
-class LuaArmature : public armaturetest::ArmatureTest {
-protected:
-    void SetUp() override {
+class LuaArmature : public armaturetest::ArmatureTest
+{
+  protected:
+    void SetUp() override
+    {
         armaturetest::ArmatureTest::SetUp();
         static const bool registered = [this] {
             installGameExtensionLuaModules();
@@ -28,14 +30,16 @@ protected:
            " events[#events + 1] = table.concat(parts, ':') end"
            "; step = function(n) for i = 1, n do arm:update(1 / 60) end end");
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         run("arm:release(); arm = nil; anim = nil");
         armaturetest::ArmatureTest::TearDown();
     }
     void ok(const std::string& code) { ASSERT_EQ(run(code), "") << code; }
 };
 
-TEST_F(LuaArmature, MovementHandlersOfArmatureAndAnimationShareOneList) {
+TEST_F(LuaArmature, MovementHandlersOfArmatureAndAnimationShareOneList)
+{
     ok("first = arm:addMovementEventLuaCallBack(function(a, kind, id) record('arm', tolua.type(a), kind, id) end)"
        "; second = anim:addMovementEventLuaCallBack(function(a, kind, id) record('anim', tolua.type(a), kind, id) end)"
        "; anim:play('walk')");
@@ -43,8 +47,7 @@ TEST_F(LuaArmature, MovementHandlersOfArmatureAndAnimationShareOneList) {
     ok("step(2)");
     EXPECT_EQ(events(), "arm:CCArmature:0:walk anim:CCArmature:0:walk");
     ok("step(30)");
-    EXPECT_EQ(events(),
-              "arm:CCArmature:0:walk anim:CCArmature:0:walk arm:CCArmature:2:walk anim:CCArmature:2:walk");
+    EXPECT_EQ(events(), "arm:CCArmature:0:walk anim:CCArmature:0:walk arm:CCArmature:2:walk anim:CCArmature:2:walk");
     EXPECT_EQ(eval("anim:getCurrentMovementID()"), "walk");
     ok("anim:stop()");
     EXPECT_EQ(eval("anim:getCurrentMovementID()"), "");
@@ -55,14 +58,16 @@ TEST_F(LuaArmature, MovementHandlersOfArmatureAndAnimationShareOneList) {
     EXPECT_EQ(events(), "anim:CCArmature:0:walk");
 }
 
-TEST_F(LuaArmature, OneFunctionAddedTwiceIsCalledTwice) {
+TEST_F(LuaArmature, OneFunctionAddedTwiceIsCalledTwice)
+{
     ok("f = function(a, kind) record(kind) end; one = arm:addMovementEventLuaCallBack(f)"
        "; two = arm:addMovementEventLuaCallBack(f); anim:play('walk'); step(2)");
     EXPECT_EQ(eval("one ~= two"), "true");
     EXPECT_EQ(events(), "0 0");
 }
 
-TEST_F(LuaArmature, AFrameHandlerHearsOnlyLaterFramesAndABadIndexChangesNothing) {
+TEST_F(LuaArmature, AFrameHandlerHearsOnlyLaterFramesAndABadIndexChangesNothing)
+{
     ok("anim:play('walk'); step(8)");
     ok("arm:addFrameEventLuaCallBack(function(bone, name, origin, current) record(tolua.type(bone), name) end)");
     ok("step(3)");
@@ -75,7 +80,8 @@ TEST_F(LuaArmature, AFrameHandlerHearsOnlyLaterFramesAndABadIndexChangesNothing)
     EXPECT_EQ(eval("anim:getMovementCount()"), "1");
 }
 
-TEST_F(LuaArmature, BonesAndTheirDisplayManagers) {
+TEST_F(LuaArmature, BonesAndTheirDisplayManagers)
+{
     EXPECT_EQ(eval("CCBone:create('b'):getName()"), "b");
     EXPECT_EQ(eval("CCBone:create():getName()"), "");
     ok("b = CCBone:create('b'); b:setName(nil)");
@@ -111,8 +117,10 @@ TEST_F(LuaArmature, BonesAndTheirDisplayManagers) {
 }
 
 // Objects made with `new` are usable or refuse with an error; holders keep what they get.
-TEST_F(LuaArmature, ScriptMadeObjectsNeverLeaveAHolderWithAHalfBuiltObject) {
-    struct Case {
+TEST_F(LuaArmature, ScriptMadeObjectsNeverLeaveAHolderWithAHalfBuiltObject)
+{
+    struct Case
+    {
         const char* call;
         const char* error;
     };
@@ -145,13 +153,16 @@ TEST_F(LuaArmature, ScriptMadeObjectsNeverLeaveAHolderWithAHalfBuiltObject) {
     tolua_pushusertype(L, &nothing, "SEL_SCHEDULE");
     lua_setglobal(L, "selector");
     ok("CCArmatureDataManager:sharedArmatureDataManager():addArmatureFileInfoAsync("
-       "'" + armaturetest::fixture("fixture.json") + "', arm, selector)");
-    for (int i = 0; i < 5; ++i) luascene::drawFrame();
+       "'" +
+       armaturetest::fixture("fixture.json") + "', arm, selector)");
+    for (int i = 0; i < 5; ++i)
+        luascene::drawFrame();
 }
 
 // delete and the collector give up the script's own reference only: what an armature or a
 // bone holds stays alive and in use.
-TEST_F(LuaArmature, DeleteAndCollectorsReleaseOnlyWhatTheScriptTook) {
+TEST_F(LuaArmature, DeleteAndCollectorsReleaseOnlyWhatTheScriptTook)
+{
     for (const char* held : {"arm:getBone('body')", "anim", "arm:getBone('body'):getDisplayManager()"})
         EXPECT_NE(errorOf("function() " + std::string(held) + ":delete() end").find("holds no reference"),
                   std::string::npos)
@@ -166,7 +177,8 @@ TEST_F(LuaArmature, DeleteAndCollectorsReleaseOnlyWhatTheScriptTook) {
     ok("anim:play('walk'); step(3); arm:getBone('body'):getDisplayManager():getCurrentDisplayIndex()");
 }
 
-TEST_F(LuaArmature, AnArmatureThatLeftItsSceneLeavesDeadUserdata) {
+TEST_F(LuaArmature, AnArmatureThatLeftItsSceneLeavesDeadUserdata)
+{
     ok("parent = CCNode:create(); parent:retain(); gone = CCArmature:create('fixture')"
        "; parent:addChild(gone); goneBone = gone:getBone('arm'); goneAnim = gone:getAnimation()"
        "; gone:removeFromParentAndCleanup(true); parent:release()");
@@ -179,4 +191,4 @@ TEST_F(LuaArmature, AnArmatureThatLeftItsSceneLeavesDeadUserdata) {
               std::string::npos);
 }
 
-}  // namespace
+} // namespace

@@ -140,12 +140,13 @@ TEST_F(ParticleSystemTest, GravityAndSizeChangeOverALife)
 
 TEST_F(ParticleSystemTest, FreeParticlesStayInTheWorldAndGroupedOnesFollowTheNode)
 {
-    struct Case {
+    struct Case
+    {
         int type;
         float drawnX; // after the node moved 10 to the right
     };
-    for (const Case& c : {Case{kCCPositionTypeFree, -10.f}, Case{kCCPositionTypeRelative, -10.f},
-                          Case{kCCPositionTypeGrouped, 0.f}}) {
+    for (const Case& c :
+         {Case{kCCPositionTypeFree, -10.f}, Case{kCCPositionTypeRelative, -10.f}, Case{kCCPositionTypeGrouped, 0.f}}) {
         SCOPED_TRACE(c.type);
         RecordingSystem* system = restingSystem(1, 0);
         system->setPositionType(c.type);

@@ -51,4 +51,4 @@ void CCDirectorCaller::doCaller()
     CCDirector::sharedDirector()->mainLoop();
 }
 
-}  // namespace engine
+} // namespace engine

@@ -7,8 +7,9 @@
 
 namespace engine {
 
-class CCDirectorCaller {
-public:
+class CCDirectorCaller
+{
+  public:
     // The shared caller, created on first use.
     static CCDirectorCaller* sharedDirectorCaller();
     // Drops the shared caller (and with it its display link).
@@ -27,13 +28,13 @@ public:
     int getInterval() const { return m_interval; }
     const host::DisplayLink* getDisplayLink() const { return m_displayLink.get(); }
 
-private:
+  private:
     CCDirectorCaller() = default;
     void scheduleDisplayLink();
 
     std::unique_ptr<host::DisplayLink> m_displayLink;
     int m_interval = 1;
-    double m_seconds = 0.0;  // the interval as asked; 0 until setAnimationInterval
+    double m_seconds = 0.0; // the interval as asked; 0 until setAnimationInterval
 };
 
-}  // namespace engine
+} // namespace engine
