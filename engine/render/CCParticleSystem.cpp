@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "engine/base/CCLog.h"
 #include "engine/base/CCPointExtension.h"
 #include "engine/render/CCParticleBatchNode.h"
 #include "engine/render/CCTexture2D.h"
@@ -65,6 +66,11 @@ bool CCParticleSystem::init()
 
 bool CCParticleSystem::initWithTotalParticles(unsigned int numberOfParticles)
 {
+    // The count sets the pool and the most particles one step may emit.
+    if (numberOfParticles > kMaxParticles) {
+        CCLogMessage("ParticleSystem: %u particles exceed the limit of %u", numberOfParticles, kMaxParticles);
+        return false;
+    }
     m_uTotalParticles = numberOfParticles;
     std::free(m_pParticles);
     m_pParticles = nullptr;
@@ -184,6 +190,10 @@ CCPoint CCParticleSystem::currentReferencePoint()
 
 void CCParticleSystem::update(float dt)
 {
+    // A step that is not a number leaves every clock alone; the emission counter would
+    // otherwise never emit again.
+    if (std::isnan(dt))
+        dt = 0.f;
     if (m_bIsActive && m_fEmissionRate != 0.f) {
         const float rate = 1.f / m_fEmissionRate;
         // The counter does not grow while the pool is full, so freed room does not burst.
@@ -194,7 +204,9 @@ void CCParticleSystem::update(float dt)
             m_fEmitCounter -= rate;
         }
         m_fElapsed += dt;
-        if (m_fDuration != kCCParticleDurationInfinity && m_fDuration < m_fElapsed)
+        // Written so that a duration that is not a number ends with the first step, as a zero
+        // one does; +inf, like -1, never ends.
+        if (m_fDuration != kCCParticleDurationInfinity && !(m_fDuration >= m_fElapsed))
             stopSystem();
     }
 

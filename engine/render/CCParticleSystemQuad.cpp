@@ -59,10 +59,6 @@ CCParticleSystemQuad* CCParticleSystemQuad::create(const char* plistFile)
 
 bool CCParticleSystemQuad::initWithTotalParticles(unsigned int numberOfParticles)
 {
-    if (numberOfParticles > kMaxParticles) {
-        CCLogMessage("ParticleSystem: %u particles exceed the limit of %u", numberOfParticles, kMaxParticles);
-        return false;
-    }
     if (!CCParticleSystem::initWithTotalParticles(numberOfParticles))
         return false;
     if (!m_pBatchNode && !allocateQuadBuffers())

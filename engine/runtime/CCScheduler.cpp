@@ -5,6 +5,7 @@
 #include "engine/runtime/CCScheduler.h"
 
 #include <climits>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
@@ -13,6 +14,7 @@
 
 #include "engine/base/CCArray.h"
 #include "engine/base/CCLog.h"
+#include "engine/base/ccDuration.h"
 #include "engine/base/ccObjectList.h"
 #include "engine/runtime/CCDirector.h"
 #include "engine/runtime/CCScriptSupport.h"
@@ -60,6 +62,14 @@ void checkListLink(bool ok)
         std::fprintf(stderr, "Assert failed: %s (engine/CCScheduler:%d)\n", "(element->entry)->prev != NULL", 502);
         std::abort();
     }
+}
+
+// Whether `elapsed` seconds cover a span a script or caller gave: a zero-like span (NaN too)
+// at once, an endless one never, whatever the time scale.
+bool covers(float elapsed, float span)
+{
+    const float sane = ccSaneDuration(span);
+    return !std::isinf(sane) && elapsed >= sane;
 }
 
 } // namespace
@@ -116,22 +126,28 @@ void CCTimer::update(float dt)
         m_uTimesExecuted = 0;
         return;
     }
-    m_fElapsed += dt;
+    // A step that is not a number leaves the clock where it was, as it does for actions;
+    // otherwise the timer would never fire again.
+    const float elapsed = m_fElapsed + dt;
+    if (std::isnan(elapsed)) {
+        return;
+    }
+    m_fElapsed = elapsed;
     if (m_bRunForever && !m_bUseDelay) {
-        if (m_fElapsed >= m_fInterval) {
+        if (covers(m_fElapsed, m_fInterval)) {
             fire();
             m_fElapsed = 0.0f;
         }
         return;
     }
     if (m_bUseDelay) {
-        if (m_fElapsed >= m_fDelay) {
+        if (covers(m_fElapsed, m_fDelay)) {
             fire();
             m_fElapsed -= m_fDelay;
             ++m_uTimesExecuted;
             m_bUseDelay = false;
         }
-    } else if (m_fElapsed >= m_fInterval) {
+    } else if (covers(m_fElapsed, m_fInterval)) {
         fire();
         m_fElapsed = 0.0f;
         ++m_uTimesExecuted;
@@ -146,6 +162,17 @@ void CCTimer::update(float dt)
 // CCScheduler: construction
 
 CCScheduler::CCScheduler() = default;
+
+void CCScheduler::setTimeScale(float timeScale)
+{
+    // NaN would stop every timer for good, a negative scale would run their clocks backwards
+    // and an endless one makes a frame without time NaN.
+    if (!(timeScale >= 0.0f && std::isfinite(timeScale))) {
+        CCLogMessage("Scheduler: time scale %g refused; it stays %g", double(timeScale), double(m_fTimeScale));
+        return;
+    }
+    m_fTimeScale = timeScale;
+}
 
 CCScheduler::~CCScheduler()
 {

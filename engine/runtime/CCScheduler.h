@@ -62,7 +62,8 @@ class CCScheduler : public CCObject
 
     float getTimeScale() const { return m_fTimeScale; }
     // Scales every dt handed to updates, timers and script functions (not the director's own).
-    void setTimeScale(float timeScale) { m_fTimeScale = timeScale; }
+    // A scale that is not a finite number of at least 0 is refused with a log line.
+    void setTimeScale(float timeScale);
 
     // One tick: updates by priority (<0, 0, >0), then timers, then script entries.
     void update(float dt) override;

@@ -251,6 +251,12 @@ std::string CCArmatureAnimation::getCurrentMovementID()
 
 void CCArmatureAnimation::setSpeedScale(float speed)
 {
+    // An endless speed ends a pass every step; NaN or a negative speed has no such reading.
+    if (!(speed >= 0.f)) {
+        CCLogMessage("Armature: speed scale %g refused for armature %s; it stays %g", double(speed),
+                     armatureName(m_armature), double(m_speedScale));
+        return;
+    }
     if (speed == m_speedScale)
         return;
     m_speedScale = speed;

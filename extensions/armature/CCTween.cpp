@@ -91,7 +91,7 @@ void CCTween::play(CCMovementBoneData* movementBoneData, int durationTo, int dur
         beginSegment(durationTo == 0 ? next : m_poseData, next, true);
         m_segmentEasing = 0;
     } else if (movementBoneData->frameList.count() > 1) {
-        m_durationTween = static_cast<int>(durationTween * movementBoneData->scale);
+        m_durationTween = frameCountOf(static_cast<float>(durationTween) * movementBoneData->scale);
         if (loop && movementBoneData->delay != 0.f) {
             CCFrameData* delayed = applyTween(locateSegment(1.f - movementBoneData->delay), m_deltaFrame);
             beginSegment(m_poseData, delayed, true);

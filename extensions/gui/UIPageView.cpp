@@ -179,7 +179,9 @@ void UIPageView::scrollToPage(int index)
 
 void UIPageView::update(float dt)
 {
-    if (!m_isAutoScrolling)
+    // A step that is not a number (a script's) leaves the turn where it is; it would otherwise
+    // never end.
+    if (!m_isAutoScrolling || std::isnan(dt))
         return;
     float step = dt * m_autoScrollSpeed;
     bool ended = false;

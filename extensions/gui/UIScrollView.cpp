@@ -376,6 +376,10 @@ void UIScrollView::bounceStep(float dt)
 
 void UIScrollView::update(float dt)
 {
+    // A step that is not a number (a script's) leaves the scroll where it is; it would otherwise
+    // never end.
+    if (std::isnan(dt))
+        return;
     if (m_autoScroll)
         autoScrollStep(dt);
     if (m_bouncing)

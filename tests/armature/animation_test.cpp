@@ -2,9 +2,13 @@
 // in their order, and the refusals of unknown movements.
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cmath>
+
 #include "engine/base/CCAutoreleasePool.h"
 #include "extensions/armature/CCArmatureAnimation.h"
 #include "extensions/armature/CCBone.h"
+#include "extensions/armature/CCTween.h"
 #include "scripting/lua/tolua_fix.h"
 #include "tests/armature/armature_support.h"
 
@@ -20,6 +24,7 @@ const char* kMovements =
     "<mov name=\"once\" dr=\"4\" to=\"2\" lp=\"0\"><b name=\"b\">"
     "<f dr=\"2\" evt=\"go\"/><f dr=\"2\" x=\"8\"/></b></mov>"
     "<mov name=\"loop\" dr=\"4\" to=\"0\" lp=\"1\"><b name=\"b\"><f dr=\"2\"/><f dr=\"2\" evt=\"mid\"/></b></mov>"
+    "<mov name=\"stretched\" dr=\"4\" to=\"0\" lp=\"1\"><b name=\"b\" sc=\"3e9\"><f dr=\"2\"/><f dr=\"2\"/></b></mov>"
     "</animation></animations></skeleton>";
 
 class ArmatureAnimation : public ArmatureTest
@@ -123,6 +128,46 @@ TEST_F(ArmatureAnimation, LongFramesAreDroppedAndBadRequestsKeepThePlay)
     EXPECT_FALSE(animation->isPaused());
     animation->gotoAndPause(1);
     EXPECT_TRUE(animation->isPaused());
+}
+
+// Frame counts a file or script makes too large for an int (a track scale, a tween length) hold
+// the bone's pass for as long as an int counts, instead of wrapping round to a one-frame pass;
+// an endless speed ends a pass every step and leaves every position a number.
+TEST_F(ArmatureAnimation, FrameCountsAndSpeedsAtTheEdgesKeepTheClockANumber)
+{
+    struct Case
+    {
+        const char* movement;
+        int durationTween;
+        float speed;
+        const char* passesEnded; // movement events in the 10 frames after the blend
+        bool boneHolds;          // the bone's pass outlasts the test
+    };
+    const Case cases[] = {
+        {"stretched", -1, 1.f, "2", true},
+        {"loop", INT_MAX, 1.f, "0", true},
+        {"loop", -1, INFINITY, "10", false},
+        {"loop", -1, 1e30f, "10", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.movement) + " " + std::to_string(c.durationTween) + " " + std::to_string(c.speed));
+        animation->setSpeedScale(c.speed);
+        animation->play(c.movement, -1, c.durationTween, -1);
+        frames(1);
+        ASSERT_EQ(run("events = {}"), "");
+        animation->addMovementEventLuaCallBack(recordingHandler());
+        frames(10);
+        EXPECT_EQ(eval("#events"), c.passesEnded);
+        CCTween* tween = armature->getBone("b")->getTween();
+        EXPECT_GE(animation->getCurrentFrameIndex(), 0);
+        EXPECT_GE(tween->getCurrentFrameIndex(), 0);
+        EXPECT_FALSE(std::isnan(tween->getCurrentPercent()));
+        if (c.boneHolds) {
+            EXPECT_LT(tween->getCurrentPercent(), 0.001f);
+        }
+        animation->removeAllLuaListener();
+        animation->setSpeedScale(1.f);
+    }
 }
 
 // Lua's dropArmature(): gives up the test's reference to the armature during the update.

@@ -6,6 +6,8 @@
 
 #include "engine/render/CCParallaxNode.h"
 #include "engine/render/CCTMXTiledMap.h"
+#include "engine/runtime/CCDirector.h"
+#include "engine/runtime/CCScheduler.h"
 #include "tests/luaactions/LuaBindingTestSupport.h"
 #include "tests/render/RenderTestSupport.h"
 #include "tests/support/TestSupport.h"
@@ -134,6 +136,30 @@ TEST_F(TileMapBindingTest, ParticleSystemsAndBatchNode)
             "q:visit(); q:setTexture(nil); q:postStep(); q:release()");
     mustRun("q = CCParticleSystemQuad:new_local(); q:initWithTotalParticles(4); q:visit(); q = nil;"
             "collectgarbage()");
+}
+
+// Counts and durations a script or a description file gives: a count beyond the limit is
+// refused and keeps the pool, and a duration that is not a number ends emission with the
+// first step of the director's scheduler, as a zero one does.
+TEST_F(TileMapBindingTest, ParticleCountsAndDurationsAtTheEdges)
+{
+    const std::string plist =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?><plist version=\"1.0\"><dict>"
+        "<key>maxParticles</key><integer>20</integer><key>emitterType</key><integer>0</integer>"
+        "<key>particleLifespan</key><real>100</real><key>duration</key><real>nan</real></dict></plist>";
+    rendertest::writeFile(eval("dir") + "/edges.plist", std::vector<unsigned char>(plist.begin(), plist.end()));
+    mustRun("s = CCParticleSystem:create(dir .. '/edges.plist'); s:retain()");
+    EXPECT_EQ(eval("s:initWithTotalParticles(100000)"), "false");
+    EXPECT_EQ(eval("s:initWithTotalParticles(2^32)"), "false");
+    EXPECT_EQ(eval("s:getTotalParticles()"), "20");
+    EXPECT_EQ(eval("s:getDuration() ~= s:getDuration()"), "true");
+    mustRun("s:setVisible(false); s:setEmissionRate(4); s:onEnter()");
+    engine::CCScheduler* scheduler = engine::CCDirector::sharedDirector()->getScheduler();
+    scheduler->update(1.f);
+    scheduler->update(1.f);
+    EXPECT_EQ(eval("s:isActive()"), "false");
+    EXPECT_EQ(eval("s:getParticleCount()"), "3");
+    mustRun("s:onExit(); s:release()");
 }
 
 } // namespace

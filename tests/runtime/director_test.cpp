@@ -3,7 +3,9 @@
 // view with projections and coordinate conversion.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
+#include <limits>
 #include <typeinfo>
 
 #include "engine/base/CCAutoreleasePool.h"
@@ -63,16 +65,24 @@ class DirectorTest : public ::testing::Test
     CCDirector* director_ = nullptr;
 };
 
+// Each row starts from a quarter of a second. An interval that is not a finite number of at
+// least 0 is refused; one too long for the display link's count holds frames as long as it counts.
 TEST_F(DirectorTest, AnimationIntervalProgramsTheDisplayLink)
 {
     struct Case
     {
         double seconds;
         int refreshes;
+        double kept;
     };
-    for (Case c : {Case{1.0 / 60, 1}, Case{0.025, 1}, Case{0.25, 15}}) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    for (Case c : {Case{1.0 / 60, 1, 1.0 / 60}, Case{0.025, 1, 0.025}, Case{0.25, 15, 0.25}, Case{1e30, INT_MAX, 1e30},
+                   Case{nan, 15, 0.25}, Case{inf, 15, 0.25}, Case{-1, 15, 0.25}}) {
+        director_->setAnimationInterval(0.25);
         director_->setAnimationInterval(c.seconds);
         EXPECT_EQ(CCDirectorCaller::sharedDirectorCaller()->getInterval(), c.refreshes) << c.seconds;
+        EXPECT_DOUBLE_EQ(director_->getAnimationInterval(), c.kept) << c.seconds;
     }
 }
 

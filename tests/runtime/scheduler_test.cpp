@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <limits>
 
 #include "engine/actions/CCActionManager.h"
 #include "engine/base/CCAutoreleasePool.h"
@@ -143,6 +144,47 @@ TEST_F(SchedulerTest, DelayedTimerFiresAfterTheDelayThenAtItsInterval)
     // Start, then 0.25 s of delay (tick 3), then 0.5 s of interval (tick 7), then removed.
     EXPECT_EQ(firedOn, (std::vector<int>{3, 7}));
     EXPECT_EQ(target->retainCount(), 1u);
+}
+
+// Member timers with spans at the edges, over ten ticks of 0.125 s (the first only starts the
+// clock): at most one fire per tick whatever the repeat count, a zero-like delay or interval
+// (NaN too) passes at once, an endless one holds, and a tick that is not a number is skipped.
+TEST_F(SchedulerTest, TimersWithSpansAtTheEdgesFireAtMostOncePerTick)
+{
+    struct Case
+    {
+        const char* name;
+        float interval;
+        unsigned int repeat;
+        float delay;
+        float nanTickAt; // the tick (1-based) whose dt is NaN, 0 for none
+        int fires;
+    };
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    const Case cases[] = {
+        {"zero interval, 2^31 repeats", 0.0f, 1u << 31, 0.0f, 0, 9},
+        {"zero interval, forever", 0.0f, kCCRepeatForever, 0.0f, 0, 9},
+        {"NaN interval, forever", nan, kCCRepeatForever, 0.0f, 0, 9},
+        {"NaN interval, 2^31 repeats", nan, 1u << 31, 0.0f, 0, 9},
+        {"endless interval, forever", inf, kCCRepeatForever, 0.0f, 0, 0},
+        {"endless interval after a delay", inf, 5, 0.25f, 0, 1},
+        {"NaN delay", 0.25f, kCCRepeatForever, nan, 0, 4},
+        {"endless delay", 0.0f, kCCRepeatForever, inf, 0, 0},
+        {"a NaN tick", 0.25f, kCCRepeatForever, 0.0f, 3, 4},
+        {"a NaN tick in the delay", 0.25f, 3, 0.25f, 2, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Recorder* target = make("t");
+        scheduler_->scheduleTimerCallback(schedule_selector(Recorder::tick), target, c.interval, c.repeat, c.delay,
+                                          false);
+        calls().clear();
+        for (int n = 1; n <= 10; ++n)
+            tick(n == c.nanTickAt ? nan : 0.125f);
+        EXPECT_EQ(static_cast<int>(calls().size()), c.fires);
+        scheduler_->unscheduleEverythingForTarget(target);
+    }
 }
 
 TEST_F(SchedulerTest, SchedulingTheSameCallbackAgainOnlyChangesItsInterval)

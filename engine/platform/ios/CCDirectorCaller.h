@@ -19,7 +19,8 @@ class CCDirectorCaller
 
     // Replaces the display link by a new one at the current interval, on the main run loop.
     void startMainLoop();
-    // interval = (int)(seconds × 60), then a new display link as startMainLoop.
+    // interval = seconds × 60 truncated (held within 0..INT_MAX), then a new display link as
+    // startMainLoop.
     void setAnimationInterval(double seconds);
     // One tick: the director's main loop.
     void doCaller();
