@@ -7,15 +7,17 @@
 #include <cmath>
 
 #include "engine/actions/CCAction.h"
+#include "engine/base/ccDuration.h"
 
 namespace engine {
 
 // Durations at the edges follow one rule in every action, composite and transition:
 // - Zero: NaN, negatives (-inf too) and anything up to FLT_EPSILON. A zero action ends on the
 //   step after the one that started it. Interval actions store zero as FLT_EPSILON (their
-//   ratio divides by it) and composites read their parts' durations back through this
-//   function, so zeros never add up to time: a sequence or a repeat of zero-length actions is
-//   zero-length itself, whatever the count, and ends all its rounds in that one step.
+//   ratio divides by it) and composites read their parts' durations back through
+//   `ccSaneDuration` (engine/base/ccDuration.h), so zeros never add up to time: a sequence
+//   or a repeat of zero-length actions is zero-length itself, whatever the count, and ends
+//   all its rounds in that one step.
 // - Endless: +inf, and any sum or product of durations too large for a float. The action
 //   never ends, at any speed: its progress stays at 0, what follows it in a sequence never
 //   runs, and a spawn, repeat, ease, speed or reverse holding it never ends either. While a
@@ -23,11 +25,6 @@ namespace engine {
 //   finite parts before or beside the endless one still play in their time.
 // - Transitions hold the input while they run, so they take an endless duration as zero
 //   (`ccSaneTransitionDuration`).
-inline float ccSaneDuration(float duration)
-{
-    return duration > FLT_EPSILON ? duration : 0.0f;
-}
-
 inline float ccSaneTransitionDuration(float duration)
 {
     const float sane = ccSaneDuration(duration);

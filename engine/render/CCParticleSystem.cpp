@@ -66,7 +66,8 @@ bool CCParticleSystem::init()
 
 bool CCParticleSystem::initWithTotalParticles(unsigned int numberOfParticles)
 {
-    // Every kind of system, the plain one a script can make included, holds at most the limit.
+    // The count sets the pool and the most particles one step may emit; every kind of system,
+    // the plain one a script can make included, holds at most the limit.
     if (numberOfParticles > kMaxParticles) {
         CCLogMessage("ParticleSystem: %u particles exceed the limit of %u", numberOfParticles, kMaxParticles);
         return false;
@@ -156,9 +157,8 @@ void CCParticleSystem::initParticle(tCCParticle* particle)
         const float startRadius = vary(modeB.startRadius, modeB.startRadiusVar);
         const float endRadius = vary(modeB.endRadius, modeB.endRadiusVar);
         particle->orbitRadius = startRadius;
-        particle->orbitRadiusDelta = modeB.endRadius == kCCParticleStartRadiusEqualToEndRadius
-                                         ? 0.f
-                                         : (endRadius - startRadius) / life;
+        particle->orbitRadiusDelta =
+            modeB.endRadius == kCCParticleStartRadiusEqualToEndRadius ? 0.f : (endRadius - startRadius) / life;
         particle->orbitAngle = angle;
         particle->orbitSpeed = vary(modeB.rotatePerSecond, modeB.rotatePerSecondVar) * kDegreesToRadians;
     }
@@ -191,6 +191,10 @@ CCPoint CCParticleSystem::currentReferencePoint()
 
 void CCParticleSystem::update(float dt)
 {
+    // A step that is not a number leaves every clock alone; the emission counter would
+    // otherwise never emit again.
+    if (std::isnan(dt))
+        dt = 0.f;
     if (m_bIsActive && m_fEmissionRate != 0.f) {
         const float rate = 1.f / m_fEmissionRate;
         // The counter does not grow while the pool is full, so freed room does not burst.
@@ -201,7 +205,9 @@ void CCParticleSystem::update(float dt)
             m_fEmitCounter -= rate;
         }
         m_fElapsed += dt;
-        if (m_fDuration != kCCParticleDurationInfinity && m_fDuration < m_fElapsed)
+        // Written so that a duration that is not a number ends with the first step, as a zero
+        // one does; +inf, like -1, never ends.
+        if (m_fDuration != kCCParticleDurationInfinity && !(m_fDuration >= m_fElapsed))
             stopSystem();
     }
 
@@ -239,8 +245,8 @@ bool CCParticleSystem::stepParticle(tCCParticle& particle, float dt)
         const bool atOrigin = particle.position.x == 0.f && particle.position.y == 0.f;
         const CCPoint radial = atOrigin ? CCPointZero : ccpNormalize(particle.position);
         const CCPoint tangential(-radial.y, radial.x);
-        const CCPoint acceleration = radial * particle.radialAcceleration +
-                                     tangential * particle.tangentialAcceleration + modeA.gravity;
+        const CCPoint acceleration =
+            radial * particle.radialAcceleration + tangential * particle.tangentialAcceleration + modeA.gravity;
         particle.velocity = particle.velocity + acceleration * dt;
         particle.position = particle.position + particle.velocity * dt;
     } else {

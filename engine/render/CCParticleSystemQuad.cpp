@@ -169,10 +169,10 @@ void CCParticleSystemQuad::updateQuadWithParticle(tCCParticle* particle, const C
     }
 
     const ccColor4F& c = particle->colour;
-    const ccColor4B colour = m_bOpacityModifyRGB
-                                 ? ccColor4B{channelByte(c.r * c.a), channelByte(c.g * c.a), channelByte(c.b * c.a),
-                                             channelByte(c.a)}
-                                 : ccColor4B{channelByte(c.r), channelByte(c.g), channelByte(c.b), channelByte(c.a)};
+    const ccColor4B colour =
+        m_bOpacityModifyRGB
+            ? ccColor4B{channelByte(c.r * c.a), channelByte(c.g * c.a), channelByte(c.b * c.a), channelByte(c.a)}
+            : ccColor4B{channelByte(c.r), channelByte(c.g), channelByte(c.b), channelByte(c.a)};
     quad->bl.colors = quad->br.colors = quad->tl.colors = quad->tr.colors = colour;
 
     const float h = particle->size / 2.f;

@@ -613,6 +613,11 @@ void CCDirector::tearDown()
 
 void CCDisplayLinkDirector::setAnimationInterval(double seconds)
 {
+    // NaN or a negative interval has no reading, and an endless one would never draw again.
+    if (!(seconds >= 0.0 && std::isfinite(seconds))) {
+        CCLogMessage("Director: animation interval %g refused; it stays %g", seconds, m_dAnimationInterval);
+        return;
+    }
     m_dAnimationInterval = seconds;
     if (!m_bInvalid) {
         stopAnimation();

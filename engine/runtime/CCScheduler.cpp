@@ -5,6 +5,7 @@
 #include "engine/runtime/CCScheduler.h"
 
 #include <climits>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
@@ -12,15 +13,17 @@
 #include <utlist.h>
 
 #include "engine/base/CCArray.h"
-#include "engine/base/ccObjectList.h"
 #include "engine/base/CCLog.h"
+#include "engine/base/ccDuration.h"
+#include "engine/base/ccObjectList.h"
 #include "engine/runtime/CCDirector.h"
 #include "engine/runtime/CCScriptSupport.h"
 
 namespace engine {
 
 // One per-frame update in one of the three priority lists.
-struct _listEntry {
+struct _listEntry
+{
     _listEntry* prev;
     _listEntry* next;
     CCObject* target;
@@ -30,7 +33,8 @@ struct _listEntry {
 };
 
 // Finds a target's list entry; holds the scheduler's reference to the target.
-struct _hashUpdateEntry {
+struct _hashUpdateEntry
+{
     _listEntry** list;
     _listEntry* entry;
     CCObject* target;
@@ -38,7 +42,8 @@ struct _hashUpdateEntry {
 };
 
 // The timers of one target; holds the scheduler's reference to the target.
-struct _hashSelectorEntry {
+struct _hashSelectorEntry
+{
     ccObjectList* timers;
     CCObject* target;
     unsigned int timerIndex;
@@ -51,27 +56,37 @@ struct _hashSelectorEntry {
 namespace {
 
 // A broken update list is a programming error the scheduler cannot recover from.
-void checkListLink(bool ok) {
+void checkListLink(bool ok)
+{
     if (!ok) {
         std::fprintf(stderr, "Assert failed: %s (engine/CCScheduler:%d)\n", "(element->entry)->prev != NULL", 502);
         std::abort();
     }
 }
 
-}  // namespace
+// Whether `elapsed` seconds cover a span a script or caller gave: a zero-like span (NaN too)
+// at once, an endless one never, whatever the time scale.
+bool covers(float elapsed, float span)
+{
+    const float sane = ccSaneDuration(span);
+    return !std::isinf(sane) && elapsed >= sane;
+}
+
+} // namespace
 
 // ---------------------------------------------------------------------------------------
 // CCTimer
 
-CCTimer* CCTimer::timerWithScriptHandler(int handler, float interval) {
+CCTimer* CCTimer::timerWithScriptHandler(int handler, float interval)
+{
     CCTimer* timer = new CCTimer();
     timer->initScriptTimer(handler, interval);
     timer->autorelease();
     return timer;
 }
 
-bool CCTimer::initWithTarget(CCObject* target, SEL_SCHEDULE callback, float interval, unsigned int repeat,
-                             float delay) {
+bool CCTimer::initWithTarget(CCObject* target, SEL_SCHEDULE callback, float interval, unsigned int repeat, float delay)
+{
     m_pTarget = target;
     m_pfnSelector = callback;
     m_fElapsed = -1.0f;
@@ -83,14 +98,16 @@ bool CCTimer::initWithTarget(CCObject* target, SEL_SCHEDULE callback, float inte
     return true;
 }
 
-bool CCTimer::initScriptTimer(int handler, float interval) {
+bool CCTimer::initScriptTimer(int handler, float interval)
+{
     m_nScriptHandler = handler;
     m_fInterval = interval;
     m_fElapsed = -1.0f;
     return true;
 }
 
-void CCTimer::fire() {
+void CCTimer::fire()
+{
     if (m_pTarget && m_pfnSelector) {
         (m_pTarget->*m_pfnSelector)(m_fElapsed);
     }
@@ -101,29 +118,36 @@ void CCTimer::fire() {
     }
 }
 
-void CCTimer::update(float dt) {
+void CCTimer::update(float dt)
+{
     if (m_fElapsed == -1.0f) {
         // The first tick only starts the clock.
         m_fElapsed = 0.0f;
         m_uTimesExecuted = 0;
         return;
     }
-    m_fElapsed += dt;
+    // A step that is not a number leaves the clock where it was, as it does for actions;
+    // otherwise the timer would never fire again.
+    const float elapsed = m_fElapsed + dt;
+    if (std::isnan(elapsed)) {
+        return;
+    }
+    m_fElapsed = elapsed;
     if (m_bRunForever && !m_bUseDelay) {
-        if (m_fElapsed >= m_fInterval) {
+        if (covers(m_fElapsed, m_fInterval)) {
             fire();
             m_fElapsed = 0.0f;
         }
         return;
     }
     if (m_bUseDelay) {
-        if (m_fElapsed >= m_fDelay) {
+        if (covers(m_fElapsed, m_fDelay)) {
             fire();
             m_fElapsed -= m_fDelay;
             ++m_uTimesExecuted;
             m_bUseDelay = false;
         }
-    } else if (m_fElapsed >= m_fInterval) {
+    } else if (covers(m_fElapsed, m_fInterval)) {
         fire();
         m_fElapsed = 0.0f;
         ++m_uTimesExecuted;
@@ -139,7 +163,19 @@ void CCTimer::update(float dt) {
 
 CCScheduler::CCScheduler() = default;
 
-CCScheduler::~CCScheduler() {
+void CCScheduler::setTimeScale(float timeScale)
+{
+    // NaN would stop every timer for good, a negative scale would run their clocks backwards
+    // and an endless one makes a frame without time NaN.
+    if (!(timeScale >= 0.0f && std::isfinite(timeScale))) {
+        CCLogMessage("Scheduler: time scale %g refused; it stays %g", double(timeScale), double(m_fTimeScale));
+        return;
+    }
+    m_fTimeScale = timeScale;
+}
+
+CCScheduler::~CCScheduler()
+{
     unscheduleAllCallbacks();
     if (m_pScriptHandlerEntries) {
         m_pScriptHandlerEntries->release();
@@ -150,7 +186,8 @@ CCScheduler::~CCScheduler() {
 // ---------------------------------------------------------------------------------------
 // Per-frame updates
 
-void CCScheduler::addUpdateRecord(_listEntry** list, _listEntry* entry, CCObject* target) {
+void CCScheduler::addUpdateRecord(_listEntry** list, _listEntry* entry, CCObject* target)
+{
     _hashUpdateEntry* record = new _hashUpdateEntry();
     record->list = list;
     record->entry = entry;
@@ -159,13 +196,15 @@ void CCScheduler::addUpdateRecord(_listEntry** list, _listEntry* entry, CCObject
     HASH_ADD_PTR(m_pHashForUpdates, target, record);
 }
 
-void CCScheduler::appendFrameUpdate(_listEntry** list, CCObject* target, bool paused) {
+void CCScheduler::appendFrameUpdate(_listEntry** list, CCObject* target, bool paused)
+{
     _listEntry* entry = new _listEntry{nullptr, nullptr, target, 0, paused, false};
     DL_APPEND(*list, entry);
     addUpdateRecord(list, entry, target);
 }
 
-void CCScheduler::insertFrameUpdate(_listEntry** list, CCObject* target, int priority, bool paused) {
+void CCScheduler::insertFrameUpdate(_listEntry** list, CCObject* target, int priority, bool paused)
+{
     _listEntry* entry = new _listEntry{nullptr, nullptr, target, priority, paused, false};
     // Before the first entry of greater priority: equal priorities keep registration order.
     _listEntry* at = *list;
@@ -180,7 +219,8 @@ void CCScheduler::insertFrameUpdate(_listEntry** list, CCObject* target, int pri
     addUpdateRecord(list, entry, target);
 }
 
-void CCScheduler::registerFrameUpdate(CCObject* target, int priority, bool paused) {
+void CCScheduler::registerFrameUpdate(CCObject* target, int priority, bool paused)
+{
     if (!target) {
         return;
     }
@@ -199,7 +239,8 @@ void CCScheduler::registerFrameUpdate(CCObject* target, int priority, bool pause
     }
 }
 
-void CCScheduler::unregisterFrameUpdate(CCObject* target) {
+void CCScheduler::unregisterFrameUpdate(CCObject* target)
+{
     if (!target) {
         return;
     }
@@ -215,7 +256,8 @@ void CCScheduler::unregisterFrameUpdate(CCObject* target) {
     }
 }
 
-void CCScheduler::removeUpdateFromHash(_listEntry* entry) {
+void CCScheduler::removeUpdateFromHash(_listEntry* entry)
+{
     _hashUpdateEntry* record = nullptr;
     HASH_FIND_PTR(m_pHashForUpdates, &entry->target, record);
     if (!record) {
@@ -234,12 +276,14 @@ void CCScheduler::removeUpdateFromHash(_listEntry* entry) {
 // ---------------------------------------------------------------------------------------
 // Timers
 
-void CCScheduler::scheduleTimerCallback(SEL_SCHEDULE callback, CCObject* target, float interval, bool paused) {
+void CCScheduler::scheduleTimerCallback(SEL_SCHEDULE callback, CCObject* target, float interval, bool paused)
+{
     scheduleTimerCallback(callback, target, interval, kCCRepeatForever, 0.0f, paused);
 }
 
-void CCScheduler::scheduleTimerCallback(SEL_SCHEDULE callback, CCObject* target, float interval,
-                                        unsigned int repeat, float delay, bool paused) {
+void CCScheduler::scheduleTimerCallback(SEL_SCHEDULE callback, CCObject* target, float interval, unsigned int repeat,
+                                        float delay, bool paused)
+{
     if (!callback || !target) {
         CCLogMessage("Scheduler: a timer needs a callback and a target");
         return;
@@ -271,7 +315,8 @@ void CCScheduler::scheduleTimerCallback(SEL_SCHEDULE callback, CCObject* target,
     timer->release();
 }
 
-void CCScheduler::removeHashElement(_hashSelectorEntry* element) {
+void CCScheduler::removeHashElement(_hashSelectorEntry* element)
+{
     ccObjectListDestroy(element->timers);
     CCObject* target = element->target;
     HASH_DEL(m_pHashForTimers, element);
@@ -279,7 +324,8 @@ void CCScheduler::removeHashElement(_hashSelectorEntry* element) {
     target->release();
 }
 
-void CCScheduler::unscheduleTimerCallback(SEL_SCHEDULE callback, CCObject* target) {
+void CCScheduler::unscheduleTimerCallback(SEL_SCHEDULE callback, CCObject* target)
+{
     if (!callback || !target) {
         return;
     }
@@ -313,7 +359,8 @@ void CCScheduler::unscheduleTimerCallback(SEL_SCHEDULE callback, CCObject* targe
     }
 }
 
-void CCScheduler::unscheduleEverythingForTarget(CCObject* target) {
+void CCScheduler::unscheduleEverythingForTarget(CCObject* target)
+{
     if (!target) {
         return;
     }
@@ -337,9 +384,13 @@ void CCScheduler::unscheduleEverythingForTarget(CCObject* target) {
     unregisterFrameUpdate(target);
 }
 
-void CCScheduler::unscheduleAllCallbacks() { unscheduleAllFromPriority(INT_MIN); }
+void CCScheduler::unscheduleAllCallbacks()
+{
+    unscheduleAllFromPriority(INT_MIN);
+}
 
-void CCScheduler::unscheduleAllFromPriority(int minPriority) {
+void CCScheduler::unscheduleAllFromPriority(int minPriority)
+{
     for (_hashSelectorEntry* element = m_pHashForTimers; element;) {
         _hashSelectorEntry* next = static_cast<_hashSelectorEntry*>(element->hh.next);
         unscheduleEverythingForTarget(element->target);
@@ -348,16 +399,21 @@ void CCScheduler::unscheduleAllFromPriority(int minPriority) {
     _listEntry* entry;
     _listEntry* tmp;
     if (minPriority < 0) {
-        DL_FOREACH_SAFE(m_pUpdatesNegList, entry, tmp) {
+        DL_FOREACH_SAFE(m_pUpdatesNegList, entry, tmp)
+        {
             if (entry->priority >= minPriority) {
                 unregisterFrameUpdate(entry->target);
             }
         }
     }
     if (minPriority <= 0) {
-        DL_FOREACH_SAFE(m_pUpdates0List, entry, tmp) { unregisterFrameUpdate(entry->target); }
+        DL_FOREACH_SAFE(m_pUpdates0List, entry, tmp)
+        {
+            unregisterFrameUpdate(entry->target);
+        }
     }
-    DL_FOREACH_SAFE(m_pUpdatesPosList, entry, tmp) {
+    DL_FOREACH_SAFE(m_pUpdatesPosList, entry, tmp)
+    {
         if (entry->priority >= minPriority) {
             unregisterFrameUpdate(entry->target);
         }
@@ -370,7 +426,8 @@ void CCScheduler::unscheduleAllFromPriority(int minPriority) {
 // ---------------------------------------------------------------------------------------
 // Script functions
 
-unsigned int CCScheduler::scheduleScriptFunc(int handler, float interval, bool paused) {
+unsigned int CCScheduler::scheduleScriptFunc(int handler, float interval, bool paused)
+{
     CCSchedulerScriptHandlerEntry* entry = CCSchedulerScriptHandlerEntry::create(handler, interval, paused);
     if (!m_pScriptHandlerEntries) {
         m_pScriptHandlerEntries = CCArray::createWithCapacity(20);
@@ -380,7 +437,8 @@ unsigned int CCScheduler::scheduleScriptFunc(int handler, float interval, bool p
     return static_cast<unsigned int>(entry->getEntryId());
 }
 
-void CCScheduler::unscheduleScriptEntry(unsigned int entryId) {
+void CCScheduler::unscheduleScriptEntry(unsigned int entryId)
+{
     if (!m_pScriptHandlerEntries) {
         return;
     }
@@ -396,7 +454,8 @@ void CCScheduler::unscheduleScriptEntry(unsigned int entryId) {
 // ---------------------------------------------------------------------------------------
 // Pausing
 
-void CCScheduler::pauseTarget(CCObject* target) {
+void CCScheduler::pauseTarget(CCObject* target)
+{
     if (!target) {
         return;
     }
@@ -412,7 +471,8 @@ void CCScheduler::pauseTarget(CCObject* target) {
     }
 }
 
-void CCScheduler::resumeTarget(CCObject* target) {
+void CCScheduler::resumeTarget(CCObject* target)
+{
     if (!target) {
         return;
     }
@@ -431,17 +491,20 @@ void CCScheduler::resumeTarget(CCObject* target) {
 // ---------------------------------------------------------------------------------------
 // The tick
 
-void CCScheduler::tickUpdateList(_listEntry* list, float dt) {
+void CCScheduler::tickUpdateList(_listEntry* list, float dt)
+{
     _listEntry* entry;
     _listEntry* tmp;
-    DL_FOREACH_SAFE(list, entry, tmp) {
+    DL_FOREACH_SAFE(list, entry, tmp)
+    {
         if (!entry->paused && !entry->markedForDeletion) {
             entry->target->update(dt);
         }
     }
 }
 
-void CCScheduler::tickTimers(float dt) {
+void CCScheduler::tickTimers(float dt)
+{
     for (_hashSelectorEntry* element = m_pHashForTimers; element;) {
         m_pCurrentTarget = element;
         m_bCurrentTargetSalvaged = false;
@@ -469,7 +532,8 @@ void CCScheduler::tickTimers(float dt) {
     m_bCurrentTargetSalvaged = false;
 }
 
-void CCScheduler::tickScriptEntries(float dt) {
+void CCScheduler::tickScriptEntries(float dt)
+{
     if (!m_pScriptHandlerEntries) {
         return;
     }
@@ -489,17 +553,20 @@ void CCScheduler::tickScriptEntries(float dt) {
     }
 }
 
-void CCScheduler::purgeMarkedUpdates(_listEntry* list) {
+void CCScheduler::purgeMarkedUpdates(_listEntry* list)
+{
     _listEntry* entry;
     _listEntry* tmp;
-    DL_FOREACH_SAFE(list, entry, tmp) {
+    DL_FOREACH_SAFE(list, entry, tmp)
+    {
         if (entry->markedForDeletion) {
             removeUpdateFromHash(entry);
         }
     }
 }
 
-void CCScheduler::update(float dt) {
+void CCScheduler::update(float dt)
+{
     m_bUpdateHashLocked = true;
     if (m_fTimeScale != 1.0f) {
         dt *= m_fTimeScale;
@@ -516,4 +583,4 @@ void CCScheduler::update(float dt) {
     m_pCurrentTarget = nullptr;
 }
 
-}  // namespace engine
+} // namespace engine

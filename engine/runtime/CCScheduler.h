@@ -17,8 +17,9 @@ const unsigned int kCCRepeatForever = 0xFFFFFFFFu - 1;
 
 // Fires a member callback of a target, or a script handler, every interval seconds,
 // optionally after a delay and a limited number of times (repeat n fires n + 1 times).
-class CCTimer : public CCObject {
-public:
+class CCTimer : public CCObject
+{
+  public:
     CCTimer() = default;
 
     // A new autoreleased script timer; null never (allocation failure aside).
@@ -34,11 +35,11 @@ public:
 
     void update(float dt) override;
 
-private:
+  private:
     void fire();
 
-    CCObject* m_pTarget = nullptr;  // not retained: the scheduler's timer entry holds it
-    float m_fElapsed = -1.0f;       // -1: not started yet
+    CCObject* m_pTarget = nullptr; // not retained: the scheduler's timer entry holds it
+    float m_fElapsed = -1.0f;      // -1: not started yet
     bool m_bRunForever = false;
     bool m_bUseDelay = false;
     unsigned int m_uTimesExecuted = 0;
@@ -53,14 +54,16 @@ struct _listEntry;
 struct _hashUpdateEntry;
 struct _hashSelectorEntry;
 
-class CCScheduler : public CCObject {
-public:
+class CCScheduler : public CCObject
+{
+  public:
     CCScheduler();
     ~CCScheduler() override;
 
     float getTimeScale() const { return m_fTimeScale; }
     // Scales every dt handed to updates, timers and script functions (not the director's own).
-    void setTimeScale(float timeScale) { m_fTimeScale = timeScale; }
+    // A scale that is not a finite number of at least 0 is refused with a log line.
+    void setTimeScale(float timeScale);
 
     // One tick: updates by priority (<0, 0, >0), then timers, then script entries.
     void update(float dt) override;
@@ -85,7 +88,7 @@ public:
     void pauseTarget(CCObject* target);
     void resumeTarget(CCObject* target);
 
-private:
+  private:
     void insertFrameUpdate(_listEntry** list, CCObject* target, int priority, bool paused);
     void appendFrameUpdate(_listEntry** list, CCObject* target, bool paused);
     void addUpdateRecord(_listEntry** list, _listEntry* entry, CCObject* target);
@@ -108,4 +111,4 @@ private:
     CCArray* m_pScriptHandlerEntries = nullptr;
 };
 
-}  // namespace engine
+} // namespace engine

@@ -15,6 +15,14 @@ int nonNegativeDuration(int value, int fallback, const char* what)
     return fallback;
 }
 
+float trackDelay(float value)
+{
+    if (value >= -1.f && value <= 1.f)
+        return value;
+    CCLogMessage("Armature: track delay %g is not a fraction of the movement; ignored", double(value));
+    return 0.f;
+}
+
 void unwrapSkews(CCMovementBoneData* track)
 {
     constexpr double kPi = 3.141592653589793;

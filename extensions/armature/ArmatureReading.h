@@ -45,6 +45,11 @@ void handOver(CCArmatureDataManager* manager, void (CCArmatureDataManager::*add)
 // for movements as for frames.
 int nonNegativeDuration(int value, int fallback, const char* what);
 
+// A track's delay read from a file: a start offset as a fraction of the movement. One outside
+// -1..1 (NaN and the endless ones too) would put the track's frame position out of every
+// pass, where it never comes back to a number: it is logged and read as no delay.
+float trackDelay(float value);
+
 inline int saturatedSum(int a, int b)
 {
     return a > INT_MAX - b ? INT_MAX : a + b;

@@ -43,16 +43,14 @@ void removeHandler(std::vector<int>& list, int handler)
     list.erase(it);
 }
 
-template <class Function>
-void forEachTween(CCArray* tweens, Function function)
+template <class Function> void forEachTween(CCArray* tweens, Function function)
 {
     CCObject* object = nullptr;
     CCARRAY_FOREACH(tweens, object)
     function(static_cast<CCTween*>(object));
 }
 
-template <class Function>
-void forEachBone(CCArmature* armature, Function function)
+template <class Function> void forEachBone(CCArmature* armature, Function function)
 {
     if (!armature)
         return;
@@ -121,8 +119,7 @@ void CCArmatureAnimation::setUserObject(CCObject* object)
 
 // ---------------------------------------------------------------- playing
 
-void CCArmatureAnimation::play(const char* movementName, int durationTo, int durationTween, int loop,
-                               int tweenEasing)
+void CCArmatureAnimation::play(const char* movementName, int durationTo, int durationTween, int loop, int tweenEasing)
 {
     CCMovementData* movement = m_animationData && movementName ? m_animationData->getMovement(movementName) : nullptr;
     if (!movement) {
@@ -180,8 +177,7 @@ void CCArmatureAnimation::play(const char* movementName, int durationTo, int dur
 void CCArmatureAnimation::playByIndex(int index, int durationTo, int durationTween, int loop, int tweenEasing)
 {
     if (!m_animationData || index < 0 || static_cast<size_t>(index) >= m_animationData->movementNames.size()) {
-        CCLogMessage("Armature: no movement at index %d in armature %s; play ignored", index,
-                     armatureName(m_armature));
+        CCLogMessage("Armature: no movement at index %d in armature %s; play ignored", index, armatureName(m_armature));
         return;
     }
     // A copy: the play may replace the list's owner.
@@ -255,6 +251,12 @@ std::string CCArmatureAnimation::getCurrentMovementID()
 
 void CCArmatureAnimation::setSpeedScale(float speed)
 {
+    // An endless speed ends a pass every step; NaN or a negative speed has no such reading.
+    if (!(speed >= 0.f)) {
+        CCLogMessage("Armature: speed scale %g refused for armature %s; it stays %g", double(speed),
+                     armatureName(m_armature), double(m_speedScale));
+        return;
+    }
     if (speed == m_speedScale)
         return;
     m_speedScale = speed;

@@ -206,7 +206,7 @@ class JsonReader
         if (!name)
             return;
         Made<CCMovementBoneData> track;
-        track->delay = m_json.floatValue(object, "dl", 0.f);
+        track->delay = reading::trackDelay(m_json.floatValue(object, "dl", 0.f));
         track->name = name;
         const bool totalled = m_context.jsonFormatVersion < 0.3f;
         const int count = m_json.arraySize(object, "frame_data", 0);

@@ -199,7 +199,7 @@ class XmlReader
         element->QueryFloatAttribute("sc", &track->scale);
         float delay = 0.f;
         if (element->QueryFloatAttribute("dl", &delay) == tinyxml2::XML_SUCCESS)
-            track->delay = delay > 0.f ? delay - 1.f : delay;
+            track->delay = reading::trackDelay(delay > 0.f ? delay - 1.f : delay);
         track->name = name;
 
         std::vector<const XMLElement*> parentFrames;

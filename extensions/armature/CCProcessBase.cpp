@@ -1,7 +1,12 @@
 // The frame clock (see CCProcessBase.h).
 #include "extensions/armature/CCProcessBase.h"
 
+#include <algorithm>
+#include <cfloat>
 #include <cmath>
+
+#include "engine/base/ccDuration.h"
+#include "extensions/armature/CCDatas.h"
 
 namespace engine {
 namespace extension {
@@ -14,13 +19,21 @@ void CCProcessBase::update(float dt)
         m_currentPercent = 1.f;
         m_currentFrame = 0.f;
     } else {
-        m_currentFrame += m_processScale * (dt / m_animationInternal);
+        m_currentFrame += framesIn(dt);
         m_currentPercent = m_currentFrame / static_cast<float>(m_nextFrameIndex);
         // fmod is the identity inside the pass; skip its cost on the common frame.
         if (m_currentFrame >= static_cast<float>(m_nextFrameIndex))
             m_currentFrame = std::fmod(m_currentFrame, static_cast<float>(m_nextFrameIndex));
     }
     handleProgress();
+}
+
+float CCProcessBase::framesIn(float dt) const
+{
+    const float frames = m_processScale * (dt / ccSaneDuration(m_animationInternal));
+    if (!(frames > 0.f))
+        return 0.f;
+    return std::min(frames, FLT_MAX);
 }
 
 void CCProcessBase::play(int durationTo, int, int, int tweenEasing)
@@ -53,7 +66,7 @@ void CCProcessBase::stop()
 
 int CCProcessBase::getCurrentFrameIndex()
 {
-    m_currentFrameIndex = static_cast<int>(m_currentPercent * static_cast<float>(m_rawDuration - 1));
+    m_currentFrameIndex = frameCountOf(m_currentPercent * static_cast<float>(m_rawDuration - 1));
     return m_currentFrameIndex;
 }
 

@@ -54,6 +54,12 @@ class CCProcessBase : public CCObject
     virtual void handleProgress() {}
     // currentFrameIndex / (rawDuration - 1), or 0 for a track too short to divide.
     float percentOfFrameIndex() const;
+    // Frames the clock moves in dt seconds. Seconds per frame are a duration: a zero-like one
+    // ends the pass in this step, an endless one holds. A count that is not a number or is
+    // below 0 (a speed or scale a file or script made negative) leaves the clock alone; an
+    // endless count (an endless speed) is held to the largest float, so the pass ends in this
+    // step and the frame position stays a number.
+    float framesIn(float dt) const;
 
     float m_processScale = 1.f;
     bool m_paused = true;

@@ -64,8 +64,7 @@ void CCTween::complete()
     m_playing = false;
 }
 
-void CCTween::play(CCMovementBoneData* movementBoneData, int durationTo, int durationTween, int loop,
-                   int tweenEasing)
+void CCTween::play(CCMovementBoneData* movementBoneData, int durationTo, int durationTween, int loop, int tweenEasing)
 {
     CCProcessBase::play(durationTo, durationTween, loop, tweenEasing);
     m_loopType = loop ? LOOP_BLEND_THEN_REPEAT : LOOP_BLEND_THEN_ONCE;
@@ -92,7 +91,7 @@ void CCTween::play(CCMovementBoneData* movementBoneData, int durationTo, int dur
         beginSegment(durationTo == 0 ? next : m_poseData, next, true);
         m_segmentEasing = 0;
     } else if (movementBoneData->frameList.count() > 1) {
-        m_durationTween = static_cast<int>(durationTween * movementBoneData->scale);
+        m_durationTween = frameCountOf(static_cast<float>(durationTween) * movementBoneData->scale);
         if (loop && movementBoneData->delay != 0.f) {
             CCFrameData* delayed = applyTween(locateSegment(1.f - movementBoneData->delay), m_deltaFrame);
             beginSegment(m_poseData, delayed, true);
@@ -136,8 +135,8 @@ void CCTween::handleProgress()
                 complete();
                 break;
             }
-            m_currentPercent = (m_currentPercent - 1.f) * static_cast<float>(m_nextFrameIndex) /
-                               static_cast<float>(m_durationTween);
+            m_currentPercent =
+                (m_currentPercent - 1.f) * static_cast<float>(m_nextFrameIndex) / static_cast<float>(m_durationTween);
             if (m_currentPercent >= 1.f) {
                 complete();
                 break;
@@ -232,8 +231,9 @@ float CCTween::locateSegment(float percent)
         beginSegment(from, to, false);
     }
 
-    float p = m_segmentLength == 0 ? 0.f
-                                   : (played - static_cast<float>(m_segmentStart)) / static_cast<float>(m_segmentLength);
+    float p = m_segmentLength == 0
+                  ? 0.f
+                  : (played - static_cast<float>(m_segmentStart)) / static_cast<float>(m_segmentLength);
     const int kind = m_segmentEasing != 0 ? m_segmentEasing : m_tweenEasing;
     if (kind != 0 && kind != kNoTween && !m_pastLastFrame)
         p = CCTweenFunction::tweenValue(0.f, 1.f, p, 1.f, kind);

@@ -12,17 +12,23 @@ namespace {
 constexpr float kSnapTime = 0.2f;
 }
 
-UIPageView::~UIPageView() {
+UIPageView::~UIPageView()
+{
     if (m_pages) {
         m_pages->removeAllObjects();
         m_pages->release();
     }
 }
 
-UIPageView* UIPageView::create() { return createWidget<UIPageView>(); }
+UIPageView* UIPageView::create()
+{
+    return createWidget<UIPageView>();
+}
 
-bool UIPageView::init() {
-    if (!initLayout()) return false;
+bool UIPageView::init()
+{
+    if (!initLayout())
+        return false;
     m_pages = CCArray::create();
     m_pages->retain();
     setClippingEnabled(true);
@@ -33,21 +39,27 @@ bool UIPageView::init() {
 
 // ---------------------------------------------------------------- pages
 
-bool UIPageView::acceptsPage(UILayout* page) const {
+bool UIPageView::acceptsPage(UILayout* page) const
+{
     return page && page->getWidgetType() == WidgetTypeContainer && !m_pages->containsObject(page);
 }
 
-void UIPageView::addPage(UILayout* page) {
-    if (!acceptsPage(page)) return;
-    if (!page->getSize().equals(m_size)) page->setSize(m_size);
+void UIPageView::addPage(UILayout* page)
+{
+    if (!acceptsPage(page))
+        return;
+    if (!page->getSize().equals(m_size))
+        page->setSize(m_size);
     page->setPosition(CCPoint(m_size.width * (static_cast<int>(m_pages->count()) - m_curPageIdx), 0));
     m_pages->addObject(page);
     addChild(page);
     updateBoundaryPages();
 }
 
-void UIPageView::insertPage(UILayout* page, int index) {
-    if (index < 0 || !acceptsPage(page)) return;
+void UIPageView::insertPage(UILayout* page, int index)
+{
+    if (index < 0 || !acceptsPage(page))
+        return;
     const int count = static_cast<int>(m_pages->count());
     if (index >= count) {
         addPage(page);
@@ -56,7 +68,8 @@ void UIPageView::insertPage(UILayout* page, int index) {
     m_pages->insertObject(page, static_cast<unsigned>(index));
     page->setPosition(CCPoint(m_size.width * (index - m_curPageIdx), 0));
     addChild(page);
-    if (!page->getSize().equals(m_size)) page->setSize(m_size);
+    if (!page->getSize().equals(m_size))
+        page->setSize(m_size);
     for (int i = index + 1; i <= count; ++i) {
         auto* later = static_cast<UIWidget*>(m_pages->objectAtIndex(static_cast<unsigned>(i)));
         const CCPoint& position = later->getPosition();
@@ -65,8 +78,10 @@ void UIPageView::insertPage(UILayout* page, int index) {
     updateBoundaryPages();
 }
 
-void UIPageView::addWidgetToPage(UIWidget* widget, int pageIndex, bool forceCreate) {
-    if (!widget || pageIndex < 0) return;
+void UIPageView::addWidgetToPage(UIWidget* widget, int pageIndex, bool forceCreate)
+{
+    if (!widget || pageIndex < 0)
+        return;
     if (pageIndex < static_cast<int>(m_pages->count())) {
         getPage(pageIndex)->addChild(widget);
     } else if (forceCreate) {
@@ -77,23 +92,30 @@ void UIPageView::addWidgetToPage(UIWidget* widget, int pageIndex, bool forceCrea
     }
 }
 
-void UIPageView::removePage(UILayout* page) {
-    if (!page) return;
+void UIPageView::removePage(UILayout* page)
+{
+    if (!page)
+        return;
     removeChild(page);
     updateChildrenPosition();
     updateBoundaryPages();
 }
 
-void UIPageView::removePageAtIndex(int index) {
-    if (UILayout* page = getPage(index)) removePage(page);
+void UIPageView::removePageAtIndex(int index)
+{
+    if (UILayout* page = getPage(index))
+        removePage(page);
 }
 
-bool UIPageView::removeChild(UIWidget* child) {
-    if (child && m_pages->containsObject(child)) m_pages->removeObject(child);
+bool UIPageView::removeChild(UIWidget* child)
+{
+    if (child && m_pages->containsObject(child))
+        m_pages->removeObject(child);
     return UILayout::removeChild(child);
 }
 
-void UIPageView::removeAllChildren() {
+void UIPageView::removeAllChildren()
+{
     m_pages->removeAllObjects();
     UILayout::removeAllChildren();
     // Back to the first page: a kept index would place the next page added off to the left.
@@ -101,42 +123,52 @@ void UIPageView::removeAllChildren() {
     updateBoundaryPages();
 }
 
-UILayout* UIPageView::getPage(int index) const {
-    if (index < 0 || index >= static_cast<int>(m_pages->count())) return nullptr;
+UILayout* UIPageView::getPage(int index) const
+{
+    if (index < 0 || index >= static_cast<int>(m_pages->count()))
+        return nullptr;
     return static_cast<UILayout*>(m_pages->objectAtIndex(static_cast<unsigned>(index)));
 }
 
-void UIPageView::updateBoundaryPages() {
+void UIPageView::updateBoundaryPages()
+{
     const unsigned count = m_pages->count();
     m_leftChild = count ? static_cast<UIWidget*>(m_pages->objectAtIndex(0)) : nullptr;
     m_rightChild = count ? static_cast<UIWidget*>(m_pages->lastObject()) : nullptr;
 }
 
-void UIPageView::updateChildrenPosition() {
+void UIPageView::updateChildrenPosition()
+{
     const int count = static_cast<int>(m_pages->count());
     if (count == 0) {
         m_curPageIdx = 0;
         return;
     }
-    if (m_curPageIdx >= count) m_curPageIdx = count - 1;
+    if (m_curPageIdx >= count)
+        m_curPageIdx = count - 1;
     for (int i = 0; i < count; ++i)
         getPage(i)->setPosition(CCPoint(m_size.width * (i - m_curPageIdx), 0));
 }
 
-void UIPageView::onSizeChanged() {
+void UIPageView::onSizeChanged()
+{
     UILayout::onSizeChanged();
     m_rightBoundary = m_size.width;
     // Called by the layout's own initialisation, before the page array exists.
-    if (!m_pages) return;
-    for (unsigned i = 0; i < m_pages->count(); ++i) static_cast<UIWidget*>(m_pages->objectAtIndex(i))->setSize(m_size);
+    if (!m_pages)
+        return;
+    for (unsigned i = 0; i < m_pages->count(); ++i)
+        static_cast<UIWidget*>(m_pages->objectAtIndex(i))->setSize(m_size);
     updateChildrenPosition();
 }
 
 // ---------------------------------------------------------------- snapping
 
-void UIPageView::scrollToPage(int index) {
+void UIPageView::scrollToPage(int index)
+{
     UILayout* page = getPage(index);
-    if (!page) return;
+    if (!page)
+        return;
     m_curPageIdx = index;
     const float x = page->getPosition().x;
     m_autoScrollDir = x < 0 ? 1 : 0;
@@ -145,8 +177,12 @@ void UIPageView::scrollToPage(int index) {
     m_isAutoScrolling = true;
 }
 
-void UIPageView::update(float dt) {
-    if (!m_isAutoScrolling) return;
+void UIPageView::update(float dt)
+{
+    // A step that is not a number (a script's) leaves the turn where it is; it would otherwise
+    // never end.
+    if (!m_isAutoScrolling || std::isnan(dt))
+        return;
     float step = dt * m_autoScrollSpeed;
     bool ended = false;
     if (m_autoScrollDir == 1) {
@@ -168,12 +204,14 @@ void UIPageView::update(float dt) {
         }
         movePagesBy(-step);
     }
-    if (!ended) return;
+    if (!ended)
+        return;
     m_isAutoScrolling = false;
     pageTurningEvent();
 }
 
-void UIPageView::movePagesBy(float offset) {
+void UIPageView::movePagesBy(float offset)
+{
     for (unsigned i = 0; i < m_pages->count(); ++i) {
         auto* page = static_cast<UIWidget*>(m_pages->objectAtIndex(i));
         const CCPoint& position = page->getPosition();
@@ -182,16 +220,21 @@ void UIPageView::movePagesBy(float offset) {
     }
 }
 
-bool UIPageView::scrollPagesBy(float offset) {
-    if (m_pages->count() == 0 || !m_leftChild || !m_rightChild) return false;
+bool UIPageView::scrollPagesBy(float offset)
+{
+    if (m_pages->count() == 0 || !m_leftChild || !m_rightChild)
+        return false;
     movePagesBy(offset);
     return true;
 }
 
-void UIPageView::pageTurningEvent() {
-    if (!m_scriptHandler.id()) return;
+void UIPageView::pageTurningEvent()
+{
+    if (!m_scriptHandler.id())
+        return;
     CCLuaEngine* lua = CCLuaEngine::currentLuaEngine();
-    if (!lua) return;
+    if (!lua)
+        return;
     // The handler may drop the pager: keep it alive for the call.
     retain();
     CCLuaStack* stack = lua->luaStack();
@@ -204,13 +247,15 @@ void UIPageView::pageTurningEvent() {
 
 // ---------------------------------------------------------------- drag
 
-void UIPageView::handlePress(const CCPoint& touchPoint) {
+void UIPageView::handlePress(const CCPoint& touchPoint)
+{
     const float x = m_renderer->convertToNodeSpace(touchPoint).x;
     m_touchStartLocation = x;
     m_touchMoveStartLocation = x;
 }
 
-void UIPageView::handleMove(const CCPoint& touchPoint) {
+void UIPageView::handleMove(const CCPoint& touchPoint)
+{
     const float x = m_renderer->convertToNodeSpace(touchPoint).x;
     const float offset = x - m_touchMoveStartLocation;
     m_touchMoveStartLocation = x;
@@ -221,22 +266,26 @@ void UIPageView::handleMove(const CCPoint& touchPoint) {
     scrollPagesBy(offset);
 }
 
-void UIPageView::handleRelease(const CCPoint&) {
+void UIPageView::handleRelease(const CCPoint&)
+{
     UILayout* page = getPage(m_curPageIdx);
-    if (!page) return;
+    if (!page)
+        return;
     const float x = page->getPosition().x;
     const float threshold = m_size.width / 6.0f;
     const int count = static_cast<int>(m_pages->count());
     int index = m_curPageIdx;
     if (x <= -threshold) {
-        if (index < count - 1) ++index;
+        if (index < count - 1)
+            ++index;
     } else if (x >= threshold && index > 0) {
         --index;
     }
     scrollToPage(index);
 }
 
-void UIPageView::interceptChildTouch(int handleState, UIWidget* sender, const CCPoint& touchPoint) {
+void UIPageView::interceptChildTouch(int handleState, UIWidget* sender, const CCPoint& touchPoint)
+{
     switch (handleState) {
     case 0:
         handlePress(touchPoint);
@@ -255,20 +304,24 @@ void UIPageView::interceptChildTouch(int handleState, UIWidget* sender, const CC
     }
 }
 
-void UIPageView::checkChildInfo(int state, UIWidget* sender, const CCPoint& point) {
+void UIPageView::checkChildInfo(int state, UIWidget* sender, const CCPoint& point)
+{
     interceptChildTouch(state, sender, point);
 }
 
-bool UIPageView::onTouchBegan(const CCPoint& point) {
+bool UIPageView::onTouchBegan(const CCPoint& point)
+{
     const bool result = UILayout::onTouchBegan(point);
     handlePress(point);
     return result;
 }
 
-void UIPageView::onTouchMoved(const CCPoint& point) {
+void UIPageView::onTouchMoved(const CCPoint& point)
+{
     m_touchMovePos = point;
     handleMove(point);
-    if (m_widgetParent) m_widgetParent->checkChildInfo(1, this, point);
+    if (m_widgetParent)
+        m_widgetParent->checkChildInfo(1, this, point);
     moveEvent();
     if (!hitTest(point)) {
         setFocused(false);
@@ -276,27 +329,35 @@ void UIPageView::onTouchMoved(const CCPoint& point) {
     }
 }
 
-void UIPageView::onTouchEnded(const CCPoint& point) {
+void UIPageView::onTouchEnded(const CCPoint& point)
+{
     UILayout::onTouchEnded(point);
     handleRelease(point);
 }
 
-void UIPageView::onTouchCancelled(const CCPoint& point) { UILayout::onTouchCancelled(point); }
+void UIPageView::onTouchCancelled(const CCPoint& point)
+{
+    UILayout::onTouchCancelled(point);
+}
 
 // ---------------------------------------------------------------- clone
 
-void UIPageView::copyKindProperties(UIWidget* source) {
-    if (dynamic_cast<UIPageView*>(source)) UILayout::copyKindProperties(source);
+void UIPageView::copyKindProperties(UIWidget* source)
+{
+    if (dynamic_cast<UIPageView*>(source))
+        UILayout::copyKindProperties(source);
 }
 
-void UIPageView::cloneChildrenFrom(UIWidget* source) {
+void UIPageView::cloneChildrenFrom(UIWidget* source)
+{
     auto* pager = dynamic_cast<UIPageView*>(source);
-    if (!pager) return;
+    if (!pager)
+        return;
     for (unsigned i = 0; i < pager->m_pages->count(); ++i) {
         UIWidget* copy = static_cast<UIWidget*>(pager->m_pages->objectAtIndex(i))->clone();
         addPage(dynamic_cast<UILayout*>(copy));
     }
 }
 
-}  // namespace extension
-}  // namespace engine
+} // namespace extension
+} // namespace engine

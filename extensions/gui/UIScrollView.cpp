@@ -21,18 +21,27 @@ constexpr float kMaxFlingSpeed = 1000.0f;
 constexpr float kFlingAcceleration = -1000.0f;
 constexpr float kBounceBackTime = 0.2f;
 
-CCPoint normalised(const CCPoint& vector) {
+CCPoint normalised(const CCPoint& vector)
+{
     const float length = ccpLength(vector);
     return length > 0 ? CCPoint(vector.x / length, vector.y / length) : CCPoint(0, 0);
 }
-}  // namespace
+} // namespace
 
-UIScrollView* UIScrollView::create() { return createWidget<UIScrollView>(); }
+UIScrollView* UIScrollView::create()
+{
+    return createWidget<UIScrollView>();
+}
 
-bool UIScrollView::init() { return initScrollView(); }
+bool UIScrollView::init()
+{
+    return initScrollView();
+}
 
-bool UIScrollView::initScrollView() {
-    if (!initLayout()) return false;
+bool UIScrollView::initScrollView()
+{
+    if (!initLayout())
+        return false;
     setUpdateEnabled(true);
     setTouchEnabled(true);
     setClippingEnabled(true);
@@ -40,7 +49,8 @@ bool UIScrollView::initScrollView() {
     return true;
 }
 
-void UIScrollView::initRenderer() {
+void UIScrollView::initRenderer()
+{
     UILayout::initRenderer();
     m_innerContainer = UILayout::create();
     UILayout::addChild(m_innerContainer);
@@ -48,17 +58,39 @@ void UIScrollView::initRenderer() {
 
 // ---------------------------------------------------------------- children go to the inner container
 
-bool UIScrollView::addChild(UIWidget* child) { return m_innerContainer->addChild(child); }
-bool UIScrollView::removeChild(UIWidget* child) { return m_innerContainer->removeChild(child); }
-void UIScrollView::removeAllChildren() { m_innerContainer->removeAllChildren(); }
-CCArray* UIScrollView::getChildren() { return m_innerContainer->getChildren(); }
-void UIScrollView::setLayoutType(int type) { m_innerContainer->setLayoutType(type); }
-int UIScrollView::getLayoutType() const { return m_innerContainer->getLayoutType(); }
-void UIScrollView::doLayout() { m_innerContainer->doLayout(); }
+bool UIScrollView::addChild(UIWidget* child)
+{
+    return m_innerContainer->addChild(child);
+}
+bool UIScrollView::removeChild(UIWidget* child)
+{
+    return m_innerContainer->removeChild(child);
+}
+void UIScrollView::removeAllChildren()
+{
+    m_innerContainer->removeAllChildren();
+}
+CCArray* UIScrollView::getChildren()
+{
+    return m_innerContainer->getChildren();
+}
+void UIScrollView::setLayoutType(int type)
+{
+    m_innerContainer->setLayoutType(type);
+}
+int UIScrollView::getLayoutType() const
+{
+    return m_innerContainer->getLayoutType();
+}
+void UIScrollView::doLayout()
+{
+    m_innerContainer->doLayout();
+}
 
 // ---------------------------------------------------------------- size
 
-void UIScrollView::onSizeChanged() {
+void UIScrollView::onSizeChanged()
+{
     UILayout::onSizeChanged();
     m_topBoundary = m_size.height;
     m_rightBoundary = m_size.width;
@@ -69,21 +101,22 @@ void UIScrollView::onSizeChanged() {
     m_bounceLeftBoundary = bounceX;
     m_bounceRightBoundary = m_size.width - bounceX;
     const CCSize inner = m_innerContainer->getSize();
-    m_innerContainer->setSize(
-        CCSize(std::max(inner.width, m_size.width), std::max(inner.height, m_size.height)));
+    m_innerContainer->setSize(CCSize(std::max(inner.width, m_size.width), std::max(inner.height, m_size.height)));
     if (m_startPositionSet)
         m_innerContainer->setPosition(CCPoint(static_cast<float>(m_startX), static_cast<float>(m_startY)));
     else
         m_innerContainer->setPosition(CCPoint(0, m_size.height - m_innerContainer->getSize().height));
 }
 
-void UIScrollView::setStartVerticalPosition(int x, int y) {
+void UIScrollView::setStartVerticalPosition(int x, int y)
+{
     m_startPositionSet = true;
     m_startX = x;
     m_startY = y;
 }
 
-void UIScrollView::setInnerContainerSize(const CCSize& size) {
+void UIScrollView::setInnerContainerSize(const CCSize& size)
+{
     const CCSize old = m_innerContainer->getSize();
     m_innerContainer->setSize(CCSize(std::max(size.width, m_size.width), std::max(size.height, m_size.height)));
     const CCSize now = m_innerContainer->getSize();
@@ -93,7 +126,8 @@ void UIScrollView::setInnerContainerSize(const CCSize& size) {
         scrollInnerBy(0, old.height - now.height);
         break;
     case SCROLLVIEW_DIR_HORIZONTAL:
-        if (rightEdgeShown) scrollInnerBy(old.width - now.width, 0);
+        if (rightEdgeShown)
+            scrollInnerBy(old.width - now.width, 0);
         break;
     case SCROLLVIEW_DIR_BOTH:
         scrollInnerBy(rightEdgeShown ? old.width - now.width : 0, old.height - now.height);
@@ -105,13 +139,15 @@ void UIScrollView::setInnerContainerSize(const CCSize& size) {
 
 // ---------------------------------------------------------------- moving the inner container
 
-void UIScrollView::moveInnerBy(float offsetX, float offsetY) {
+void UIScrollView::moveInnerBy(float offsetX, float offsetY)
+{
     const CCPoint& position = m_innerContainer->getPosition();
     m_moveChildPoint = CCPoint(position.x + offsetX, position.y + offsetY);
     m_innerContainer->setPosition(m_moveChildPoint);
 }
 
-bool UIScrollView::scrollInnerBy(float offsetX, float offsetY) {
+bool UIScrollView::scrollInnerBy(float offsetX, float offsetY)
+{
     const float top = m_bounceEnabled ? m_bounceTopBoundary : m_topBoundary;
     const float bottom = m_bounceEnabled ? m_bounceBottomBoundary : m_bottomBoundary;
     const float left = m_bounceEnabled ? m_bounceLeftBoundary : m_leftBoundary;
@@ -169,7 +205,8 @@ bool UIScrollView::scrollInnerBy(float offsetX, float offsetY) {
 
 // ---------------------------------------------------------------- automatic scrolls
 
-void UIScrollView::startAutoScroll(const CCPoint& direction, float speed, bool attenuated, float acceleration) {
+void UIScrollView::startAutoScroll(const CCPoint& direction, float speed, bool attenuated, float acceleration)
+{
     stopAutoScroll();
     m_autoScrollDir = direction;
     m_isAutoScrollSpeedAttenuated = attenuated;
@@ -178,13 +215,15 @@ void UIScrollView::startAutoScroll(const CCPoint& direction, float speed, bool a
     m_autoScroll = true;
 }
 
-void UIScrollView::stopAutoScroll() {
+void UIScrollView::stopAutoScroll()
+{
     m_autoScroll = false;
     m_autoScrollAddUpTime = 0;
     m_autoScrollOriginalSpeed = 0;
 }
 
-void UIScrollView::startAutoScrollTo(const CCPoint& destination, float time, bool attenuated) {
+void UIScrollView::startAutoScrollTo(const CCPoint& destination, float time, bool attenuated)
+{
     if (!(time > 0)) {
         // No time to take: the scroll is a jump.
         jumpTo(destination);
@@ -203,7 +242,8 @@ void UIScrollView::startAutoScrollTo(const CCPoint& destination, float time, boo
     }
 }
 
-void UIScrollView::autoScrollStep(float dt) {
+void UIScrollView::autoScrollStep(float dt)
+{
     const float elapsed = m_autoScrollAddUpTime;
     m_autoScrollAddUpTime += dt;
     bool keepGoing = true;
@@ -211,8 +251,7 @@ void UIScrollView::autoScrollStep(float dt) {
         if (m_autoScrollOriginalSpeed + m_autoScrollAcceleration * (elapsed + dt) <= 0) {
             keepGoing = false;
         } else {
-            const float step =
-                (m_autoScrollOriginalSpeed + m_autoScrollAcceleration * (2 * elapsed + dt) * 0.5f) * dt;
+            const float step = (m_autoScrollOriginalSpeed + m_autoScrollAcceleration * (2 * elapsed + dt) * 0.5f) * dt;
             keepGoing = scrollInnerBy(step * m_autoScrollDir.x, step * m_autoScrollDir.y);
         }
     } else {
@@ -221,12 +260,14 @@ void UIScrollView::autoScrollStep(float dt) {
         const bool reached = m_needCheckAutoScrollDestination && cutAtDestination(offsetX, offsetY);
         keepGoing = scrollInnerBy(offsetX, offsetY) && !reached;
     }
-    if (keepGoing) return;
+    if (keepGoing)
+        return;
     stopAutoScroll();
     checkNeedBounce();
 }
 
-bool UIScrollView::cutAtDestination(float& offsetX, float& offsetY) const {
+bool UIScrollView::cutAtDestination(float& offsetX, float& offsetY) const
+{
     const float left = m_innerContainer->getLeftInParent();
     const float bottom = m_innerContainer->getBottomInParent();
     const CCPoint& target = m_autoScrollDestination;
@@ -256,8 +297,10 @@ bool UIScrollView::cutAtDestination(float& offsetX, float& offsetY) const {
 
 // ---------------------------------------------------------------- bounce
 
-bool UIScrollView::checkNeedBounce() {
-    if (!m_bounceEnabled) return false;
+bool UIScrollView::checkNeedBounce()
+{
+    if (!m_bounceEnabled)
+        return false;
     const float innerBottom = m_innerContainer->getBottomInParent();
     const float innerTop = m_innerContainer->getTopInParent();
     const float innerLeft = m_innerContainer->getLeftInParent();
@@ -292,13 +335,15 @@ bool UIScrollView::checkNeedBounce() {
     return true;
 }
 
-void UIScrollView::stopBounce() {
+void UIScrollView::stopBounce()
+{
     m_bouncing = false;
     m_bounceOriginalSpeed = 0;
     m_leftBounceNeeded = m_topBounceNeeded = m_rightBounceNeeded = m_bottomBounceNeeded = false;
 }
 
-void UIScrollView::bounceStep(float dt) {
+void UIScrollView::bounceStep(float dt)
+{
     if (m_bounceOriginalSpeed <= 0) {
         stopBounce();
         return;
@@ -323,20 +368,30 @@ void UIScrollView::bounceStep(float dt) {
     else if (offsetY < 0 && innerBottom + offsetY <= m_bottomBoundary)
         clamp(offsetY, innerBottom, m_bottomBoundary);
     moveInnerBy(offsetX, offsetY);
-    if (clamped) stopBounce();
+    if (clamped)
+        stopBounce();
 }
 
 // ---------------------------------------------------------------- frame
 
-void UIScrollView::update(float dt) {
-    if (m_autoScroll) autoScrollStep(dt);
-    if (m_bouncing) bounceStep(dt);
-    if (m_bePressed) m_slidTime += dt;
+void UIScrollView::update(float dt)
+{
+    // A step that is not a number (a script's) leaves the scroll where it is; it would otherwise
+    // never end.
+    if (std::isnan(dt))
+        return;
+    if (m_autoScroll)
+        autoScrollStep(dt);
+    if (m_bouncing)
+        bounceStep(dt);
+    if (m_bePressed)
+        m_slidTime += dt;
 }
 
 // ---------------------------------------------------------------- drag
 
-void UIScrollView::handlePress(const CCPoint& touchPoint) {
+void UIScrollView::handlePress(const CCPoint& touchPoint)
+{
     m_touchBeganPoint = m_renderer->convertToNodeSpace(touchPoint);
     m_touchMovingPoint = m_touchBeganPoint;
     stopAutoScroll();
@@ -345,7 +400,8 @@ void UIScrollView::handlePress(const CCPoint& touchPoint) {
     m_bePressed = true;
 }
 
-void UIScrollView::handleMove(const CCPoint& touchPoint) {
+void UIScrollView::handleMove(const CCPoint& touchPoint)
+{
     m_touchMovedPoint = m_renderer->convertToNodeSpace(touchPoint);
     const CCPoint delta = ccpSub(m_touchMovedPoint, m_touchMovingPoint);
     m_touchMovingPoint = m_touchMovedPoint;
@@ -364,15 +420,19 @@ void UIScrollView::handleMove(const CCPoint& touchPoint) {
     }
 }
 
-void UIScrollView::handleRelease(const CCPoint& touchPoint) {
+void UIScrollView::handleRelease(const CCPoint& touchPoint)
+{
     m_touchEndedPoint = m_renderer->convertToNodeSpace(touchPoint);
     finishSlide();
     m_bePressed = false;
 }
 
-void UIScrollView::finishSlide() {
-    if (checkNeedBounce()) return;
-    if (!m_inertiaScrollEnabled || !(m_slidTime > kMinFlingTime)) return;
+void UIScrollView::finishSlide()
+{
+    if (checkNeedBounce())
+        return;
+    if (!m_inertiaScrollEnabled || !(m_slidTime > kMinFlingTime))
+        return;
     const CCPoint fling = ccpSub(m_touchEndedPoint, m_touchBeganPoint);
     float distance = 0;
     CCPoint direction;
@@ -393,14 +453,16 @@ void UIScrollView::finishSlide() {
         break;
     }
     // A release where it was pressed leaves nothing to carry on.
-    if (distance == 0) return;
+    if (distance == 0)
+        return;
     const double speed = std::fabs(static_cast<double>(distance)) / m_slidTime;
     startAutoScroll(direction, static_cast<float>(std::min(speed, static_cast<double>(kMaxFlingSpeed))), true,
                     kFlingAcceleration);
     m_slidTime = 0;
 }
 
-void UIScrollView::interceptChildTouch(int handleState, UIWidget* sender, const CCPoint& touchPoint) {
+void UIScrollView::interceptChildTouch(int handleState, UIWidget* sender, const CCPoint& touchPoint)
+{
     switch (handleState) {
     case 0:
         handlePress(touchPoint);
@@ -420,80 +482,112 @@ void UIScrollView::interceptChildTouch(int handleState, UIWidget* sender, const 
     }
 }
 
-void UIScrollView::checkChildInfo(int state, UIWidget* sender, const CCPoint& point) {
+void UIScrollView::checkChildInfo(int state, UIWidget* sender, const CCPoint& point)
+{
     interceptChildTouch(state, sender, point);
 }
 
-bool UIScrollView::onTouchBegan(const CCPoint& point) {
+bool UIScrollView::onTouchBegan(const CCPoint& point)
+{
     const bool result = UILayout::onTouchBegan(point);
     handlePress(point);
     return result;
 }
 
-void UIScrollView::onTouchMoved(const CCPoint& point) {
+void UIScrollView::onTouchMoved(const CCPoint& point)
+{
     UILayout::onTouchMoved(point);
     handleMove(point);
 }
 
-void UIScrollView::onTouchEnded(const CCPoint& point) {
+void UIScrollView::onTouchEnded(const CCPoint& point)
+{
     UILayout::onTouchEnded(point);
     handleRelease(point);
 }
 
-void UIScrollView::onTouchCancelled(const CCPoint& point) {
+void UIScrollView::onTouchCancelled(const CCPoint& point)
+{
     UILayout::onTouchCancelled(point);
     handleRelease(point);
 }
 
 // ---------------------------------------------------------------- destinations
 
-float UIScrollView::innerHeightSpan() const { return m_size.height - m_innerContainer->getSize().height; }
-float UIScrollView::innerWidthSpan() const { return m_size.width - m_innerContainer->getSize().width; }
+float UIScrollView::innerHeightSpan() const
+{
+    return m_size.height - m_innerContainer->getSize().height;
+}
+float UIScrollView::innerWidthSpan() const
+{
+    return m_size.width - m_innerContainer->getSize().width;
+}
 
-bool UIScrollView::edgeDestination(Corner corner, CCPoint& destination) const {
-    if (m_direction != SCROLLVIEW_DIR_BOTH) return false;
+bool UIScrollView::edgeDestination(Corner corner, CCPoint& destination) const
+{
+    if (m_direction != SCROLLVIEW_DIR_BOTH)
+        return false;
     const float H = innerHeightSpan(), W = innerWidthSpan();
     switch (corner) {
-    case Corner::TopLeft: destination = CCPoint(0, H); break;
-    case Corner::TopRight: destination = CCPoint(W, H); break;
-    case Corner::BottomLeft: destination = CCPoint(0, 0); break;
-    case Corner::BottomRight: destination = CCPoint(W, 0); break;
-    case Corner::None: return false;
+    case Corner::TopLeft:
+        destination = CCPoint(0, H);
+        break;
+    case Corner::TopRight:
+        destination = CCPoint(W, H);
+        break;
+    case Corner::BottomLeft:
+        destination = CCPoint(0, 0);
+        break;
+    case Corner::BottomRight:
+        destination = CCPoint(W, 0);
+        break;
+    case Corner::None:
+        return false;
     }
     return true;
 }
 
-CCPoint UIScrollView::percentDestination(float percentX, float percentY) const {
+CCPoint UIScrollView::percentDestination(float percentX, float percentY) const
+{
     const float H = innerHeightSpan();
     const float innerWidth = m_innerContainer->getSize().width;
     return CCPoint(-(percentX * (innerWidth - m_size.width) / 100.0f), H - H * percentY / 100.0f);
 }
 
-void UIScrollView::setScrollPosition(const CCPoint& destination, float time, bool attenuated) {
+void UIScrollView::setScrollPosition(const CCPoint& destination, float time, bool attenuated)
+{
     startAutoScrollTo(destination, time, attenuated);
 }
 
-void UIScrollView::scrollToBottom(float time, bool attenuated) {
+void UIScrollView::scrollToBottom(float time, bool attenuated)
+{
     startAutoScrollTo(CCPoint(m_innerContainer->getPosition().x, 0), time, attenuated);
 }
-void UIScrollView::scrollToTop(float time, bool attenuated) {
+void UIScrollView::scrollToTop(float time, bool attenuated)
+{
     startAutoScrollTo(CCPoint(m_innerContainer->getPosition().x, innerHeightSpan()), time, attenuated);
 }
-void UIScrollView::scrollToLeft(float time, bool attenuated) {
+void UIScrollView::scrollToLeft(float time, bool attenuated)
+{
     startAutoScrollTo(CCPoint(0, m_innerContainer->getPosition().y), time, attenuated);
 }
-void UIScrollView::scrollToRight(float time, bool attenuated) {
+void UIScrollView::scrollToRight(float time, bool attenuated)
+{
     startAutoScrollTo(CCPoint(innerWidthSpan(), m_innerContainer->getPosition().y), time, attenuated);
 }
 
-#define SCROLL_VIEW_CORNER(Name, corner)                                                                \
-    void UIScrollView::scrollTo##Name(float time, bool attenuated) {                                   \
-        CCPoint destination;                                                                            \
-        if (edgeDestination(corner, destination)) startAutoScrollTo(destination, time, attenuated);     \
-    }                                                                                                   \
-    void UIScrollView::jumpTo##Name() {                                                                 \
-        CCPoint destination;                                                                            \
-        if (edgeDestination(corner, destination)) jumpTo(destination);                                  \
+#define SCROLL_VIEW_CORNER(Name, corner)                                                                               \
+    void UIScrollView::scrollTo##Name(float time, bool attenuated)                                                     \
+    {                                                                                                                  \
+        CCPoint destination;                                                                                           \
+        if (edgeDestination(corner, destination))                                                                      \
+            startAutoScrollTo(destination, time, attenuated);                                                          \
+    }                                                                                                                  \
+    void UIScrollView::jumpTo##Name()                                                                                  \
+    {                                                                                                                  \
+        CCPoint destination;                                                                                           \
+        if (edgeDestination(corner, destination))                                                                      \
+            jumpTo(destination);                                                                                       \
     }
 SCROLL_VIEW_CORNER(TopLeft, Corner::TopLeft)
 SCROLL_VIEW_CORNER(TopRight, Corner::TopRight)
@@ -501,20 +595,23 @@ SCROLL_VIEW_CORNER(BottomLeft, Corner::BottomLeft)
 SCROLL_VIEW_CORNER(BottomRight, Corner::BottomRight)
 #undef SCROLL_VIEW_CORNER
 
-void UIScrollView::scrollToPercentVertical(float percent, float time, bool attenuated) {
-    startAutoScrollTo(CCPoint(m_innerContainer->getPosition().x, percentDestination(0, percent).y), time,
-                      attenuated);
+void UIScrollView::scrollToPercentVertical(float percent, float time, bool attenuated)
+{
+    startAutoScrollTo(CCPoint(m_innerContainer->getPosition().x, percentDestination(0, percent).y), time, attenuated);
 }
-void UIScrollView::scrollToPercentHorizontal(float percent, float time, bool attenuated) {
-    startAutoScrollTo(CCPoint(percentDestination(percent, 0).x, m_innerContainer->getPosition().y), time,
-                      attenuated);
+void UIScrollView::scrollToPercentHorizontal(float percent, float time, bool attenuated)
+{
+    startAutoScrollTo(CCPoint(percentDestination(percent, 0).x, m_innerContainer->getPosition().y), time, attenuated);
 }
-void UIScrollView::scrollToPercentBothDirection(const CCPoint& percent, float time, bool attenuated) {
-    if (m_direction != SCROLLVIEW_DIR_BOTH) return;
+void UIScrollView::scrollToPercentBothDirection(const CCPoint& percent, float time, bool attenuated)
+{
+    if (m_direction != SCROLLVIEW_DIR_BOTH)
+        return;
     startAutoScrollTo(percentDestination(percent.x, percent.y), time, attenuated);
 }
 
-void UIScrollView::jumpTo(CCPoint destination) {
+void UIScrollView::jumpTo(CCPoint destination)
+{
     if ((m_direction == SCROLLVIEW_DIR_VERTICAL || m_direction == SCROLLVIEW_DIR_BOTH) && destination.y <= 0)
         destination.y = std::max(destination.y, innerHeightSpan());
     if ((m_direction == SCROLLVIEW_DIR_HORIZONTAL || m_direction == SCROLLVIEW_DIR_BOTH) && destination.x <= 0)
@@ -522,22 +619,39 @@ void UIScrollView::jumpTo(CCPoint destination) {
     m_innerContainer->setPosition(destination);
 }
 
-void UIScrollView::jumpToBottom() { jumpTo(CCPoint(m_innerContainer->getPosition().x, 0)); }
-void UIScrollView::jumpToTop() { jumpTo(CCPoint(m_innerContainer->getPosition().x, innerHeightSpan())); }
-void UIScrollView::jumpToLeft() { jumpTo(CCPoint(0, m_innerContainer->getPosition().y)); }
-void UIScrollView::jumpToRight() { jumpTo(CCPoint(innerWidthSpan(), m_innerContainer->getPosition().y)); }
-void UIScrollView::jumpToPercentVertical(float percent) {
+void UIScrollView::jumpToBottom()
+{
+    jumpTo(CCPoint(m_innerContainer->getPosition().x, 0));
+}
+void UIScrollView::jumpToTop()
+{
+    jumpTo(CCPoint(m_innerContainer->getPosition().x, innerHeightSpan()));
+}
+void UIScrollView::jumpToLeft()
+{
+    jumpTo(CCPoint(0, m_innerContainer->getPosition().y));
+}
+void UIScrollView::jumpToRight()
+{
+    jumpTo(CCPoint(innerWidthSpan(), m_innerContainer->getPosition().y));
+}
+void UIScrollView::jumpToPercentVertical(float percent)
+{
     jumpTo(CCPoint(m_innerContainer->getPosition().x, percentDestination(0, percent).y));
 }
-void UIScrollView::jumpToPercentHorizontal(float percent) {
+void UIScrollView::jumpToPercentHorizontal(float percent)
+{
     jumpTo(CCPoint(percentDestination(percent, 0).x, m_innerContainer->getPosition().y));
 }
-void UIScrollView::jumpToPercentBothDirection(const CCPoint& percent) {
-    if (m_direction != SCROLLVIEW_DIR_BOTH) return;
+void UIScrollView::jumpToPercentBothDirection(const CCPoint& percent)
+{
+    if (m_direction != SCROLLVIEW_DIR_BOTH)
+        return;
     jumpTo(percentDestination(percent.x, percent.y));
 }
 
-void UIScrollView::setListDirection(int direction) {
+void UIScrollView::setListDirection(int direction)
+{
     if (direction == SCROLLVIEW_DIR_VERTICAL)
         m_innerContainer->setLayoutType(LAYOUT_LINEAR_VERTICAL);
     else if (direction == SCROLLVIEW_DIR_HORIZONTAL)
@@ -549,9 +663,11 @@ void UIScrollView::setListDirection(int direction) {
 
 // ---------------------------------------------------------------- clone
 
-void UIScrollView::copyKindProperties(UIWidget* source) {
+void UIScrollView::copyKindProperties(UIWidget* source)
+{
     auto* scrollView = dynamic_cast<UIScrollView*>(source);
-    if (!scrollView) return;
+    if (!scrollView)
+        return;
     UILayout::copyKindProperties(source);
     setInnerContainerSize(scrollView->getInnerContainerSize());
     setDirection(scrollView->m_direction);
@@ -559,5 +675,5 @@ void UIScrollView::copyKindProperties(UIWidget* source) {
     setInertiaScrollEnabled(scrollView->m_inertiaScrollEnabled);
 }
 
-}  // namespace extension
-}  // namespace engine
+} // namespace extension
+} // namespace engine

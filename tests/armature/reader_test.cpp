@@ -3,6 +3,7 @@
 
 #include <fstream>
 #include <iterator>
+#include <string>
 
 #include "engine/render/CCSpriteFrameCache.h"
 #include "extensions/armature/CCDataReaderHelper.h"
@@ -281,6 +282,42 @@ TEST_F(ArmatureReader, NegativeMovementDurationsAreIgnoredInBothFormats)
         EXPECT_EQ(movement->duration, 0) << c.file;
         EXPECT_EQ(movement->durationTo, 0) << c.file;
         EXPECT_EQ(movement->durationTween, 0) << c.file;
+    }
+}
+
+// A track delay is a start offset within the movement; one outside it (not a number, endless,
+// or simply too far) would leave the bone's frame position out of every pass for good, so it is
+// read as no delay. Both formats; XML delays above 0 count from the end of the movement.
+TEST_F(ArmatureReader, TrackDelaysOutsideTheMovementAreReadAsNone)
+{
+    const struct
+    {
+        const char* format;
+        const char* dl;
+        float delay;
+    } cases[] = {
+        {"xml", "0.5", -0.5f}, {"xml", "-0.2", -0.2f}, {"xml", "nan", 0.f},
+        {"xml", "1e30", 0.f},  {"xml", "-inf", 0.f},   {"xml", "3", 0.f},
+        {"json", "0.5", 0.5f}, {"json", "1e300", 0.f}, {"json", "-7", 0.f},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.format) + " " + c.dl);
+        CCArmatureDataManager::purge();
+        const std::string file = std::string("delay.") + c.format;
+        if (std::string(c.format) == "xml") {
+            load(writeFile(file, "<skeleton><armatures><armature name=\"a\"><b name=\"b\"/></armature></armatures>"
+                                 "<animations><animation name=\"a\"><mov name=\"m\" dr=\"4\"><b name=\"b\" dl=\"" +
+                                     std::string(c.dl) +
+                                     "\"><f dr=\"2\"/><f dr=\"2\"/></b></mov></animation></animations></skeleton>"));
+        } else {
+            load(writeFile(file, "{\"armature_data\": [{\"name\": \"a\", \"bone_data\": [{\"name\": \"b\"}]}], "
+                                 "\"animation_data\": [{\"name\": \"a\", \"mov_data\": [{\"name\": \"m\", \"dr\": 4, "
+                                 "\"mov_bone_data\": [{\"name\": \"b\", \"dl\": " +
+                                     std::string(c.dl) + ", \"frame_data\": [{\"dI\": 0, \"dr\": 4}]}]}]}]}"));
+        }
+        CCMovementBoneData* b = track("a", "m", "b");
+        ASSERT_NE(b, nullptr);
+        EXPECT_FLOAT_EQ(b->delay, c.delay);
     }
 }
 

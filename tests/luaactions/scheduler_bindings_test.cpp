@@ -50,6 +50,41 @@ TEST_F(SchedulerBindingTest, EveryFrameEntrySkipsTheFirstTickAndGetsTheScaledDel
     EXPECT_EQ(eval("calls[1].dt .. ',' .. calls[3].dt"), "0.25,0.25");
 }
 
+// Spans and scales at the edges: a zero-like interval fires every tick, an endless one never, a
+// timer fires at most once per tick however small its interval or large the scale, and a scale
+// that is not a finite number of at least 0 is refused, so no timer's clock is spoilt by it.
+TEST_F(SchedulerBindingTest, SpansAndScalesAtTheEdgesFireAtMostOncePerTick)
+{
+    struct Case
+    {
+        const char* script;
+        const char* fires; // over ten ticks of 0.1 s; the first only starts the timer
+        const char* scale;
+    };
+    const Case cases[] = {
+        {"id = scheduler:scheduleScriptFunc(record, 0, false)", "9", "1"},
+        {"id = scheduler:scheduleScriptFunc(record, 0/0, false)", "9", "1"},
+        {"id = scheduler:scheduleScriptFunc(record, -5, false)", "9", "1"},
+        {"id = scheduler:scheduleScriptFunc(record, 1/0, false)", "0", "1"},
+        {"id = scheduler:scheduleScriptFunc(record, 2^31, false)", "0", "1"},
+        {"scheduler:setTimeScale(0/0); id = scheduler:scheduleScriptFunc(record, 0.25, false)", "3", "1"},
+        {"scheduler:setTimeScale(-1); id = scheduler:scheduleScriptFunc(record, 0.25, false)", "3", "1"},
+        {"scheduler:setTimeScale(1/0); id = scheduler:scheduleScriptFunc(record, 0.25, false)", "3", "1"},
+        {"scheduler:setTimeScale(1e30); id = scheduler:scheduleScriptFunc(record, 0.25, false)", "9",
+         "1.0000000150475e+30"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script);
+        mustRun("calls = {}; scheduler:setTimeScale(1)");
+        mustRun(c.script);
+        ticks(10, 0.1f);
+        EXPECT_EQ(callCount(), c.fires);
+        EXPECT_EQ(eval("scheduler:getTimeScale()"), c.scale);
+        mustRun("scheduler:unscheduleScriptEntry(id)");
+        scheduler->update(0);
+    }
+}
+
 TEST_F(SchedulerBindingTest, PausedEntryIsNeverCalled)
 {
     mustRun("scheduler:scheduleScriptFunc(record, 0, true); scheduler:scheduleScriptFunc(record, 0.1, true)");

@@ -8,6 +8,8 @@
 
 #include "engine/render/CCParallaxNode.h"
 #include "engine/render/CCTMXTiledMap.h"
+#include "engine/runtime/CCDirector.h"
+#include "engine/runtime/CCScheduler.h"
 #include "tests/luaactions/LuaBindingTestSupport.h"
 #include "tests/render/RenderTestSupport.h"
 #include "tests/support/OpenWatch.h"
@@ -167,20 +169,29 @@ TEST_F(TileMapBindingTest, ParticleSystemsAndBatchNode)
             "collectgarbage()");
 }
 
-// A plain system, which a script makes from a description, is held to the particles a quad
-// system may hold: a script's count would otherwise size its pool.
-TEST_F(TileMapBindingTest, APlainSystemHoldsNoMoreParticlesThanTheLimit)
+// Counts and durations a script or a description file gives: a count beyond the limit is
+// refused and keeps the pool, and a duration that is not a number ends emission with the
+// first step of the director's scheduler, as a zero one does.
+TEST_F(TileMapBindingTest, ParticleCountsAndDurationsAtTheEdges)
 {
-    const std::string description = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><plist version=\"1.0\"><dict>"
-                                    "<key>maxParticles</key><integer>10</integer>"
-                                    "<key>textureFileName</key><string>tiles.png</string></dict></plist>";
-    rendertest::writeFile(eval("dir") + "/plain.plist",
-                          std::vector<unsigned char>(description.begin(), description.end()));
-    mustRun("p = CCParticleSystem:create(dir .. '/plain.plist'); p:retain()");
-    EXPECT_EQ(eval("tolua.type(p)"), "CCParticleSystem");
-    EXPECT_EQ(eval("p:initWithTotalParticles(16385)"), "false");
-    EXPECT_EQ(eval("p:getTotalParticles()"), "10");
-    mustRun("p:release()");
+    const std::string plist =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?><plist version=\"1.0\"><dict>"
+        "<key>maxParticles</key><integer>20</integer><key>emitterType</key><integer>0</integer>"
+        "<key>particleLifespan</key><real>100</real><key>duration</key><real>nan</real></dict></plist>";
+    rendertest::writeFile(eval("dir") + "/edges.plist", std::vector<unsigned char>(plist.begin(), plist.end()));
+    mustRun("s = CCParticleSystem:create(dir .. '/edges.plist'); s:retain()");
+    EXPECT_EQ(eval("s:initWithTotalParticles(16385)"), "false");
+    EXPECT_EQ(eval("s:initWithTotalParticles(100000)"), "false");
+    EXPECT_EQ(eval("s:initWithTotalParticles(2^32)"), "false");
+    EXPECT_EQ(eval("s:getTotalParticles()"), "20");
+    EXPECT_EQ(eval("s:getDuration() ~= s:getDuration()"), "true");
+    mustRun("s:setVisible(false); s:setEmissionRate(4); s:onEnter()");
+    engine::CCScheduler* scheduler = engine::CCDirector::sharedDirector()->getScheduler();
+    scheduler->update(1.f);
+    scheduler->update(1.f);
+    EXPECT_EQ(eval("s:isActive()"), "false");
+    EXPECT_EQ(eval("s:getParticleCount()"), "3");
+    mustRun("s:onExit(); s:release()");
 }
 
 } // namespace

@@ -58,6 +58,39 @@ TEST_F(LuaArmature, MovementHandlersOfArmatureAndAnimationShareOneList)
     EXPECT_EQ(events(), "anim:CCArmature:0:walk");
 }
 
+// Speeds and seconds per frame at the edges, as scripts give them: a zero-like span per frame or
+// an endless speed ends a pass every step, an endless span holds the play, and a speed that is
+// not a number or is negative is refused. Either way the play goes on to its end.
+TEST_F(LuaArmature, SpeedsAndFrameSpansAtTheEdgesEndPassesHoldOrAreRefused)
+{
+    struct Case
+    {
+        const char* setup;
+        int steps;
+        const char* events;
+        const char* speed;
+    };
+    const Case cases[] = {
+        {"", 30, "0 2", "1"},
+        {"anim:setSpeedScale(0/0)", 30, "0 2", "1"},
+        {"anim:setSpeedScale(-2)", 30, "0 2", "1"},
+        {"anim:setSpeedScale(1/0)", 2, "0 2", "inf"},
+        {"anim:setSpeedScale(1e30)", 2, "0 2", "1.0000000150475e+30"},
+        {"anim:setAnimationInternal(0)", 2, "0 2", "1"},
+        {"anim:setAnimationInternal(-1)", 2, "0 2", "1"},
+        {"anim:setAnimationInternal(0/0)", 2, "0 2", "1"},
+        {"anim:setAnimationInternal(1/0)", 30, "", "1"},
+    };
+    ok("arm:addMovementEventLuaCallBack(function(a, kind) record(kind) end)");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.setup);
+        ok(std::string("events = {}; anim:setSpeedScale(1); anim:setAnimationInternal(1 / 60)\n") + c.setup +
+           "\nanim:play('walk'); step(" + std::to_string(c.steps) + ")");
+        EXPECT_EQ(events(), c.events);
+        EXPECT_EQ(eval("anim:getSpeedScale()"), c.speed);
+    }
+}
+
 TEST_F(LuaArmature, OneFunctionAddedTwiceIsCalledTwice)
 {
     ok("f = function(a, kind) record(kind) end; one = arm:addMovementEventLuaCallBack(f)"

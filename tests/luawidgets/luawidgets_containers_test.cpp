@@ -159,6 +159,28 @@ TEST_F(LuaContainers, PageViewReportsFinishedTurnsToItsLatestHandler)
     EXPECT_EQ(gui::storedFunctionCount(L), before) << "the page view's destruction releases its handler";
 }
 
+// A step that is not a number, as a script may give one, leaves a page turn or a scroll where it
+// is, so both still end.
+TEST_F(LuaContainers, ScrollsSkipStepsThatAreNotANumberAndStillEnd)
+{
+    ok("calls = {}\n"
+       "pager = UIPageView:create(); pager:setSize(CCSize(300, 200)); layer:addWidget(pager)\n"
+       "for i = 1, 3 do pager:addPage(UILayout:create()) end\n"
+       "pager:addEventListenerPageView(function(sender) calls[#calls + 1] = sender:getCurPageIndex() end)\n"
+       "scroll = UIScrollView:create(); scroll:setSize(CCSize(100, 100))\n"
+       "scroll:setInnerContainerSize(CCSize(100, 400)); layer:addWidget(scroll)");
+    const Case cases[] = {
+        {"pager:scrollToPage(2); pager:update(0/0); for i = 1, 50 do pager:update(0.1) end", "table.concat(calls, ' ')",
+         "2"},
+        {"top = scroll:getInnerContainer():getPosition().y\n"
+         "scroll:scrollToBottom(1, true); scroll:update(0/0); for i = 1, 50 do scroll:update(0.1) end\n"
+         "y = scroll:getInnerContainer():getPosition().y",
+         "tostring(y == y) .. ' ' .. tostring(y > top)", "true true"},
+    };
+    expectAll(cases);
+    ok("layer:removeWidget(pager); layer:removeWidget(scroll); pager = nil; scroll = nil");
+}
+
 TEST_F(LuaContainers, LayoutReaderBuildsTreesAndKeepsItsOwnSizeType)
 {
     const Case cases[] = {

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <limits>
+#include <vector>
 
 #include "engine/runtime/CCNode.h"
 #include "tests/particles/ParticleTestSupport.h"
@@ -97,6 +99,57 @@ TEST_F(ParticleSystemTest, ADurationStopsEmissionInTheFirstStepThatPassesIt)
     EXPECT_EQ(system->getParticleCount(), emitted) << "a stopped system keeps its particles";
 }
 
+// Rates, durations and steps at the edges: one step emits at most the pool's free room however
+// large the rate, a duration that is not a number ends with the first step as a zero one does,
+// an endless one never ends, and a step that is not a number leaves the emitter's clocks alone.
+TEST_F(ParticleSystemTest, RatesDurationsAndStepsAtTheEdgesKeepEmissionBounded)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    struct Case
+    {
+        const char* name;
+        float rate;
+        float duration;
+        std::vector<float> steps;
+        unsigned int particles;
+        bool active;
+    };
+    // A period of 0.25 s; one second emits three particles and keeps 0.25 s in the counter.
+    const Case cases[] = {
+        {"endless rate", inf, kCCParticleDurationInfinity, {0.016f, 0.016f}, 50, true},
+        {"huge rate", 1e30f, kCCParticleDurationInfinity, {0.016f}, 50, true},
+        {"rate not a number", nan, kCCParticleDurationInfinity, {1.f}, 0, true},
+        {"duration not a number", 4, nan, {1.f, 1.f}, 3, false},
+        {"endless duration", 4, inf, {1.f, 1e30f}, 50, true},
+        {"a step not a number", 4, kCCParticleDurationInfinity, {nan, 1.f}, 3, true},
+        {"a step not a number, then the duration", 4, 1.5f, {nan, 1.f, 1.f}, 7, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RecordingSystem* system = restingSystem(50, c.rate);
+        system->setDuration(c.duration);
+        system->setVisible(false); // hidden: particles are not aged, so only emission counts
+        for (float dt : c.steps)
+            system->update(dt);
+        EXPECT_EQ(system->getParticleCount(), c.particles);
+        EXPECT_EQ(system->isActive(), c.active);
+    }
+}
+
+// The count sets the pool and the most particles one step emits.
+TEST_F(ParticleSystemTest, ACountBeyondTheLimitIsRefusedAndKeepsThePool)
+{
+    RecordingSystem* system = RecordingSystem::create(8);
+    EXPECT_FALSE(system->initWithTotalParticles(CCParticleSystem::kMaxParticles + 1));
+    EXPECT_FALSE(system->initWithTotalParticles(100000));
+    EXPECT_EQ(system->getTotalParticles(), 8u);
+    system->setEmissionRate(std::numeric_limits<float>::infinity());
+    system->setLife(100);
+    system->update(0.016f);
+    EXPECT_EQ(system->getParticleCount(), 8u);
+}
+
 TEST_F(ParticleSystemTest, RotationFollowsTheDirectionOfTheVelocity)
 {
     RecordingSystem* system = restingSystem(1, 0);
@@ -140,12 +193,13 @@ TEST_F(ParticleSystemTest, GravityAndSizeChangeOverALife)
 
 TEST_F(ParticleSystemTest, FreeParticlesStayInTheWorldAndGroupedOnesFollowTheNode)
 {
-    struct Case {
+    struct Case
+    {
         int type;
         float drawnX; // after the node moved 10 to the right
     };
-    for (const Case& c : {Case{kCCPositionTypeFree, -10.f}, Case{kCCPositionTypeRelative, -10.f},
-                          Case{kCCPositionTypeGrouped, 0.f}}) {
+    for (const Case& c :
+         {Case{kCCPositionTypeFree, -10.f}, Case{kCCPositionTypeRelative, -10.f}, Case{kCCPositionTypeGrouped, 0.f}}) {
         SCOPED_TRACE(c.type);
         RecordingSystem* system = restingSystem(1, 0);
         system->setPositionType(c.type);

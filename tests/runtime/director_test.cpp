@@ -3,7 +3,9 @@
 // view with projections and coordinate conversion.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
+#include <limits>
 #include <typeinfo>
 
 #include "engine/base/CCAutoreleasePool.h"
@@ -24,18 +26,21 @@ using runtimetest::Recorder;
 namespace {
 
 // Tells the test when the autorelease pool let it go.
-class Probe : public CCObject {
-public:
+class Probe : public CCObject
+{
+  public:
     explicit Probe(bool* destroyed) : destroyed_(destroyed) {}
     ~Probe() override { *destroyed_ = true; }
 
-private:
+  private:
     bool* destroyed_;
 };
 
-class DirectorTest : public ::testing::Test {
-protected:
-    void SetUp() override {
+class DirectorTest : public ::testing::Test
+{
+  protected:
+    void SetUp() override
+    {
         ASSERT_NE(runtimetest::glSurface(), nullptr);
         host::Clock::useManual(1000000);
         calls().clear();
@@ -44,12 +49,15 @@ protected:
         director_->startAnimation();
     }
 
-    void TearDown() override {
-        if (director_->isPaused()) director_->resume();
+    void TearDown() override
+    {
+        if (director_->isPaused())
+            director_->resume();
         host::Clock::useRealTime();
     }
 
-    void frame(double seconds) {
+    void frame(double seconds)
+    {
         host::Clock::advanceSeconds(seconds);
         director_->mainLoop();
     }
@@ -57,20 +65,31 @@ protected:
     CCDirector* director_ = nullptr;
 };
 
-TEST_F(DirectorTest, AnimationIntervalProgramsTheDisplayLink) {
-    struct Case {
+// Each row starts from a quarter of a second. An interval that is not a finite number of at
+// least 0 is refused; one too long for the display link's count holds frames as long as it counts.
+TEST_F(DirectorTest, AnimationIntervalProgramsTheDisplayLink)
+{
+    struct Case
+    {
         double seconds;
         int refreshes;
+        double kept;
     };
-    for (Case c : {Case{1.0 / 60, 1}, Case{0.025, 1}, Case{0.25, 15}}) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    for (Case c : {Case{1.0 / 60, 1, 1.0 / 60}, Case{0.025, 1, 0.025}, Case{0.25, 15, 0.25}, Case{1e30, INT_MAX, 1e30},
+                   Case{nan, 15, 0.25}, Case{inf, 15, 0.25}, Case{-1, 15, 0.25}}) {
+        director_->setAnimationInterval(0.25);
         director_->setAnimationInterval(c.seconds);
         EXPECT_EQ(CCDirectorCaller::sharedDirectorCaller()->getInterval(), c.refreshes) << c.seconds;
+        EXPECT_DOUBLE_EQ(director_->getAnimationInterval(), c.kept) << c.seconds;
     }
 }
 
-TEST_F(DirectorTest, PauseSlowsToAQuarterSecondAndResumeRestores) {
+TEST_F(DirectorTest, PauseSlowsToAQuarterSecondAndResumeRestores)
+{
     director_->setAnimationInterval(0.025);
-    director_->resume();  // not paused: nothing happens
+    director_->resume(); // not paused: nothing happens
     EXPECT_DOUBLE_EQ(director_->getAnimationInterval(), 0.025);
     EXPECT_FALSE(director_->isPaused());
 
@@ -79,14 +98,15 @@ TEST_F(DirectorTest, PauseSlowsToAQuarterSecondAndResumeRestores) {
     EXPECT_DOUBLE_EQ(director_->getAnimationInterval(), 0.25);
     EXPECT_EQ(CCDirectorCaller::sharedDirectorCaller()->getInterval(), 15);
 
-    director_->pause();  // the second pause must not save 0.25 as the interval to restore
+    director_->pause(); // the second pause must not save 0.25 as the interval to restore
     director_->resume();
     EXPECT_FALSE(director_->isPaused());
     EXPECT_DOUBLE_EQ(director_->getAnimationInterval(), 0.025);
     EXPECT_EQ(CCDirectorCaller::sharedDirectorCaller()->getInterval(), 1);
 }
 
-TEST_F(DirectorTest, DeltaTimeMeasuresFromTheLastFrameOrResume) {
+TEST_F(DirectorTest, DeltaTimeMeasuresFromTheLastFrameOrResume)
+{
     frame(0.1);
     EXPECT_NEAR(director_->getDeltaTime(), 0.1f, 1e-6);
 
@@ -99,12 +119,13 @@ TEST_F(DirectorTest, DeltaTimeMeasuresFromTheLastFrameOrResume) {
     frame(0.04);
     EXPECT_NEAR(director_->getDeltaTime(), 0.04f, 1e-6) << "measured from the resume call";
 
-    host::Clock::advanceSeconds(-1.0);  // a clock that steps back gives no negative time
+    host::Clock::advanceSeconds(-1.0); // a clock that steps back gives no negative time
     director_->mainLoop();
     EXPECT_EQ(director_->getDeltaTime(), 0.0f);
 }
 
-TEST_F(DirectorTest, PausedDirectorDrawsWithoutTickingTheScheduler) {
+TEST_F(DirectorTest, PausedDirectorDrawsWithoutTickingTheScheduler)
+{
     auto* target = new Recorder("u");
     director_->getScheduler()->registerFrameUpdate(target, 0, false);
     director_->pause();
@@ -121,7 +142,8 @@ TEST_F(DirectorTest, PausedDirectorDrawsWithoutTickingTheScheduler) {
     target->release();
 }
 
-TEST_F(DirectorTest, StoppedAnimationDrawsNothingAndKeepsThePool) {
+TEST_F(DirectorTest, StoppedAnimationDrawsNothingAndKeepsThePool)
+{
     frame(0.1);
     unsigned int frames = director_->getTotalFrames();
     bool destroyed = false;
@@ -138,7 +160,8 @@ TEST_F(DirectorTest, StoppedAnimationDrawsNothingAndKeepsThePool) {
     EXPECT_TRUE(destroyed);
 }
 
-TEST_F(DirectorTest, StatisticsResetTheDrawCounterOnlyWhenShown) {
+TEST_F(DirectorTest, StatisticsResetTheDrawCounterOnlyWhenShown)
+{
     g_uNumberOfDraws = 5;
     director_->setDisplayStats(false);
     frame(0.1);
@@ -150,11 +173,13 @@ TEST_F(DirectorTest, StatisticsResetTheDrawCounterOnlyWhenShown) {
     director_->setDisplayStats(false);
 }
 
-TEST_F(DirectorTest, ClassTypeInfoHashesTheClassTypeName) {
+TEST_F(DirectorTest, ClassTypeInfoHashesTheClassTypeName)
+{
     EXPECT_EQ(director_->getClassTypeInfo(), ccClassTypeId(typeid(CCDirector).name()));
 }
 
-TEST_F(DirectorTest, AttachedViewSetsWindowSizeTouchDelegateAndGPUInfo) {
+TEST_F(DirectorTest, AttachedViewSetsWindowSizeTouchDelegateAndGPUInfo)
+{
     CCEGLView* view = CCEGLView::sharedOpenGLView();
     view->setSurface(runtimetest::glSurface());
     director_->attachGLView(view);
@@ -169,7 +194,8 @@ TEST_F(DirectorTest, AttachedViewSetsWindowSizeTouchDelegateAndGPUInfo) {
     EXPECT_FLOAT_EQ(director_->getZEye(), director_->getWinSize().height * std::sqrt(3.0f) / 2);
 }
 
-TEST_F(DirectorTest, ConvertsBetweenViewAndGLPointsInBothProjections) {
+TEST_F(DirectorTest, ConvertsBetweenViewAndGLPointsInBothProjections)
+{
     CCEGLView* view = CCEGLView::sharedOpenGLView();
     view->setSurface(runtimetest::glSurface());
     director_->attachGLView(view);
@@ -177,7 +203,8 @@ TEST_F(DirectorTest, ConvertsBetweenViewAndGLPointsInBothProjections) {
 
     // The perspective's near plane at 0.1 leaves single-precision inversion a few tenths of a
     // point off; a wrong axis or flip would be off by hundreds.
-    struct Case {
+    struct Case
+    {
         ccDirectorProjection projection;
         float tolerance;
     };
@@ -198,7 +225,8 @@ TEST_F(DirectorTest, ConvertsBetweenViewAndGLPointsInBothProjections) {
     director_->setProjection(kCCDirectorProjection3D);
 }
 
-TEST_F(DirectorTest, RoundTripsOfEdgePointsOnATallScreenStayWithinAHundredthOfAPoint) {
+TEST_F(DirectorTest, RoundTripsOfEdgePointsOnATallScreenStayWithinAHundredthOfAPoint)
+{
     CCEGLView* view = CCEGLView::sharedOpenGLView();
     view->setSurface(runtimetest::glSurface());
     director_->attachGLView(view);
@@ -209,7 +237,8 @@ TEST_F(DirectorTest, RoundTripsOfEdgePointsOnATallScreenStayWithinAHundredthOfAP
         director_->setProjection(projection);
         // Corners and points along every edge, where the perspective's error is largest.
         for (float t = 0; t <= 1.0f; t += 0.125f) {
-            for (CCPoint ui : {CCPoint(640 * t, 0), CCPoint(640 * t, 1136), CCPoint(0, 1136 * t), CCPoint(640, 1136 * t)}) {
+            for (CCPoint ui :
+                 {CCPoint(640 * t, 0), CCPoint(640 * t, 1136), CCPoint(0, 1136 * t), CCPoint(640, 1136 * t)}) {
                 SCOPED_TRACE(testing::Message() << "projection " << projection << " point " << ui.x << "," << ui.y);
                 const CCPoint back = director_->convertToUI(director_->convertToGL(ui));
                 EXPECT_NEAR(back.x, ui.x, 0.01f);
@@ -227,7 +256,8 @@ TEST_F(DirectorTest, RoundTripsOfEdgePointsOnATallScreenStayWithinAHundredthOfAP
 // The default 3-D projection shows the plane z = 0 at one pixel per point: a point maps to
 // the pixel position it names, the window's corners to the viewport's corners, and nothing
 // is magnified past the edges.
-TEST_F(DirectorTest, ThreeDProjectionMapsThePlaneOneToOne) {
+TEST_F(DirectorTest, ThreeDProjectionMapsThePlaneOneToOne)
+{
     CCEGLView* view = CCEGLView::sharedOpenGLView();
     view->setSurface(runtimetest::glSurface());
     director_->attachGLView(view);
@@ -247,7 +277,8 @@ TEST_F(DirectorTest, ThreeDProjectionMapsThePlaneOneToOne) {
     }
 }
 
-TEST_F(DirectorTest, CustomProjectionLeavesTheMatricesAlone) {
+TEST_F(DirectorTest, CustomProjectionLeavesTheMatricesAlone)
+{
     director_->setProjection(kCCDirectorProjection2D);
     kmMat4 before, after;
     host::kmGLGetMatrix(host::KM_GL_PROJECTION, &before);
@@ -259,7 +290,8 @@ TEST_F(DirectorTest, CustomProjectionLeavesTheMatricesAlone) {
 }
 
 // Runs last in this file: it destroys the shared director.
-TEST_F(DirectorTest, PendingEndTearsDownEvenWhileStopped) {
+TEST_F(DirectorTest, PendingEndTearsDownEvenWhileStopped)
+{
     frame(0.1);
     ASSERT_GT(director_->getTotalFrames(), 0u);
     auto* target = new Recorder("u");
@@ -278,9 +310,10 @@ TEST_F(DirectorTest, PendingEndTearsDownEvenWhileStopped) {
     director_ = fresh;
 }
 
-}  // namespace
+} // namespace
 
-TEST_F(DirectorTest, ContentScaleFactorsThatAreNoSizeAreRefused) {
+TEST_F(DirectorTest, ContentScaleFactorsThatAreNoSizeAreRefused)
+{
     CCDirector* director = CCDirector::sharedDirector();
     const float before = director->getContentScaleFactor();
     for (float factor : {0.0f, -2.0f, std::nanf(""), INFINITY}) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <limits>
 
 #include "engine/actions/CCActionManager.h"
 #include "engine/base/CCAutoreleasePool.h"
@@ -22,17 +23,21 @@ namespace {
 CCScheduler* g_scheduler = nullptr;
 Recorder* g_other = nullptr;
 
-std::vector<std::string> names(const std::vector<Call>& log) {
+std::vector<std::string> names(const std::vector<Call>& log)
+{
     std::vector<std::string> out;
-    for (const Call& c : log) out.push_back(c.who);
+    for (const Call& c : log)
+        out.push_back(c.who);
     return out;
 }
 
 // Every test runs on a fresh scheduler installed as the director's, because finished
 // timers unschedule themselves through the director's scheduler.
-class SchedulerTest : public ::testing::Test {
-protected:
-    void SetUp() override {
+class SchedulerTest : public ::testing::Test
+{
+  protected:
+    void SetUp() override
+    {
         calls().clear();
         director_ = CCDirector::sharedDirector();
         original_ = director_->getScheduler();
@@ -43,16 +48,19 @@ protected:
         g_other = nullptr;
     }
 
-    void TearDown() override {
+    void TearDown() override
+    {
         director_->setScheduler(original_);
         original_->release();
         scheduler_->release();
-        for (Recorder* r : recorders_) r->release();
+        for (Recorder* r : recorders_)
+            r->release();
         CCScriptEngineHolder::sharedInstance()->setEngine(nullptr);
         CCAutoreleasePoolStack::sharedPoolStack()->pop();
     }
 
-    Recorder* make(const std::string& name) {
+    Recorder* make(const std::string& name)
+    {
         recorders_.push_back(new Recorder(name));
         return recorders_.back();
     }
@@ -65,7 +73,8 @@ protected:
     std::vector<Recorder*> recorders_;
 };
 
-TEST_F(SchedulerTest, RunsUpdatesByPriorityThenTimersThenScripts) {
+TEST_F(SchedulerTest, RunsUpdatesByPriorityThenTimersThenScripts)
+{
     auto* engine = new FakeScriptEngine();
     CCScriptEngineHolder::sharedInstance()->setEngine(engine);
 
@@ -80,16 +89,17 @@ TEST_F(SchedulerTest, RunsUpdatesByPriorityThenTimersThenScripts) {
     scheduler_->registerFrameUpdate(make("system"), INT_MIN, false);
     scheduler_->scheduleScriptFunc(7, 0.0f, false);
 
-    tick(0.1f);  // timers start their clocks on the first tick
+    tick(0.1f); // timers start their clocks on the first tick
     calls().clear();
     tick(0.1f);
 
-    std::vector<std::string> expected = {"system", "neg10", "neg3a", "neg3b", "zero",
+    std::vector<std::string> expected = {"system", "neg10", "neg3a",      "neg3b",   "zero",
                                          "pos1",   "pos5",  "timer.tick", "script:7"};
     EXPECT_EQ(names(calls()), expected);
 }
 
-TEST_F(SchedulerTest, DirectorRegistersItsActionManagerAtTheLowestPriority) {
+TEST_F(SchedulerTest, DirectorRegistersItsActionManagerAtTheLowestPriority)
+{
     CCActionManager* manager = director_->getActionManager();
     // One reference held by the director, one by the original scheduler's update record.
     EXPECT_EQ(manager->retainCount(), 2u);
@@ -99,7 +109,8 @@ TEST_F(SchedulerTest, DirectorRegistersItsActionManagerAtTheLowestPriority) {
     EXPECT_EQ(manager->retainCount(), 2u);
 }
 
-TEST_F(SchedulerTest, TimerWithRepeatTwoFiresThreeTimesThenIsRemoved) {
+TEST_F(SchedulerTest, TimerWithRepeatTwoFiresThreeTimesThenIsRemoved)
+{
     Recorder* target = make("t");
     scheduler_->scheduleTimerCallback(schedule_selector(Recorder::tick), target, 0.25f, 2, 0.0f, false);
     EXPECT_EQ(target->retainCount(), 2u);
@@ -119,21 +130,65 @@ TEST_F(SchedulerTest, TimerWithRepeatTwoFiresThreeTimesThenIsRemoved) {
     EXPECT_EQ(firedOn, (std::vector<int>{3, 5, 7}));
 }
 
-TEST_F(SchedulerTest, DelayedTimerFiresAfterTheDelayThenAtItsInterval) {
+TEST_F(SchedulerTest, DelayedTimerFiresAfterTheDelayThenAtItsInterval)
+{
     Recorder* target = make("t");
     scheduler_->scheduleTimerCallback(schedule_selector(Recorder::tick), target, 0.5f, 1, 0.25f, false);
     std::vector<int> firedOn;
     for (int n = 1; n <= 8; ++n) {
         calls().clear();
         tick(0.125f);
-        if (!calls().empty()) firedOn.push_back(n);
+        if (!calls().empty())
+            firedOn.push_back(n);
     }
     // Start, then 0.25 s of delay (tick 3), then 0.5 s of interval (tick 7), then removed.
     EXPECT_EQ(firedOn, (std::vector<int>{3, 7}));
     EXPECT_EQ(target->retainCount(), 1u);
 }
 
-TEST_F(SchedulerTest, SchedulingTheSameCallbackAgainOnlyChangesItsInterval) {
+// Member timers with spans at the edges, over ten ticks of 0.125 s (the first only starts the
+// clock): at most one fire per tick whatever the repeat count, a zero-like delay or interval
+// (NaN too) passes at once, an endless one holds, and a tick that is not a number is skipped.
+TEST_F(SchedulerTest, TimersWithSpansAtTheEdgesFireAtMostOncePerTick)
+{
+    struct Case
+    {
+        const char* name;
+        float interval;
+        unsigned int repeat;
+        float delay;
+        float nanTickAt; // the tick (1-based) whose dt is NaN, 0 for none
+        int fires;
+    };
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    const Case cases[] = {
+        {"zero interval, 2^31 repeats", 0.0f, 1u << 31, 0.0f, 0, 9},
+        {"zero interval, forever", 0.0f, kCCRepeatForever, 0.0f, 0, 9},
+        {"NaN interval, forever", nan, kCCRepeatForever, 0.0f, 0, 9},
+        {"NaN interval, 2^31 repeats", nan, 1u << 31, 0.0f, 0, 9},
+        {"endless interval, forever", inf, kCCRepeatForever, 0.0f, 0, 0},
+        {"endless interval after a delay", inf, 5, 0.25f, 0, 1},
+        {"NaN delay", 0.25f, kCCRepeatForever, nan, 0, 4},
+        {"endless delay", 0.0f, kCCRepeatForever, inf, 0, 0},
+        {"a NaN tick", 0.25f, kCCRepeatForever, 0.0f, 3, 4},
+        {"a NaN tick in the delay", 0.25f, 3, 0.25f, 2, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Recorder* target = make("t");
+        scheduler_->scheduleTimerCallback(schedule_selector(Recorder::tick), target, c.interval, c.repeat, c.delay,
+                                          false);
+        calls().clear();
+        for (int n = 1; n <= 10; ++n)
+            tick(n == c.nanTickAt ? nan : 0.125f);
+        EXPECT_EQ(static_cast<int>(calls().size()), c.fires);
+        scheduler_->unscheduleEverythingForTarget(target);
+    }
+}
+
+TEST_F(SchedulerTest, SchedulingTheSameCallbackAgainOnlyChangesItsInterval)
+{
     Recorder* target = make("t");
     scheduler_->scheduleTimerCallback(schedule_selector(Recorder::tick), target, 10.0f, false);
     scheduler_->scheduleTimerCallback(schedule_selector(Recorder::tick), target, 0.0f, false);
@@ -143,7 +198,8 @@ TEST_F(SchedulerTest, SchedulingTheSameCallbackAgainOnlyChangesItsInterval) {
     EXPECT_EQ(target->retainCount(), 2u);
 }
 
-TEST_F(SchedulerTest, TimeScaleScalesWhatUpdatesTimersAndScriptsReceive) {
+TEST_F(SchedulerTest, TimeScaleScalesWhatUpdatesTimersAndScriptsReceive)
+{
     CCScriptEngineHolder::sharedInstance()->setEngine(new FakeScriptEngine());
     scheduler_->setTimeScale(0.5f);
     scheduler_->registerFrameUpdate(make("u"), 0, false);
@@ -158,8 +214,10 @@ TEST_F(SchedulerTest, TimeScaleScalesWhatUpdatesTimersAndScriptsReceive) {
     EXPECT_EQ(calls(), expected);
 }
 
-TEST_F(SchedulerTest, UnregisteringDuringTheTickIsDeferredAndCanBeRevived) {
-    struct Case {
+TEST_F(SchedulerTest, UnregisteringDuringTheTickIsDeferredAndCanBeRevived)
+{
+    struct Case
+    {
         const char* name;
         void (*hook)(Recorder*);
         std::vector<std::string> secondTick;
@@ -194,12 +252,12 @@ TEST_F(SchedulerTest, UnregisteringDuringTheTickIsDeferredAndCanBeRevived) {
     }
 }
 
-TEST_F(SchedulerTest, TimerUnschedulingItselfFinishesItsStepAndOthersStillRun) {
+TEST_F(SchedulerTest, TimerUnschedulingItselfFinishesItsStepAndOthersStillRun)
+{
     Recorder* self = make("s");
     Recorder* other = make("o");
-    self->onTick.push_back([](Recorder* r) {
-        g_scheduler->unscheduleTimerCallback(schedule_selector(Recorder::tick), r);
-    });
+    self->onTick.push_back(
+        [](Recorder* r) { g_scheduler->unscheduleTimerCallback(schedule_selector(Recorder::tick), r); });
     scheduler_->scheduleTimerCallback(schedule_selector(Recorder::tick), self, 0.0f, false);
     scheduler_->scheduleTimerCallback(schedule_selector(Recorder::tock), self, 0.0f, false);
     scheduler_->scheduleTimerCallback(schedule_selector(Recorder::tick), other, 0.0f, false);
@@ -215,7 +273,8 @@ TEST_F(SchedulerTest, TimerUnschedulingItselfFinishesItsStepAndOthersStillRun) {
     EXPECT_EQ(names(calls()), (std::vector<std::string>{"s.tock", "o.tick"}));
 }
 
-TEST_F(SchedulerTest, LastTimerRemovedDuringItsStepRemovesTheEntryAfterTheStep) {
+TEST_F(SchedulerTest, LastTimerRemovedDuringItsStepRemovesTheEntryAfterTheStep)
+{
     Recorder* self = make("s");
     self->onTick.push_back([](Recorder* r) { g_scheduler->unscheduleEverythingForTarget(r); });
     scheduler_->scheduleTimerCallback(schedule_selector(Recorder::tick), self, 0.0f, false);
@@ -227,7 +286,8 @@ TEST_F(SchedulerTest, LastTimerRemovedDuringItsStepRemovesTheEntryAfterTheStep) 
     EXPECT_EQ(self->retainCount(), 1u);
 }
 
-TEST_F(SchedulerTest, ScriptEntriesRunLastToFirstAndAreRemovedAtTheNextTick) {
+TEST_F(SchedulerTest, ScriptEntriesRunLastToFirstAndAreRemovedAtTheNextTick)
+{
     auto* engine = new FakeScriptEngine();
     CCScriptEngineHolder::sharedInstance()->setEngine(engine);
     unsigned int first = scheduler_->scheduleScriptFunc(11, 0.0f, false);
@@ -240,7 +300,7 @@ TEST_F(SchedulerTest, ScriptEntriesRunLastToFirstAndAreRemovedAtTheNextTick) {
     EXPECT_EQ(names(calls()), (std::vector<std::string>{"script:12", "script:11"}));
 
     scheduler_->unscheduleScriptEntry(first);
-    scheduler_->unscheduleScriptEntry(99999);  // unknown: ignored
+    scheduler_->unscheduleScriptEntry(99999); // unknown: ignored
     calls().clear();
     tick(0.1f);
     EXPECT_EQ(names(calls()), (std::vector<std::string>{"script:12"}));
@@ -250,7 +310,8 @@ TEST_F(SchedulerTest, ScriptEntriesRunLastToFirstAndAreRemovedAtTheNextTick) {
     EXPECT_EQ(engine->releasedHandlers, (std::vector<int>{11}));
 }
 
-TEST_F(SchedulerTest, PausedTargetsGetNeitherUpdatesNorTimers) {
+TEST_F(SchedulerTest, PausedTargetsGetNeitherUpdatesNorTimers)
+{
     Recorder* target = make("t");
     scheduler_->registerFrameUpdate(target, 0, false);
     scheduler_->scheduleTimerCallback(schedule_selector(Recorder::tick), target, 0.0f, false);
@@ -266,7 +327,8 @@ TEST_F(SchedulerTest, PausedTargetsGetNeitherUpdatesNorTimers) {
     EXPECT_EQ(names(calls()), (std::vector<std::string>{"t", "t.tick"}));
 }
 
-TEST_F(SchedulerTest, UnscheduleFromPriorityKeepsLowerUpdatesButDropsTimerTargetsAndScripts) {
+TEST_F(SchedulerTest, UnscheduleFromPriorityKeepsLowerUpdatesButDropsTimerTargetsAndScripts)
+{
     CCScriptEngineHolder::sharedInstance()->setEngine(new FakeScriptEngine());
     scheduler_->registerFrameUpdate(make("neg"), -1, false);
     scheduler_->registerFrameUpdate(make("zero"), 0, false);
@@ -284,4 +346,4 @@ TEST_F(SchedulerTest, UnscheduleFromPriorityKeepsLowerUpdatesButDropsTimerTarget
     EXPECT_EQ(timed->retainCount(), 1u);
 }
 
-}  // namespace
+} // namespace

@@ -1,6 +1,8 @@
 // The display link that drives the director's main loop.
 #include "engine/platform/ios/CCDirectorCaller.h"
 
+#include <climits>
+
 #include "engine/runtime/CCDirector.h"
 #include "host/RunLoop.h"
 
@@ -41,8 +43,11 @@ void CCDirectorCaller::startMainLoop()
 
 void CCDirectorCaller::setAnimationInterval(double seconds)
 {
-    m_interval = static_cast<int>(seconds * host::DisplayLink::kRefreshRate);
-    m_seconds = seconds;
+    // Saturated: an interval longer than an int counts refreshes holds each frame that long.
+    constexpr double kLongest = double(INT_MAX) / host::DisplayLink::kRefreshRate;
+    const double refreshes = seconds * host::DisplayLink::kRefreshRate;
+    m_interval = !(refreshes > 0.0) ? 0 : refreshes < double(INT_MAX) ? static_cast<int>(refreshes) : INT_MAX;
+    m_seconds = seconds < kLongest ? seconds : kLongest;
     scheduleDisplayLink();
 }
 
@@ -51,4 +56,4 @@ void CCDirectorCaller::doCaller()
     CCDirector::sharedDirector()->mainLoop();
 }
 
-}  // namespace engine
+} // namespace engine

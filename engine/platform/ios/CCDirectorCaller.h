@@ -7,8 +7,9 @@
 
 namespace engine {
 
-class CCDirectorCaller {
-public:
+class CCDirectorCaller
+{
+  public:
     // The shared caller, created on first use.
     static CCDirectorCaller* sharedDirectorCaller();
     // Drops the shared caller (and with it its display link).
@@ -18,7 +19,8 @@ public:
 
     // Replaces the display link by a new one at the current interval, on the main run loop.
     void startMainLoop();
-    // interval = (int)(seconds × 60), then a new display link as startMainLoop.
+    // interval = seconds × 60 truncated (held within 0..INT_MAX), then a new display link as
+    // startMainLoop.
     void setAnimationInterval(double seconds);
     // One tick: the director's main loop.
     void doCaller();
@@ -27,13 +29,13 @@ public:
     int getInterval() const { return m_interval; }
     const host::DisplayLink* getDisplayLink() const { return m_displayLink.get(); }
 
-private:
+  private:
     CCDirectorCaller() = default;
     void scheduleDisplayLink();
 
     std::unique_ptr<host::DisplayLink> m_displayLink;
     int m_interval = 1;
-    double m_seconds = 0.0;  // the interval as asked; 0 until setAnimationInterval
+    double m_seconds = 0.0; // the interval as asked; 0 until setAnimationInterval
 };
 
-}  // namespace engine
+} // namespace engine
