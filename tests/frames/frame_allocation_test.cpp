@@ -1,7 +1,7 @@
 // Frames of an unchanged scene reuse their memory: after warm-up frames, the director's
-// frames make no heap allocation of the engine's own and none large enough for a mapping of
-// its own (the GL driver's included). A heap that gives such blocks back after each frame
-// takes page faults to grow again in the next.
+// frames (with the toolkit's overlay, as in the client) make no heap allocation of the
+// engine's own and none large enough for a mapping of its own (the GL driver's included). A heap that gives such blocks
+// back after each frame takes page faults to grow again in the next.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -23,6 +23,7 @@
 #include "engine/render/CCTMXTiledMap.h"
 #include "engine/runtime/CCDirector.h"
 #include "host/Clock.h"
+#include "host/ui/ScreenOverlay.h"
 #include "tests/frames/AllocationCounter.h"
 #include "tests/sprites/SpriteTestSupport.h"
 #include "tests/support/DirectorWindow.h"
@@ -158,15 +159,26 @@ struct SceneCase
     std::function<CCNode*()> content;
 };
 
+void PrintTo(const SceneCase& scene, std::ostream* out)
+{
+    *out << scene.name;
+}
+
 class FrameAllocationTest : public ::testing::TestWithParam<SceneCase>
 {
   protected:
     void SetUp() override
     {
         ASSERT_NE(testsupport::directorWindow(kWindow, kWindow), nullptr);
+        // The client lays the toolkit's windows over every frame from launch on.
+        host::ui::ScreenOverlay::install();
         host::Clock::useManual();
     }
-    void TearDown() override { host::Clock::useRealTime(); }
+    void TearDown() override
+    {
+        host::Clock::useRealTime();
+        host::ui::ScreenOverlay::uninstall();
+    }
 
     static void runFrames(int frames)
     {
