@@ -50,8 +50,17 @@ struct FrameCost
     double faultsPerFrame = 0;
 };
 
+// One director frame, closed with glFinish as a window's present waits for its frame: the
+// headless surface's present does not, and frames queued in the driver keep their memory
+// (hundreds of megabytes, faulted in page by page).
+inline void closedFrame(engine::CCDirector* director)
+{
+    director->mainLoop();
+    glFinish();
+}
+
 // Mean milliseconds and minor page faults of a director frame with `scene` running (after a
-// few unmeasured ones), glFinish closing the measured stretch.
+// few unmeasured ones).
 inline FrameCost frameCost(engine::CCScene* scene, int frames)
 {
     engine::CCDirector* director = engine::CCDirector::sharedDirector();
@@ -60,13 +69,11 @@ inline FrameCost frameCost(engine::CCScene* scene, int frames)
     else
         director->runWithScene(scene);
     for (int i = 0; i < 10; ++i)
-        director->mainLoop();
-    glFinish();
+        closedFrame(director);
     const FrameFaults faults;
     const auto start = std::chrono::steady_clock::now();
     for (int i = 0; i < frames; ++i)
-        director->mainLoop();
-    glFinish();
+        closedFrame(director);
     FrameCost cost;
     cost.ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() / frames;
     cost.faultsPerFrame = faults.perFrame(frames);
