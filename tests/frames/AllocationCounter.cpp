@@ -12,6 +12,15 @@
 #include <cstdlib>
 #include <cstring>
 
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define FRAMEALLOC_SANITIZED 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define FRAMEALLOC_SANITIZED 1
+#endif
+
 extern "C" {
 void* __libc_malloc(size_t size);
 void* __libc_calloc(size_t count, size_t size);
@@ -105,6 +114,15 @@ std::string describeSites(size_t kept)
 
 } // namespace
 
+bool canCount()
+{
+#ifdef FRAMEALLOC_SANITIZED
+    return false;
+#else
+    return true;
+#endif
+}
+
 void startCounting()
 {
     s_engineRanges = 0;
@@ -127,6 +145,7 @@ AllocationCount stopCounting()
 
 } // namespace framealloc
 
+#ifndef FRAMEALLOC_SANITIZED
 // The C library's allocator entry points, as its manual lists them for a replacement.
 extern "C" {
 
@@ -188,3 +207,4 @@ void* pvalloc(size_t size)
 }
 
 } // extern "C"
+#endif

@@ -25,6 +25,10 @@ struct AllocationCount
     std::string sites;
 };
 
+// False in builds under AddressSanitizer or ThreadSanitizer: their runtimes own the
+// allocator's entry points, so nothing can be counted.
+bool canCount();
+
 // Starts counting the calling thread's allocations; other threads are not counted.
 void startCounting();
 // Stops counting and returns what was counted since startCounting.

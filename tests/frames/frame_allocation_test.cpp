@@ -191,6 +191,8 @@ class FrameAllocationTest : public ::testing::TestWithParam<SceneCase>
 
 TEST_P(FrameAllocationTest, SteadyFramesAllocateNothing)
 {
+    if (!framealloc::canCount())
+        GTEST_SKIP() << "a sanitizer's runtime owns the allocator in this build";
     CCScene* scene = CCScene::create();
     scene->addChild(GetParam().content());
     CCDirector* director = CCDirector::sharedDirector();
