@@ -11,7 +11,9 @@
 #include "engine/actions/CCRepeat.h"
 #include "engine/actions/CCRotateTo.h"
 #include "engine/actions/CCSequence.h"
+#include "engine/base/CCPointArray.h"
 #include "engine/render/CCDrawNode.h"
+#include "engine/render/CCDrawingPrimitives.h"
 #include "engine/render/CCLabelAtlas.h"
 #include "engine/render/CCLabelTTF.h"
 #include "engine/render/CCLayer.h"
@@ -109,6 +111,39 @@ CCNode* drawNode()
         node->drawSegment(CCPoint(-10, y), CCPoint(kWindow + 10.f, kWindow - y), 2, ccColor4F{1, 0, 0, 1});
     }
     node->drawDot(CCPoint(kWindow / 2.f, kWindow / 2.f), 20, ccColor4F{0, 1, 0, 1});
+    return node;
+}
+
+// A node drawing curves and circles with the drawing functions from its draw, as debug
+// overlays and games' own nodes do in every frame.
+class CurvesNode : public CCNode
+{
+  public:
+    CurvesNode()
+    {
+        m_pPath = CCPointArray::create(4);
+        for (int i = 0; i < 4; ++i)
+            m_pPath->addControlPoint(CCPoint(40.f + 50 * i, 60.f + 30 * (i % 2)));
+        m_pPath->retain();
+    }
+    ~CurvesNode() override { m_pPath->release(); }
+    void draw() override
+    {
+        for (int i = 0; i < 20; ++i)
+            ccDrawCircle(CCPoint(20.f + 10 * i, 200), 8, 0, 24, true);
+        ccDrawQuadBezier(CCPoint(10, 10), CCPoint(128, 240), CCPoint(246, 10), 40);
+        ccDrawCubicBezier(CCPoint(10, 120), CCPoint(80, 250), CCPoint(170, 0), CCPoint(246, 120), 40);
+        ccDrawCatmullRom(m_pPath, 40);
+    }
+
+  private:
+    CCPointArray* m_pPath;
+};
+
+CCNode* drawingFunctions()
+{
+    auto* node = new CurvesNode();
+    node->autorelease();
     return node;
 }
 
@@ -214,7 +249,7 @@ INSTANTIATE_TEST_SUITE_P(Scenes, FrameAllocationTest,
                                            SceneCase{"BatchedParticles", batchedParticles},
                                            SceneCase{"SpritesUnderALayer", spritesUnderALayer},
                                            SceneCase{"SpriteBatch", spriteBatch}, SceneCase{"DrawNode", drawNode},
-                                           SceneCase{"Labels", labels},
+                                           SceneCase{"DrawingFunctions", drawingFunctions}, SceneCase{"Labels", labels},
                                            SceneCase{"ScrollingTileMap", scrollingTileMap}),
                          [](const ::testing::TestParamInfo<SceneCase>& info) { return std::string(info.param.name); });
 
