@@ -1,10 +1,12 @@
 // Frames of an unchanged scene reuse their memory: after warm-up frames, the director's
 // frames (with the toolkit's overlay, as in the client) make no heap allocation of the
-// engine's own and none large enough for a mapping of its own (the GL driver's included). A heap that gives such blocks
-// back after each frame takes page faults to grow again in the next.
+// engine's own and none large enough for a mapping of its own (the GL driver's included). A
+// heap that gives such blocks back after each frame takes page faults to grow again in the
+// next.
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <ostream>
 #include <string>
 
 #include "engine/actions/CCMoveBy.h"
