@@ -5,6 +5,8 @@
 // next.
 #include <gtest/gtest.h>
 
+#include <GLES2/gl2.h>
+
 #include <functional>
 #include <ostream>
 #include <string>
@@ -116,6 +118,35 @@ CCNode* drawNode()
     return node;
 }
 
+// A draw node a game redraws in every frame, with more or fewer shapes from one frame to the
+// next: its buffers outgrow the driver's mapping threshold.
+class RedrawnDrawNode : public CCDrawNode
+{
+  public:
+    void update(float) override
+    {
+        clear();
+        m_bLonger = !m_bLonger;
+        const int segments = m_bLonger ? 1400 : 1000;
+        for (int i = 0; i < segments; ++i) {
+            const float y = float(i % kWindow);
+            drawSegment(CCPoint(0, y), CCPoint(kWindow, kWindow - y), 1, ccColor4F{0, 0, 1, 1});
+        }
+    }
+
+  private:
+    bool m_bLonger = false;
+};
+
+CCNode* redrawnDrawNode()
+{
+    auto* node = new RedrawnDrawNode();
+    node->init();
+    node->autorelease();
+    node->scheduleFrameUpdate();
+    return node;
+}
+
 // A node drawing curves and circles with the drawing functions from its draw, as debug
 // overlays and games' own nodes do in every frame.
 class CurvesNode : public CCNode
@@ -217,11 +248,14 @@ class FrameAllocationTest : public ::testing::TestWithParam<SceneCase>
         host::ui::ScreenOverlay::uninstall();
     }
 
+    // Frames closed with glFinish, as a window's present waits for its frame: the headless
+    // surface's does not, and the driver then makes scenes for the frames queued behind.
     static void runFrames(int frames)
     {
         for (int i = 0; i < frames; ++i) {
             host::Clock::advanceMicros(kFrameMicros);
             CCDirector::sharedDirector()->mainLoop();
+            glFinish();
         }
     }
 };
@@ -251,6 +285,7 @@ INSTANTIATE_TEST_SUITE_P(Scenes, FrameAllocationTest,
                                            SceneCase{"BatchedParticles", batchedParticles},
                                            SceneCase{"SpritesUnderALayer", spritesUnderALayer},
                                            SceneCase{"SpriteBatch", spriteBatch}, SceneCase{"DrawNode", drawNode},
+                                           SceneCase{"RedrawnDrawNode", redrawnDrawNode},
                                            SceneCase{"DrawingFunctions", drawingFunctions}, SceneCase{"Labels", labels},
                                            SceneCase{"ScrollingTileMap", scrollingTileMap}),
                          [](const ::testing::TestParamInfo<SceneCase>& info) { return std::string(info.param.name); });
