@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/frame_faults.h"
 #include "bench/pixel_projection.h"
 #include "engine/base/CCAutoreleasePool.h"
 #include "engine/render/CCSprite.h"
@@ -20,6 +21,7 @@
 #include "extensions/armature/CCArmatureAnimation.h"
 #include "extensions/armature/CCArmatureDataManager.h"
 #include "host/GLSurface.h"
+#include "host/HeapSettings.h"
 
 using namespace engine;
 using namespace engine::extension;
@@ -29,6 +31,8 @@ namespace {
 constexpr int kArmatures = 50;
 constexpr int kBones = 30;
 constexpr int kSurface = 512;
+// Frames drawn before the timed ones: the first frames make the buffers the later ones reuse.
+constexpr int kWarmUpFrames = 5;
 const std::string kSheetDir = std::string(SOURCE_DIR) + "/app/resources/armature/";
 
 std::unique_ptr<host::GLSurface> makeSurface(std::string* error)
@@ -40,7 +44,7 @@ std::unique_ptr<host::GLSurface> makeSurface(std::string* error)
     glViewport(0, 0, kSurface, kSurface);
     pixelProjection(kSurface, kSurface);
     CCSpriteFrameCache::sharedSpriteFrameCache()->addSpriteFramesWithFile((kSheetDir + "hero.plist").c_str(),
-                                                                         (kSheetDir + "hero.png").c_str());
+                                                                          (kSheetDir + "hero.png").c_str());
     return surface;
 }
 
@@ -109,11 +113,17 @@ void BM_Armatures(benchmark::State& state)
         armatures.push_back(armature);
     }
     CCAutoreleasePoolStack::sharedPoolStack()->pop();
-    for (auto _ : state) {
+    auto armatureFrame = [&] {
         for (CCArmature* armature : armatures)
             armature->update(1.f / 60);
         finishFrame(root);
-    }
+    };
+    for (int i = 0; i < kWarmUpFrames; ++i)
+        armatureFrame();
+    const bench::FrameFaults faults;
+    for (auto _ : state)
+        armatureFrame();
+    state.counters["faults_per_frame"] = faults.perFrame(long(state.iterations()));
     state.counters["bones"] = kArmatures * kBones;
     root->release();
     CCArmatureDataManager::purge();
@@ -139,6 +149,9 @@ void BM_SpritesOfTheSameSheet(benchmark::State& state)
     }
     CCAutoreleasePoolStack::sharedPoolStack()->pop();
     float t = 0.f;
+    for (int i = 0; i < kWarmUpFrames; ++i)
+        finishFrame(root);
+    const bench::FrameFaults faults;
     for (auto _ : state) {
         t += 0.025f;
         for (size_t i = 0; i < sprites.size(); ++i) {
@@ -148,6 +161,7 @@ void BM_SpritesOfTheSameSheet(benchmark::State& state)
         }
         finishFrame(root);
     }
+    state.counters["faults_per_frame"] = faults.perFrame(long(state.iterations()));
     state.counters["sprites"] = kArmatures * kBones;
     root->release();
 }
@@ -155,4 +169,10 @@ BENCHMARK(BM_SpritesOfTheSameSheet)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    host::keepFreedMemory(); // the client's heap settings, so the frames are the shipped client's
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    return 0;
+}

@@ -27,6 +27,7 @@
 #include "engine/render/CCScene.h"
 #include "engine/render/CCSprite.h"
 #include "extensions/gui/CCScale9Sprite.h"
+#include "host/HeapSettings.h"
 
 using namespace engine;
 using engine::extension::CCScale9Sprite;
@@ -167,6 +168,7 @@ CCScene* sceneOf(const Case& c, bool crossing, const std::string& image)
 
 int main()
 {
+    host::keepFreedMemory(); // the client's heap settings, so the frames are the shipped client's
     const std::unique_ptr<host::GLSurface> surface = bench::attachHeadlessDirector(kWidth, kHeight);
     if (!surface)
         return 1;
@@ -180,10 +182,14 @@ int main()
             continue;
         const bool inside = !placement || std::strcmp(placement, "crossing") != 0;
         const bool crossing = !placement || std::strcmp(placement, "inside") != 0;
-        const double insideMs = inside ? bench::frameMs(sceneOf(c, false, image), frames) : 0;
-        const double crossingMs = crossing ? bench::frameMs(sceneOf(c, true, image), frames) : 0;
-        std::printf("clipped case=%s inside_ms=%.3f crossing_ms=%.3f ratio=%.2f\n", c.name, insideMs, crossingMs,
-                    insideMs > 0 ? crossingMs / insideMs : 0);
+        const bench::FrameCost insideCost =
+            inside ? bench::frameCost(sceneOf(c, false, image), frames) : bench::FrameCost{};
+        const bench::FrameCost crossingCost =
+            crossing ? bench::frameCost(sceneOf(c, true, image), frames) : bench::FrameCost{};
+        std::printf("clipped case=%s inside_ms=%.3f crossing_ms=%.3f ratio=%.2f inside_faults_per_frame=%.2f "
+                    "crossing_faults_per_frame=%.2f\n",
+                    c.name, insideCost.ms, crossingCost.ms, insideCost.ms > 0 ? crossingCost.ms / insideCost.ms : 0,
+                    insideCost.faultsPerFrame, crossingCost.faultsPerFrame);
         std::fflush(stdout);
     }
     return 0;

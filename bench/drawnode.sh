@@ -3,8 +3,8 @@
 # drawn every frame into a window-sized render texture (ours: one CCDrawNode visited inside
 # CCRenderTexture begin/end; the peer: love.graphics.line into a Canvas), the texture then
 # shown; headless on Mesa's software GL, every frame ended with glFinish. Runs ours and the
-# peer ROUNDS times (default 3), alternating, and prints the mean frame times and the ratio
-# peer / ours (goal >= 1.5). Settings: BUILD_DIR (default build-bench), TABLE (a file that
+# peer ROUNDS times (default 3), alternating, and prints the mean frame times, the ratio
+# peer / ours (goal >= 1.5) and the minor page faults per frame of each. Settings: BUILD_DIR (default build-bench), TABLE (a file that
 # gets the result as a tab-separated row, see bench/run.sh), SEGMENTS_* (see
 # bench/drawnode/lua/segments.lua).
 set -euo pipefail
@@ -31,9 +31,10 @@ done)
 echo "$results"
 echo "$results" | awk -v table="$TABLE" '
   { for (i = 2; i <= NF; ++i) { split($i, kv, "="); f[kv[1]] = kv[2] }
-    sum[f["engine"]] += f["mean_ms"]; cnt[f["engine"]]++ }
+    sum[f["engine"]] += f["mean_ms"]; faults[f["engine"]] += f["faults_per_frame"]; cnt[f["engine"]]++ }
   END {
     ours = sum["ours"] / cnt["ours"]; peer = sum["peer"] / cnt["peer"]
     printf "\nmean ms per frame: ours %.2f, peer %.2f; peer / ours %.2f (goal >= 1.5)\n", ours, peer, peer / ours
+    printf "minor page faults per frame: ours %.1f, peer %.1f\n", faults["ours"] / cnt["ours"], faults["peer"] / cnt["peer"]
     printf "draw node ms per frame (peer / ours)\t%.2f\t%.2f\t%.2f\t>= 1.5\n", ours, peer, peer / ours >> table
   }'

@@ -17,6 +17,7 @@
 #include "engine/render/CCImage.h"
 #include "engine/render/CCScene.h"
 #include "engine/render/CCSprite.h"
+#include "host/HeapSettings.h"
 
 using namespace engine;
 
@@ -27,10 +28,12 @@ constexpr int kHeight = 1136;
 // Longer than any run: the effects stay in their middle while frames are timed.
 constexpr float kEndless = 10000;
 
-std::string imageFile() {
+std::string imageFile()
+{
     const std::string path = "/tmp/bench_grids_image.png";
     std::vector<unsigned char> rgba(32 * 32 * 4);
-    for (size_t i = 0; i < rgba.size(); ++i) rgba[i] = static_cast<unsigned char>(i * 7);
+    for (size_t i = 0; i < rgba.size(); ++i)
+        rgba[i] = static_cast<unsigned char>(i * 7);
     auto* image = new CCImage();
     image->initWithImageData(rgba.data(), static_cast<int>(rgba.size()), CCImage::kFmtRawData, 32, 32, 8);
     image->saveToFile(path.c_str(), false);
@@ -39,7 +42,8 @@ std::string imageFile() {
 }
 
 // The scene's content under one node, so an effect can run on all of it.
-CCNode* content(const std::string& image) {
+CCNode* content(const std::string& image)
+{
     CCNode* root = CCNode::create();
     root->setContentSize(CCSize(kWidth, kHeight));
     CCSprite* back = CCSprite::create(image.c_str());
@@ -55,15 +59,18 @@ CCNode* content(const std::string& image) {
     return root;
 }
 
-CCScene* sceneOf(CCNode* node) {
+CCScene* sceneOf(CCNode* node)
+{
     CCScene* scene = CCScene::create();
     scene->addChild(node);
     return scene;
 }
 
-}  // namespace
+} // namespace
 
-int main() {
+int main()
+{
+    host::keepFreedMemory(); // the client's heap settings, so the frames are the shipped client's
     const std::unique_ptr<host::GLSurface> surface = bench::attachHeadlessDirector(kWidth, kHeight);
     if (!surface)
         return 1;
@@ -71,16 +78,18 @@ int main() {
     const int frames = framesText ? std::atoi(framesText) : 100;
     const std::string image = imageFile();
 
-    const double plainMs = bench::frameMs(sceneOf(content(image)), frames);
+    const bench::FrameCost plain = bench::frameCost(sceneOf(content(image)), frames);
 
     CCNode* waving = content(image);
     waving->runAction(CCWaves3D::create(kEndless, CCSize(32, 48), 5000, 40));
-    const double wavesMs = bench::frameMs(sceneOf(waving), frames);
+    const bench::FrameCost waves = bench::frameCost(sceneOf(waving), frames);
 
-    const double pageTurnMs =
-        bench::frameMs(CCTransitionPageTurn::create(kEndless, sceneOf(content(image)), false), frames);
+    const bench::FrameCost pageTurn =
+        bench::frameCost(CCTransitionPageTurn::create(kEndless, sceneOf(content(image)), false), frames);
 
-    std::printf("grids plain_ms=%.3f waves_ms=%.3f waves_effect_ms=%.3f pageturn_ms=%.3f pageturn_effect_ms=%.3f\n",
-                plainMs, wavesMs, wavesMs - plainMs, pageTurnMs, pageTurnMs - plainMs);
+    std::printf("grids plain_ms=%.3f waves_ms=%.3f waves_effect_ms=%.3f pageturn_ms=%.3f pageturn_effect_ms=%.3f "
+                "plain_faults_per_frame=%.2f waves_faults_per_frame=%.2f pageturn_faults_per_frame=%.2f\n",
+                plain.ms, waves.ms, waves.ms - plain.ms, pageTurn.ms, pageTurn.ms - plain.ms, plain.faultsPerFrame,
+                waves.faultsPerFrame, pageTurn.faultsPerFrame);
     return 0;
 }

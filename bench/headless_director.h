@@ -1,6 +1,6 @@
 // The drawing benchmarks' stage: an application object and a headless GL surface (640 x 960
 // unless asked otherwise) with the director attached to it at that design size, and the mean
-// cost of a director frame.
+// cost of a director frame in time and page faults.
 #pragma once
 
 #include <GLES2/gl2.h>
@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "bench/frame_faults.h"
 #include "engine/platform/ios/CCApplication.h"
 #include "engine/platform/ios/CCEGLView.h"
 #include "engine/render/CCScene.h"
@@ -18,15 +19,17 @@
 
 namespace bench {
 
-class BenchApplication : public engine::CCApplication {
-public:
+class BenchApplication : public engine::CCApplication
+{
+  public:
     bool onLaunchFinished() override { return true; }
     void onEnterBackground() override {}
     void onEnterForeground() override {}
 };
 
 // The surface the director draws into (keep it alive); null, with a message, without GL.
-inline std::unique_ptr<host::GLSurface> attachHeadlessDirector(int width = 640, int height = 960) {
+inline std::unique_ptr<host::GLSurface> attachHeadlessDirector(int width = 640, int height = 960)
+{
     static BenchApplication application;
     std::string error;
     std::unique_ptr<host::GLSurface> surface = host::GLSurface::create(width, height, &error);
@@ -41,20 +44,40 @@ inline std::unique_ptr<host::GLSurface> attachHeadlessDirector(int width = 640, 
     return surface;
 }
 
-// Mean milliseconds of a director frame with `scene` running (after a few unmeasured ones),
-// glFinish closing the measured stretch.
-inline double frameMs(engine::CCScene* scene, int frames) {
+struct FrameCost
+{
+    double ms = 0;
+    double faultsPerFrame = 0;
+};
+
+// One director frame, closed with glFinish as a window's present waits for its frame: the
+// headless surface's present does not, and frames queued in the driver keep their memory
+// (hundreds of megabytes, faulted in page by page).
+inline void closedFrame(engine::CCDirector* director)
+{
+    director->mainLoop();
+    glFinish();
+}
+
+// Mean milliseconds and minor page faults of a director frame with `scene` running (after a
+// few unmeasured ones).
+inline FrameCost frameCost(engine::CCScene* scene, int frames)
+{
     engine::CCDirector* director = engine::CCDirector::sharedDirector();
     if (director->getRunningScene())
         director->replaceScene(scene);
     else
         director->runWithScene(scene);
-    for (int i = 0; i < 10; ++i) director->mainLoop();
-    glFinish();
+    for (int i = 0; i < 10; ++i)
+        closedFrame(director);
+    const FrameFaults faults;
     const auto start = std::chrono::steady_clock::now();
-    for (int i = 0; i < frames; ++i) director->mainLoop();
-    glFinish();
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() / frames;
+    for (int i = 0; i < frames; ++i)
+        closedFrame(director);
+    FrameCost cost;
+    cost.ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() / frames;
+    cost.faultsPerFrame = faults.perFrame(frames);
+    return cost;
 }
 
-}  // namespace bench
+} // namespace bench

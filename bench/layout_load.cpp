@@ -16,6 +16,7 @@
 
 #include <rapidjson/document.h>
 
+#include "bench/headless_director.h"
 #include "engine/base/CCAutoreleasePool.h"
 #include "engine/platform/ios/CCApplication.h"
 #include "engine/platform/ios/CCEGLView.h"
@@ -28,8 +29,8 @@
 #include "extensions/gui/UILabel.h"
 #include "extensions/gui/UILayer.h"
 #include "extensions/gui/UIListViewExTwo.h"
-#include "bench/headless_director.h"
 #include "host/GLSurface.h"
+#include "host/HeapSettings.h"
 
 using namespace engine;
 using namespace engine::extension;
@@ -39,7 +40,8 @@ namespace {
 using Clock = std::chrono::steady_clock;
 const std::string kFolder = "/tmp/bench_layout_load";
 
-void writeImage() {
+void writeImage()
+{
     std::vector<unsigned char> rgba(32 * 32 * 4, 200);
     auto* image = new CCImage();
     image->initWithImageData(rgba.data(), static_cast<int>(rgba.size()), CCImage::kFmtRawData, 32, 32, 8);
@@ -48,16 +50,24 @@ void writeImage() {
 }
 
 // Widget i of the generated file: a panel, an image view, a label or a button, in turn.
-float x(int i) { return float(20 + (i * 37) % 600); }
-float y(int i) { return float(20 + (i * 53) % 920); }
+float x(int i)
+{
+    return float(20 + (i * 37) % 600);
+}
+float y(int i)
+{
+    return float(20 + (i * 53) % 920);
+}
 
-std::string layoutJson(int widgets) {
+std::string layoutJson(int widgets)
+{
     std::ostringstream out;
     out << R"({"designWidth":640,"designHeight":960,"widgetTree":{"classname":"Panel","options":{"width":640,"height":960},"children":[)";
     for (int i = 0; i < widgets; ++i) {
-        if (i) out << ',';
-        const std::string place = R"("name":"w)" + std::to_string(i) + R"(","x":)" + std::to_string(x(i)) +
-                                  R"(,"y":)" + std::to_string(y(i)) + R"(,"tag":)" + std::to_string(i);
+        if (i)
+            out << ',';
+        const std::string place = R"("name":"w)" + std::to_string(i) + R"(","x":)" + std::to_string(x(i)) + R"(,"y":)" +
+                                  std::to_string(y(i)) + R"(,"tag":)" + std::to_string(i);
         switch (i % 4) {
         case 0:
             out << R"({"classname":"Panel","options":{)" << place
@@ -81,7 +91,8 @@ std::string layoutJson(int widgets) {
 }
 
 // The same tree as the file, built by code after the same parse.
-UIWidget* buildByCode(const std::string& json, int widgets) {
+UIWidget* buildByCode(const std::string& json, int widgets)
+{
     rapidjson::Document document;
     document.Parse<rapidjson::kParseIterativeFlag>(json.c_str());
     const std::string image = kFolder + "/image.png";
@@ -129,7 +140,8 @@ UIWidget* buildByCode(const std::string& json, int widgets) {
     return root;
 }
 
-double meanMs(int rounds, const std::function<void()>& work) {
+double meanMs(int rounds, const std::function<void()>& work)
+{
     double total = 0;
     for (int i = 0; i < rounds; ++i) {
         const auto start = Clock::now();
@@ -140,8 +152,10 @@ double meanMs(int rounds, const std::function<void()>& work) {
     return total / rounds;
 }
 
-// Mean microseconds of one frame (a drag step and the list's update) over `rows` rows.
-double listFrameUs(const std::string& rowFile, int rows, int frames) {
+// Mean microseconds of one frame (a drag step and the list's update) over `rows` rows, and the
+// minor page faults per frame.
+double listFrameUs(const std::string& rowFile, int rows, int frames, double* faultsPerFrame)
+{
     CCScene* scene = CCScene::create();
     UILayer* layer = UILayer::create();
     scene->addChild(layer);
@@ -156,28 +170,35 @@ double listFrameUs(const std::string& rowFile, int rows, int frames) {
     list->setItemModel(rowFile.c_str());
     list->setCount(rows);
     layer->addWidget(list);
-    for (int i = 0; i < 30; ++i) list->update(1.0f / 60);
+    for (int i = 0; i < 30; ++i)
+        list->update(1.0f / 60);
     list->handlePress(CCPoint(100, 100));
     float finger = 100;
     float step = 7;
+    const bench::FrameFaults faults;
     const auto start = Clock::now();
     for (int i = 0; i < frames; ++i) {
         // Back and forth over the 200 points both lists can scroll, recycling items both ways.
-        if (finger > 290 || finger < 100) step = -step;
+        if (finger > 290 || finger < 100)
+            step = -step;
         finger += step;
         list->handleMove(CCPoint(100, finger));
         list->update(1.0f / 60);
     }
     const double us = std::chrono::duration<double, std::micro>(Clock::now() - start).count() / frames;
+    *faultsPerFrame = faults.perFrame(frames);
     list->handleRelease(CCPoint(100, finger));
     return us;
 }
 
-}  // namespace
+} // namespace
 
-int main() {
+int main()
+{
+    host::keepFreedMemory(); // the client's heap settings, so the frames are the shipped client's
     const std::unique_ptr<host::GLSurface> surface = bench::attachHeadlessDirector();
-    if (!surface) return 1;
+    if (!surface)
+        return 1;
     const char* roundsText = std::getenv("LAYOUT_ROUNDS");
     const int rounds = roundsText ? std::atoi(roundsText) : 20;
     const char* framesText = std::getenv("LIST_FRAMES");
@@ -197,13 +218,16 @@ int main() {
     GUIReader::shareReader()->widgetFromJsonFile(file.c_str());
     buildByCode(json, widgets);
     const double readMs = meanMs(rounds, [&] {
-        GUIReader::purgeGUIReader();  // a first read every time
+        GUIReader::purgeGUIReader(); // a first read every time
         GUIReader::shareReader()->widgetFromJsonFile(file.c_str());
     });
     const double codeMs = meanMs(rounds, [&] { buildByCode(json, widgets); });
-    const double many = listFrameUs(kFolder + "/row.json", 10000, frames);
-    const double few = listFrameUs(kFolder + "/row.json", 20, frames);
-    std::printf("layout_load read_ms=%.3f code_ms=%.3f ratio=%.3f list_us_10000=%.2f list_us_20=%.2f ratio=%.3f\n",
-                readMs, codeMs, readMs / codeMs, many, few, many / few);
+    double manyFaults = 0;
+    double fewFaults = 0;
+    const double many = listFrameUs(kFolder + "/row.json", 10000, frames, &manyFaults);
+    const double few = listFrameUs(kFolder + "/row.json", 20, frames, &fewFaults);
+    std::printf("layout_load read_ms=%.3f code_ms=%.3f ratio=%.3f list_us_10000=%.2f list_us_20=%.2f ratio=%.3f "
+                "list_faults_per_frame_10000=%.3f list_faults_per_frame_20=%.3f\n",
+                readMs, codeMs, readMs / codeMs, many, few, many / few, manyFaults, fewFaults);
     return 0;
 }

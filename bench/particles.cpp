@@ -5,7 +5,9 @@
 // systems, as a game would. The peer's scene (bench/particlemark/peer) emits the same way;
 // bench/run.sh runs both and compares the counts kept at 25 ms a frame (40 fps).
 //
-// Prints one line per count: "particlemark engine=ours n=N mean_ms=M p95_ms=P frames=F".
+// Prints one line per count: "particlemark engine=ours n=N live=L mean_ms=M p95_ms=P frames=F
+// faults_per_frame=X" (minor page faults of the measured frames). The client's heap settings
+// apply, as in the client.
 // Environment: PARTICLE_COUNTS (comma-separated, ascending), PARTICLE_WARMUP, PARTICLE_FRAMES,
 // PARTICLE_STOP_MS (stop once a count takes longer than this on average).
 #include <GLES2/gl2.h>
@@ -19,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/frame_faults.h"
 #include "bench/pixel_projection.h"
 #include "engine/base/CCAutoreleasePool.h"
 #include "engine/render/CCImage.h"
@@ -27,6 +30,7 @@
 #include "engine/render/CCTextureCache.h"
 #include "engine/runtime/CCConfiguration.h"
 #include "host/GLSurface.h"
+#include "host/HeapSettings.h"
 
 using namespace engine;
 
@@ -120,6 +124,7 @@ double frame(host::GLSurface& surface, const std::vector<CCParticleSystemQuad*>&
 
 int main()
 {
+    host::keepFreedMemory(); // the client's heap settings, so the frames are the shipped client's
     std::string error;
     std::unique_ptr<host::GLSurface> surface = host::GLSurface::create(kWidth, kHeight, &error);
     if (!surface) {
@@ -144,7 +149,10 @@ int main()
         for (CCParticleSystemQuad* system : systems)
             live += system->getParticleCount();
         std::vector<double> times;
+        bench::FrameFaults faults;
         for (int i = 0; i < warmup + measured; ++i) {
+            if (i == warmup)
+                faults = bench::FrameFaults();
             const double ms = frame(*surface, systems);
             if (i >= warmup)
                 times.push_back(ms);
@@ -154,8 +162,9 @@ int main()
             sum += t;
         std::sort(times.begin(), times.end());
         const double mean = sum / double(measured);
-        std::printf("particlemark engine=ours n=%d live=%u mean_ms=%.2f p95_ms=%.2f frames=%d\n", n, live, mean,
-                    times[std::min(times.size() - 1, size_t(double(measured) * 0.95))], measured);
+        std::printf("particlemark engine=ours n=%d live=%u mean_ms=%.2f p95_ms=%.2f frames=%d faults_per_frame=%.1f\n",
+                    n, live, mean, times[std::min(times.size() - 1, size_t(double(measured) * 0.95))], measured,
+                    faults.perFrame(measured));
         std::fflush(stdout);
         for (CCParticleSystemQuad* system : systems) {
             system->unscheduleUpdate();

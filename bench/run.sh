@@ -4,9 +4,9 @@
 # glFinish in both (see bench/bunnymark/lua/bunnies.lua). For each JIT setting (on, off) and
 # variant (plain sprites vs one draw per sprite; our batch node vs a SpriteBatch rebuilt every
 # frame) it runs ours, then the peer, alternating, and prints the largest sprite count under
-# 25 ms mean frame time (40 fps), the frame time at 10,000 sprites, and the ratios ours/peer,
-# per round and averaged over the rounds, after a record of the machine (CPU model, cores,
-# load average at start and end).
+# 25 ms mean frame time (40 fps), the frame time and minor page faults per frame at 10,000
+# sprites, and the ratios ours/peer, per round and averaged over the rounds, after a record
+# of the machine (CPU model, cores, load average at start and end).
 #
 #   bench/run.sh                 # one round
 #   ROUNDS=3 bench/run.sh        # three rounds, engine order swapped every round, averaged
@@ -77,7 +77,7 @@ awk -v budget="$BUDGET_MS" -v rounds="$ROUNDS" -v table="$TABLE" '
     for (pass = 1; pass <= 2; ++pass) {
       r = pass == 1 ? f["round"] : "mean"
       key = f["variant"] SUBSEP f["jit"] SUBSEP f["engine"] SUBSEP r
-      sum[key, f["n"]] += f["mean_ms"]; cnt[key, f["n"]]++
+      sum[key, f["n"]] += f["mean_ms"]; faults[key, f["n"]] += f["faults_per_frame"]; cnt[key, f["n"]]++
       if (!((key, f["n"]) in seen)) { seen[key, f["n"]] = 1; counts[key] = counts[key] " " f["n"] }
     }
   }
@@ -95,9 +95,10 @@ awk -v budget="$BUDGET_MS" -v rounds="$ROUNDS" -v table="$TABLE" '
     mark = ">"; return prevN
   }
   function at10k(key) { return cnt[key, 10000] ? sum[key, 10000] / cnt[key, 10000] : 0 }
+  function faultsAt10k(key) { return cnt[key, 10000] ? faults[key, 10000] / cnt[key, 10000] : 0 }
   END {
-    printf "\n%-7s %-4s %-5s | %-26s | %-26s\n", "", "", "", "sprites at " budget " ms (40 fps)", "ms per frame at 10,000"
-    printf "%-7s %-4s %-5s | %8s %8s %8s | %8s %8s %8s\n", "variant", "jit", "round", "ours", "peer", "ratio", "ours", "peer", "ratio"
+    printf "\n%-7s %-4s %-5s | %-26s | %-26s | %-17s\n", "", "", "", "sprites at " budget " ms (40 fps)", "ms per frame at 10,000", "faults per frame"
+    printf "%-7s %-4s %-5s | %8s %8s %8s | %8s %8s %8s | %8s %8s\n", "variant", "jit", "round", "ours", "peer", "ratio", "ours", "peer", "ratio", "ours", "peer"
     split("plain batch", variants, " "); split("on off", jits, " ")
     for (v = 1; v <= 2; ++v) for (j = 1; j <= 2; ++j) for (r = 1; r <= rounds + 1; ++r) {
       round = r <= rounds ? r : "mean"
@@ -107,8 +108,9 @@ awk -v budget="$BUDGET_MS" -v rounds="$ROUNDS" -v table="$TABLE" '
       if (!(ours in counts) || !(peer in counts)) continue
       no = atBudget(ours); mo = mark; np = atBudget(peer); mp = mark
       to = at10k(ours); tp = at10k(peer)
-      printf "%-7s %-4s %-5s | %7s%s %7s%s %8.2f | %8.1f %8.1f %8.2f\n", variants[v], jits[j], round,
-             sprintf("%d", no), mo, sprintf("%d", np), mp, np ? no / np : 0, to, tp, tp ? to / tp : 0
+      printf "%-7s %-4s %-5s | %7s%s %7s%s %8.2f | %8.1f %8.1f %8.2f | %8.1f %8.1f\n", variants[v], jits[j], round,
+             sprintf("%d", no), mo, sprintf("%d", np), mp, np ? no / np : 0, to, tp, tp ? to / tp : 0,
+             faultsAt10k(ours), faultsAt10k(peer)
       if (round == "mean" || rounds == 1)
         printf "sprites %s jit=%s at %d ms\t%d\t%d\t%.2f\t>= %s\n", variants[v], jits[j], budget, no, np,
                np ? no / np : 0, jits[j] == "on" ? "1.15" : "1.3" >> table
@@ -142,9 +144,10 @@ done
 awk -v budget="$BUDGET_MS" -v table="$TABLE" '
   {
     for (i = 2; i <= NF; ++i) { split($i, kv, "="); f[kv[1]] = kv[2] }
-    e = f["engine"]; sum[e, f["n"]] += f["mean_ms"]; cnt[e, f["n"]]++
+    e = f["engine"]; sum[e, f["n"]] += f["mean_ms"]; faults[e, f["n"]] += f["faults_per_frame"]; cnt[e, f["n"]]++
     if (!((e, f["n"]) in seen)) { seen[e, f["n"]] = 1; counts[e] = counts[e] " " f["n"] }
   }
+  function faultsAt10k(e) { return cnt[e, 10000] ? faults[e, 10000] / cnt[e, 10000] : 0 }
   # The count at the budget, interpolated between the measured counts around it.
   function atBudget(e,   list, k, i, ms, prevN, prevMs) {
     k = split(counts[e], list, " "); prevN = 0
@@ -159,6 +162,7 @@ awk -v budget="$BUDGET_MS" -v table="$TABLE" '
     if (!("ours" in counts) || !("peer" in counts)) exit
     no = atBudget("ours"); np = atBudget("peer")
     printf "\nparticles at %d ms (40 fps): ours %d, peer %d, ratio %.2f (goal >= 1.5)\n", budget, no, np, np ? no / np : 0
+    printf "minor page faults per frame at 10,000 particles: ours %.1f, peer %.1f\n", faultsAt10k("ours"), faultsAt10k("peer")
     printf "particles at %d ms\t%d\t%d\t%.2f\t>= 1.5\n", budget, no, np, np ? no / np : 0 >> table
   }' "$PARTICLE_RESULTS"
 
@@ -185,13 +189,14 @@ done
 awk -v table="$TABLE" '
   {
     for (i = 2; i <= NF; ++i) { split($i, kv, "="); f[kv[1]] = kv[2] }
-    e = f["engine"]; fps[e] += f["fps"]; load[e] += f["load_ms"]; cnt[e]++
+    e = f["engine"]; fps[e] += f["fps"]; load[e] += f["load_ms"]; faults[e] += f["faults_per_frame"]; cnt[e]++
   }
   END {
     if (!cnt["ours"] || !cnt["peer"]) exit
     o = fps["ours"] / cnt["ours"]; p = fps["peer"] / cnt["peer"]
     lo = load["ours"] / cnt["ours"]; lp = load["peer"] / cnt["peer"]
     printf "\ntile map 120 x 120 scrolled: ours %.1f fps, peer %.1f fps, ratio %.2f (goal >= 1.5)\n", o, p, p ? o / p : 0
+    printf "tile map minor page faults per frame: ours %.1f, peer %.1f\n", faults["ours"] / cnt["ours"], faults["peer"] / cnt["peer"]
     printf "tile map load: ours %.1f ms, peer %.1f ms, ours / peer %.2f (goal <= 1)\n", lo, lp, lp ? lo / lp : 0
     printf "tile map fps\t%.1f\t%.1f\t%.2f\t>= 1.5\n", o, p, p ? o / p : 0 >> table
     printf "tile map load ms\t%.1f\t%.1f\t%.2f\t<= 1\n", lo, lp, lp ? lo / lp : 0 >> table

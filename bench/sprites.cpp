@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/frame_faults.h"
 #include "bench/pixel_projection.h"
 #include "engine/base/CCArray.h"
 #include "engine/base/CCAutoreleasePool.h"
@@ -19,10 +20,14 @@
 #include "engine/render/CCTextureAtlas.h"
 #include "engine/runtime/CCConfiguration.h"
 #include "host/GLSurface.h"
+#include "host/HeapSettings.h"
 
 using namespace engine;
 
 namespace {
+
+// Frames drawn before the timed ones: the first frames make the buffers the later ones reuse.
+constexpr int kWarmUpFrames = 5;
 
 constexpr int kSprites = 10000;
 constexpr int kSurface = 512;
@@ -80,6 +85,9 @@ void BM_MovingBatchedSprites(benchmark::State& state)
         return;
     }
     float t = 0.f;
+    for (int i = 0; i < kWarmUpFrames; ++i)
+        drawFrame(scene);
+    const bench::FrameFaults faults;
     for (auto _ : state) {
         t += 0.025f;
         for (int i = 0; i < kSprites; ++i) {
@@ -89,6 +97,7 @@ void BM_MovingBatchedSprites(benchmark::State& state)
         }
         drawFrame(scene);
     }
+    state.counters["faults_per_frame"] = faults.perFrame(long(state.iterations()));
     state.counters["sprites"] = kSprites;
     scene.batch->release();
 }
@@ -102,8 +111,12 @@ void BM_StillBatchedSprites(benchmark::State& state)
         state.SkipWithError(error.c_str());
         return;
     }
+    for (int i = 0; i < kWarmUpFrames; ++i)
+        drawFrame(scene);
+    const bench::FrameFaults faults;
     for (auto _ : state)
         drawFrame(scene);
+    state.counters["faults_per_frame"] = faults.perFrame(long(state.iterations()));
     state.counters["sprites"] = kSprites;
     scene.batch->release();
 }
@@ -111,4 +124,10 @@ BENCHMARK(BM_StillBatchedSprites)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    host::keepFreedMemory(); // the client's heap settings, so the frames are the shipped client's
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    return 0;
+}

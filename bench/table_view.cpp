@@ -23,6 +23,7 @@
 #include "extensions/gui/LuaScrollTableBindings.h"
 #include "extensions/lua/LuaExtensionModules.h"
 #include "host/GLSurface.h"
+#include "host/HeapSettings.h"
 #include "scripting/lua/CCLuaEngine.h"
 #include "scripting/lua/LuaBindingSupport.h"
 
@@ -104,19 +105,20 @@ void scrollFrames(benchmark::State& state, CCTableView* table)
     else
         director->runWithScene(scene);
     for (int i = 0; i < 5; ++i)
-        director->mainLoop();
+        bench::closedFrame(director);
 
     const float top = table->minContainerOffset().y;
     const float middle = top * 0.5f;
     float offset = middle;
+    const bench::FrameFaults faults;
     for (auto _ : state) {
         offset += kStep;
         if (offset > middle + 7000 || offset > 0)
             offset = middle;
         table->setContentOffset(CCPoint(0, offset));
-        director->mainLoop();
+        bench::closedFrame(director);
     }
-    glFinish();
+    state.counters["faults_per_frame"] = faults.perFrame(long(state.iterations()));
     // The table must be gone before its data source is.
     director->replaceScene(CCScene::create());
     for (int i = 0; i < 2; ++i)
@@ -150,6 +152,7 @@ BENCHMARK(ScrollFrameLua)->Arg(100)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {
+    host::keepFreedMemory(); // the client's heap settings, so the frames are the shipped client's
     const std::unique_ptr<host::GLSurface> surface = bench::attachHeadlessDirector();
     if (!surface)
         return 1;

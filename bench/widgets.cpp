@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/headless_director.h"
 #include "engine/base/CCAutoreleasePool.h"
 #include "engine/platform/ios/CCApplication.h"
 #include "engine/platform/ios/CCEGLView.h"
@@ -31,8 +32,8 @@
 #include "extensions/gui/UILabel.h"
 #include "extensions/gui/UILayer.h"
 #include "game/CCLabelTTFStroke.h"
-#include "bench/headless_director.h"
 #include "host/GLSurface.h"
+#include "host/HeapSettings.h"
 
 using namespace engine;
 using namespace engine::extension;
@@ -41,7 +42,8 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-std::string imageFile() {
+std::string imageFile()
+{
     const std::string path = "/tmp/bench_widgets_image.png";
     std::vector<unsigned char> rgba(32 * 32 * 4, 200);
     auto* image = new CCImage();
@@ -51,9 +53,13 @@ std::string imageFile() {
     return path;
 }
 
-CCPoint spot(int i) { return CCPoint(float(20 + (i * 37) % 600), float(20 + (i * 53) % 920)); }
+CCPoint spot(int i)
+{
+    return CCPoint(float(20 + (i * 37) % 600), float(20 + (i * 53) % 920));
+}
 
-CCScene* widgetScene(const std::string& image, UILayer** layerOut) {
+CCScene* widgetScene(const std::string& image, UILayer** layerOut)
+{
     CCScene* scene = CCScene::create();
     UILayer* layer = UILayer::create();
     scene->addChild(layer);
@@ -91,7 +97,8 @@ CCScene* widgetScene(const std::string& image, UILayer** layerOut) {
     return scene;
 }
 
-CCScene* plainScene(const std::string& image) {
+CCScene* plainScene(const std::string& image)
+{
     CCScene* scene = CCScene::create();
     for (int i = 0; i < 100; ++i) {
         CCScale9Sprite* back = CCScale9Sprite::create(image.c_str());
@@ -115,7 +122,7 @@ CCScene* plainScene(const std::string& image) {
         scene->addChild(label);
     }
     for (int i = 0; i < 100; ++i) {
-        CCLayerColor* layer = CCLayerColor::create();  // as a layout's solid background
+        CCLayerColor* layer = CCLayerColor::create(); // as a layout's solid background
         layer->setContentSize(CCSize(60, 40));
         layer->setPosition(spot(i + 400));
         scene->addChild(layer);
@@ -124,7 +131,8 @@ CCScene* plainScene(const std::string& image) {
 }
 
 // Mean microseconds of one touch (began and ended) on a button through the input manager.
-double touchUs(UILayer* layer, int touches) {
+double touchUs(UILayer* layer, int touches)
+{
     CCTouch* touch = new CCTouch();
     const CCPoint at = spot(99);
     touch->setTouchInfo(0, at.x, 960 - at.y);
@@ -138,11 +146,14 @@ double touchUs(UILayer* layer, int touches) {
     return us;
 }
 
-}  // namespace
+} // namespace
 
-int main() {
+int main()
+{
+    host::keepFreedMemory(); // the client's heap settings, so the frames are the shipped client's
     const std::unique_ptr<host::GLSurface> surface = bench::attachHeadlessDirector();
-    if (!surface) return 1;
+    if (!surface)
+        return 1;
     const char* framesText = std::getenv("WIDGET_FRAMES");
     const int frames = framesText ? std::atoi(framesText) : 200;
 
@@ -150,11 +161,13 @@ int main() {
     UILayer* layer = nullptr;
     CCScene* widgets = widgetScene(image, &layer);
     widgets->retain();
-    const double widgetMs = bench::frameMs(widgets, frames);
+    const bench::FrameCost widget = bench::frameCost(widgets, frames);
     const double touch = touchUs(layer, 1000);
-    const double plainMs = bench::frameMs(plainScene(image), frames);
-    std::printf("widgets frame_ms=%.3f plain_ms=%.3f ratio=%.3f touch_us=%.2f touch_share=%.4f\n", widgetMs, plainMs,
-                widgetMs / plainMs, touch, touch / (widgetMs * 1000));
+    const bench::FrameCost plain = bench::frameCost(plainScene(image), frames);
+    std::printf("widgets frame_ms=%.3f plain_ms=%.3f ratio=%.3f touch_us=%.2f touch_share=%.4f faults_per_frame=%.2f "
+                "plain_faults_per_frame=%.2f\n",
+                widget.ms, plain.ms, widget.ms / plain.ms, touch, touch / (widget.ms * 1000), widget.faultsPerFrame,
+                plain.faultsPerFrame);
     widgets->release();
     return 0;
 }

@@ -1,4 +1,5 @@
--- The benchmark scenes' wall clock and glFinish through the FFI, shared by both engines.
+-- The benchmark scenes' wall clock, glFinish through the FFI and the process's page faults,
+-- shared by both engines.
 local ffi = require("ffi")
 
 ffi.cdef [[
@@ -29,5 +30,26 @@ local function findFinish()
     error("no glFinish in this process")
 end
 M.glFinish = findFinish()
+
+-- Minor page faults of the process so far (field 10 of /proc/self/stat), or nil where that
+-- file does not exist. Reported per frame: a heap that shrinks after each frame faults its
+-- pages in again in the next one.
+function M.minorFaults()
+    local file = io.open("/proc/self/stat", "r")
+    if not file then return nil end
+    local stat = file:read("*a")
+    file:close()
+    local fields = {}
+    for field in stat:match("%) (.*)"):gmatch("%S+") do fields[#fields + 1] = field end
+    return tonumber(fields[8]) -- the fields after the command name start at field 3
+end
+
+-- " faults_per_frame=X" for the faults since `atStart` over `frames` frames, or "" where
+-- faults cannot be read.
+function M.faultsPerFrame(atStart, frames)
+    local faults = M.minorFaults()
+    if not faults or not atStart then return "" end
+    return string.format(" faults_per_frame=%.1f", (faults - atStart) / frames)
+end
 
 return M

@@ -67,10 +67,10 @@ unsigned int CCDictionary::count() const
     return HASH_COUNT(m_pElements);
 }
 
-CCDictionaryEntry* CCDictionary::findString(const std::string& key) const
+CCDictionaryEntry* CCDictionary::findString(const char* key, size_t length) const
 {
     CCDictionaryEntry* entry = nullptr;
-    HASH_FIND(hh, m_pElements, key.c_str(), key.length(), entry);
+    HASH_FIND(hh, m_pElements, key, length, entry);
     return entry;
 }
 
@@ -86,6 +86,14 @@ CCObject* CCDictionary::objectForKey(const std::string& key) const
     if (m_eDictType == kCCDictUnknown || !m_pElements)
         return nullptr;
     CCDictionaryEntry* entry = findString(key);
+    return entry ? entry->m_pObject : nullptr;
+}
+
+CCObject* CCDictionary::objectForKey(const char* key) const
+{
+    if (m_eDictType == kCCDictUnknown || !m_pElements || !key)
+        return nullptr;
+    CCDictionaryEntry* entry = findString(key, std::strlen(key));
     return entry ? entry->m_pObject : nullptr;
 }
 

@@ -51,6 +51,8 @@ class CCDictionary : public CCObject
 
     unsigned int count() const;
     CCObject* objectForKey(const std::string& key) const;
+    // The same lookup without a string made of the key, for lookups in every frame.
+    CCObject* objectForKey(const char* key) const;
     CCObject* objectForKey(int key) const;
     // The value when it is a CCString, otherwise a new autoreleased empty string.
     CCString* valueForKey(const std::string& key) const;
@@ -81,7 +83,8 @@ class CCDictionary : public CCObject
     void receiveVisitor(CCDataVisitor& visitor) override;
 
   private:
-    CCDictionaryEntry* findString(const std::string& key) const;
+    CCDictionaryEntry* findString(const char* key, size_t length) const;
+    CCDictionaryEntry* findString(const std::string& key) const { return findString(key.c_str(), key.length()); }
     CCDictionaryEntry* findInteger(int key) const;
     void setEntryString(CCObject* object, const std::string& key);
     void setEntryInteger(CCObject* object, int key);

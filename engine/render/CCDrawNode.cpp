@@ -34,6 +34,17 @@ ccColor4B bytes(const ccColor4F& c)
     return ccColor4B{toByte(c.r), toByte(c.g), toByte(c.b), toByte(c.a)};
 }
 
+// Writes data at the start of the bound buffer, whose storage grows only.
+void uploadInto(GLenum target, GLsizeiptr bytes, const void* data, GLsizeiptr& storage)
+{
+    if (bytes > storage) {
+        glBufferData(target, bytes, data, GL_DYNAMIC_DRAW);
+        storage = bytes;
+    } else if (bytes > 0) {
+        glBufferSubData(target, 0, bytes, data);
+    }
+}
+
 } // namespace
 
 CCDrawNode::~CCDrawNode()
@@ -55,6 +66,8 @@ void CCDrawNode::deleteGLObjects()
     m_uVbo = 0;
     m_uIbo = 0;
     m_uVao = 0;
+    m_nVboBytes = 0;
+    m_nIboBytes = 0;
 }
 
 CCDrawNode* CCDrawNode::create()
@@ -114,6 +127,12 @@ void CCDrawNode::bindBuffers()
     glBindBuffer(GL_ARRAY_BUFFER, m_uVbo);
 }
 
+void CCDrawNode::uploadShapes()
+{
+    uploadInto(GL_ARRAY_BUFFER, GLsizeiptr(sizeof(ccV2F_C4B_T2F) * m_nBufferCount), m_buffer.data(), m_nVboBytes);
+    uploadInto(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(sizeof(GLushort) * m_indices.size()), m_indices.data(), m_nIboBytes);
+}
+
 void CCDrawNode::draw()
 {
     CCGLProgram* program = getShaderProgram();
@@ -126,10 +145,7 @@ void CCDrawNode::draw()
 
     bindBuffers();
     if (m_bDirty) {
-        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(sizeof(ccV2F_C4B_T2F) * m_nBufferCount), m_buffer.data(),
-                     GL_STREAM_DRAW);
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(sizeof(GLushort) * m_indices.size()), m_indices.data(),
-                     GL_STREAM_DRAW);
+        uploadShapes();
         m_bDirty = false;
     }
     for (const Draw& run : m_draws) {

@@ -64,11 +64,16 @@ class CCDrawNode : public CCNode
                   unsigned int indexCount);
     void addFan(const std::vector<ccV2F_C4B_T2F>& points);
     void bindBuffers();
+    void uploadShapes();
     void deleteGLObjects();
 
     GLuint m_uVao = 0;
     GLuint m_uVbo = 0;
     GLuint m_uIbo = 0;
+    // Bytes of storage the GL buffers have: they only grow, so a node redrawn every frame
+    // replaces their contents without the driver reallocating them.
+    GLsizeiptr m_nVboBytes = 0;
+    GLsizeiptr m_nIboBytes = 0;
     unsigned int m_uBufferCapacity = 0;
     unsigned int m_nBufferCount = 0;
     std::vector<ccV2F_C4B_T2F> m_buffer;

@@ -16,16 +16,19 @@ namespace engine {
 
 namespace {
 
-// Curves and circles build a temporary vertex list; a script-given segment count beyond
-// this would only ask for memory, not for a smoother curve.
+// Curves and circles build a vertex list; a script-given segment count beyond this would
+// only ask for memory, not for a smoother curve.
 constexpr unsigned int kMaxSegments = 1u << 16;
 
-struct PrimitiveState {
+struct PrimitiveState
+{
     CCGLProgram* program = nullptr;
     GLint colorLocation = -1;
     GLint pointSizeLocation = -1;
     ccColor4F color{1, 1, 1, 1};
     float pointSize = 1;
+    // The vertices of the curve or circle being drawn; its storage stays for later frames.
+    std::vector<CCPoint> strip;
 };
 
 PrimitiveState s_state;
@@ -125,13 +128,15 @@ void ccDrawSolidPoly(const CCPoint* poli, unsigned int numberOfPoints, ccColor4F
     drawVertices(GL_TRIANGLE_FAN, poli, numberOfPoints, color);
 }
 
-std::vector<CCPoint> ccCircleVertices(const CCPoint& center, float radius, float angle, unsigned int segments,
-                                      bool drawLineToCenter, float scaleX, float scaleY)
+namespace {
+
+void circleVertices(std::vector<CCPoint>& vertices, const CCPoint& center, float radius, float angle,
+                    unsigned int segments, bool drawLineToCenter, float scaleX, float scaleY)
 {
+    vertices.clear();
     if (segments == 0 || segments > kMaxSegments)
-        return {};
+        return;
     const float step = 2.0f * float(M_PI) / float(segments);
-    std::vector<CCPoint> vertices;
     vertices.reserve(segments + 2);
     for (unsigned int i = 0; i <= segments; ++i) {
         const float theta = angle + step * float(i);
@@ -139,29 +144,15 @@ std::vector<CCPoint> ccCircleVertices(const CCPoint& center, float radius, float
     }
     if (drawLineToCenter)
         vertices.push_back(center);
-    return vertices;
 }
-
-void ccDrawCircle(const CCPoint& center, float radius, float angle, unsigned int segments, bool drawLineToCenter,
-                  float scaleX, float scaleY)
-{
-    drawStrip(ccCircleVertices(center, radius, angle, segments, drawLineToCenter, scaleX, scaleY));
-}
-
-void ccDrawCircle(const CCPoint& center, float radius, float angle, unsigned int segments, bool drawLineToCenter)
-{
-    ccDrawCircle(center, radius, angle, segments, drawLineToCenter, 1.0f, 1.0f);
-}
-
-namespace {
 
 // segments + 1 vertices: the curve at t = 0, 1/segments, …, then the destination exactly.
 template <class Curve>
-std::vector<CCPoint> curveVertices(unsigned int segments, const CCPoint& destination, Curve curve)
+void curveVertices(std::vector<CCPoint>& vertices, unsigned int segments, const CCPoint& destination, Curve curve)
 {
+    vertices.clear();
     if (segments == 0 || segments > kMaxSegments)
-        return {};
-    std::vector<CCPoint> vertices;
+        return;
     vertices.reserve(segments + 1);
     float t = 0;
     for (unsigned int i = 0; i < segments; ++i) {
@@ -169,25 +160,22 @@ std::vector<CCPoint> curveVertices(unsigned int segments, const CCPoint& destina
         t += 1.0f / float(segments);
     }
     vertices.push_back(destination);
-    return vertices;
 }
 
-} // namespace
-
-std::vector<CCPoint> ccQuadBezierVertices(const CCPoint& origin, const CCPoint& control, const CCPoint& destination,
-                                          unsigned int segments)
+void quadBezierVertices(std::vector<CCPoint>& vertices, const CCPoint& origin, const CCPoint& control,
+                        const CCPoint& destination, unsigned int segments)
 {
-    return curveVertices(segments, destination, [&](float t) {
+    curveVertices(vertices, segments, destination, [&](float t) {
         const float a = (1 - t) * (1 - t), b = 2.0f * (1 - t) * t, c = t * t;
         return CCPoint(a * origin.x + b * control.x + c * destination.x,
                        a * origin.y + b * control.y + c * destination.y);
     });
 }
 
-std::vector<CCPoint> ccCubicBezierVertices(const CCPoint& origin, const CCPoint& control1, const CCPoint& control2,
-                                           const CCPoint& destination, unsigned int segments)
+void cubicBezierVertices(std::vector<CCPoint>& vertices, const CCPoint& origin, const CCPoint& control1,
+                         const CCPoint& control2, const CCPoint& destination, unsigned int segments)
 {
-    return curveVertices(segments, destination, [&](float t) {
+    curveVertices(vertices, segments, destination, [&](float t) {
         const float u = 1 - t;
         const float a = u * u * u, b = 3.0f * u * u * t, c = 3.0f * u * t * t, d = t * t * t;
         return CCPoint(a * origin.x + b * control1.x + c * control2.x + d * destination.x,
@@ -195,13 +183,14 @@ std::vector<CCPoint> ccCubicBezierVertices(const CCPoint& origin, const CCPoint&
     });
 }
 
-std::vector<CCPoint> ccCardinalSplineVertices(const CCPointArray& config, float tension, unsigned int segments)
+void cardinalSplineVertices(std::vector<CCPoint>& vertices, const CCPointArray& config, float tension,
+                            unsigned int segments)
 {
+    vertices.clear();
     const unsigned int n = config.count();
     if (n < 2 || segments == 0 || segments > kMaxSegments)
-        return {};
+        return;
     const float delta = 1.0f / float(n);
-    std::vector<CCPoint> vertices;
     vertices.reserve(segments + 1);
     for (unsigned int i = 0; i <= segments; ++i) {
         const float u = float(i) / float(segments);
@@ -219,25 +208,72 @@ std::vector<CCPoint> ccCardinalSplineVertices(const CCPointArray& config, float 
                                                  config.getControlPointAtIndex(p + 1),
                                                  config.getControlPointAtIndex(p + 2), tension, s));
     }
+}
+
+} // namespace
+
+std::vector<CCPoint> ccCircleVertices(const CCPoint& center, float radius, float angle, unsigned int segments,
+                                      bool drawLineToCenter, float scaleX, float scaleY)
+{
+    std::vector<CCPoint> vertices;
+    circleVertices(vertices, center, radius, angle, segments, drawLineToCenter, scaleX, scaleY);
     return vertices;
 }
 
-void ccDrawQuadBezier(const CCPoint& origin, const CCPoint& control, const CCPoint& destination,
-                      unsigned int segments)
+std::vector<CCPoint> ccQuadBezierVertices(const CCPoint& origin, const CCPoint& control, const CCPoint& destination,
+                                          unsigned int segments)
 {
-    drawStrip(ccQuadBezierVertices(origin, control, destination, segments));
+    std::vector<CCPoint> vertices;
+    quadBezierVertices(vertices, origin, control, destination, segments);
+    return vertices;
+}
+
+std::vector<CCPoint> ccCubicBezierVertices(const CCPoint& origin, const CCPoint& control1, const CCPoint& control2,
+                                           const CCPoint& destination, unsigned int segments)
+{
+    std::vector<CCPoint> vertices;
+    cubicBezierVertices(vertices, origin, control1, control2, destination, segments);
+    return vertices;
+}
+
+std::vector<CCPoint> ccCardinalSplineVertices(const CCPointArray& config, float tension, unsigned int segments)
+{
+    std::vector<CCPoint> vertices;
+    cardinalSplineVertices(vertices, config, tension, segments);
+    return vertices;
+}
+
+void ccDrawCircle(const CCPoint& center, float radius, float angle, unsigned int segments, bool drawLineToCenter,
+                  float scaleX, float scaleY)
+{
+    circleVertices(s_state.strip, center, radius, angle, segments, drawLineToCenter, scaleX, scaleY);
+    drawStrip(s_state.strip);
+}
+
+void ccDrawCircle(const CCPoint& center, float radius, float angle, unsigned int segments, bool drawLineToCenter)
+{
+    ccDrawCircle(center, radius, angle, segments, drawLineToCenter, 1.0f, 1.0f);
+}
+
+void ccDrawQuadBezier(const CCPoint& origin, const CCPoint& control, const CCPoint& destination, unsigned int segments)
+{
+    quadBezierVertices(s_state.strip, origin, control, destination, segments);
+    drawStrip(s_state.strip);
 }
 
 void ccDrawCubicBezier(const CCPoint& origin, const CCPoint& control1, const CCPoint& control2,
                        const CCPoint& destination, unsigned int segments)
 {
-    drawStrip(ccCubicBezierVertices(origin, control1, control2, destination, segments));
+    cubicBezierVertices(s_state.strip, origin, control1, control2, destination, segments);
+    drawStrip(s_state.strip);
 }
 
 void ccDrawCardinalSpline(CCPointArray* config, float tension, unsigned int segments)
 {
-    if (config)
-        drawStrip(ccCardinalSplineVertices(*config, tension, segments));
+    if (!config)
+        return;
+    cardinalSplineVertices(s_state.strip, *config, tension, segments);
+    drawStrip(s_state.strip);
 }
 
 void ccDrawCatmullRom(CCPointArray* points, unsigned int segments)

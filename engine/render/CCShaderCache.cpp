@@ -30,19 +30,34 @@ const AttributeBinding kTexCoord{kCCAttributeNameTexCoord, kCCVertexAttrib_TexCo
 
 // Indexed by kind; the first eight are rebuilt after a context loss.
 const BuiltinProgram kBuiltinPrograms[] = {
-    {kCCShader_PositionTextureColor, ccPositionTextureColor_vert, ccPositionTextureColor_frag,
-     {kPosition, kColor, kTexCoord}, 3},
-    {kCCShader_PositionTextureColorAlphaTest, ccPositionTextureColor_vert, ccPositionTextureColorAlphaTest_frag,
-     {kPosition, kColor, kTexCoord}, 3},
+    {kCCShader_PositionTextureColor,
+     ccPositionTextureColor_vert,
+     ccPositionTextureColor_frag,
+     {kPosition, kColor, kTexCoord},
+     3},
+    {kCCShader_PositionTextureColorAlphaTest,
+     ccPositionTextureColor_vert,
+     ccPositionTextureColorAlphaTest_frag,
+     {kPosition, kColor, kTexCoord},
+     3},
     {kCCShader_PositionColor, ccPositionColor_vert, ccPositionColor_frag, {kPosition, kColor}, 2},
     {kCCShader_PositionTexture, ccPositionTexture_vert, ccPositionTexture_frag, {kPosition, kTexCoord}, 2},
-    {kCCShader_PositionTexture_uColor, ccPositionTexture_vert, ccPositionTexture_uColor_frag,
-     {kPosition, kTexCoord}, 2},
-    {kCCShader_PositionTextureA8Color, ccPositionTextureColor_vert, ccPositionTextureA8Color_frag,
-     {kPosition, kColor, kTexCoord}, 3},
+    {kCCShader_PositionTexture_uColor,
+     ccPositionTexture_vert,
+     ccPositionTexture_uColor_frag,
+     {kPosition, kTexCoord},
+     2},
+    {kCCShader_PositionTextureA8Color,
+     ccPositionTextureColor_vert,
+     ccPositionTextureA8Color_frag,
+     {kPosition, kColor, kTexCoord},
+     3},
     {kCCShader_Position_uColor, ccPosition_uColor_vert, ccPositionColor_frag, {kPosition}, 1},
-    {kCCShader_PositionLengthTexureColor, ccPositionColorLengthTexture_vert, ccPositionColorLengthTexture_frag,
-     {kPosition, {"a_texcoord", kCCVertexAttrib_TexCoords}, kColor}, 3},
+    {kCCShader_PositionLengthTexureColor,
+     ccPositionColorLengthTexture_vert,
+     ccPositionColorLengthTexture_frag,
+     {kPosition, {"a_texcoord", kCCVertexAttrib_TexCoords}, kColor},
+     3},
     {kCCShader_ControlSwitch, ccPositionTextureColor_vert, ccControlSwitch_frag, {kPosition, kColor, kTexCoord}, 3},
 };
 
@@ -51,7 +66,7 @@ constexpr int kReloadedCount = 8;
 
 CCShaderCache* s_sharedShaderCache = nullptr;
 
-}  // namespace
+} // namespace
 
 CCShaderCache::CCShaderCache() = default;
 
@@ -121,7 +136,7 @@ CCGLProgram* CCShaderCache::programForKey(const char* key)
 {
     if (!key || !m_pPrograms)
         return nullptr;
-    return static_cast<CCGLProgram*>(m_pPrograms->objectForKey(std::string(key)));
+    return static_cast<CCGLProgram*>(m_pPrograms->objectForKey(key));
 }
 
 void CCShaderCache::addProgram(CCGLProgram* program, const char* key)
@@ -131,4 +146,4 @@ void CCShaderCache::addProgram(CCGLProgram* program, const char* key)
     m_pPrograms->setObject(program, std::string(key));
 }
 
-}  // namespace engine
+} // namespace engine

@@ -184,7 +184,9 @@ void ScreenOverlay::releaseGLObjects()
 bool ScreenOverlay::render(Canvas& canvas)
 {
     bool drawn = false;
-    for (Window* window : Window::visibleWindowsByLevel()) {
+    static std::vector<Window*> visible; // main thread only; the storage stays for later frames
+    Window::visibleWindowsByLevel(visible);
+    for (Window* window : visible) {
         if (!showsSomething(*window))
             continue;
         window->layoutIfNeeded();

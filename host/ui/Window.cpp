@@ -146,12 +146,21 @@ bool Window::exists(const Window* window)
 std::vector<Window*> Window::visibleWindowsByLevel()
 {
     std::vector<Window*> list;
-    for (Window* w : allWindows())
-        if (!w->isHidden())
-            list.push_back(w);
-    std::stable_sort(list.begin(), list.end(),
-                     [](const Window* a, const Window* b) { return a->windowLevel() < b->windowLevel(); });
+    visibleWindowsByLevel(list);
     return list;
+}
+
+void Window::visibleWindowsByLevel(std::vector<Window*>& list)
+{
+    list.clear();
+    for (Window* w : allWindows()) {
+        if (w->isHidden())
+            continue;
+        // After the windows of its level: a stable sort without the scratch memory of one.
+        const auto at = std::upper_bound(list.begin(), list.end(), w->windowLevel(),
+                                         [](float level, const Window* other) { return level < other->windowLevel(); });
+        list.insert(at, w);
+    }
 }
 
 void Window::didRotate()

@@ -50,6 +50,8 @@ class Window : public View
     static bool exists(const Window* window);
     // The visible windows, lowest level first (creation order within a level).
     static std::vector<Window*> visibleWindowsByLevel();
+    // The same into `list`, whose storage a caller that asks every frame keeps.
+    static void visibleWindowsByLevel(std::vector<Window*>& list);
     // The main screen's bounds in points: the current device profile's, turned with the
     // status bar's orientation.
     static Rect screenBounds();

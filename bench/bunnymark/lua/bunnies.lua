@@ -94,20 +94,7 @@ function M.move()
     end
 end
 
-local nowSeconds, glFinish = clock.now, clock.glFinish
-
--- Minor page faults of the process so far (field 10 of /proc/self/stat), or nil where that
--- file does not exist. Reported per frame: a heap that shrinks after each frame faults its
--- pages in again in the next one.
-local function minorFaults()
-    local file = io.open("/proc/self/stat", "r")
-    if not file then return nil end
-    local stat = file:read("*a")
-    file:close()
-    local fields = {}
-    for field in stat:match("%) (.*)"):gmatch("%S+") do fields[#fields + 1] = field end
-    return tonumber(fields[8]) -- the fields after the command name start at field 3
-end
+local nowSeconds, glFinish, minorFaults = clock.now, clock.glFinish, clock.minorFaults
 
 -- The schedule: the process warm-up, then per count a warm-up and a measured run.
 -- `resize(n)` makes the scene show n sprites (0 removes all); `done()` ends the program.
@@ -127,8 +114,7 @@ function M.schedule(resize, done)
         table.sort(sorted)
         local mean = sum / step.measure * 1000
         local p95 = sorted[math.max(1, math.ceil(step.measure * 0.95))] * 1000
-        local faults = minorFaults()
-        faults = faults and faultsAtStart and string.format(" faults_per_frame=%.1f", (faults - faultsAtStart) / step.measure) or ""
+        local faults = clock.faultsPerFrame(faultsAtStart, step.measure)
         io.write(string.format("bunnymark engine=%s variant=%s jit=%s n=%d mean_ms=%.2f p95_ms=%.2f frames=%d%s\n",
                                M.engine, M.variant, M.jit, step.count, mean, p95, step.measure, faults))
         io.flush()

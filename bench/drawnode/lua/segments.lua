@@ -29,24 +29,25 @@ for i = 1, M.count do
     M.x2[i], M.y2[i] = x + math.cos(angle) * length, y + math.sin(angle) * length
 end
 
-local now, glFinish = clock.now, clock.glFinish
+local now, glFinish, minorFaults = clock.now, clock.glFinish, clock.minorFaults
 
 -- Called at the start of every frame; false once the report is written.
 function M.ticker()
-    local frame, last, sum, times = 0, nil, 0, {}
+    local frame, last, sum, times, faultsAtStart = 0, nil, 0, {}, nil
     return function()
         glFinish()
         local t = now()
         frame = frame + 1
+        if frame == M.warmup + 1 then faultsAtStart = minorFaults() end
         if frame > M.warmup + 1 then
             times[#times + 1] = t - last
             sum = sum + (t - last)
         end
         if #times == M.frames then
             table.sort(times)
-            io.write(string.format("segments engine=%s n=%d mean_ms=%.2f p95_ms=%.2f frames=%d\n", M.engine,
+            io.write(string.format("segments engine=%s n=%d mean_ms=%.2f p95_ms=%.2f frames=%d%s\n", M.engine,
                                    M.count, sum / M.frames * 1000, times[math.ceil(M.frames * 0.95)] * 1000,
-                                   M.frames))
+                                   M.frames, clock.faultsPerFrame(faultsAtStart, M.frames)))
             io.flush()
             return false
         end

@@ -5,13 +5,7 @@
 -- points per second squared. The pool is filled for one life, then each count is measured
 -- over frames of update, clear, draw and present, every frame closed with glFinish.
 --   love bench/particlemark/peer
-local ffi = require("ffi")
-
-ffi.cdef [[
-typedef struct { long sec; long nsec; } particle_timespec;
-int clock_gettime(int clock, particle_timespec* out);
-void glFinish(void);
-]]
+local clock = dofile(love.filesystem.getSource() .. "/../../common/frame_clock.lua")
 
 local function env(name, default)
     local value = os.getenv(name)
@@ -29,23 +23,7 @@ local measured = tonumber(env("PARTICLE_FRAMES", "100"))
 local stopMs = tonumber(env("PARTICLE_STOP_MS", "1e9"))
 local life, step = 2, 1 / 60
 
-local timespec = ffi.new("particle_timespec")
-local function nowSeconds()
-    ffi.C.clock_gettime(1, timespec) -- CLOCK_MONOTONIC
-    return tonumber(timespec.sec) + tonumber(timespec.nsec) * 1e-9
-end
-
--- glFinish of the GL library SDL loaded for LÖVE.
-local function findFinish()
-    for _, name in ipairs({"libGL.so.1", "libOpenGL.so.0", "libGLESv2.so.2"}) do
-        local loaded, lib = pcall(ffi.load, name)
-        if loaded then
-            local found, f = pcall(function() return lib.glFinish end)
-            if found then return f end
-        end
-    end
-    error("no glFinish in this process")
-end
+local nowSeconds = clock.now
 
 local function loadImage()
     local source = love.filesystem.getSource()
@@ -71,10 +49,10 @@ local function makeSystem(image, n)
 end
 
 function love.run()
-    local glFinish = findFinish()
+    local glFinish = clock.glFinish
     local image = loadImage()
     local graphics = love.graphics
-    local index, frame, system, times = 0, 0, nil, {}
+    local index, frame, system, times, faultsAtStart = 0, 0, nil, {}, nil
 
     local function begin()
         index, frame, times = index + 1, 0, {}
@@ -91,9 +69,10 @@ function love.run()
         end
         table.sort(sorted)
         local mean = sum / measured * 1000
-        io.write(string.format("particlemark engine=peer n=%d live=%d mean_ms=%.2f p95_ms=%.2f frames=%d\n",
+        io.write(string.format("particlemark engine=peer n=%d live=%d mean_ms=%.2f p95_ms=%.2f frames=%d%s\n",
                                counts[index], system:getCount(), mean,
-                               sorted[math.max(1, math.ceil(measured * 0.95))] * 1000, measured))
+                               sorted[math.max(1, math.ceil(measured * 0.95))] * 1000, measured,
+                               clock.faultsPerFrame(faultsAtStart, measured)))
         io.flush()
         return mean
     end
@@ -113,6 +92,7 @@ function love.run()
         graphics.present()
         glFinish()
         frame = frame + 1
+        if frame == warmup then faultsAtStart = clock.minorFaults() end
         if frame > warmup then times[frame - warmup] = nowSeconds() - start end
         if frame == warmup + measured then
             if report() > stopMs or not begin() then return 0 end

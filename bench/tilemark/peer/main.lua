@@ -3,13 +3,7 @@
 -- tile per cell), held in one SpriteBatch built at load, scrolled every frame across the
 -- window, every frame closed with glFinish.
 --   love bench/tilemark/peer
-local ffi = require("ffi")
-
-ffi.cdef [[
-typedef struct { long sec; long nsec; } tile_timespec;
-int clock_gettime(int clock, tile_timespec* out);
-void glFinish(void);
-]]
+local clock = dofile(love.filesystem.getSource() .. "/../../common/frame_clock.lua")
 
 local function env(name, default)
     local value = os.getenv(name)
@@ -21,22 +15,7 @@ local warmup = tonumber(env("TILE_WARMUP", "20"))
 local measured = tonumber(env("TILE_FRAMES", "300"))
 local cells, tile, sheetTiles, scrollPerFrame = 120, 32, 8, 3
 
-local timespec = ffi.new("tile_timespec")
-local function nowSeconds()
-    ffi.C.clock_gettime(1, timespec) -- CLOCK_MONOTONIC
-    return tonumber(timespec.sec) + tonumber(timespec.nsec) * 1e-9
-end
-
-local function findFinish()
-    for _, name in ipairs({"libGL.so.1", "libOpenGL.so.0", "libGLESv2.so.2"}) do
-        local loaded, lib = pcall(ffi.load, name)
-        if loaded then
-            local found, f = pcall(function() return lib.glFinish end)
-            if found then return f end
-        end
-    end
-    error("no glFinish in this process")
-end
+local nowSeconds = clock.now
 
 -- The sheet the engine's mark writes: tile t is (4t, 255 - 3t, 8 * column within the tile).
 local function sheet()
@@ -70,13 +49,13 @@ local function build()
 end
 
 function love.run()
-    local glFinish = findFinish()
+    local glFinish = clock.glFinish
     local graphics = love.graphics
     local loadStart = nowSeconds()
     local batch = build()
     local loadMs = (nowSeconds() - loadStart) * 1000
     local range = cells * tile - 640
-    local frame, times = 0, {}
+    local frame, times, faultsAtStart = 0, {}, nil
     return function()
         love.event.pump()
         for name in love.event.poll() do
@@ -91,6 +70,7 @@ function love.run()
         graphics.present()
         glFinish()
         frame = frame + 1
+        if frame == warmup then faultsAtStart = clock.minorFaults() end
         if frame > warmup then times[frame - warmup] = nowSeconds() - start end
         if frame == warmup + measured then
             local sum, sorted = 0, {}
@@ -100,9 +80,9 @@ function love.run()
             end
             table.sort(sorted)
             local mean = sum / measured * 1000
-            io.write(string.format("tilemark engine=peer load_ms=%.1f mean_ms=%.2f p95_ms=%.2f fps=%.1f frames=%d\n",
+            io.write(string.format("tilemark engine=peer load_ms=%.1f mean_ms=%.2f p95_ms=%.2f fps=%.1f frames=%d%s\n",
                                    loadMs, mean, sorted[math.max(1, math.ceil(measured * 0.95))] * 1000,
-                                   1000 / mean, measured))
+                                   1000 / mean, measured, clock.faultsPerFrame(faultsAtStart, measured)))
             io.flush()
             return 0
         end
