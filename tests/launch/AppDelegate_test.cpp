@@ -74,6 +74,20 @@ std::string luaString(lua_State* L, const char* global)
     return value;
 }
 
+// A w x h offscreen surface made the GL view's, as the shell does before the launch; the
+// child ends at once without one.
+std::unique_ptr<host::GLSurface> attachSurface(int w, int h)
+{
+    std::string error;
+    std::unique_ptr<host::GLSurface> surface = host::GLSurface::create(w, h, &error);
+    if (!surface) {
+        std::fprintf(stderr, "no surface: %s\n", error.c_str());
+        std::_Exit(1);
+    }
+    CCEGLView::sharedOpenGLView()->setSurface(surface.get());
+    return surface;
+}
+
 // Launches on a w x h screen and prints what the launch set up to stderr.
 void launchAndDescribe(int w, int h)
 {
@@ -84,13 +98,7 @@ void launchAndDescribe(int w, int h)
               "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"
               "<key>bundleDisplayName</key><string>Star Expedition</string></dict></plist>\n");
     CCFileUtils::setBundleRoot(bundle);
-    std::string error;
-    std::unique_ptr<host::GLSurface> surface = host::GLSurface::create(w, h, &error);
-    if (!surface) {
-        std::fprintf(stderr, "no surface: %s\n", error.c_str());
-        std::_Exit(1);
-    }
-    CCEGLView::sharedOpenGLView()->setSurface(surface.get());
+    const std::unique_ptr<host::GLSurface> surface = attachSurface(w, h);
     AppDelegate application;
     if (!application.onLaunchFinished())
         std::_Exit(1);
@@ -140,11 +148,7 @@ void cycleAndDescribe()
     setenv("ENGINE_USER_ROOT", root.c_str(), 1);
     setenv("ALSOFT_DRIVERS", "null", 1);
     CCFileUtils::setBundleRoot(bundleWithMain("pushes = 0\nfunction ALL_PUSH() pushes = pushes + 1 end\n"));
-    std::string error;
-    std::unique_ptr<host::GLSurface> surface = host::GLSurface::create(640, 960, &error);
-    if (!surface)
-        std::_Exit(1);
-    CCEGLView::sharedOpenGLView()->setSurface(surface.get());
+    const std::unique_ptr<host::GLSurface> surface = attachSurface(640, 960);
     {
         AppDelegate application;
         application.onLaunchFinished();
@@ -175,11 +179,7 @@ void launchAndPressEscape(const std::string& script)
 {
     setenv("ENGINE_USER_ROOT", testsupport::makeTempDir("escape").c_str(), 1);
     CCFileUtils::setBundleRoot(bundleWithMain(script));
-    std::string error;
-    std::unique_ptr<host::GLSurface> surface = host::GLSurface::create(640, 960, &error);
-    if (!surface)
-        std::_Exit(1);
-    CCEGLView::sharedOpenGLView()->setSurface(surface.get());
+    const std::unique_ptr<host::GLSurface> surface = attachSurface(640, 960);
     AppDelegate application;
     application.onLaunchFinished();
     SDL_Event press{};

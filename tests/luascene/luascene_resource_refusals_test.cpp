@@ -87,24 +87,6 @@ class ResourceRefusals : public luascene::SceneTest
         return path;
     }
 
-    // Runs a chunk that must succeed; returns what it logged.
-    std::string logOf(const std::string& code)
-    {
-        testing::internal::CaptureStdout();
-        const std::string error = run(code);
-        const std::string log = testing::internal::GetCapturedStdout();
-        EXPECT_EQ(error, "") << code;
-        return log;
-    }
-
-    static size_t count(const std::string& text, const std::string& what)
-    {
-        size_t n = 0;
-        for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
-            ++n;
-        return n;
-    }
-
     std::string png;
     std::string dir;
 };
@@ -117,15 +99,16 @@ TEST_F(ResourceRefusals, SpriteSheetExpandingFarBeyondItsSizeIsRefused)
 {
     // Shared keys and values within the bounds: two thousand frames load.
     const std::string shared = sheet("shared", 2000, SharedText{64, 1000});
-    EXPECT_EQ(count(logOf("CCSpriteFrameCache:sharedSpriteFrameCache():addSpriteFramesWithFile('" + shared + "')"),
-                    kBudgetRefusal),
+    EXPECT_EQ(testsupport::countOf(
+                  logOf("CCSpriteFrameCache:sharedSpriteFrameCache():addSpriteFramesWithFile('" + shared + "')"),
+                  kBudgetRefusal),
               0u);
     EXPECT_EQ(eval("CCSpriteFrameCache:sharedSpriteFrameCache():spriteFrameByName('shared1999') ~= nil"), "true");
 
     const std::string expanding = sheet("expanding", 1, kExpanding);
     const std::string log =
         logOf("CCSpriteFrameCache:sharedSpriteFrameCache():addSpriteFramesWithFile('" + expanding + "')");
-    EXPECT_EQ(count(log, kBudgetRefusal), 1u) << log;
+    EXPECT_EQ(testsupport::countOf(log, kBudgetRefusal), 1u) << log;
     EXPECT_NE(log.find(expanding), std::string::npos) << log;
     EXPECT_EQ(eval("CCSpriteFrameCache:sharedSpriteFrameCache():spriteFrameByName('expanding0')"), "nil");
 }
@@ -139,7 +122,7 @@ TEST_F(ResourceRefusals, ParticleDescriptionExpandingFarBeyondItsSizeIsRefused)
     testing::internal::CaptureStdout();
     EXPECT_EQ(eval("CCParticleSystemQuad:create('" + expanding + "')"), "nil");
     const std::string log = testing::internal::GetCapturedStdout();
-    EXPECT_EQ(count(log, kBudgetRefusal), 1u) << log;
+    EXPECT_EQ(testsupport::countOf(log, kBudgetRefusal), 1u) << log;
 }
 
 TEST_F(ResourceRefusals, CharMapWithANegativeItemSizeIsRefused)
@@ -168,7 +151,7 @@ TEST_F(ResourceRefusals, CharMapWithANegativeItemSizeIsRefused)
         const std::string made = eval("tolua.type(CCLabelAtlas:create('0123', '" + path + "'))");
         const std::string log = testing::internal::GetCapturedStdout();
         EXPECT_EQ(made, c.refusal ? "nil" : "CCLabelAtlas") << c.name;
-        EXPECT_EQ(count(log, "refused"), c.refusal ? 1u : 0u) << c.name << ": " << log;
+        EXPECT_EQ(testsupport::countOf(log, "refused"), c.refusal ? 1u : 0u) << c.name << ": " << log;
         if (c.refusal) {
             EXPECT_NE(log.find(c.refusal), std::string::npos) << c.name << ": " << log;
         }

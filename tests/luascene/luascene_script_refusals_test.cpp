@@ -10,15 +10,6 @@ namespace {
 class ScriptRefusals : public luascene::SceneTest
 {
   protected:
-    // Runs a chunk that must succeed and returns what it logged.
-    std::string logOf(const std::string& code)
-    {
-        testing::internal::CaptureStdout();
-        const std::string error = run(code);
-        const std::string log = testing::internal::GetCapturedStdout();
-        EXPECT_EQ(error, "") << code;
-        return log;
-    }
     void showAndDraw(const std::string& node)
     {
         ASSERT_EQ(run("local scene = CCScene:create(); scene:addChild(" + node +

@@ -51,6 +51,15 @@ void SceneTest::SetUp()
     luatest::EngineTest::SetUp(); // the Lua engine as the script engine
 }
 
+std::string SceneTest::logOf(const std::string& code)
+{
+    testing::internal::CaptureStdout();
+    const std::string error = run(code);
+    const std::string log = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(error, "") << code;
+    return log;
+}
+
 void drawFrame()
 {
     CCDirector::sharedDirector()->mainLoop();

@@ -18,12 +18,15 @@ constexpr int kSurfaceHeight = 1136;
 constexpr int kLetterbox = 88;
 
 // Base fixture: the engine and director are ready; the pool is drained after each test.
-class SceneTest : public luatest::EngineTest {
-protected:
+class SceneTest : public luatest::EngineTest
+{
+  protected:
     void SetUp() override;
 
     // The error text of pcall(f, args...), given as a Lua expression list "f, a, b".
     std::string errorOf(const std::string& call) { return luatest::errorOf(L, call); }
+    // Runs a chunk that must succeed and returns what it logged.
+    std::string logOf(const std::string& code);
 };
 
 // Draws one frame through the director.
@@ -35,4 +38,4 @@ void tap(int x, int y);
 // Path of a PNG of one colour, written once per program under a temporary folder.
 std::string solidPng(const std::string& name, int width, int height, uint8_t r, uint8_t g, uint8_t b);
 
-}  // namespace luascene
+} // namespace luascene
