@@ -34,7 +34,8 @@ CCClippingNode* clippedRed(float x, float y, float w)
 }
 
 class ClippingNodeTest : public rendertest::WindowTest
-{};
+{
+};
 
 TEST_F(ClippingNodeTest, RedOnlyInsideTheStencilOrOnlyOutsideWhenInverted)
 {
@@ -96,8 +97,8 @@ TEST_F(ClippingNodeTest, AlphaThresholdLetsOnlyOpaqueStencilPixelsClipIn)
     clip->visit();
     EXPECT_TRUE(isColour(pixelAt(54, 64), 255, 0, 0));
     EXPECT_TRUE(isColour(pixelAt(70, 64), 0, 0, 0));
-    EXPECT_EQ(stencil->getShaderProgram(), CCShaderCache::sharedShaderCache()->programForKey(
-                                               kCCShader_PositionTextureColorAlphaTest));
+    EXPECT_EQ(stencil->getShaderProgram(),
+              CCShaderCache::sharedShaderCache()->programForKey(kCCShader_PositionTextureColorAlphaTest));
 }
 
 TEST_F(ClippingNodeTest, EightNestedLevelsClipAndANinthDrawsUnclippedWithinThem)
@@ -139,20 +140,30 @@ TEST_F(ClippingNodeTest, EightNestedLevelsClipAndANinthDrawsUnclippedWithinThem)
 
 namespace {
 
-TEST_F(ClippingNodeTest, AStencilThatHoldsTheNodeDoesNotDrawItForever)
+// A stencil that is the node or holds it would be entered and drawn forever: it is refused and
+// the node keeps its stencil. One let go no longer counts, so it may then hold the node.
+TEST_F(ClippingNodeTest, AStencilThatHoldsTheNodeIsRefusedUntilLetGo)
 {
     CCClippingNode* clip = clippedRed(64, 64, 40);
+    CCNode* stencil = clip->getStencil();
     clip->setStencil(clip);
-    clip->visit();
+    EXPECT_EQ(clip->getStencil(), stencil);
     CCNode* parent = CCNode::create();
     CCClippingNode* inner = clippedRed(64, 64, 40);
     parent->addChild(inner);
     inner->setStencil(parent);
+    EXPECT_NE(inner->getStencil(), parent);
     parent->visit();
+    EXPECT_TRUE(isColour(pixelAt(64, 64), 255, 0, 0));
+    EXPECT_TRUE(isColour(pixelAt(40, 64), 0, 0, 0));
     EXPECT_EQ(CCClippingNode::currentLayer(), -1);
     EXPECT_FALSE(glIsEnabled(GL_STENCIL_TEST));
-    clip->setStencil(nullptr);  // break the cycle of references
-    inner->setStencil(nullptr);
+
+    stencil->retain();
+    clip->setStencil(nullptr);
+    stencil->addChild(clip);
+    EXPECT_EQ(clip->getParent(), stencil);
+    stencil->release();
 }
 
 } // namespace
