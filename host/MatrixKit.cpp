@@ -1,8 +1,10 @@
 // Matrix and vector arithmetic and the per-mode matrix stacks of the matrix kit.
 #include "host/MatrixKit.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 #include <vector>
 
 namespace host {
@@ -323,10 +325,16 @@ constexpr size_t kReservedDepth = 32;
 // The room a stack keeps once popped back: a tree at the depth bound fits in it, so only
 // pushes nothing popped give their memory back.
 constexpr size_t kKeptDepth = 4096;
+// The most matrices a stack holds: a scene at the node-tree depth bound (1,024 levels) pushes
+// once a level and a few times more for captures and grids, far below this. A push past it
+// is refused, and the pop that matches it then does nothing, so pushes and pops stay paired.
+constexpr size_t kMaxDepth = 16384;
 
 struct Stacks
 {
     std::vector<kmMat4> modes[3];
+    size_t refused[3] = {}; // pushes refused at kMaxDepth that no pop has matched yet
+    bool anyRefused = false;
     int current = 0;
 
     Stacks() { reset(); }
@@ -336,6 +344,8 @@ struct Stacks
         kmMat4Identity(&identity);
         for (auto& stack : modes)
             restart(stack, identity);
+        std::fill(std::begin(refused), std::end(refused), 0);
+        anyRefused = false;
         current = 0;
     }
     // The stack holds `bottom` alone afterwards, in freshly reserved storage.
@@ -379,15 +389,24 @@ void kmGLMatrixMode(unsigned int mode)
 
 void kmGLPushMatrix()
 {
-    auto& stack = stacks().modes[stacks().current];
+    Stacks& all = stacks();
+    auto& stack = all.modes[all.current];
+    if (stack.size() >= kMaxDepth) {
+        ++all.refused[all.current];
+        all.anyRefused = true;
+        return;
+    }
     const kmMat4 top = stack.back(); // copy first: push_back may reallocate
     stack.push_back(top);
 }
 
 void kmGLPopMatrix()
 {
-    auto& stack = stacks().modes[stacks().current];
-    if (stack.size() > 1)
+    Stacks& all = stacks();
+    auto& stack = all.modes[all.current];
+    if (all.refused[all.current] > 0)
+        --all.refused[all.current];
+    else if (stack.size() > 1)
         stack.pop_back();
 }
 
@@ -447,11 +466,18 @@ unsigned int kmGLStackDepth(unsigned int mode)
     return index < 0 ? 0u : static_cast<unsigned int>(stacks().modes[index].size());
 }
 
+bool kmGLPushesRefused()
+{
+    return stacks().anyRefused;
+}
+
 bool kmGLPopToBottom()
 {
     Stacks& all = stacks();
-    bool undone = all.current != 0;
+    bool undone = all.current != 0 || all.anyRefused;
     all.current = 0;
+    std::fill(std::begin(all.refused), std::end(all.refused), 0);
+    all.anyRefused = false;
     for (auto& stack : all.modes) {
         if (stack.size() == 1)
             continue;

@@ -81,6 +81,8 @@ constexpr unsigned int KM_GL_TEXTURE = 0x1702;
 
 // Selects the stack the other calls work on; an unknown mode is ignored.
 void kmGLMatrixMode(unsigned int mode);
+// A push past a stack's depth cap (far above what any scene uses) is refused, and the pop
+// that matches it does nothing; kmGLPushesRefused tells.
 void kmGLPushMatrix();
 // Popping the last matrix of a stack is ignored: a stack never becomes empty.
 void kmGLPopMatrix();
@@ -98,8 +100,11 @@ void kmGLGetMatrix(unsigned int mode, kmMat4* out);
 void kmGLFreeAll();
 // How many matrices the given mode's stack holds (0 for an unknown mode).
 unsigned int kmGLStackDepth(unsigned int mode);
+// Whether a push was refused at a stack's depth cap since the stacks were last put back.
+bool kmGLPushesRefused();
 // Drops every stack back to its bottom matrix, which stays as it is, gives back the room
-// pushes left behind, and selects the model-view mode. True when there was anything to undo.
+// pushes left behind, forgets refused pushes, and selects the model-view mode. True when
+// there was anything to undo.
 bool kmGLPopToBottom();
 
 } // namespace host
@@ -117,6 +122,7 @@ using host::kmGLMatrixMode;
 using host::kmGLMultMatrix;
 using host::kmGLPopMatrix;
 using host::kmGLPopToBottom;
+using host::kmGLPushesRefused;
 using host::kmGLPushMatrix;
 using host::kmGLRotatef;
 using host::kmGLScalef;

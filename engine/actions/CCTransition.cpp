@@ -87,13 +87,14 @@ bool CCTransitionScene::initTransition(float duration, CCScene* scene)
     if (!scene || scene == director->getRunningScene() || !CCScene::init())
         return false;
     m_fDuration = ccSaneTransitionDuration(duration);
-    scene->retain();
-    m_pInScene = scene;
     CCScene* out = director->getRunningScene();
     if (!out)
         out = CCScene::create();
-    if (!out)
+    if (!out || !linkNode(nullptr, scene, "Transition: the incoming scene") ||
+        !linkNode(nullptr, out, "Transition: the outgoing scene"))
         return false;
+    scene->retain();
+    m_pInScene = scene;
     out->retain();
     m_pOutScene = out;
     orderScenes();

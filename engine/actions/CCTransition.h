@@ -32,7 +32,8 @@ class CCTransitionScene : public CCScene
   public:
     ~CCTransitionScene() override;
 
-    // Null when the scene is null or the transition cannot be set up (no director).
+    // Null when the scene is null or the transition cannot be set up (no director), or when
+    // a chain of transitions through each other's scenes would pass kCCMaxTreeDepth.
     static CCTransitionScene* create(float duration, CCScene* scene);
     virtual bool initTransition(float duration, CCScene* scene);
     virtual void orderScenes() { m_bIsInSceneOnTop = true; }

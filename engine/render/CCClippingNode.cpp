@@ -104,7 +104,7 @@ bool CCClippingNode::init(CCNode* stencil)
     m_bInverted = false;
     if (s_stencilBits < 0)
         s_stencilBits = windowStencilBits();
-    return true;
+    return m_pStencil == stencil;
 }
 
 int CCClippingNode::stencilBits()
@@ -119,7 +119,7 @@ int CCClippingNode::currentLayer()
 
 void CCClippingNode::setStencil(CCNode* stencil)
 {
-    if (stencil == m_pStencil)
+    if (stencil == m_pStencil || !linkNode(m_pStencil, stencil, "ClippingNode: the stencil"))
         return;
     if (stencil)
         stencil->retain();
@@ -171,9 +171,6 @@ void CCClippingNode::visit()
         CCNode::visit(); // every bit is taken by the enclosing nodes
         return;
     }
-    // A stencil that contains this node (itself or an ancestor) would draw it again forever.
-    if (m_bVisitingStencil)
-        return;
     visitClipped();
 }
 
@@ -212,9 +209,7 @@ void CCClippingNode::visitClipped()
     }
     kmGLPushMatrix();
     transform();
-    m_bVisitingStencil = true;
     m_pStencil->visit();
-    m_bVisitingStencil = false;
     kmGLPopMatrix();
     glDepthMask(saved.depthWriteMask);
 

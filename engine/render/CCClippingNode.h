@@ -26,6 +26,8 @@ class CCClippingNode : public CCNodeRGBA
     void visit() override;
 
     CCNode* getStencil() const { return m_pStencil; }
+    // Refuses, with a log line, a stencil that is this node or holds it, or that would leave
+    // a chain of nodes drawn through each other deeper than kCCMaxTreeDepth.
     void setStencil(CCNode* stencil);
     float getAlphaThreshold() const { return m_fAlphaThreshold; }
     void setAlphaThreshold(float threshold) { m_fAlphaThreshold = threshold; }
@@ -43,7 +45,6 @@ class CCClippingNode : public CCNodeRGBA
     CCNode* m_pStencil = nullptr;
     float m_fAlphaThreshold = 1;
     bool m_bInverted = false;
-    bool m_bVisitingStencil = false;
 };
 
 } // namespace engine

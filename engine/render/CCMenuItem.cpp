@@ -131,7 +131,7 @@ bool CCMenuItemLabel::initWithLabelNode(CCNode* label, CCObject* listener, SEL_M
 
 void CCMenuItemLabel::setLabel(CCNode* label)
 {
-    if (label == m_pLabel)
+    if (label == m_pLabel || (label && !canAdoptChild(label)))
         return;
     if (label) {
         addChild(label);
@@ -322,6 +322,8 @@ bool CCMenuItemSprite::initWithImages(CCNode* normal, CCNode* selected, CCNode* 
 
 void CCMenuItemSprite::replaceImage(RetainedRef<CCNode>& slot, CCNode* image, int tag)
 {
+    if (image && !canAdoptChild(image))
+        return;
     if (image) {
         addChild(image, 0, tag);
         image->setAnchorPoint(CCPoint(0, 0));
@@ -470,8 +472,7 @@ bool CCMenuItemToggle::initWithFirstItem(CCMenuItem* item)
 {
     initWithListener(nullptr, nullptr);
     setSubItems(CCArray::create());
-    if (item)
-        m_pSubItems->addObject(item);
+    addSubItem(item);
     m_uSelectedIndex = 0xFFFFFFFF;
     setSelectedIndex(0);
     setCascadeColorEnabled(true);
@@ -479,19 +480,28 @@ bool CCMenuItemToggle::initWithFirstItem(CCMenuItem* item)
     return true;
 }
 
+// The toggle selects, activates and enables its sub-items itself, so each is kept as a link.
 void CCMenuItemToggle::addSubItem(CCMenuItem* item)
 {
-    if (item)
+    if (item && m_pSubItems && linkNode(nullptr, item, "MenuItemToggle: a sub-item"))
         m_pSubItems->addObject(item);
 }
 
 void CCMenuItemToggle::setSubItems(CCArray* items)
 {
-    if (items)
-        items->retain();
-    if (m_pSubItems)
-        m_pSubItems->release();
-    m_pSubItems = items;
+    CCArray* old = m_pSubItems;
+    m_pSubItems = nullptr;
+    if (items) {
+        m_pSubItems = new CCArray();
+        m_pSubItems->initWithReservedCapacity(items->count());
+        for (unsigned int i = 0; i < items->count(); ++i)
+            addSubItem(static_cast<CCMenuItem*>(items->objectAtIndex(i)));
+    }
+    if (!old)
+        return;
+    for (unsigned int i = 0; i < old->count(); ++i)
+        unlinkNode(static_cast<CCNode*>(old->objectAtIndex(i)));
+    old->release();
 }
 
 CCMenuItem* CCMenuItemToggle::selectedItem()

@@ -67,6 +67,7 @@ class CCMenuItemLabel : public CCMenuItem
     virtual const ccColor3B& getDisabledColor() { return m_tDisabledColor; }
     virtual void setDisabledColor(const ccColor3B& color) { m_tDisabledColor = color; }
     virtual CCNode* getLabel() { return m_pLabel; }
+    // Refused, with addChild's log line, for a label the item cannot adopt as a child.
     virtual void setLabel(CCNode* label);
 
     // The label's text (through its label interface); the item takes the label's size.
@@ -125,6 +126,7 @@ class CCMenuItemSprite : public CCMenuItem
     void unselected() override;
     void setEnabled(bool enabled) override;
 
+    // An image the item cannot adopt as a child is refused, with addChild's log line.
     virtual CCNode* getNormalImage() { return m_pNormalImage; }
     virtual void setNormalImage(CCNode* image);
     virtual CCNode* getSelectedImage() { return m_pSelectedImage; }
@@ -168,6 +170,8 @@ class CCMenuItemToggle : public CCMenuItem
     ~CCMenuItemToggle() override;
 
     bool initWithFirstItem(CCMenuItem* item);
+    // A sub-item that is this toggle or holds it, or lies too deep, is left out with a log
+    // line (see linkNode); setSubItems keeps a copy of the list without such items.
     void addSubItem(CCMenuItem* item);
     // The current sub-item, or null without sub-items.
     CCMenuItem* selectedItem();

@@ -54,7 +54,7 @@ bool CCProgressTimer::initWithSprite(CCSprite* sprite)
     setBarChangeRate(CCPoint(1, 1));
     setSprite(sprite);
     setShaderProgram(CCShaderCache::sharedShaderCache()->programForKey(kCCShader_PositionTextureColor));
-    return true;
+    return m_pSprite == sprite;
 }
 
 void CCProgressTimer::setPercentage(float percentage)
@@ -67,7 +67,7 @@ void CCProgressTimer::setPercentage(float percentage)
 
 void CCProgressTimer::setSprite(CCSprite* sprite)
 {
-    if (!sprite || sprite == m_pSprite)
+    if (!sprite || sprite == m_pSprite || !linkNode(m_pSprite, sprite, "ProgressTimer: the sprite"))
         return;
     sprite->retain();
     if (m_pSprite)

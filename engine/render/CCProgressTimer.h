@@ -48,7 +48,8 @@ class CCProgressTimer : public CCNodeRGBA
     // Clamped to 0 … 100; rebuilds the vertices when the value changes.
     void setPercentage(float percentage);
     CCSprite* getSprite() const { return m_pSprite; }
-    // A null sprite is refused.
+    // A null sprite is refused, and so is one that holds this node or would leave a chain
+    // of nodes drawn through each other deeper than kCCMaxTreeDepth (with a log line).
     void setSprite(CCSprite* sprite);
     // Discards the vertices when the flag changes, so the display is rebuilt.
     void setReverseProgress(bool reverse);

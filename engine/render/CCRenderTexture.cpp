@@ -147,7 +147,7 @@ bool CCRenderTexture::initWithPixelSize(int w, int h, CCTexture2DPixelFormat for
 
 void CCRenderTexture::setSprite(CCSprite* sprite)
 {
-    if (sprite == m_pSprite)
+    if (sprite == m_pSprite || !linkNode(m_pSprite, sprite, "RenderTexture: the sprite"))
         return;
     if (sprite)
         sprite->retain();
@@ -341,17 +341,14 @@ bool CCRenderTexture::saveToFile(const char* fileName, tCCImageFormat)
 
 void CCRenderTexture::visit()
 {
-    // A sprite that holds this node among its descendants would show it again forever.
-    if (!m_bVisible || m_bVisiting)
+    if (!m_bVisible)
         return;
-    m_bVisiting = true;
     kmGLPushMatrix();
     transform();
     if (m_pSprite)
         m_pSprite->visit();
     draw();
     kmGLPopMatrix();
-    m_bVisiting = false;
     m_uOrderOfArrival = 0;
 }
 

@@ -78,7 +78,6 @@ class CCRenderTexture : public CCNode
     GLuint m_uDepthRenderBuffer = 0;
     CCTexture2D* m_pTexture = nullptr;
     CCTexture2DPixelFormat m_ePixelFormat = kCCTexture2DPixelFormat_RGBA8888;
-    bool m_bVisiting = false;
 };
 
 } // namespace engine

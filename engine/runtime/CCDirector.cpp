@@ -448,6 +448,10 @@ void closeLeftOpenCaptures()
 // changed on top of them would move the whole scene: each frame draws from the stacks' bottoms.
 void popLeftOpenMatrices()
 {
+    static bool reportedCap = false;
+    reportOnce(kmGLPushesRefused(), reportedCap,
+               "Director: a matrix stack reached its depth cap; the pushes past it were ignored, and so were the "
+               "pops that matched them");
     static bool reported = false;
     reportOnce(kmGLPopToBottom(), reported,
                "Director: matrices were pushed and never popped, or another matrix mode was left current; the "

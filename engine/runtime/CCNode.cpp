@@ -1,14 +1,15 @@
 // CCNode: children, life cycle, scheduling, actions, transforms and space conversion.
 #include "engine/runtime/CCNode.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/actions/CCActionManager.h"
 #include "engine/base/CCArray.h"
 #include "engine/base/CCLog.h"
 #include "engine/base/CCString.h"
+#include "engine/base/ccLongestPath.h"
 #include "engine/base/ccTreeDepth.h"
-#include "engine/base/ccTreeLoop.h"
 #include "engine/render/CCGLProgram.h"
 #include "engine/render/CCGrid.h"
 #include "engine/render/CCSpriteRun.h"
@@ -90,6 +91,8 @@ CCNode::~CCNode()
         m_pShaderProgram->release();
     if (m_pUserObject)
         m_pUserObject->release();
+    while (!m_links.empty())
+        unlinkNode(m_links.back());
     CCObject* child = nullptr;
     CCARRAY_FOREACH(m_pChildren, child)
     {
@@ -443,8 +446,6 @@ void CCNode::addChild(CCNode* child, int z)
     addChild(child, z, child ? child->m_nTag : kCCNodeTagInvalid);
 }
 
-// Besides the refusals the header names, a subtree that would leave the tree deeper than
-// kCCMaxTreeDepth: every walk over the tree recurses once a level.
 bool CCNode::canAdoptChild(const CCNode* child) const
 {
     if (!child) {
@@ -455,17 +456,107 @@ bool CCNode::canAdoptChild(const CCNode* child) const
         CCLogMessage("Node: the child already has a parent; remove it from there first");
         return false;
     }
-    const auto parentOf = [](const CCNode* node) { return node->m_pParent; };
-    const auto childrenOf = [](const CCNode* node) { return node->m_pChildren; };
-    if (ccWouldCloseLoop(this, child, parentOf, childrenOf)) {
+    switch (placementOf(child)) {
+    case Placement::kLoop:
         CCLogMessage("Node: a node cannot be a child of itself or of its own descendant");
         return false;
-    }
-    if (!ccFitsTreeDepth(this, child, parentOf, childrenOf)) {
+    case Placement::kTooDeep:
         CCLogMessage("Node: a child is refused: the tree would be more than %u levels deep", kCCMaxTreeDepth);
         return false;
+    case Placement::kFits:
+        return true;
     }
     return true;
+}
+
+bool CCNode::canLinkNode(const CCNode* node, const char* what) const
+{
+    switch (placementOf(node)) {
+    case Placement::kLoop:
+        CCLogMessage("%s is refused: it is this node or holds it, so it would draw itself forever", what);
+        return false;
+    case Placement::kTooDeep:
+        CCLogMessage("%s is refused: the nodes drawn through it would be more than %u levels deep", what,
+                     kCCMaxTreeDepth);
+        return false;
+    case Placement::kFits:
+        return true;
+    }
+    return true;
+}
+
+bool CCNode::linkNode(CCNode* old, CCNode* node, const char* what)
+{
+    if (node == old)
+        return true;
+    if (node) {
+        if (!canLinkNode(node, what))
+            return false;
+        node->retain();
+        m_links.push_back(node);
+        node->m_linkers.push_back(this);
+    }
+    if (old)
+        unlinkNode(old);
+    return true;
+}
+
+void CCNode::unlinkNode(CCNode* node)
+{
+    const auto link = std::find(m_links.begin(), m_links.end(), node);
+    if (link == m_links.end())
+        return;
+    m_links.erase(link);
+    node->m_linkers.erase(std::find(node->m_linkers.begin(), node->m_linkers.end(), this));
+    node->release();
+}
+
+// Every walk over the scene graph (life cycle, drawing, colour, destruction) recurses once a
+// level, through child edges and links alike, and a link lets a node lie below several
+// others. `node` fits below this node when the longest chain from a top down to this node
+// and on down from `node` stays within kCCMaxTreeDepth, and `node` is not one of the nodes
+// that chain leads down from. Both walks stop at the bound, so a check costs no more than
+// entering what it walks; a node several ways lead to is walked once.
+CCNode::Placement CCNode::placementOf(const CCNode* node) const
+{
+    const auto waysUp = [](const CCNode* n) { return (n->m_pParent ? 1u : 0u) + n->m_linkers.size(); };
+    // Up from this node: a plain chain first, the general walk from the first node with
+    // several ways up.
+    unsigned int above = 0;
+    const CCNode* up = this;
+    for (; up && waysUp(up) < 2; up = up->m_pParent ? up->m_pParent : (waysUp(up) ? up->m_linkers.front() : nullptr)) {
+        if (up == node)
+            return Placement::kLoop;
+        if (waysUp(up) > 0 && ++above >= kCCMaxTreeDepth)
+            return Placement::kTooDeep;
+    }
+    if (up) {
+        const auto upward = [](const CCNode* n, std::vector<const CCNode*>& out) {
+            if (n->m_pParent)
+                out.push_back(n->m_pParent);
+            out.insert(out.end(), n->m_linkers.begin(), n->m_linkers.end());
+        };
+        const auto severalWaysDown = [](const CCNode* n) {
+            return (n->m_pChildren ? n->m_pChildren->count() : 0) + n->m_links.size() > 1;
+        };
+        const ccLongestPathResult rest = ccLongestPath(up, kCCMaxTreeDepth - 1 - above, node, upward, severalWaysDown);
+        if (rest.reached)
+            return Placement::kLoop;
+        above += rest.edges;
+        if (above >= kCCMaxTreeDepth)
+            return Placement::kTooDeep;
+    }
+    // Down from `node`: the levels it may have below itself.
+    const unsigned int room = kCCMaxTreeDepth - above - 1;
+    const auto downward = [](const CCNode* n, std::vector<const CCNode*>& out) {
+        for (unsigned int i = 0, count = n->m_pChildren ? n->m_pChildren->count() : 0; i < count; ++i)
+            out.push_back(static_cast<const CCNode*>(n->m_pChildren->objectAtIndex(i)));
+        out.insert(out.end(), n->m_links.begin(), n->m_links.end());
+    };
+    const auto severalWaysUp = [&waysUp](const CCNode* n) { return waysUp(n) > 1; };
+    if (ccLongestPath(node, room, static_cast<const CCNode*>(nullptr), downward, severalWaysUp).edges > room)
+        return Placement::kTooDeep;
+    return Placement::kFits;
 }
 
 void CCNode::addChild(CCNode* child, int z, int tag)

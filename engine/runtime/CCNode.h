@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "engine/base/CCAffineTransform.h"
 #include "engine/base/CCGeometry.h"
@@ -95,8 +96,20 @@ class CCNode : public CCObject
     virtual void addChild(CCNode* child, int z);
     virtual void addChild(CCNode* child, int z, int tag);
     // False, with a log line, for a child this node cannot take: none, one that has a parent
-    // already, or this node itself or one of its ancestors (the tree would become a loop).
+    // already, this node itself or one it lies under (the tree would become a loop), or one
+    // that would leave a chain of nodes more than kCCMaxTreeDepth levels deep.
     bool canAdoptChild(const CCNode* child) const;
+    // Keeps `node`, which this node enters, visits, draws or holds without adopting it as a
+    // child (a clipping node's stencil, a transition's scenes, a bone's display), in place of
+    // `old` (null for none): the depth and loop checks walk through such links as through
+    // child edges. False, with a log line beginning with `what`, and nothing changed, when
+    // `node` is this node or one it lies under, or the chain through it would be more than
+    // kCCMaxTreeDepth levels deep. The caller keeps its own reference to `node` as before.
+    bool linkNode(CCNode* old, CCNode* node, const char* what);
+    // The check linkNode makes, with its log line, without linking.
+    bool canLinkNode(const CCNode* node, const char* what) const;
+    // Drops a link linkNode made.
+    void unlinkNode(CCNode* node);
     virtual CCArray* getChildren();
     virtual void setParent(CCNode* parent);
     virtual CCNode* getParent();
@@ -206,6 +219,18 @@ class CCNode : public CCObject
     void updateAnchorPointInPoints();
     void sendScriptNodeEvent(int event);
     void exitChild(CCNode* child, bool cleanup);
+    // Points `part`, a RetainedRef to a node this one draws or holds besides its children,
+    // at `node` when linkNode takes it; false, with linkNode's log line, when it does not.
+    template <class Ref, class T> bool setLinkedPart(Ref& part, T* node, const char* what)
+    {
+        if (!linkNode(part, node, what))
+            return false;
+        part = node;
+        return true;
+    }
+    // Whether `node` can lie one level below this node (see canAdoptChild, linkNode).
+    enum class Placement { kFits, kLoop, kTooDeep };
+    Placement placementOf(const CCNode* node) const;
 
     float m_fRotationX = 0.f;
     float m_fRotationY = 0.f;
@@ -245,7 +270,9 @@ class CCNode : public CCObject
     int m_nUpdateScriptHandler = 0;
     int m_nScriptKind = 0;
     CCComponentContainer* m_pComponentContainer = nullptr;
-    bool m_bLeavingParent = false; // set while the parent sends this node its exit events
+    bool m_bLeavingParent = false;  // set while the parent sends this node its exit events
+    std::vector<CCNode*> m_links;   // retained; see linkNode
+    std::vector<CCNode*> m_linkers; // the nodes that link this one, each once a link
 };
 
 } // namespace engine

@@ -81,14 +81,20 @@ void CCBone::setArmature(CCArmature* armature)
     }
 }
 
+// A manager shows its displays through the bone it was made for (the depth and loop checks
+// see them there): under another bone they would be drawn where no check looked.
 void CCBone::setDisplayManager(CCDisplayManager* manager)
 {
+    if (manager && manager->getBone() != this) {
+        CCLogMessage("Armature: bone %s is refused a display manager made for another bone", m_name.c_str());
+        return;
+    }
     m_displayManager = manager;
 }
 
 void CCBone::setChildArmature(CCArmature* armature)
 {
-    if (m_childArmature == armature)
+    if (m_childArmature == armature || !linkNode(m_childArmature, armature, "Armature: a bone's child armature"))
         return;
     if (!armature && m_childArmature)
         m_childArmature->setParentBone(nullptr);

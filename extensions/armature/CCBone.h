@@ -73,8 +73,10 @@ class CCBone : public CCNodeRGBA
     virtual CCArmature* getArmature() { return m_armature; }
     virtual void setArmature(CCArmature* armature);
     virtual CCArmature* getChildArmature() { return m_childArmature; }
+    // Refused, with a log line, when the armature holds this bone or would lie too deep.
     virtual void setChildArmature(CCArmature* armature);
     virtual CCDisplayManager* getDisplayManager() { return m_displayManager; }
+    // Refused, with a log line, for a manager made for another bone.
     virtual void setDisplayManager(CCDisplayManager* manager);
     virtual bool getIgnoreMovementBoneData() { return m_ignoreMovementBoneData; }
     virtual void setIgnoreMovementBoneData(bool ignore) { m_ignoreMovementBoneData = ignore; }

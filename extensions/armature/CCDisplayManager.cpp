@@ -81,6 +81,10 @@ void CCDisplayManager::addDisplay(CCDisplayData* displayData, int index)
 
 void CCDisplayManager::addDisplay(CCNode* display, int index)
 {
+    // The armature draws the display through the bone: one that holds the bone, such as the
+    // armature itself, would draw itself forever.
+    if (display && !m_bone->canLinkNode(display, "Armature: a bone's display"))
+        return;
     CCDecorativeDisplay* entry = entryForIndex(index);
     CCDisplayData* record = nullptr;
     if (auto* skin = dynamic_cast<CCSkin*>(display)) {
@@ -146,6 +150,10 @@ void CCDisplayManager::changeDisplayByIndex(int index, bool force)
 
 void CCDisplayManager::setCurrentDecorativeDisplay(CCDecorativeDisplay* display)
 {
+    // What the bone's tree has become since the display was added may refuse it now.
+    CCNode* shown = display ? display->getDisplay() : nullptr;
+    if (shown && shown != m_displayRenderNode && !m_bone->linkNode(nullptr, shown, "Armature: a bone's display"))
+        display = nullptr;
     if (m_currentDecoDisplay && m_currentDecoDisplay->getColliderDetector())
         m_currentDecoDisplay->getColliderDetector()->setActive(false);
     m_currentDecoDisplay = display;
@@ -154,7 +162,9 @@ void CCDisplayManager::setCurrentDecorativeDisplay(CCDecorativeDisplay* display)
 
     if (m_displayRenderNode && m_displayRenderNode->isRunning())
         m_displayRenderNode->onExit();
-    m_displayRenderNode = display ? display->getDisplay() : nullptr;
+    if (m_displayRenderNode != shown)
+        m_bone->unlinkNode(m_displayRenderNode);
+    m_displayRenderNode = display ? shown : nullptr;
     if (!m_displayRenderNode) {
         m_displayType = DISPLAY_NONE;
         return;

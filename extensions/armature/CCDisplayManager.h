@@ -31,6 +31,7 @@ class CCDisplayManager : public CCObject
     virtual CCDecorativeDisplay* getCurrentDecorativeDisplay() { return m_currentDecoDisplay; }
     virtual CCDecorativeDisplay* getDecorativeDisplayByIndex(int index);
     CCArray* getDecorativeDisplayList() { return m_decoDisplayList; }
+    CCBone* getBone() const { return m_bone; }
     CCNode* getDisplayRenderNode() { return m_displayRenderNode; }
     int getDisplayRenderNodeType() { return m_displayType; }
     int getCurrentDisplayIndex() { return m_displayIndex; }

@@ -35,23 +35,23 @@ void CCControlSwitchSprite::setMaskTexture(CCTexture2D* texture)
 }
 void CCControlSwitchSprite::setOnSprite(CCSprite* sprite)
 {
-    m_onSprite = sprite;
+    setLinkedPart(m_onSprite, sprite, "ControlSwitch: the on sprite");
 }
 void CCControlSwitchSprite::setOffSprite(CCSprite* sprite)
 {
-    m_offSprite = sprite;
+    setLinkedPart(m_offSprite, sprite, "ControlSwitch: the off sprite");
 }
 void CCControlSwitchSprite::setThumbSprite(CCSprite* sprite)
 {
-    m_thumbSprite = sprite;
+    setLinkedPart(m_thumbSprite, sprite, "ControlSwitch: the thumb sprite");
 }
 void CCControlSwitchSprite::setOnLabel(CCLabelTTF* label)
 {
-    m_onLabel = label;
+    setLinkedPart(m_onLabel, label, "ControlSwitch: the on label");
 }
 void CCControlSwitchSprite::setOffLabel(CCLabelTTF* label)
 {
-    m_offLabel = label;
+    setLinkedPart(m_offLabel, label, "ControlSwitch: the off label");
 }
 
 bool CCControlSwitchSprite::initWithMaskSprite(CCSprite* maskSprite, CCSprite* onSprite, CCSprite* offSprite,
@@ -69,6 +69,9 @@ bool CCControlSwitchSprite::initWithMaskSprite(CCSprite* maskSprite, CCSprite* o
     setThumbSprite(thumbSprite);
     setOnLabel(onLabel);
     setOffLabel(offLabel);
+    if (m_onSprite != onSprite || m_offSprite != offSprite || m_thumbSprite != thumbSprite || m_onLabel != onLabel ||
+        m_offLabel != offLabel)
+        return false;
     addChild(m_thumbSprite);
     setMaskTexture(maskSprite->getTexture());
 

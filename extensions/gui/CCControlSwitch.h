@@ -38,6 +38,8 @@ class CCControlSwitchSprite : public CCSprite, public CCActionTweenDelegate
     void setOffPosition(float position) { m_offPosition = position; }
     CCTexture2D* getMaskTexture() { return m_maskTexture; }
     void setMaskTexture(CCTexture2D* texture);
+    // The parts are drawn into the strip without being children: each is kept through
+    // linkNode, which refuses (with a log line) one that holds this sprite or lies too deep.
     CCSprite* getOnSprite() { return m_onSprite; }
     void setOnSprite(CCSprite* sprite);
     CCSprite* getOffSprite() { return m_offSprite; }

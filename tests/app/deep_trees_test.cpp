@@ -1,6 +1,8 @@
 // Trees a script makes 100,000 levels deep, run in the client: the scene graph from either end,
-// the widget tree and an armature's bones. Each level past the depth bound is refused with a
-// log line, the scene runs its frames and the client exits normally, still drawing.
+// the widget tree and an armature's bones, and chains and loops through the nodes a node draws
+// without holding them as children (clipping stencils, a bone's display, a transition's scene).
+// Each level past the depth bound, and each link that would close a loop, is refused with a
+// log line; the scene runs its frames and the client exits normally, still drawing.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -86,6 +88,75 @@ check("bound", armature:getBone("b1025") ~= nil and armature:getBone("b1026") ==
     and armature:getBone("b1027"):getParentBone() == nil)
 )lua",
      "the bone tree would be more than 1024 levels deep", false},
+    {"StencilChain", R"lua(
+local clips = {}
+for i = 1, 100000 do clips[i] = CCClippingNode:create() end
+scene:addChild(clips[1])
+for i = 1, 99999 do clips[i]:setStencil(clips[i + 1]) end
+-- clips[k] lies k levels below the scene.
+check("bound", clips[1023]:getStencil() == clips[1024] and clips[1024]:getStencil() == nil
+    and clips[1025]:getStencil() == clips[1026])
+)lua",
+     "ClippingNode: the stencil is refused: the nodes drawn through it would be more than 1024 levels deep", false},
+    {"StencilsAddingUp", R"lua(
+-- Each stencil is a 600-level chain; a clipping node hung at the bottom of one takes the next.
+local function chain()
+  local top = CCNode:create()
+  local bottom = top
+  for i = 2, 600 do local n = CCNode:create() bottom:addChild(n) bottom = n end
+  return top, bottom
+end
+local first = CCClippingNode:create()
+scene:addChild(first)
+local top, bottom = chain()
+first:setStencil(top)
+local second = CCClippingNode:create()
+bottom:addChild(second)
+local nextTop = chain()
+second:setStencil(nextTop)
+check("bound", first:getStencil() == top and second:getParent() == bottom and second:getStencil() == nil)
+)lua",
+     "ClippingNode: the stencil is refused: the nodes drawn through it would be more than 1024 levels deep", false},
+    {"StencilLoops", R"lua(
+local itself = CCClippingNode:create()
+itself:setStencil(itself)
+local a, b = CCClippingNode:create(), CCClippingNode:create()
+a:setStencil(b)
+b:setStencil(a)
+local holder, held = CCNode:create(), CCClippingNode:create()
+holder:addChild(held)
+held:setStencil(holder)
+scene:addChild(itself)
+scene:addChild(a)
+scene:addChild(holder)
+check("bound", itself:getStencil() == nil and a:getStencil() == b and b:getStencil() == nil
+    and held:getStencil() == nil)
+)lua",
+     "ClippingNode: the stencil is refused: it is this node or holds it", false},
+    {"BoneDisplayIsItsArmature", R"lua(
+local armature = CCArmature:create("")
+local bone = CCBone:create("b")
+armature:addBone(bone, "")
+bone:addDisplay(armature, 0)
+bone:changeDisplayByIndex(0, true)
+local holder = CCNode:create()
+holder:addChild(armature)
+bone:addDisplay(holder, 1)
+bone:changeDisplayByIndex(1, true)
+scene:addChild(holder)
+check("bound", bone:getDisplayRenderNode() == nil)
+)lua",
+     "Armature: a bone's display is refused: it is this node or holds it", false},
+    {"TransitionChain", R"lua(
+local refused = 0
+for i = 1, 100000 do
+  local t = CCTransitionScene:create(1, scene)
+  if t then scene = t else refused = refused + 1 end
+end
+check("bound", refused > 0 and refused < 100000 - 1000, refused)
+)lua",
+     "Transition: the incoming scene is refused: the nodes drawn through it would be more than 1024 levels deep",
+     false},
 };
 
 // Names the case in test listings (instead of the record's bytes).

@@ -244,6 +244,37 @@ TEST_F(LuaArmature, BoneTreesStayTreesWithinTheDepthBound)
     EXPECT_EQ(eval("c:getParentBone():getName()"), "a");
 }
 
+// The armature draws and enters a bone's display and child armature through the bone: one
+// that holds the bone would draw itself forever, and a manager made for another bone would
+// show its displays where no check looked. Each is refused with a log line.
+TEST_F(LuaArmature, ABoneTakesNoDisplayChildArmatureOrManagerThatLeadsBackToIt)
+{
+    ok("body = arm:getBone('body'); holder = CCNode:create(); holder:retain(); holder:addChild(arm)"
+       "; other = CCDisplayManager:create(CCBone:create('other'))");
+    const struct
+    {
+        const char* call;
+        const char* kept; // true when the call changed nothing
+        const char* log;
+    } refusals[] = {
+        {"body:addDisplay(arm, 0); body:changeDisplayByIndex(0, true)", "body:getDisplayRenderNode() ~= arm",
+         "Armature: a bone's display is refused: it is this node or holds it"},
+        {"body:addDisplay(holder, 0); body:changeDisplayByIndex(0, true)", "body:getDisplayRenderNode() ~= holder",
+         "Armature: a bone's display is refused: it is this node or holds it"},
+        {"body:setChildArmature(arm)", "body:getChildArmature() == nil",
+         "Armature: a bone's child armature is refused: it is this node or holds it"},
+        {"body:setDisplayManager(other)", "body:getDisplayManager() ~= other",
+         "Armature: bone body is refused a display manager made for another bone"},
+    };
+    for (const auto& refusal : refusals) {
+        testing::internal::CaptureStdout();
+        ok(refusal.call);
+        EXPECT_NE(testing::internal::GetCapturedStdout().find(refusal.log), std::string::npos) << refusal.call;
+        EXPECT_EQ(eval(refusal.kept), "true") << refusal.call;
+    }
+    ok("step(3); holder:visit(); holder:removeAllChildrenWithCleanup(true); holder:release()");
+}
+
 TEST_F(LuaArmature, AnArmatureThatLeftItsSceneLeavesDeadUserdata)
 {
     ok("parent = CCNode:create(); parent:retain(); gone = CCArmature:create('fixture')"

@@ -161,6 +161,45 @@ TEST_F(RenderNodeBindings, MatricesAScriptLeavesPushedArePutBackEachFrame)
     ASSERT_EQ(run("CCDirector:sharedDirector():getScheduler():unscheduleScriptEntry(leaky)"), "");
 }
 
+// Two million pushes in one frame, as a runaway script loop makes them: the stack stops at its
+// cap, the matching pops take back the refused pushes first so the matrix under them comes
+// back as it was, and the next frame draws the scene in place with one log line.
+TEST_F(RenderNodeBindings, PushesPastTheStackCapAreRefusedAndPairedWithTheirPops)
+{
+    ASSERT_EQ(run("scene = CCScene:create(); scene:addChild(CCLayerColor:create(ccc4(0, 0, 255, 255)))"
+                  "; square = CCLayerColor:create(ccc4(255, 0, 0, 255), 100, 100); square:setPosition(ccp(270, 430))"
+                  "; scene:addChild(square); CCDirector:sharedDirector():runWithScene(scene)"),
+              "");
+    luascene::drawFrame();
+    host::kmMat4 before;
+    kmGLGetMatrix(host::KM_GL_MODELVIEW, &before);
+    const unsigned int bottom = kmGLStackDepth(host::KM_GL_MODELVIEW);
+    ASSERT_EQ(run("for i = 1, 2000000 do kmGLPushMatrix() end; kmGLTranslatef(200, 0, 0)"), "");
+    const unsigned int capped = kmGLStackDepth(host::KM_GL_MODELVIEW);
+    EXPECT_GT(capped, 4096u) << "deep enough for any scene";
+    EXPECT_LE(capped, 65536u) << "two million pushes do not all stay";
+    EXPECT_TRUE(kmGLPushesRefused());
+    ASSERT_EQ(run("for i = 1, 2000000 do kmGLPopMatrix() end"), "");
+    EXPECT_EQ(kmGLStackDepth(host::KM_GL_MODELVIEW), bottom);
+    host::kmMat4 after;
+    kmGLGetMatrix(host::KM_GL_MODELVIEW, &after);
+    EXPECT_TRUE(host::kmMat4AreEqual(&before, &after)) << "the translation went with the last pushed matrix";
+
+    ASSERT_EQ(run("for i = 1, 2000000 do kmGLPushMatrix() end"), "");
+    testing::internal::CaptureStdout();
+    luascene::drawFrame();
+    luascene::drawFrame();
+    const std::string log = testing::internal::GetCapturedStdout();
+    const int y = luascene::kLetterbox + 480;
+    EXPECT_EQ(luascene::surfacePixel(320, y), (std::vector<uint8_t>{255, 0, 0, 255})) << "the square in place";
+    EXPECT_EQ(kmGLStackDepth(host::KM_GL_MODELVIEW), 1u);
+    EXPECT_FALSE(kmGLPushesRefused());
+    const std::string line = "a matrix stack reached its depth cap";
+    const size_t first = log.find(line);
+    EXPECT_NE(first, std::string::npos) << log;
+    EXPECT_EQ(log.find(line, first + 1), std::string::npos) << "logged once";
+}
+
 TEST_F(RenderNodeBindings, ViewColourProtocolAndFileUtilities)
 {
     ASSERT_EQ(run("v = CCEGLView:sharedOpenGLView(); v:setDesignResolutionSize(640, 960, 2.7)"), "");

@@ -218,6 +218,42 @@ TEST_F(ScriptRefusals, MenuItemsKeepTheImagesAndLabelsScriptsTakeOutOfThem)
     ASSERT_EQ(run("menu:release()"), "");
 }
 
+// Nodes a node draws, selects or holds without adopting them as children: one that is the
+// node or holds it is refused with a log line, and the node keeps what it had and draws.
+TEST_F(ScriptRefusals, PartsThatWouldLeadBackToTheirNodeAreRefused)
+{
+    ASSERT_EQ(run("holder = CCNode:create(); holder:retain()"), "");
+    const struct
+    {
+        const char* call; // hangs `made` under holder and hands it a node that holds it
+        const char* kept; // true when the call changed nothing
+        const char* log;
+    } refusals[] = {
+        {"sprite = CCSprite:create(); holder:addChild(sprite); made = CCProgressTimer:create(CCSprite:create())"
+         "; sprite:addChild(made); made:setSprite(sprite)",
+         "made:getSprite() ~= sprite", "ProgressTimer: the sprite is refused: it is this node or holds it"},
+        {"made = CCMenuItemSprite:create(CCSprite:create(), CCSprite:create()); holder:addChild(made)"
+         "; made:setNormalImage(holder)",
+         "made:getNormalImage() ~= holder", "Node: a node cannot be a child of itself or of its own descendant"},
+        {"made = CCMenuItemLabel:create(CCLabelTTF:create('x', 'Arial', 12)); holder:addChild(made)"
+         "; made:setLabel(holder)",
+         "made:getLabel() ~= holder", "Node: a node cannot be a child of itself or of its own descendant"},
+        {"made = CCMenuItemToggle:create(CCMenuItemFont:create('a')); holder:addChild(made); made:addSubItem(made)"
+         "; made:setSelectedIndex(1); made:selected(); made:unselected(); made:activate()",
+         "made:getSubItems():count() == 1", "MenuItemToggle: a sub-item is refused: it is this node or holds it"},
+        {"made = CCMenuItemToggle:create(CCMenuItemFont:create('a')); holder:addChild(made)"
+         "; made:setSubItems(CCArray:createWithObject(made)); made:setEnabled(false)",
+         "made:getSubItems():count() == 0", "MenuItemToggle: a sub-item is refused: it is this node or holds it"},
+    };
+    for (const auto& refusal : refusals) {
+        EXPECT_NE(logOf(refusal.call).find(refusal.log), std::string::npos) << refusal.call;
+        EXPECT_EQ(eval(refusal.kept), "true") << refusal.call;
+        ASSERT_EQ(run("made:removeFromParentAndCleanup(true)"), "");
+    }
+    ASSERT_EQ(run("holder:addChild(CCProgressTimer:create(CCSprite:create())); holder:release()"), "");
+    showAndDraw("holder");
+}
+
 TEST_F(ScriptRefusals, NodeHeldOnlyByItsSchedulerOrActionManagerSurvivesLosingThem)
 {
     const std::pair<const char*, const char*> cases[] = {

@@ -34,7 +34,8 @@ CCClippingNode* clippedRed(float x, float y, float w)
 }
 
 class ClippingNodeTest : public rendertest::WindowTest
-{};
+{
+};
 
 TEST_F(ClippingNodeTest, RedOnlyInsideTheStencilOrOnlyOutsideWhenInverted)
 {
@@ -96,8 +97,8 @@ TEST_F(ClippingNodeTest, AlphaThresholdLetsOnlyOpaqueStencilPixelsClipIn)
     clip->visit();
     EXPECT_TRUE(isColour(pixelAt(54, 64), 255, 0, 0));
     EXPECT_TRUE(isColour(pixelAt(70, 64), 0, 0, 0));
-    EXPECT_EQ(stencil->getShaderProgram(), CCShaderCache::sharedShaderCache()->programForKey(
-                                               kCCShader_PositionTextureColorAlphaTest));
+    EXPECT_EQ(stencil->getShaderProgram(),
+              CCShaderCache::sharedShaderCache()->programForKey(kCCShader_PositionTextureColorAlphaTest));
 }
 
 TEST_F(ClippingNodeTest, EightNestedLevelsClipAndANinthDrawsUnclippedWithinThem)
@@ -139,20 +140,92 @@ TEST_F(ClippingNodeTest, EightNestedLevelsClipAndANinthDrawsUnclippedWithinThem)
 
 namespace {
 
-TEST_F(ClippingNodeTest, AStencilThatHoldsTheNodeDoesNotDrawItForever)
+// A chain of `levels` nodes under `top`; the bottom one.
+CCNode* chainUnder(CCNode* top, int levels)
+{
+    CCNode* bottom = top;
+    for (int i = 0; i < levels; ++i) {
+        CCNode* next = CCNode::create();
+        bottom->addChild(next);
+        bottom = next;
+    }
+    return bottom;
+}
+
+// Two clipping nodes may share a stencil; what hangs below it is bounded by the deeper one.
+TEST_F(ClippingNodeTest, ASharedStencilLiesAsDeepAsItsDeepestClippingNode)
+{
+    CCNode* root = CCNode::create();
+    CCClippingNode* shallow = CCClippingNode::create();
+    root->addChild(shallow);
+    CCClippingNode* deep = CCClippingNode::create();
+    chainUnder(root, 900)->addChild(deep);
+    CCNode* stencil = CCNode::create();
+    shallow->setStencil(stencil);
+    deep->setStencil(stencil);
+    ASSERT_EQ(shallow->getStencil(), stencil);
+    ASSERT_EQ(deep->getStencil(), stencil); // 902 levels down
+    CCNode* bottom = chainUnder(stencil, 100);
+    int levels = 0;
+    for (CCNode* up = bottom; up != stencil && up; up = up->getParent())
+        ++levels;
+    EXPECT_EQ(levels, 100) << "1,002 levels fit";
+    CCNode* more = CCNode::create();
+    chainUnder(more, 49);
+    bottom->addChild(more);
+    EXPECT_EQ(more->getParent(), nullptr) << "1,002 + 50 levels through the deep one";
+    deep->setStencil(nullptr);
+    bottom->addChild(more);
+    EXPECT_EQ(more->getParent(), bottom) << "through the shallow one alone it fits";
+}
+
+// Two clipping nodes under one node share a stencil 300 levels deep: the stencil is walked once
+// and what it holds counts below either, so the node fits exactly where its deepest level
+// reaches the bound.
+TEST_F(ClippingNodeTest, NodesSharingAStencilBelowThemFitUpToTheBound)
+{
+    for (const int levelsAbove : {721, 722}) {
+        SCOPED_TRACE(levelsAbove);
+        CCNode* holder = CCNode::create();
+        CCNode* stencil = CCNode::create();
+        chainUnder(stencil, 300);
+        for (int i = 0; i < 2; ++i) {
+            CCClippingNode* clip = CCClippingNode::create(stencil);
+            ASSERT_EQ(clip->getStencil(), stencil);
+            holder->addChild(clip);
+        }
+        CCNode* root = CCNode::create();
+        CCNode* bottom = chainUnder(root, levelsAbove);
+        bottom->addChild(holder);
+        // The stencil's last level lies levelsAbove + 3 + 300 levels below the root.
+        EXPECT_EQ(holder->getParent() == bottom, levelsAbove + 303 <= 1024);
+    }
+}
+
+// A stencil that is the node or holds it would be entered and drawn forever: it is refused and
+// the node keeps its stencil. One let go no longer counts, so it may then hold the node.
+TEST_F(ClippingNodeTest, AStencilThatHoldsTheNodeIsRefusedUntilLetGo)
 {
     CCClippingNode* clip = clippedRed(64, 64, 40);
+    CCNode* stencil = clip->getStencil();
     clip->setStencil(clip);
-    clip->visit();
+    EXPECT_EQ(clip->getStencil(), stencil);
     CCNode* parent = CCNode::create();
     CCClippingNode* inner = clippedRed(64, 64, 40);
     parent->addChild(inner);
     inner->setStencil(parent);
+    EXPECT_NE(inner->getStencil(), parent);
     parent->visit();
+    EXPECT_TRUE(isColour(pixelAt(64, 64), 255, 0, 0));
+    EXPECT_TRUE(isColour(pixelAt(40, 64), 0, 0, 0));
     EXPECT_EQ(CCClippingNode::currentLayer(), -1);
     EXPECT_FALSE(glIsEnabled(GL_STENCIL_TEST));
-    clip->setStencil(nullptr);  // break the cycle of references
-    inner->setStencil(nullptr);
+
+    stencil->retain();
+    clip->setStencil(nullptr);
+    stencil->addChild(clip);
+    EXPECT_EQ(clip->getParent(), stencil);
+    stencil->release();
 }
 
 } // namespace

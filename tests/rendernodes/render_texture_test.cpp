@@ -164,16 +164,18 @@ TEST_F(RenderTextureTest, StencilClippingWorksInsideACaptureWithADepthStencilBuf
 
 namespace {
 
-TEST_F(RenderTextureTest, ASpriteHoldingTheNodeDoesNotShowItForever)
+// A sprite that holds the node would show it forever: it is refused, the node keeps its own.
+TEST_F(RenderTextureTest, ASpriteHoldingTheNodeIsRefused)
 {
     CCRenderTexture* rt = CCRenderTexture::create(8, 8);
     ASSERT_NE(rt, nullptr);
+    CCSprite* own = rt->getSprite();
     CCSprite* holder = rendertest::solidSprite(10, 10, 4, 4, ccColor3B{0, 255, 0});
     holder->addChild(rt);
     rt->setSprite(holder);
+    EXPECT_EQ(rt->getSprite(), own);
     holder->visit();
     EXPECT_TRUE(isColour(pixelAt(10, 10), 0, 255, 0));
-    rt->setSprite(nullptr);
 }
 
 } // namespace
