@@ -7,7 +7,7 @@
 //
 // Prints one line per count: "particlemark engine=ours n=N live=L mean_ms=M p95_ms=P frames=F
 // faults_per_frame=X" (minor page faults of the measured frames). The client's heap settings
-// apply, as in the client.
+// apply, as in the client, unless PARTICLE_HEAP=stock leaves the C library's own.
 // Environment: PARTICLE_COUNTS (comma-separated, ascending), PARTICLE_WARMUP, PARTICLE_FRAMES,
 // PARTICLE_STOP_MS (stop once a count takes longer than this on average).
 #include <GLES2/gl2.h>
@@ -124,7 +124,8 @@ double frame(host::GLSurface& surface, const std::vector<CCParticleSystemQuad*>&
 
 int main()
 {
-    host::keepFreedMemory(); // the client's heap settings, so the frames are the shipped client's
+    if (env("PARTICLE_HEAP", "client") != "stock")
+        host::keepFreedMemory(); // the client's heap settings, so the frames are the shipped client's
     std::string error;
     std::unique_ptr<host::GLSurface> surface = host::GLSurface::create(kWidth, kHeight, &error);
     if (!surface) {
