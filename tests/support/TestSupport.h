@@ -17,5 +17,4 @@ size_t countOf(const std::string& text, const std::string& part);
 // The process's resident memory now, in bytes (0 where it cannot be read).
 size_t residentBytes();
 
-
 } // namespace testsupport
