@@ -70,6 +70,15 @@ unsigned int ccObjectListIndexOf(const ccObjectList* list, const CCObject* objec
     return UINT_MAX;
 }
 
+unsigned int ccObjectListLastIndexOf(const ccObjectList* list, const CCObject* object)
+{
+    for (unsigned int i = list->count; i > 0; --i) {
+        if (list->slots[i - 1] == object)
+            return i - 1;
+    }
+    return UINT_MAX;
+}
+
 bool ccObjectListContains(const ccObjectList* list, const CCObject* object)
 {
     return ccObjectListIndexOf(list, object) != UINT_MAX;

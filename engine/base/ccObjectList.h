@@ -28,6 +28,9 @@ void ccObjectListShrink(ccObjectList* list);
 // Index of the first slot holding exactly this pointer, or UINT_MAX.
 unsigned int ccObjectListIndexOf(const ccObjectList* list, const CCObject* object);
 bool ccObjectListContains(const ccObjectList* list, const CCObject* object);
+// Index of the last slot holding exactly this pointer, or UINT_MAX: for lists that hold an
+// object once and lose it mostly near the end (a node's children), found without a full walk.
+unsigned int ccObjectListLastIndexOf(const ccObjectList* list, const CCObject* object);
 void ccObjectListAppendNoGrow(ccObjectList* list, CCObject* object);
 void ccObjectListAppend(ccObjectList* list, CCObject* object);
 void ccObjectListAppendList(ccObjectList* list, const ccObjectList* other);

@@ -608,12 +608,18 @@ void CCNode::exitChild(CCNode* child, bool cleanup)
     child->m_bLeavingParent = false;
 }
 
+// Children mostly leave from the end (the newest one, or all of them from the last), so they
+// are looked for from there: clearing n children one by one stays O(n). The search runs again
+// after leaving, as the child's exit may have changed the list.
 void CCNode::removeChild(CCNode* child, bool cleanup)
 {
-    if (!m_pChildren || !child || child->m_bLeavingParent || !m_pChildren->containsObject(child))
+    if (!m_pChildren || !child || child->m_bLeavingParent ||
+        ccObjectListLastIndexOf(m_pChildren->data, child) == UINT_MAX)
         return;
     exitChild(child, cleanup);
-    m_pChildren->removeObject(child);
+    const unsigned int index = ccObjectListLastIndexOf(m_pChildren->data, child);
+    if (index != UINT_MAX)
+        ccObjectListRemoveAt(m_pChildren->data, index);
 }
 
 void CCNode::removeChildCleaning(CCNode* child)

@@ -135,13 +135,20 @@ void UIWidget::onExit()
 // ---------------------------------------------------------------- tree
 
 namespace {
-// Index after every child whose z order is lower or equal.
+// Index after every child whose z order is lower or equal. Children stay sorted by z, so the
+// place is found by halving: a script adding n children of one z pays O(n log n), not O(n^2).
 unsigned insertionIndex(CCArray* children, int z)
 {
-    unsigned index = 0;
-    while (index < children->count() && static_cast<UIWidget*>(children->objectAtIndex(index))->getZOrder() <= z)
-        ++index;
-    return index;
+    unsigned low = 0;
+    unsigned high = children->count();
+    while (low < high) {
+        const unsigned middle = low + (high - low) / 2;
+        if (static_cast<UIWidget*>(children->objectAtIndex(middle))->getZOrder() <= z)
+            low = middle + 1;
+        else
+            high = middle;
+    }
+    return low;
 }
 } // namespace
 
@@ -151,7 +158,7 @@ unsigned insertionIndex(CCArray* children, int z)
 // them, decide the rest: a widget tree is never deeper than its renderers' tree.
 bool UIWidget::canAdopt(const UIWidget* child) const
 {
-    if (!child || child->m_widgetParent || m_children->containsObject(const_cast<UIWidget*>(child)))
+    if (!child || child->m_widgetParent)
         return false;
     const auto parentOf = [](const UIWidget* widget) { return widget->m_widgetParent; };
     const auto childrenOf = [](const UIWidget* widget) { return widget->m_children; };
@@ -171,16 +178,19 @@ bool UIWidget::addChild(UIWidget* child)
     return true;
 }
 
+// Looked for from the end, as the scene graph does, so clearing n children stays O(n).
 bool UIWidget::removeChild(UIWidget* child)
 {
-    if (!child || !m_children->containsObject(child))
+    if (!child || ccObjectListLastIndexOf(m_children->data, child) == UINT_MAX)
         return false;
     if (m_running)
         child->onExit();
     child->setUpdateEnabled(false);
     child->setParent(nullptr);
     m_renderer->removeChild(child->m_renderer, true);
-    m_children->removeObject(child);
+    const unsigned index = ccObjectListLastIndexOf(m_children->data, child);
+    if (index != UINT_MAX)
+        ccObjectListRemoveAt(m_children->data, index);
     return true;
 }
 

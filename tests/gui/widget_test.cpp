@@ -95,6 +95,29 @@ TEST_F(WidgetBase, ChildrenKeepZOrderThenInsertionOrder) {
     EXPECT_EQ(a->getParent(), nullptr);
 }
 
+// A script may add as many children as it likes: each finds its place without walking the
+// list, so a quarter of a million of one z (the walk's worst case) are added in a few seconds
+// where walking took minutes, and the order stays z first, then arrival.
+TEST_F(WidgetBase, ManyChildrenAreAddedWithoutWalkingTheList) {
+    constexpr unsigned kMany = 250000;
+    UIWidget* parent = UIWidget::create();
+    for (unsigned i = 0; i < kMany; ++i)
+        ASSERT_TRUE(parent->addChild(UIWidget::create()));
+    UIWidget* low = UIWidget::create();
+    low->setZOrder(-1);
+    UIWidget* high = UIWidget::create();
+    high->setZOrder(1);
+    UIWidget* last = UIWidget::create();
+    ASSERT_TRUE(parent->addChild(high));
+    ASSERT_TRUE(parent->addChild(low));
+    ASSERT_TRUE(parent->addChild(last));
+    CCArray* children = parent->getChildren();
+    ASSERT_EQ(children->count(), kMany + 3);
+    EXPECT_EQ(children->objectAtIndex(0), low);
+    EXPECT_EQ(children->objectAtIndex(kMany + 1), last);
+    EXPECT_EQ(children->objectAtIndex(kMany + 2), high);
+}
+
 TEST_F(WidgetBase, FocusFollowsBrightness) {
     StateCountingWidget* widget = StateCountingWidget::create();
     widget->setFocused(true);
