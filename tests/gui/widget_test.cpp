@@ -12,9 +12,11 @@ using namespace engine::extension;
 namespace {
 
 // Counts the state hooks the widget base calls.
-class StateCountingWidget : public UIWidget {
-public:
-    static StateCountingWidget* create() {
+class StateCountingWidget : public UIWidget
+{
+  public:
+    static StateCountingWidget* create()
+    {
         auto* widget = new StateCountingWidget();
         widget->init();
         widget->autorelease();
@@ -22,33 +24,38 @@ public:
     }
     int normal = 0, pressed = 0, disabled = 0;
 
-protected:
+  protected:
     void onNormalState() override { ++normal; }
     void onPressedState() override { ++pressed; }
     void onDisabledState() override { ++disabled; }
 };
 
-UIWidget* box(float width, float height) {
+UIWidget* box(float width, float height)
+{
     UIWidget* widget = UIWidget::create();
     widget->ignoreContentAdaptWithSize(false);
     widget->setSize(CCSize(width, height));
     return widget;
 }
 
-UILayout* panel(float width, float height) {
+UILayout* panel(float width, float height)
+{
     UILayout* layout = UILayout::create();
     layout->setSize(CCSize(width, height));
     return layout;
 }
 
-class WidgetBase : public gui::WidgetTest {};
+class WidgetBase : public gui::WidgetTest
+{
+};
 
-TEST_F(WidgetBase, PercentSizeIsResolvedOnEnteringAndNeverDividesByZero) {
+TEST_F(WidgetBase, PercentSizeIsResolvedOnEnteringAndNeverDividesByZero)
+{
     UIWidget* child = box(50, 50);
-    EXPECT_EQ(child->getSizePercent().x, 0);  // not running: the percent is left alone
+    EXPECT_EQ(child->getSizePercent().x, 0); // not running: the percent is left alone
     UILayout* parent = panel(200, 100);
     parent->addChild(child);
-    layer->addWidget(parent);  // the layer is on stage: the tree enters
+    layer->addWidget(parent); // the layer is on stage: the tree enters
     EXPECT_FLOAT_EQ(child->getSizePercent().x, 0.25f);
     EXPECT_FLOAT_EQ(child->getSizePercent().y, 0.5f);
 
@@ -59,7 +66,7 @@ TEST_F(WidgetBase, PercentSizeIsResolvedOnEnteringAndNeverDividesByZero) {
     EXPECT_EQ(inFlat->getSizePercent().x, 0);
     EXPECT_FLOAT_EQ(inFlat->getSizePercent().y, 0.5f);
     inFlat->setPosition(CCPoint(10, 10));
-    EXPECT_EQ(inFlat->getPositionPercent().x, 0);  // not NaN
+    EXPECT_EQ(inFlat->getPositionPercent().x, 0); // not NaN
     EXPECT_EQ(inFlat->getPositionPercent().y, 0);
 
     // A percent size follows the parent once running.
@@ -71,7 +78,8 @@ TEST_F(WidgetBase, PercentSizeIsResolvedOnEnteringAndNeverDividesByZero) {
     EXPECT_FLOAT_EQ(stretched->getSize().height, 10);
 }
 
-TEST_F(WidgetBase, ChildrenKeepZOrderThenInsertionOrder) {
+TEST_F(WidgetBase, ChildrenKeepZOrderThenInsertionOrder)
+{
     UIWidget* parent = UIWidget::create();
     UIWidget* a = UIWidget::create();
     UIWidget* b = UIWidget::create();
@@ -87,7 +95,7 @@ TEST_F(WidgetBase, ChildrenKeepZOrderThenInsertionOrder) {
     EXPECT_EQ(children->objectAtIndex(0), low);
     EXPECT_EQ(children->objectAtIndex(1), a);
     EXPECT_EQ(children->objectAtIndex(2), b);
-    a->setZOrder(5);  // the parent reorders
+    a->setZOrder(5); // the parent reorders
     EXPECT_EQ(children->objectAtIndex(2), a);
     EXPECT_EQ(a->getRenderer()->getParent(), parent->getRenderer());
     EXPECT_TRUE(parent->removeChild(a));
@@ -98,7 +106,8 @@ TEST_F(WidgetBase, ChildrenKeepZOrderThenInsertionOrder) {
 // A script may add as many children as it likes: each finds its place without walking the
 // list, so a quarter of a million of one z (the walk's worst case) are added in a few seconds
 // where walking took minutes, and the order stays z first, then arrival.
-TEST_F(WidgetBase, ManyChildrenAreAddedWithoutWalkingTheList) {
+TEST_F(WidgetBase, ManyChildrenAreAddedWithoutWalkingTheList)
+{
     constexpr unsigned kMany = 250000;
     UIWidget* parent = UIWidget::create();
     for (unsigned i = 0; i < kMany; ++i)
@@ -118,7 +127,8 @@ TEST_F(WidgetBase, ManyChildrenAreAddedWithoutWalkingTheList) {
     EXPECT_EQ(children->objectAtIndex(kMany + 2), high);
 }
 
-TEST_F(WidgetBase, FocusFollowsBrightness) {
+TEST_F(WidgetBase, FocusFollowsBrightness)
+{
     StateCountingWidget* widget = StateCountingWidget::create();
     widget->setFocused(true);
     EXPECT_EQ(widget->pressed, 1);
@@ -131,10 +141,11 @@ TEST_F(WidgetBase, FocusFollowsBrightness) {
     widget->setFocused(true);
     EXPECT_EQ(widget->disabled, disabledBefore + 1);
     EXPECT_EQ(widget->pressed, 1);
-    EXPECT_EQ(widget->getBrightStyle(), BRIGHT_NORMAL);  // unchanged
+    EXPECT_EQ(widget->getBrightStyle(), BRIGHT_NORMAL); // unchanged
 }
 
-TEST_F(WidgetBase, DisablingStopsDrawingOfTheWholeSubtree) {
+TEST_F(WidgetBase, DisablingStopsDrawingOfTheWholeSubtree)
+{
     UIWidget* parent = UIWidget::create();
     UIWidget* child = UIWidget::create();
     parent->addChild(child);
@@ -144,13 +155,15 @@ TEST_F(WidgetBase, DisablingStopsDrawingOfTheWholeSubtree) {
     EXPECT_FALSE(static_cast<GUIRenderer*>(child->getRenderer())->isEnabled());
 }
 
-TEST_F(WidgetBase, ListenerFiltersEventsAndPassesWidgetEventAndValue) {
+TEST_F(WidgetBase, ListenerFiltersEventsAndPassesWidgetEventAndValue)
+{
     UIWidget* button = box(100, 100);
     button->setTouchEnabled(true);
     button->setPosition(CCPoint(200, 200));
     layer->addWidget(button);
 
-    struct Case {
+    struct Case
+    {
         int filter;
         float endX;
         const char* expected;
@@ -158,7 +171,7 @@ TEST_F(WidgetBase, ListenerFiltersEventsAndPassesWidgetEventAndValue) {
     const Case cases[] = {
         {TOUCH_EVENT_ENDED, 200, "2:7"},
         {TOUCH_EVENT_ALL, 200, "0:7 1:7 2:7"},
-        {TOUCH_EVENT_ALL, 400, "0:7 1:7 3:7"},  // ending outside cancels
+        {TOUCH_EVENT_ALL, 400, "0:7 1:7 3:7"}, // ending outside cancels
         {TOUCH_EVENT_ENDED, 400, ""},
     };
     for (const Case& c : cases) {
@@ -176,7 +189,8 @@ TEST_F(WidgetBase, ListenerFiltersEventsAndPassesWidgetEventAndValue) {
     EXPECT_EQ(eval("tolua.type(sender)"), "UIWidget");
 }
 
-TEST_F(WidgetBase, ReplacedOrDroppedListenersReleaseTheirFunctions) {
+TEST_F(WidgetBase, ReplacedOrDroppedListenersReleaseTheirFunctions)
+{
     const int before = gui::storedFunctionCount(L);
     UIWidget* widget = UIWidget::create();
     widget->retain();
@@ -187,21 +201,23 @@ TEST_F(WidgetBase, ReplacedOrDroppedListenersReleaseTheirFunctions) {
     EXPECT_EQ(gui::storedFunctionCount(L), before);
     widget->addTouchEventListener(recordingHandler());
     widget->release();
-    luatest::drainPools();  // destroyed
+    luatest::drainPools(); // destroyed
     EXPECT_EQ(gui::storedFunctionCount(L), before);
 }
 
 // Lua's clearLayer(): removes every widget of the layer given as its upvalue.
-int clearLayer(lua_State* L) {
+int clearLayer(lua_State* L)
+{
     static_cast<UILayer*>(lua_touserdata(L, lua_upvalueindex(1)))->clear();
     return 0;
 }
 
-TEST_F(WidgetBase, HandlerMayRemoveItsOwnWidget) {
+TEST_F(WidgetBase, HandlerMayRemoveItsOwnWidget)
+{
     UIWidget* button = box(100, 100);
     button->setTouchEnabled(true);
     button->setPosition(CCPoint(200, 200));
-    layer->addWidget(button);  // the layer's root holds the only reference
+    layer->addWidget(button); // the layer's root holds the only reference
     lua_pushlightuserdata(L, layer);
     lua_pushcclosure(L, clearLayer, 1);
     lua_setglobal(L, "clearLayer");
@@ -209,13 +225,14 @@ TEST_F(WidgetBase, HandlerMayRemoveItsOwnWidget) {
     lua_getglobal(L, "recorder");
     button->addTouchEventListener(toluafix_store_function(L, lua_gettop(L), 0));
     lua_pop(L, 1);
-    gui::touchBegan(200, 200);  // the handler drops the button while it runs
+    gui::touchBegan(200, 200); // the handler drops the button while it runs
     EXPECT_EQ(layer->getRootWidget()->getChildren()->count(), 0u);
-    gui::touchEnded(200, 200);  // the manager's reference keeps it alive to the end
+    gui::touchEnded(200, 200); // the manager's reference keeps it alive to the end
     EXPECT_EQ(calls(), "0 2");
 }
 
-TEST_F(WidgetBase, CloneCopiesPropertiesButNotParametersOrListener) {
+TEST_F(WidgetBase, CloneCopiesPropertiesButNotParametersOrListener)
+{
     UILayout* source = panel(80, 40);
     source->setName("original");
     source->setTag(9);
@@ -237,7 +254,7 @@ TEST_F(WidgetBase, CloneCopiesPropertiesButNotParametersOrListener) {
     copy->setTouchEnabled(true);
     ASSERT_EQ(run("calls = {}"), "");
     gui::tapAt(40, 20);
-    EXPECT_EQ(calls(), "");  // the copy has no listener
+    EXPECT_EQ(calls(), ""); // the copy has no listener
 }
 
-}  // namespace
+} // namespace
