@@ -163,6 +163,13 @@ void ccObjectListRemoveObject(ccObjectList* list, CCObject* object, bool release
         ccObjectListRemoveAt(list, index, releaseObject);
 }
 
+void ccObjectListRemoveLastOf(ccObjectList* list, CCObject* object)
+{
+    const unsigned int index = ccObjectListLastIndexOf(list, object);
+    if (index != UINT_MAX)
+        ccObjectListRemoveAt(list, index);
+}
+
 void ccObjectListRemoveList(ccObjectList* list, const ccObjectList* other)
 {
     for (unsigned int i = 0; i < other->count; ++i)

@@ -42,6 +42,8 @@ void ccObjectListRemoveAt(ccObjectList* list, unsigned int index, bool releaseOb
 void ccObjectListFastRemoveAt(ccObjectList* list, unsigned int index);
 void ccObjectListFastRemoveObject(ccObjectList* list, CCObject* object);
 void ccObjectListRemoveObject(ccObjectList* list, CCObject* object, bool releaseObject = true);
+// Removes the last slot holding exactly this pointer, keeping the order (see LastIndexOf).
+void ccObjectListRemoveLastOf(ccObjectList* list, CCObject* object);
 void ccObjectListRemoveList(ccObjectList* list, const ccObjectList* other);
 
 struct ccValueList

@@ -617,9 +617,7 @@ void CCNode::removeChild(CCNode* child, bool cleanup)
         ccObjectListLastIndexOf(m_pChildren->data, child) == UINT_MAX)
         return;
     exitChild(child, cleanup);
-    const unsigned int index = ccObjectListLastIndexOf(m_pChildren->data, child);
-    if (index != UINT_MAX)
-        ccObjectListRemoveAt(m_pChildren->data, index);
+    ccObjectListRemoveLastOf(m_pChildren->data, child);
 }
 
 void CCNode::removeChildCleaning(CCNode* child)

@@ -188,9 +188,7 @@ bool UIWidget::removeChild(UIWidget* child)
     child->setUpdateEnabled(false);
     child->setParent(nullptr);
     m_renderer->removeChild(child->m_renderer, true);
-    const unsigned index = ccObjectListLastIndexOf(m_children->data, child);
-    if (index != UINT_MAX)
-        ccObjectListRemoveAt(m_children->data, index);
+    ccObjectListRemoveLastOf(m_children->data, child);
     return true;
 }
 
