@@ -3,10 +3,7 @@
 // level, so a tree deeper than the bound is refused where it would be made.
 #pragma once
 
-#include <utility>
-#include <vector>
-
-#include "engine/base/CCArray.h"
+#include "engine/base/ccChildWalk.h"
 
 namespace engine {
 
@@ -33,25 +30,12 @@ bool ccFitsTreeDepth(const Node* parent, const Node* root, ParentOf parentOf, Ch
     }
     // The levels `root`'s subtree may have below `root` itself.
     const unsigned int room = kCCMaxTreeDepth - parentDepth - 1;
-    // The child lists being gone through, with the index of their next child: a node taken
-    // from the list at position i lies i + 1 levels below `root`.
-    std::vector<std::pair<CCArray*, unsigned int>> open;
-    const Node* node = root;
-    while (node) {
+    ccChildWalk<Node> walk;
+    for (const Node* node = root; node; node = walk.next()) {
         CCArray* children = childrenOf(node);
-        if (children && children->count() > 0) {
-            if (open.size() >= room)
-                return false;
-            open.emplace_back(children, 0);
-        }
-        node = nullptr;
-        while (!node && !open.empty()) {
-            auto& [list, next] = open.back();
-            if (next < list->count())
-                node = static_cast<const Node*>(list->objectAtIndex(next++));
-            else
-                open.pop_back();
-        }
+        if (children && children->count() > 0 && walk.depth() >= room)
+            return false;
+        walk.descend(children);
     }
     return true;
 }

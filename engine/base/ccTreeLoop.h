@@ -2,10 +2,7 @@
 // another would close a loop. Shared by the scene graph and the widget tree.
 #pragma once
 
-#include <utility>
-#include <vector>
-
-#include "engine/base/CCArray.h"
+#include "engine/base/ccChildWalk.h"
 
 namespace engine {
 
@@ -19,10 +16,9 @@ namespace engine {
 template <class Node, class ParentOf, class ChildrenOf>
 bool ccWouldCloseLoop(const Node* parent, const Node* root, ParentOf parentOf, ChildrenOf childrenOf)
 {
-    // The subtree is walked in pre-order, one node a turn: `down` is the next node to look
-    // at, `open` the child lists still being gone through with the index of their next child.
+    // The subtree is walked in pre-order, one node a turn: `down` is the next node to look at.
     const Node* down = root;
-    std::vector<std::pair<CCArray*, unsigned int>> open;
+    ccChildWalk<Node> walk;
     for (const Node* up = parent; up; up = parentOf(up)) {
         if (up == root)
             return true;
@@ -30,17 +26,8 @@ bool ccWouldCloseLoop(const Node* parent, const Node* root, ParentOf parentOf, C
             return false;
         if (down == parent)
             return true;
-        CCArray* children = childrenOf(down);
-        if (children && children->count() > 0)
-            open.emplace_back(children, 0);
-        down = nullptr;
-        while (!down && !open.empty()) {
-            auto& [list, next] = open.back();
-            if (next < list->count())
-                down = static_cast<const Node*>(list->objectAtIndex(next++));
-            else
-                open.pop_back();
-        }
+        walk.descend(childrenOf(down));
+        down = walk.next();
     }
     return false;
 }
