@@ -1,9 +1,11 @@
 // Fuzz target: the TMX map reader and the map built from it. The input is a map and, after
-// its first NUL byte, the tileset file tiles.tsx; both are written beside a small tileset
-// image and the map is read from there (so tileset files it names, itself included, resolve
-// beside it), then from memory; every tileset rectangle, layer, object group and property of
-// the description is walked. Then the map is built (layers, their tilesets and atlases, on an
-// offscreen GL context) and each layer's tiles are read, changed and removed.
+// its first NUL byte, a tileset file. They are written into a game folder on the search paths
+// as maps/map.tmx and tilesets/tiles.tsx, each beside a small image (maps/tiles.png and
+// tilesets/sheet.png), and the map is read from there (so it names the tileset file as
+// "../tilesets/tiles.tsx" and itself as "map.tmx"), then from memory; every tileset rectangle,
+// layer, object group and property of the description is walked. Then the map is built
+// (layers, their tilesets and atlases, on an offscreen GL context) and each layer's tiles are
+// read, changed and removed.
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -16,6 +18,7 @@
 #include "engine/base/CCArray.h"
 #include "engine/base/CCAutoreleasePool.h"
 #include "engine/base/CCDictionary.h"
+#include "engine/platform/ios/CCFileUtils.h"
 #include "engine/render/CCTMXLayer.h"
 #include "engine/render/CCTMXObjectGroup.h"
 #include "engine/render/CCTMXTiledMap.h"
@@ -98,13 +101,19 @@ void exerciseMap(CCTMXTiledMap* map)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static const std::string folder = "/tmp/fuzz-tmx-" + std::to_string(getpid());
-    static const std::string path = folder + "/map.tmx";
-    static const std::string tilesetPath = folder + "/tiles.tsx";
+    static const std::string game = "/tmp/fuzz-tmx-" + std::to_string(getpid());
+    static const std::string maps = game + "/maps";
+    static const std::string path = maps + "/map.tmx";
+    static const std::string tilesetPath = game + "/tilesets/tiles.tsx";
     static const bool made = [] {
-        mkdir(folder.c_str(), 0700);
-        // The tileset image the seeds name; a map that names another builds without one.
-        return host::writePNG(folder + "/tiles.png", std::vector<uint8_t>(64 * 64 * 4, 200), 64, 64);
+        for (const std::string& folder : {game, maps, game + "/tilesets"})
+            mkdir(folder.c_str(), 0700);
+        // Names may climb from one folder of the game into another, as a game's maps do.
+        CCFileUtils::sharedFileUtils()->addSearchPath(game.c_str());
+        // The tileset images the seeds name; a map that names another builds without one.
+        const std::vector<uint8_t> grey(64 * 64 * 4, 200);
+        return host::writePNG(maps + "/tiles.png", grey, 64, 64) &&
+               host::writePNG(game + "/tilesets/sheet.png", grey, 64, 64);
     }();
     if (!made || !fuzzgl::haveGL("tmx"))
         return 0;
@@ -116,7 +125,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
 
     walk(CCTMXMapInfo::formatWithTMXFile(path.c_str()));
-    walk(CCTMXMapInfo::formatWithXML(text.c_str(), folder.c_str()));
+    walk(CCTMXMapInfo::formatWithXML(text.c_str(), maps.c_str()));
     exerciseMap(CCTMXTiledMap::create(path.c_str()));
     std::remove(path.c_str());
     CCAutoreleasePoolStack::sharedPoolStack()->pop();

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <utility>
 
 #include "engine/base/CCArray.h"
 #include "engine/base/CCAutoreleasePool.h"
@@ -41,6 +42,12 @@ template <class T> T* lastObjectOf(CCArray* array)
 {
     // Scripts can store arrays of anything here, so the type is checked.
     return array && array->count() ? dynamic_cast<T*>(array->lastObject()) : nullptr;
+}
+
+bool fileFound(const std::string& name)
+{
+    CCFileUtils* files = CCFileUtils::sharedFileUtils();
+    return files->fileExists(files->fullPathForFilename(name.c_str()));
 }
 
 } // namespace
@@ -163,7 +170,11 @@ bool CCTMXMapInfo::parseXMLFile(const char* xmlFilename)
     reader.setCallbackTarget(this);
     const std::string path = CCFileUtils::sharedFileUtils()->fullPathForFilename(xmlFilename);
     m_readFiles.insert(path);
-    return reader.parseFile(path.c_str());
+    // A tileset file is read inside the map's parse; names in it are its own until it ends.
+    const std::string outer = std::exchange(m_sReadingFile, path);
+    const bool read = reader.parseFile(path.c_str());
+    m_sReadingFile = outer;
+    return read;
 }
 
 bool CCTMXMapInfo::parseXMLString(const char* xmlString)
@@ -205,10 +216,21 @@ void CCTMXMapInfo::setTileProperties(CCDictionary* properties)
 std::string CCTMXMapInfo::resolveResourceName(const std::string& name) const
 {
     // Without a folder the name is found through the search paths, never at the file-system root.
-    std::string folder = ccFolderOf(m_sTMXFileName);
-    if (folder.empty() && !m_sResources.empty())
-        folder = m_sResources + "/";
-    return ccResourcePathInFolder(folder, name, "TMX", m_sTMXFileName, "a file");
+    std::string mapFolder = ccFolderOf(m_sTMXFileName);
+    if (mapFolder.empty() && !m_sResources.empty())
+        mapFolder = m_sResources + "/";
+    const std::string folder = m_sReadingFile.empty() ? mapFolder : ccFolderOf(m_sReadingFile);
+    if (folder == mapFolder)
+        return ccResourcePathInFolder(mapFolder, name, "TMX", m_sTMXFileName, "a file");
+    // Tileset files name their images from their own folder, but files written for the map's
+    // folder exist too: the map's folder is taken when the name is found only there.
+    const std::string own = ccContainedResourcePath(folder, name);
+    const std::string fromMap = ccContainedResourcePath(mapFolder, name);
+    if (own.empty() && fromMap.empty())
+        return ccResourcePathInFolder(folder, name, "TMX", m_sReadingFile, "a file");
+    if (own.empty() || (!fromMap.empty() && !fileFound(own) && fileFound(fromMap)))
+        return fromMap;
+    return own;
 }
 
 // ---- element starts ----

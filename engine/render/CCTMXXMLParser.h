@@ -157,8 +157,8 @@ class CCTMXMapInfo : public CCObject, public CCSAXDelegator
     // A prepared description filled by parse, autoreleased, or null when parse fails.
     template <class Parse> static CCTMXMapInfo* parsed(const char* tmxFile, const char* resourcePath, Parse parse);
 
-    // A name read from the document, joined to the map's folder; empty (and a log line) for
-    // names that would leave the game.
+    // A name read from the file being read, joined to its folder or, when found only there, to
+    // the map's; empty (and a log line) for names that would leave the game from both.
     std::string resolveResourceName(const std::string& name) const;
     // The element's size from the two attributes; false (and the whole document refused) for
     // a negative, non-finite or oversized one.
@@ -193,6 +193,9 @@ class CCTMXMapInfo : public CCObject, public CCSAXDelegator
     bool m_bStoringCharacters = false;
     RetainedRef<CCDictionary> m_pProperties;
     std::string m_sTMXFileName;
+    // The full path of the file whose elements are being read (the map's or a tileset file's);
+    // empty while a map is read from text.
+    std::string m_sReadingFile;
     std::string m_sResources;
     std::string m_sCurrentString;
     RetainedRef<CCDictionary> m_pTileProperties;

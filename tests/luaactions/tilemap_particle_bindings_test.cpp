@@ -1,11 +1,14 @@
 // Bindings of the tile maps, the parallax node and the particle systems: a map loaded and
 // edited from a script, the overload chains (setTileGID, the parallax addChild, the batch
 // node's addChild), records by reference and by copy, and nil or bad arguments refused.
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "engine/platform/ios/CCFileUtils.h"
 #include "engine/render/CCParallaxNode.h"
 #include "engine/render/CCTMXTiledMap.h"
 #include "engine/runtime/CCDirector.h"
@@ -126,6 +129,38 @@ TEST_F(TileMapBindingTest, ATilesetFileNamingItselfIsReadOncePerMap)
     EXPECT_EQ(watch.openCount("map.tmx"), 1u) << watch.opened();
     EXPECT_EQ(eval("tolua.type(map:layerNamed('ground'):getTileSet())"), "CCTMXTilesetInfo");
     EXPECT_EQ(eval("map:layerNamed('ground'):tileGIDAt(CCPoint(0, 0))"), "2");
+}
+
+// A game keeps its maps in one folder and their tileset files, with the images beside them, in
+// another; a script loads a map by its name under the game folder and the layer draws.
+TEST_F(TileMapBindingTest, ScriptLoadsAMapWhoseTilesetFileIsInASiblingFolder)
+{
+    const std::string game = testsupport::makeTempDir("luatilemap-game");
+    for (const std::string& folder : {game + "/maps", game + "/tilesets"})
+        mkdir(folder.c_str(), 0700);
+    // Two 8 x 8 tiles: red, then green.
+    const unsigned char red[] = {255, 0, 0, 255};
+    const unsigned char green[] = {0, 255, 0, 255};
+    std::vector<unsigned char> rgba;
+    for (int i = 0; i < 16 * 8; ++i) {
+        const unsigned char* colour = i % 16 < 8 ? red : green;
+        rgba.insert(rgba.end(), colour, colour + 4);
+    }
+    rendertest::writeFile(game + "/tilesets/t.png", rendertest::encodePng(16, 8, 4, rgba));
+    std::ofstream(game + "/tilesets/t.tsx") << "<?xml version=\"1.0\"?><tileset name=\"t\" tilewidth=\"8\" "
+                                               "tileheight=\"8\"><image source=\"t.png\"/></tileset>";
+    std::ofstream(game + "/maps/level.tmx") << tilemaptest::mapDocument(
+        "orientation=\"orthogonal\" width=\"2\" height=\"1\" tilewidth=\"8\" tileheight=\"8\"",
+        "<tileset firstgid=\"1\" source=\"../tilesets/t.tsx\"/><layer name=\"ground\" width=\"2\" height=\"1\">" +
+            tilemaptest::dataElement({2, 1}, tilemaptest::Packing::Zlib) + "</layer>");
+    engine::CCFileUtils::sharedFileUtils()->addSearchPath(game.c_str());
+    rendertest::clearSurface(0, 0, 0, 1);
+    const std::string failure = run("map = CCTMXTiledMap:create('maps/level.tmx'); map:visit()");
+    engine::CCFileUtils::sharedFileUtils()->dropSearchPath(game.c_str());
+    ASSERT_EQ(failure, "");
+    EXPECT_EQ(eval("tolua.type(map:layerNamed('ground'))"), "CCTMXLayer");
+    EXPECT_EQ(rendertest::readPixel(4, 4), (std::vector<uint8_t>{0, 255, 0, 255}));
+    EXPECT_EQ(rendertest::readPixel(12, 4), (std::vector<uint8_t>{255, 0, 0, 255}));
 }
 
 TEST_F(TileMapBindingTest, ParallaxAddChildForms)

@@ -5,6 +5,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstring>
 #include <utility>
 #include <vector>
@@ -360,4 +361,68 @@ TEST_F(TiledMapTest, MapsInASubfolderDrawTilesetsNamedUpFromIt)
         << log;
     EXPECT_EQ(watch.opened(), "");
     CCFileUtils::sharedFileUtils()->dropSearchPath(game.c_str());
+}
+
+// Tileset files kept in a folder beside the maps name their images from their own folder: the
+// layer drawing from one draws. A name found only from the map's folder, as files written for
+// that rule give it, still loads; the file's own folder wins when both hold the name; a name that
+// leaves the game from both is refused with one line naming the tileset file.
+TEST_F(TiledMapTest, TilesetFilesInASiblingFolderNameImagesBesideThemselves)
+{
+    const std::string game = folder + "/game";
+    const std::string outside = folder + "/outside";
+    for (const std::string& made : {game, game + "/maps", game + "/tilesets", outside})
+        mkdir(made.c_str(), 0700);
+    writeTileset(game + "/tilesets/own.png");
+    writeTileset(game + "/maps/older.png");
+    writeTileset(game + "/tilesets/both.png");
+    spritetest::writePng(game + "/maps/both.png", 32, 8, std::vector<uint8_t>(32 * 8 * 4, 255));
+    writeTileset(outside + "/own.png");
+    const struct
+    {
+        const char* tileset;
+        const char* image;
+        std::vector<uint32_t> gids; // of the layer drawing from it, none for no layer
+    } tilesets[] = {{"own.tsx", "own.png", {1, 0, 0}},
+                    {"older.tsx", "older.png", {0, 6, 0}},
+                    {"both.tsx", "both.png", {0, 0, 11}},
+                    {"climbs.tsx", "../../outside/own.png", {}}};
+    std::string body;
+    std::string layers;
+    int firstGid = 1;
+    for (const auto& t : tilesets) {
+        spritetest::writeText(game + "/tilesets/" + t.tileset,
+                              std::string("<?xml version=\"1.0\"?><tileset name=\"t\" tilewidth=\"8\" "
+                                          "tileheight=\"8\"><image source=\"") +
+                                  t.image + "\"/></tileset>");
+        body += "<tileset firstgid=\"" + std::to_string(firstGid) + "\" source=\"../tilesets/" + t.tileset + "\"/>";
+        firstGid += 4;
+        if (!t.gids.empty())
+            layers += std::string("<layer name=\"") + t.tileset + "\" width=\"3\" height=\"1\">" +
+                      dataElement(t.gids, Packing::Zlib) + "</layer>";
+    }
+    spritetest::writeText(
+        game + "/maps/level.tmx",
+        mapDocument("orientation=\"orthogonal\" width=\"3\" height=\"1\" tilewidth=\"8\" tileheight=\"8\"",
+                    body + layers));
+    CCFileUtils::sharedFileUtils()->addSearchPath(game.c_str());
+    const testsupport::OpenWatch watch(outside);
+    ASSERT_TRUE(watch.valid());
+
+    testing::internal::CaptureStdout();
+    CCTMXTiledMap* tiled = CCTMXTiledMap::create("maps/level.tmx");
+    const std::string log = testing::internal::GetCapturedStdout();
+    CCFileUtils::sharedFileUtils()->dropSearchPath(game.c_str());
+    ASSERT_NE(tiled, nullptr);
+    tiled->visit();
+    EXPECT_PIXEL_NEAR(spritetest::pixelAt(4, 4), 255, 0, 0, 2);  // own.png beside its tileset file
+    EXPECT_PIXEL_NEAR(spritetest::pixelAt(12, 4), 0, 255, 0, 2); // older.png beside the map
+    EXPECT_PIXEL_NEAR(spritetest::pixelAt(20, 4), 0, 0, 255, 2); // both.png beside its tileset file
+    EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << log;
+    EXPECT_EQ(testsupport::countOf(log, "TMX: '" + game +
+                                            "/tilesets/climbs.tsx' names a file outside the game "
+                                            "('../../outside/own.png'); ignored"),
+              1u)
+        << log;
+    EXPECT_EQ(watch.opened(), "");
 }
