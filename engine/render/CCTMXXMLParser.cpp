@@ -44,6 +44,27 @@ template <class T> T* lastObjectOf(CCArray* array)
     return array && array->count() ? dynamic_cast<T*>(array->lastObject()) : nullptr;
 }
 
+// Layer data in base64, plain or deflated, is the one form read.
+bool readableEncoding(const std::string& encoding, const std::string& compression)
+{
+    return encoding == "base64" && (compression.empty() || compression == "gzip" || compression == "zlib");
+}
+
+// Layer data's encoding as log lines name it.
+std::string encodingName(const std::string& encoding, const std::string& compression)
+{
+    if (encoding.empty())
+        return "XML tile elements";
+    const std::string name = encoding == "csv" ? "CSV" : encoding;
+    return compression.empty() ? name : name + " with " + compression + " compression";
+}
+
+// The one line for layer data that leaves its layer without tiles.
+void logNoTiles(const CCTMXLayerInfo& layer, const std::string& why)
+{
+    CCLogMessage("TMX: layer '%s' %s; it keeps no tiles", layer.m_sName.c_str(), why.c_str());
+}
+
 bool fileFound(const std::string& name)
 {
     CCFileUtils* files = CCFileUtils::sharedFileUtils();
@@ -239,6 +260,12 @@ void CCTMXMapInfo::startElement(void*, const char* name, const char** atts)
 {
     if (!name || m_bRefused)
         return;
+    // Inside layer data only chunks matter: a cell's tile element is not a tileset's.
+    if (m_bInData) {
+        if (std::strcmp(name, "chunk") == 0)
+            startChunk();
+        return;
+    }
     const Attributes attributes(atts);
     static const std::map<std::string, void (CCTMXMapInfo::*)(const Attributes&)> handlers = {
         {"map", &CCTMXMapInfo::startMap},
@@ -403,12 +430,16 @@ void CCTMXMapInfo::startData(const Attributes& attributes)
     m_nLayerAttribs = TMXLayerAttribNone;
     m_sCurrentString.clear();
     m_bStoringCharacters = false;
+    m_bInData = true;
     m_bDataHasLayer = lastObjectOf<CCTMXLayerInfo>(m_pLayers) != nullptr;
-    if (attributes.text("encoding") != "base64")
+    const std::string encoding = attributes.text("encoding");
+    const std::string compression = attributes.text("compression");
+    m_sDataEncoding = encodingName(encoding, compression);
+    m_bDataInChunks = false;
+    if (!readableEncoding(encoding, compression))
         return;
     m_nLayerAttribs |= TMXLayerAttribBase64;
     m_bStoringCharacters = m_bDataHasLayer;
-    const std::string compression = attributes.text("compression");
     if (compression == "gzip")
         m_nLayerAttribs |= TMXLayerAttribGzip;
     else if (compression == "zlib")
@@ -494,6 +525,14 @@ void CCTMXMapInfo::startPolygon(const Attributes& attributes)
     object->setObject(points, "points");
 }
 
+void CCTMXMapInfo::startChunk()
+{
+    // An infinite map's cells lie in chunks around its origin, which no layer here can hold.
+    m_bDataInChunks = true;
+    m_bStoringCharacters = false;
+    m_sCurrentString.clear();
+}
+
 // ---- element ends and text ----
 
 void CCTMXMapInfo::endElement(void*, const char* name)
@@ -501,49 +540,47 @@ void CCTMXMapInfo::endElement(void*, const char* name)
     if (!name || m_bRefused)
         return;
     const std::string element(name);
-    if (element == "data" && (m_nLayerAttribs & TMXLayerAttribBase64))
-        endData();
-    else if (element == "map" || element == "layer" || element == "objectgroup" || element == "object")
+    if (m_bInData) {
+        if (element == "data")
+            endData();
+    } else if (element == "map" || element == "layer" || element == "objectgroup" || element == "object")
         m_nParentElement = TMXPropertyNone;
 }
 
 void CCTMXMapInfo::endData()
 {
+    m_bInData = false;
     m_bStoringCharacters = false;
     auto* layer = lastObjectOf<CCTMXLayerInfo>(m_pLayers);
     const std::string text = std::move(m_sCurrentString);
     m_sCurrentString.clear();
     if (!layer || !m_bDataHasLayer)
         return;
+    if (m_bDataInChunks)
+        return logNoTiles(*layer, "data in an infinite map's chunks (" + m_sDataEncoding + ") is not read");
+    if (!(m_nLayerAttribs & TMXLayerAttribBase64))
+        return logNoTiles(*layer, "data in " + m_sDataEncoding + " is not read");
     const double cells = double(layer->m_tLayerSize.width) * double(layer->m_tLayerSize.height);
-    if (!(cells > 0.0) || !ccTMXUsableSize(layer->m_tLayerSize)) {
-        CCLogMessage("TMX: layer '%s' has an unusable size; it keeps no tiles", layer->m_sName.c_str());
-        return;
-    }
+    if (!(cells > 0.0) || !ccTMXUsableSize(layer->m_tLayerSize))
+        return logNoTiles(*layer, "has an unusable size");
     const auto expected = static_cast<unsigned int>(cells) * 4u;
     unsigned char* decoded = nullptr;
     int length = decodeBase64Buffer(reinterpret_cast<const unsigned char*>(text.data()),
                                     static_cast<unsigned int>(text.size()), &decoded);
-    if (!decoded) {
-        CCLogMessage("TMX: layer '%s' data is not base64; it keeps no tiles", layer->m_sName.c_str());
-        return;
-    }
+    if (!decoded)
+        return logNoTiles(*layer, "data is not base64");
     if (m_nLayerAttribs & (TMXLayerAttribGzip | TMXLayerAttribZlib)) {
         unsigned char* inflated = nullptr;
         // The layer's size bounds what its data may inflate to.
         length = ZipUtils::inflateBufferWithLimit(decoded, static_cast<unsigned int>(length), &inflated, expected);
         delete[] decoded;
         decoded = inflated;
-        if (!decoded) {
-            CCLogMessage("TMX: layer '%s' data cannot be inflated; it keeps no tiles", layer->m_sName.c_str());
-            return;
-        }
+        if (!decoded)
+            return logNoTiles(*layer, "data cannot be inflated");
     }
     if (static_cast<unsigned int>(length) != expected) {
-        CCLogMessage("TMX: layer '%s' data holds %d bytes, not %u; it keeps no tiles", layer->m_sName.c_str(), length,
-                     expected);
         delete[] decoded;
-        return;
+        return logNoTiles(*layer, "data holds " + std::to_string(length) + " bytes, not " + std::to_string(expected));
     }
     auto* tiles = static_cast<uint32_t*>(std::malloc(expected));
     if (tiles) {

@@ -179,6 +179,7 @@ class CCTMXMapInfo : public CCObject, public CCSAXDelegator
     void startObject(const Attributes& attributes);
     void startProperty(const Attributes& attributes);
     void startPolygon(const Attributes& attributes);
+    void startChunk();
     void endData();
 
     int m_nOrientation = CCTMXOrientationOrtho;
@@ -206,8 +207,13 @@ class CCTMXMapInfo : public CCObject, public CCSAXDelegator
     bool m_bTilesetFileRefused = false;
     // The cells of all layers read so far.
     double m_dLayerCells = 0.0;
-    // The data element being read belongs to a layer that exists.
+    // A data element is being read, and it belongs to a layer that exists.
+    bool m_bInData = false;
     bool m_bDataHasLayer = false;
+    // How the data element being read is encoded, as log lines name it, and whether it holds
+    // an infinite map's chunks.
+    std::string m_sDataEncoding;
+    bool m_bDataInChunks = false;
     // A map or layer size was refused: the rest of the document is ignored and no description
     // is made.
     bool m_bRefused = false;

@@ -1,7 +1,8 @@
 // What a TMX map may make, loaded as the client loads it (CCTMXTiledMap::create on a file):
 // sides past the bound and layers past the map's cell bound refuse the map with one log line,
 // a layer past one atlas keeps one atlas of tiles with one line, data-less layers keep no tile
-// array until a tile is set, and a layer draws from the last tileset its tiles reach.
+// array until a tile is set, layer data in forms not read leaves its layer empty with one line,
+// and a layer draws from the last tileset its tiles reach.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,12 +10,15 @@
 #include <vector>
 
 #include "engine/base/CCArray.h"
+#include "engine/base/CCDictionary.h"
+#include "engine/base/CCString.h"
 #include "engine/render/CCTMXLayer.h"
 #include "engine/render/CCTMXTiledMap.h"
 #include "engine/render/CCTMXXMLParser.h"
 #include "engine/render/CCTextureAtlas.h"
 #include "engine/render/CCTextureCache.h"
 #include "tests/sprites/SpriteTestSupport.h"
+#include "tests/support/TestSupport.h"
 #include "tests/tilemap/TileMapTestSupport.h"
 
 using namespace engine;
@@ -176,6 +180,48 @@ TEST_F(TMXBoundsTest, ALayerDrawsFromTheLastTilesetItsTilesReach)
         ASSERT_NE(map, nullptr);
         CCTMXTilesetInfo* chosen = map->layerNamed("l")->getTileSet();
         EXPECT_EQ(chosen ? chosen->m_sName : "", c.expected) << c.gids[0] << " " << c.gids[3];
+    }
+}
+
+// Layer data in a form the reader does not read loads as an empty layer with one line naming
+// the layer and the form; a tile element of such data is a cell, not one of the tileset's tiles.
+TEST_F(TMXBoundsTest, LayerDataInAFormNotReadLeavesTheLayerEmptyWithOneLine)
+{
+    const std::string chunk = "<chunk x=\"-16\" y=\"0\" width=\"2\" height=\"2\">";
+    const struct
+    {
+        const char* name;
+        std::string data;
+        const char* form;
+    } cases[] = {
+        {"csv", "<data encoding=\"csv\">\n1,2,\n3,4\n</data>", "CSV"},
+        {"xml", "<data><tile gid=\"1\"/><tile/><tile gid=\"2\"/><tile gid=\"1\"/></data>", "XML tile elements"},
+        {"csv chunks", "<data encoding=\"csv\">" + chunk + "1,2,3,4</chunk>" + chunk + "4,3,2,1</chunk></data>",
+         "an infinite map's chunks (CSV)"},
+        {"base64 chunks",
+         "<data encoding=\"base64\" compression=\"zlib\">" + chunk + layerData({1, 2, 3, 4}, Packing::Zlib) +
+             "</chunk>" + chunk + layerData({4, 3, 2, 1}, Packing::Zlib) + "</chunk></data>",
+         "an infinite map's chunks (base64 with zlib compression)"},
+        // Four tile ids' worth of bytes, which must not be taken for them.
+        {"zstd",
+         "<data encoding=\"base64\" compression=\"zstd\">" + layerData({1, 2, 3, 4}, Packing::Plain) + "</data>",
+         "base64 with zstd compression"},
+    };
+    const std::string tiles = "<tileset firstgid=\"1\" name=\"t\" tilewidth=\"8\" tileheight=\"8\"><image "
+                              "source=\"tiles.png\"/><tile id=\"0\"><properties><property name=\"solid\" "
+                              "value=\"1\"/></properties></tile></tileset>";
+    for (const auto& c : cases) {
+        CCTMXTiledMap* map = load(kMap, tiles + layer(c.name, 2, 2, c.data));
+        ASSERT_NE(map, nullptr) << c.name;
+        EXPECT_EQ(lines, 1) << log;
+        EXPECT_EQ(testsupport::countOf(log, std::string("TMX: layer '") + c.name + "' data in " + c.form +
+                                                " is not read; it keeps no tiles"),
+                  1u)
+            << log;
+        ASSERT_NE(map->layerNamed(c.name), nullptr) << c.name;
+        EXPECT_EQ(map->layerNamed(c.name)->getTiles(), nullptr) << c.name;
+        ASSERT_NE(map->propertiesForGID(1), nullptr) << c.name;
+        EXPECT_EQ(map->propertiesForGID(1)->valueForKey("solid")->getString(), "1") << c.name;
     }
 }
 
