@@ -8,8 +8,8 @@
 # default 47000, and the version-and-package server on DEMO_HTTP_PORT, default 47080; 0 lets
 # the system choose) and build/tools/kitfake, whose settings go into the client's update
 # folder. BUILD_DIR (default build) names the build; the update folder follows the client's
-# rule: $ENGINE_USER_ROOT/Documents when set, else ${XDG_DATA_HOME:-~/.local/share}/game-client,
-# then QRB/1.2.0.
+# rule: $ENGINE_USER_ROOT/Documents when set, else ${XDG_DATA_HOME:-~/.local/share}/game-client/
+# followed by the demo's bundleIdentifier (app/resources/AppInfo.plist), then QRB/1.2.0.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 BUILD_DIR=${BUILD_DIR:-build}
@@ -22,14 +22,27 @@ usage() {
 [ $# -eq 2 ] || usage
 state=$2
 
+# The demo's bundleIdentifier, which keys its folders. The client takes an identifier only
+# when it is a safe folder name (1 to 128 of [A-Za-z0-9._-], not . or ..); the demo's is one.
+demo_key() {
+  local key
+  key=$(sed -n '/<key>bundleIdentifier<\/key>/{n;s:.*<string>\(.*\)</string>.*:\1:p;}' app/resources/AppInfo.plist)
+  if ! [[ $key =~ ^[A-Za-z0-9._-]{1,128}$ ]] || [ "$key" = . ] || [ "$key" = .. ]; then
+    echo "demo services: the demo's bundleIdentifier '$key' is not a folder name" >&2
+    return 1
+  fi
+  echo "$key"
+}
+
 update_folder() {
   local base
   if [ -n "${ENGINE_USER_ROOT:-}" ]; then
     base=$ENGINE_USER_ROOT/Documents
   else
-    local data=${XDG_DATA_HOME:-}
+    local data=${XDG_DATA_HOME:-} key
     [ "${data:0:1}" = / ] || data=$HOME/.local/share
-    base=$data/game-client
+    key=$(demo_key) || return 1
+    base=$data/game-client/$key
   fi
   echo "$base/QRB/$VERSION_FOLDER"
 }

@@ -5,16 +5,15 @@
 #include <arpa/inet.h>
 #include <ifaddrs.h>
 #include <net/if.h>
-#include <sys/stat.h>
 
 #include <array>
 #include <chrono>
-#include <cstdlib>
 #include <random>
 
 #include <openssl/evp.h>
 
 #include "engine/platform/ios/CCFileUtilsIOS.h"
+#include "engine/platform/ios/UserFolders.h"
 #include "game/AppInfo.h"
 #include "host/DeviceFacts.h"
 #include "host/DeviceInfo.h"
@@ -48,13 +47,6 @@ AddressTables& tables()
 {
     static AddressTables instance;
     return instance;
-}
-
-void makeFolder(const std::string& path)
-{
-    for (size_t slash = path.find('/', 1); slash != std::string::npos; slash = path.find('/', slash + 1))
-        ::mkdir(path.substr(0, slash).c_str(), 0700);
-    ::mkdir(path.c_str(), 0700);
 }
 
 std::string readStoredText(const std::string& path)
@@ -118,19 +110,7 @@ std::optional<std::string> ZRUtils::stringFromMD5(const std::optional<std::strin
 
 std::string ZRUtils::sharedFolder()
 {
-    std::string folder;
-    const char* root = std::getenv("ENGINE_USER_ROOT");
-    if (root && *root) {
-        folder = std::string(root) + "/Shared";
-    } else {
-        const char* data = std::getenv("XDG_DATA_HOME");
-        const char* home = std::getenv("HOME");
-        folder =
-            (data && data[0] == '/') ? std::string(data) : std::string(home && *home ? home : "/tmp") + "/.local/share";
-        folder += "/zr-shared";
-    }
-    makeFolder(folder);
-    return folder + "/";
+    return engine::UserFolders::sharedFolder();
 }
 
 std::string ZRUtils::uniqueGlobalDeviceIdentifier()

@@ -24,12 +24,19 @@ std::string readFile(const std::string& path)
     return text.str();
 }
 
+// Runs the services script with `userEnv` naming the user folders (environment assignments)
+// and its log in <root>/services.log.
+int runServices(const std::string& root, const std::string& userEnv, const std::string& command,
+                const std::string& state)
+{
+    const std::string line = userEnv + " DEMO_GAME_PORT=0 DEMO_HTTP_PORT=0 BUILD_DIR='" + BUILD_DIR + "' '" +
+                             SERVICES_SCRIPT + "' " + command + " '" + state + "' >> '" + root + "/services.log' 2>&1";
+    return std::system(line.c_str());
+}
+
 int runServices(const std::string& root, const std::string& command, const std::string& state)
 {
-    const std::string line = "ENGINE_USER_ROOT='" + root + "' DEMO_GAME_PORT=0 DEMO_HTTP_PORT=0 BUILD_DIR='" +
-                             BUILD_DIR + "' '" + SERVICES_SCRIPT + "' " + command + " '" + state + "' >> '" + root +
-                             "/services.log' 2>&1";
-    return std::system(line.c_str());
+    return runServices(root, "ENGINE_USER_ROOT='" + root + "'", command, state);
 }
 
 // The value of NAME=value in the services' environment file.
@@ -45,8 +52,8 @@ std::string envValue(const std::string& env, const std::string& name)
 // Stops the services however the test ends.
 struct StopAtEnd
 {
-    std::string root, state;
-    ~StopAtEnd() { runServices(root, "stop", state); }
+    std::string root, state, userEnv = "ENGINE_USER_ROOT='" + root + "'";
+    ~StopAtEnd() { runServices(root, userEnv, "stop", state); }
 };
 
 // Shows the updater scene; the run is long enough for the loopback download to end.
@@ -95,6 +102,31 @@ TEST(DemoServices, StartedAsRunShDoesTheTitleIsConnectedAndTheUpdateIsShown)
         EXPECT_NE(kill(std::atoi(pid.c_str()), 0), 0) << "process " << pid << " still runs";
     EXPECT_FALSE(std::ifstream(folder + "/ChannelKit.plist").good());
     EXPECT_FALSE(std::ifstream(folder + "/PublisherKit.plist").good());
+}
+
+// Without ENGINE_USER_ROOT the kits' settings go into the demo's own update folder, keyed by
+// its bundle identifier, and the client on the demo searches that very folder first.
+TEST(DemoServices, WithoutAUserRootTheSettingsGoWhereTheClientLooks)
+{
+    const std::string root = testsupport::makeTempDir("demo-services-xdg");
+    const std::string state = root + "/state";
+    // An empty ENGINE_USER_ROOT counts as none, for the script and the client alike.
+    const std::string userEnv = "ENGINE_USER_ROOT= HOME='" + root + "/home' XDG_DATA_HOME='" + root +
+                                "/data' XDG_CONFIG_HOME='" + root + "/config' XDG_CACHE_HOME='" + root +
+                                "/cache' XDG_STATE_HOME='" + root + "/state-home'";
+    const std::string folder = root + "/data/game-client/com.starexpedition.client/QRB/1.2.0";
+    StopAtEnd stopAtEnd{root, state, userEnv};
+    ASSERT_EQ(runServices(root, userEnv, "start", state), 0) << readFile(root + "/services.log");
+    EXPECT_EQ(readFile(state + "/update-folder"), folder + "\n");
+    EXPECT_NE(readFile(folder + "/ChannelKit.plist").find("http://127.0.0.1:"), std::string::npos);
+
+    mkdir((folder + "/lua").c_str(), 0755);
+    std::ofstream(folder + "/lua/main.lua")
+        << "CCLuaLog('probe: kit settings ' .. "
+           "CCFileUtils:sharedFileUtils():fullPathForFilename('ChannelKit.plist'))\n";
+    const testsupport::ClientRun run = testsupport::runClient(CLIENT_PATH, userEnv, "--headless --frames 2");
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_NE(run.output.find("probe: kit settings " + folder + "/ChannelKit.plist"), std::string::npos) << run.output;
 }
 
 } // namespace

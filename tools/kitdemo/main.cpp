@@ -16,6 +16,7 @@
 
 #include "engine/platform/ios/CCFileUtils.h"
 #include "engine/platform/ios/CCPropertyList.h"
+#include "engine/platform/ios/UserFolders.h"
 #include "host/Device.h"
 #include "host/DisplayLink.h"
 #include "host/RunLoop.h"
@@ -86,6 +87,7 @@ int main(int argc, char** argv)
     host::RunLoop& loop = host::RunLoop::main();
     loop.setPacing(headless ? host::RunLoop::Pacing::Deterministic : host::RunLoop::Pacing::RealTime);
     host::ui::ImageStore::setBundleRoot(DEFAULT_RESOURCES);
+    engine::UserFolders::selectGame(DEFAULT_RESOURCES);                       // the kits keep the demo client's records
     engine::CCFileUtils::sharedFileUtils()->addSearchPath(DEFAULT_RESOURCES); // the kits' settings
     if (!settings.empty() && !useSettingsFile(settings)) {
         std::fprintf(stderr, "kitdemo: cannot read the settings file '%s'\n", settings.c_str());

@@ -8,6 +8,7 @@
 #include "engine/platform/ios/CCEGLView.h"
 #include "engine/platform/ios/CCFileUtils.h"
 #include "engine/platform/ios/CCUserDefault.h"
+#include "engine/platform/ios/UserFolders.h"
 #include "engine/runtime/CCDirector.h"
 #include "host/Device.h"
 #include "host/GLSurface.h"
@@ -43,6 +44,8 @@ int AppController::run(const LaunchOptions& options)
     }
     if (!options.resources.empty())
         CCFileUtils::setBundleRoot(options.resources);
+    // Each game keeps its own settings, documents and updates; nothing has asked for them yet.
+    UserFolders::selectGame(CCFileUtils::getBundleRoot());
 
     const bool headless = host::chooseVideoDriver(options.headless);
     host::RunLoop& loop = host::RunLoop::main();

@@ -1,65 +1,25 @@
-// Linux platform part of the file utilities: bundle folder and file-system tests, per-user
-// folders, and property-list conversion between files and engine containers.
+// Linux platform part of the file utilities: bundle folder and file-system tests, the game's
+// per-user folders, and property-list conversion between files and engine containers.
 #include "engine/platform/ios/CCFileUtilsIOS.h"
 
 #include "engine/base/CCArray.h"
 #include "engine/base/CCDictionary.h"
 #include "engine/base/CCString.h"
 #include "engine/platform/ios/CCPropertyList.h"
+#include "engine/platform/ios/UserFolders.h"
 
-#include <cerrno>
-#include <cstdlib>
-#include <pwd.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace engine {
 
 namespace {
 
-const char* const kAppFolder = "game-client";
-
 bool pathExists(const std::string& path)
 {
-    struct stat info {};
+    struct stat info
+    {
+    };
     return !path.empty() && ::stat(path.c_str(), &info) == 0;
-}
-
-void makeDirectories(const std::string& path)
-{
-    for (size_t slash = path.find('/', 1); ; slash = path.find('/', slash + 1)) {
-        std::string prefix = path.substr(0, slash);
-        if (!prefix.empty() && ::mkdir(prefix.c_str(), 0700) != 0 && errno != EEXIST)
-            return;
-        if (slash == std::string::npos)
-            return;
-    }
-}
-
-std::string homeDirectory()
-{
-    const char* home = std::getenv("HOME");
-    if (home && *home)
-        return home;
-    const passwd* entry = ::getpwuid(::getuid());
-    return entry && entry->pw_dir ? entry->pw_dir : "/tmp";
-}
-
-// The per-user folder of one kind: under ENGINE_USER_ROOT when set (tests), else under the
-// XDG home of that kind (an absolute XDG variable, or its default below the home folder).
-std::string userFolder(const char* xdgVariable, const char* xdgDefault, const char* rootSubfolder)
-{
-    std::string folder;
-    const char* root = std::getenv("ENGINE_USER_ROOT");
-    if (root && *root) {
-        folder = std::string(root) + "/" + rootSubfolder;
-    } else {
-        const char* xdg = std::getenv(xdgVariable);
-        std::string base = (xdg && xdg[0] == '/') ? std::string(xdg) : homeDirectory() + "/" + xdgDefault;
-        folder = base + "/" + kAppFolder;
-    }
-    makeDirectories(folder);
-    return folder + "/";
 }
 
 // A new engine object (one reference, owned by the caller) for a property-list value, or
@@ -71,7 +31,7 @@ CCObject* toEngineObject(const PlistValue& value)
         auto* dict = new CCDictionary();
         for (const auto& entry : value.dictionary) {
             if (entry.first.empty())
-                continue;  // engine dictionaries have no empty keys
+                continue; // engine dictionaries have no empty keys
             if (CCObject* object = toEngineObject(entry.second)) {
                 dict->setObject(object, entry.first);
                 object->release();
@@ -137,26 +97,26 @@ bool readPropertyList(const std::string& filename, PlistValue& root)
     return CCPropertyList::readFile(full, root);
 }
 
-}  // namespace
+} // namespace
 
 std::string CCFileUtilsIOS::documentsDirectory()
 {
-    return userFolder("XDG_DATA_HOME", ".local/share", "Documents");
+    return UserFolders::folder(UserFolders::Kind::Documents);
 }
 
 std::string CCFileUtilsIOS::libraryDirectory()
 {
-    return userFolder("XDG_STATE_HOME", ".local/state", "Library");
+    return UserFolders::folder(UserFolders::Kind::Library);
 }
 
 std::string CCFileUtilsIOS::cachesDirectory()
 {
-    return userFolder("XDG_CACHE_HOME", ".cache", "Caches");
+    return UserFolders::folder(UserFolders::Kind::Caches);
 }
 
 std::string CCFileUtilsIOS::preferencesDirectory()
 {
-    return userFolder("XDG_CONFIG_HOME", ".config", "Preferences");
+    return UserFolders::folder(UserFolders::Kind::Preferences);
 }
 
 CCFileUtilsIOS::~CCFileUtilsIOS() = default;
@@ -183,7 +143,7 @@ bool CCFileUtilsIOS::pathIsAbsolute(const std::string& strPath)
 std::string CCFileUtilsIOS::existingPathInDirectory(const std::string& directory, const std::string& filename)
 {
     std::string path = (directory.empty() || directory[0] != '/') ? getBundleRoot() + "/" + directory + filename
-                                                                   : directory + filename;
+                                                                  : directory + filename;
     return pathExists(path) ? path : std::string();
 }
 
@@ -209,4 +169,4 @@ CCArray* CCFileUtilsIOS::arrayFromPropertyListFile(const std::string& filename)
     return static_cast<CCArray*>(toEngineObject(root));
 }
 
-}  // namespace engine
+} // namespace engine

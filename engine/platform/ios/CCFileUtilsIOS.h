@@ -1,5 +1,5 @@
 // The platform part of the file utilities on Linux: a resource folder stands in for the
-// application bundle, per-user XDG folders for the Documents and Caches folders, and the
+// application bundle, per-game XDG folders for the Documents and Caches folders, and the
 // property-list readers and writer of this engine for the platform's.
 #pragma once
 
@@ -7,11 +7,13 @@
 
 namespace engine {
 
-class CCFileUtilsIOS : public CCFileUtils {
-public:
-    // Per-user folders, each ending in '/', created (mode 0700) when missing. They lie under
-    // the XDG data, cache, config and state homes, or, when the environment variable
-    // ENGINE_USER_ROOT is set, under that folder (Documents/, Caches/, Preferences/, Library/).
+class CCFileUtilsIOS : public CCFileUtils
+{
+  public:
+    // The current game's per-user folders, each ending in '/', created (mode 0700) when
+    // missing: game-client/<game key>/ under the XDG data, state, cache and config homes, or,
+    // when the environment variable ENGINE_USER_ROOT is set, under that folder (Documents/,
+    // Library/, Caches/, Preferences/). UserFolders decides them.
     static std::string documentsDirectory();
     // The application's private files that are not the user's documents (the kits' records).
     static std::string libraryDirectory();
@@ -30,4 +32,4 @@ public:
     CCArray* arrayFromPropertyListFile(const std::string& filename) override;
 };
 
-}  // namespace engine
+} // namespace engine
