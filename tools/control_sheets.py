@@ -25,7 +25,7 @@ FIELD_EDGE = (90, 90, 110, 255)
 TRACK = (70, 70, 80, 255)
 PROGRESS = (240, 140, 30, 255)
 KNOB = (250, 230, 40, 255)
-STEPPER = (60, 110, 200, 255)
+STEPPER = (200, 215, 240, 255)  # light, under the stepper's dark signs
 
 # name: (x, y, width, height) in the 512 x 512 sheet, y downwards.
 # Four empty pixels between frames, so filtering never draws a neighbour's edge.
@@ -102,19 +102,6 @@ def rounded(width, height, colour):
     return rows
 
 
-def sign(size, colour, plus):
-    """A square button with a white minus or plus across its middle."""
-    rows = widget_sheet.bordered(size, size, 2, colour, THUMB)
-    c = size // 2
-    for y in range(size):
-        for x in range(size):
-            across = abs(y - c) <= 2 and 10 <= x < size - 10
-            down = plus and abs(x - c) <= 2 and 10 <= y < size - 10
-            if across or down:
-                rows[y][x] = THUMB
-    return rows
-
-
 def write_png(path, pixels):
     widget_sheet.WIDTH, widget_sheet.HEIGHT = len(pixels[0]), len(pixels)
     with open(path, "wb") as f:
@@ -158,8 +145,9 @@ def main():
     write_png(os.path.join(out, "knob_track.png"), widget_sheet.disc(96, TRACK))
     write_png(os.path.join(out, "knob_progress.png"), ring(96, PROGRESS))
     write_png(os.path.join(out, "knob_thumb.png"), widget_sheet.disc(24, KNOB))
-    write_png(os.path.join(out, "stepper_minus.png"), sign(48, STEPPER, False))
-    write_png(os.path.join(out, "stepper_plus.png"), sign(48, STEPPER, True))
+    # Plain faces: the stepper draws its own minus and plus over them.
+    write_png(os.path.join(out, "stepper_minus.png"), widget_sheet.bordered(48, 48, 2, STEPPER, THUMB))
+    write_png(os.path.join(out, "stepper_plus.png"), widget_sheet.bordered(48, 48, 2, STEPPER, THUMB))
     write_png(os.path.join(out, "swatch.png"), widget_sheet.solid(32, 32, THUMB))
 
 

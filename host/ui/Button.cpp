@@ -49,7 +49,7 @@ void Button::draw(Canvas& canvas)
         canvas.drawImage(
             *image, Rect((box.width() - size.width) / 2, (box.height() - size.height) / 2, size.width, size.height));
     }
-    canvas.drawText(currentTitle(), box, font_, currentTitleColor(), TextAlignment::Center, 1);
+    canvas.drawText(currentTitle(), box, font_, currentTitleColor(), TextAlignment::Center, titleLines_);
 }
 
 } // namespace host::ui

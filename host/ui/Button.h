@@ -23,6 +23,9 @@ class Button : public Control
     void setBackgroundImage(ImageRef image, unsigned state = StateNormal) { backgrounds_[state] = std::move(image); }
     const Font& titleFont() const { return font_; }
     void setTitleFont(const Font& font) { font_ = font; }
+    // Lines the title wraps onto at most; 0 for any number.
+    int titleLines() const { return titleLines_; }
+    void setTitleLines(int lines) { titleLines_ = lines; }
 
     // The values shown in the current state.
     std::string currentTitle() const;
@@ -42,6 +45,7 @@ class Button : public Control
     std::map<unsigned, ImageRef> images_;
     std::map<unsigned, ImageRef> backgrounds_;
     Font font_ = Font::system(15);
+    int titleLines_ = 1;
 };
 
 } // namespace host::ui

@@ -201,6 +201,22 @@ struct FontTextMeasurer::Fonts
             it = bySize.emplace(size, TextFont::open("", size)).first;
         return it->second.get();
     }
+
+    // Layout measures in points at the font's size, but glyphs are drawn at the canvas's
+    // pixel size, where hinting can make a line a few per cent wider than its measure scaled
+    // up: it would then cross the edge of the box it was fitted into. Such a line is drawn a
+    // pixel size smaller until it is no wider than measured.
+    const TextFont* fitting(const std::string& text, float pixelSize, float maxWidth, TextSize* size)
+    {
+        for (int pixels = std::max(1, static_cast<int>(std::lround(pixelSize)));; --pixels) {
+            const TextFont* f = at(static_cast<float>(pixels));
+            if (!f)
+                return nullptr;
+            *size = f->measure(text, 0, 0);
+            if (size->width <= maxWidth || pixels == 1)
+                return f;
+        }
+    }
 };
 
 FontTextMeasurer::FontTextMeasurer() : fonts_(std::make_unique<Fonts>()) {}
@@ -223,11 +239,12 @@ void FontTextMeasurer::drawLine(Canvas& canvas, const std::string& text, Point o
 {
     // Glyphs are drawn white at the canvas's pixel size into a buffer of their own, then
     // blended tinted, so the canvas's clip and opacity apply to them as to any shape.
-    const TextFont* f = fonts_->at(font.size * canvas.scale());
-    if (!f || text.empty())
+    if (text.empty())
         return;
-    const TextSize size = f->measure(text, 0, 0);
-    if (size.width <= 0 || size.height <= 0)
+    TextSize size{};
+    const float measured = std::ceil(lineWidth(text, font) * canvas.scale());
+    const TextFont* f = fonts_->fitting(text, font.size * canvas.scale(), measured, &size);
+    if (!f || size.width <= 0 || size.height <= 0)
         return;
     std::vector<uint8_t> glyphs(static_cast<size_t>(size.width) * size.height * 4, 0);
     f->draw(TextCanvas{glyphs.data(), size.width, size.height},

@@ -1,13 +1,17 @@
 // WebView: the web view stand-in's history, delegate conversation and the links shown of a page.
 #include "host/ui/WebView.h"
 
+#include <algorithm>
+
 #include "host/MainQueue.h"
 #include "host/ui/OpenURL.h"
+#include "host/ui/TextMeasurer.h"
 
 namespace host::ui {
 
 namespace {
 constexpr float kRow = 36.0f;
+constexpr float kMargin = 8.0f;
 constexpr size_t kMaxLinks = 50;
 constexpr size_t kMaxScannedBytes = 64 * 1024; // links are looked for in the page's start only
 
@@ -77,6 +81,7 @@ WebView::WebView(const Rect& frame) : View(frame), address_(make<Label>()), open
     setClipsToBounds(true);
     address_->setFont(Font::system(13));
     address_->setTextColor(Color::rgb(80, 80, 80));
+    address_->setNumberOfLines(0);
     address_->setAccessId("UIWebView.address");
     openButton_->setTitle(kOpenInBrowser);
     openButton_->setTitleColor(Color::rgb(0, 122, 255));
@@ -181,25 +186,35 @@ std::string WebView::evaluateJavaScript(const std::string& script)
     return {};
 }
 
+// Rows as tall as their text wrapped to the view's width, so long addresses and links show
+// whole instead of running past the edge.
 void WebView::layoutSubviews()
 {
-    const float w = frame().width();
+    const float width = frame().width() - 2 * kMargin;
+    const auto rowHeight = [width](const std::string& text, const Font& font) {
+        return std::max(kRow, TextMeasurer::current().measure(text, font, width).height + 8);
+    };
     address_->setText(currentURL());
-    address_->setFrame(Rect(8, 4, w - 16, kRow - 8));
-    openButton_->setFrame(Rect(8, kRow, w - 16, kRow));
+    float y = 4;
+    const float addressHeight = rowHeight(currentURL(), address_->font()) - 8;
+    address_->setFrame(Rect(kMargin, y, width, addressHeight));
+    y += addressHeight + 4;
+    openButton_->setFrame(Rect(kMargin, y, width, kRow));
+    y += kRow + 8;
     for (const auto& button : linkButtons_)
         button->removeFromSuperview();
     linkButtons_.clear();
-    float y = 2 * kRow + 8;
     for (const std::string& link : links_) {
-        auto button = make<Button>(Rect(8, y, w - 16, kRow));
+        auto button = make<Button>();
+        button->setFrame(Rect(kMargin, y, width, rowHeight(link, button->titleFont())));
         button->setTitle(link);
+        button->setTitleLines(0);
         button->setTitleColor(Color::rgb(50, 110, 180));
         button->setAccessId("UIWebView.link");
         button->addAction(ControlEvent::TouchUpInside, [this, link](Control&) { navigate(link); });
         addSubview(button);
         linkButtons_.push_back(button);
-        y += kRow;
+        y += button->frame().height();
     }
 }
 

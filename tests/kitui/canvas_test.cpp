@@ -5,6 +5,7 @@
 #include <png.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <fstream>
 
 #include "host/GLSurface.h"
@@ -124,6 +125,35 @@ TEST(TextMeasurer, InvalidUtf8BecomesReplacementCharacters)
     // The font measurer takes any bytes without failing.
     FontTextMeasurer fonts;
     EXPECT_GT(fonts.lineWidth(validUtf8("x\xFFy"), Font::system(12)), 0);
+}
+
+// Texts are fitted to their boxes by their measure in points; drawn at any pixel scale (a
+// window of any size), their glyphs stay inside the box they were measured for.
+TEST(TextMeasurer, TextDrawnAtAnyScaleStaysInsideItsMeasuredWidth)
+{
+    TextMeasurer::setCurrent(nullptr); // the system font
+    const TextMeasurer& fonts = TextMeasurer::current();
+    const std::string texts[] = {
+        "用户名:5-20位(字母/数字/下划线)",
+        "http://127.0.0.1:36371/?act=webpassport.main",
+        "js-oc:morvikShowMessage:%E6%AC%A2",
+    };
+    for (const float scale : {1.0f, 1.35f, 1.5f, 1.7f, 2.0f, 2.6f, 3.0f}) {
+        for (const std::string& text : texts) {
+            for (const float size : {13.0f, 15.0f, 17.0f}) {
+                const Font font = Font::system(size);
+                const Rect box(2, 2, fonts.lineWidth(text, font), fonts.lineHeight(font));
+                Canvas canvas(static_cast<int>((box.maxX() + 40) * scale), static_cast<int>((box.maxY() + 4) * scale),
+                              scale);
+                canvas.drawText(text, box, font, Color::rgb(0, 0, 0), TextAlignment::Left, 1);
+                int outside = 0;
+                for (int y = 0; y < canvas.height(); ++y)
+                    for (int x = static_cast<int>(std::ceil(box.maxX() * scale)) + 1; x < canvas.width(); ++x)
+                        outside += canvas.pixel(x, y)[3] > 0;
+                EXPECT_EQ(outside, 0) << "\"" << text << "\" at " << size << " points, scale " << scale;
+            }
+        }
+    }
 }
 
 void writeImage(const std::string& path, int w, int h)

@@ -5,9 +5,11 @@
 
 #include "host/Device.h"
 #include "host/ui/AlertView.h"
+#include "host/ui/Canvas.h"
 #include "host/ui/OpenURL.h"
 #include "host/ui/PageControl.h"
 #include "host/ui/TableView.h"
+#include "host/ui/TextMeasurer.h"
 #include "host/ui/WebView.h"
 #include "host/ui/WindowOverlayView.h"
 #include "tests/support/KitDriver.h"
@@ -196,6 +198,34 @@ TEST_F(Widgets, WebViewFindsAPagesLinksInOnePass)
         web->showPageHTML(c.page);
         EXPECT_EQ(web->links(), c.links) << c.name;
     }
+}
+
+// Long addresses and links wrap onto as many lines as they need inside the page's width, and
+// every link stays where a tap reaches it.
+TEST_F(Widgets, WebViewWrapsLongAddressesAndLinksInsideItsWidth)
+{
+    auto web = make<WebView>(Rect(0, 0, 320, 600));
+    window->addSubview(web);
+    const std::string address = "http://127.0.0.1:47080/?act=webpassport.main&deviceType=ios&lang=cn&u=1000001";
+    const std::string longLink = "js-oc:zrWebLogin:%7B%22retcode%22%3A0%2C%22retmsg%22%3A%22ok%22%7D";
+    web->loadHTMLString("<a href='" + longLink + "'><a href='js-oc:short'>", address);
+    window->layoutIfNeeded();
+    Canvas canvas(320, 600);
+    std::vector<TextRun> runs;
+    canvas.setTextObserver([&](const TextRun& run) { runs.push_back(run); });
+    window->drawTree(canvas);
+    ASSERT_EQ(runs.size(), 4u) << "the address, open in browser and two links";
+    for (const TextRun& run : runs) {
+        EXPECT_FALSE(run.linesDropped) << run.text;
+        EXPECT_LE(run.ink.maxX(), 320.0f) << run.text;
+        EXPECT_LE(run.ink.maxY(), run.box.maxY()) << run.text;
+    }
+    EXPECT_GE(runs[0].ink.height(), 2 * TextMeasurer::current().lineHeight(Font::system(13)))
+        << "the address on more than one line";
+    View& shortLink = *web->subviews().back();
+    ASSERT_EQ(shortLink.accessId(), "UIWebView.link");
+    driver.tap(shortLink);
+    EXPECT_EQ(web->currentURL(), "js-oc:short");
 }
 
 TEST_F(Widgets, OpenUrlServiceTakesWebAddressesOnly)

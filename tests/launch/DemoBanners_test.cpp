@@ -77,6 +77,25 @@ TEST(DemoBanners, TheAdvertServicesBannerShowsOverTheGame)
     EXPECT_GT(back, 400) << "the Back item above the banner";
 }
 
+// The scenes that start the kits keep Back clear of the banner along the bottom edge, in the
+// place every scene has it: its letters show whole just above the banner.
+TEST(DemoBanners, BackShowsAboveTheBannerInEverySceneThatShowsOne)
+{
+    for (const char* module : {"lua.demo.account_scene", "lua.demo.banners_scene"}) {
+        testsupport::KitFakeServer fake(oneBanner());
+        const demotest::ClientRun run = runAgainst(fake, "demo-banners-back", demotest::showEntryScript(module), 240);
+        demotest::expectCleanRun(run);
+        ASSERT_EQ(fake.recordsOf("advert/client.display").size(), 1u) << module << "\n" << run.output;
+        testsupport::Screenshot shot;
+        ASSERT_TRUE(testsupport::readScreenshot(run.screenshotPath(), &shot));
+        int back = 0;
+        for (int y = shot.height - 190; y < shot.height - 100; ++y) // the 90 pixels above the banner
+            for (int x = 220; x < 420; ++x)
+                back += shot.pixel(x, y)[0] > 200 && shot.pixel(x, y)[2] > 200;
+        EXPECT_GT(back, 400) << module << ": Back above the banner";
+    }
+}
+
 // Starts a scene that brings the banners up, then after three seconds of the game leaves it
 // through its Back for the showcase.
 std::string leaveAfterBanners(const std::string& module)

@@ -63,8 +63,8 @@ constexpr Spot kSliderMiddle{"the slider at 60 %", 200, 772};
 constexpr Spot kKnob{"the potentiometer", 470, 772};
 constexpr Spot kPickerPanel{"the picker's panel", 108, 673};
 constexpr Spot kSwatch{"the swatch", 450, 590};
-constexpr Spot kTopRow{"the table's top row", 300, 307};
-constexpr Spot kSecondRow{"the table's second row", 300, 259};
+constexpr Spot kTopRow{"the table's top row", 300, 364};
+constexpr Spot kSecondRow{"the table's second row", 300, 316};
 
 // The bands of rows, counted from the top of the picture within its first `rows` rows, in
 // which anything but the background shows: their first and last rows.
@@ -98,7 +98,10 @@ TEST(DemoControls, ControlsAndTheLuaFedTableDrawAndReportToLua)
     expectColour(before, kBackground, 28, 32, 48);
     expectColour(before, kButton, 250, 250, 250);
     expectColour(before, kSwitch, 40, 170, 80);
-    expectColour(before, kStepper, 60, 110, 200);
+    expectColour(before, kStepper, 200, 215, 240);
+    // The stepper's faces are plain: the only minus and plus on them are the stepper's own.
+    EXPECT_EQ(count(before, 474, 872, 514, 912, 250, 250, 250), 0) << "a sign drawn into the stepper's minus face";
+    EXPECT_EQ(count(before, 522, 872, 562, 912, 250, 250, 250), 0) << "a sign drawn into the stepper's plus face";
     expectColour(before, kSliderStart, 240, 140, 30);
     expectColour(before, kSliderMiddle, 70, 70, 80);
     expectColour(before, kKnob, 70, 70, 80);
@@ -106,7 +109,7 @@ TEST(DemoControls, ControlsAndTheLuaFedTableDrawAndReportToLua)
     expectColour(before, kSwatch, 60, 180, 120);
     expectColour(before, kTopRow, 60, 120, 180);
     expectColour(before, kSecondRow, 40, 90, 150);
-    EXPECT_GT(count(before, 110, 288, 240, 328, 255, 255, 255), 50) << "the first row's label";
+    EXPECT_GT(count(before, 110, 345, 240, 385, 255, 255, 255), 50) << "the first row's label";
     EXPECT_EQ(count(before, 104, 416, 300, 456, 30, 30, 60), 0) << "an empty edit box";
     // The colour picker: the hue ring's knob shows whole beside the field, and nothing is
     // drawn on or under the panel's bottom edge.

@@ -9,6 +9,7 @@
 #include <functional>
 #include <map>
 #include <regex>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -17,7 +18,8 @@
 
 namespace {
 
-// Taps More, then for each entry: taps it, reports the scene it opened, taps its Back.
+// Taps More, then for each entry: taps it, reports the scene it opened and where its Back is,
+// taps its Back.
 const char kShowcaseWalker[] = R"(
 local title = require("lua.demo.title_scene")
 local showcase = require("lua.demo.showcase")
@@ -48,6 +50,9 @@ entry = scheduler:scheduleScriptFunc(function()
         tap(running, showcase.TAG.entries, showcase.TAG.firstEntry + index - 1)
     else
         CCLuaLog("check: entry " .. showcase.entries[index][1] .. " shown")
+        local menu = running:getChildByTag(showcase.TAG.menu)
+        local back = menu:getChildByTag(showcase.TAG.back)
+        CCLuaLog(string.format("check: back at %.1f", menu:convertToWorldSpace(ccp(back:getPositionX(), back:getPositionY())).y))
         tap(running, showcase.TAG.menu, showcase.TAG.back)
     end
 end, 0.1, false)
@@ -67,6 +72,13 @@ TEST(DemoShowcase, EveryEntryOpensItsSceneAndComesBack)
          pos = run.output.find("check: entry ", pos + 1))
         ++shown;
     EXPECT_EQ(shown, static_cast<size_t>(entries)) << run.output;
+    // Back is in the same place in every scene, the banner scene and the account scene too.
+    const std::regex backAt("check: back at ([0-9.]+)");
+    std::set<std::string> heights;
+    for (auto it = std::sregex_iterator(run.output.begin(), run.output.end(), backAt); it != std::sregex_iterator();
+         ++it)
+        heights.insert((*it)[1]);
+    EXPECT_EQ(heights.size(), 1u) << run.output;
 
     // The walk ends on the showcase, whose flat colour fills the corners.
     testsupport::Screenshot picture;
@@ -267,7 +279,7 @@ const std::map<std::string, SceneCheck>& sceneChecks()
          {"",
           [](const Shot& s) {
               EXPECT_GT(countIn(s, 0, 480, 640, 540, [](auto& p) { return p[0] > 200; }), 500) << "Web login";
-              EXPECT_GT(countIn(s, 0, 250, 640, 320, [](auto& p) { return p[0] > 200; }), 300) << "Back";
+              EXPECT_GT(countIn(s, 0, 125, 640, 185, [](auto& p) { return p[0] > 200; }), 300) << "Back";
           }}},
     };
     return checks;

@@ -71,9 +71,9 @@ using demotest::near;
 using demotest::shoot;
 using demotest::Shot;
 
-// The panel's bottom left is at (40, 181) on the 640 x 1136 screen; its children's points
+// The panel's bottom left is at (40, 199) on the 640 x 1136 screen; its children's points
 // below are in screen pixels.
-constexpr int kPanelX = 40, kPanelY = 181;
+constexpr int kPanelX = 40, kPanelY = 199;
 
 TEST(DemoWidgets, PanelAndWidgetsDrawAndScriptedTouchesReachLua)
 {

@@ -22,7 +22,7 @@ function about.show()
     local back = support.menuItem("Back", config.fontName, 40, about.TAG.back, function()
         require("lua.demo.title_scene").show()
     end)
-    scene:addChild(support.menu({ back }, w / 2, h * 0.25, about.TAG.menu))
+    scene:addChild(support.menu({ back }, w / 2, h * support.BACK_Y, about.TAG.menu))
     support.present(scene)
 end
 

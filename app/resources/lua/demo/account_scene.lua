@@ -58,7 +58,8 @@ function account.create()
     local w, h = support.winSize()
     local scene = CCScene:create()
     scene:addChild(CCLayerColor:create(ccc4(22, 34, 40, 255)))
-    support.heading(scene, "Account", "Account kit login, sharing and the update check")
+    -- The heading sits lower, as the banner scene's does: a banner may take the top edge.
+    support.heading(scene, "Account", "Account kit login, sharing and the update check", h * 0.8)
 
     local refresh, stopStateLine = addStateLine(scene, w, h)
     -- Starting the kits starts their banners too, which belong to this scene only.

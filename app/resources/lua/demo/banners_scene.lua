@@ -8,7 +8,6 @@ local config = require("lua.demo.config")
 local banners = {}
 
 banners.TAG = { menu = 200, webLogin = 1 }
-banners.BACK_AT = 0.25 -- the Back menu's height, a fraction of the window's
 
 function banners.create()
     local w, h = support.winSize()
@@ -27,10 +26,7 @@ function banners.create()
         LuaOC:LuaOCCallFunctionNoParameter_returnNull("DUVedoroza", "showLoginView")
     end)
     scene:addChild(support.menu({ login }, w / 2, h * 0.45, banners.TAG.menu))
-    -- Back sits clear of the banners, which take the top and the bottom edge.
-    local back = require("lua.demo.showcase").backMenu(w, h)
-    back:setPositionY(h * banners.BACK_AT)
-    scene:addChild(back)
+    scene:addChild(require("lua.demo.showcase").backMenu(w, h))
     return scene
 end
 

@@ -174,7 +174,7 @@ function controls.create()
     place("picker", colourPicker, w * 0.3, h * 0.52)
     place("swatch", swatch, w * 0.7, h * 0.52)
     place("editBox", editBox(report), w / 2, h * 0.385)
-    place("table", rowTable(parts.rows, report), (w - TABLE_SIZE.width) / 2, h * 0.125)
+    place("table", rowTable(parts.rows, report), (w - TABLE_SIZE.width) / 2, h * 0.175)
 
     -- The scene's parts, for scripts that drive them.
     controls.parts = parts

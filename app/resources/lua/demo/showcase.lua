@@ -29,7 +29,7 @@ function showcase.backMenu(w, h)
     local back = support.menuItem("Back", config.fontName, 40, showcase.TAG.back, function()
         showcase.show()
     end)
-    return support.menu({ back }, w / 2, h * 0.08, showcase.TAG.menu)
+    return support.menu({ back }, w / 2, h * support.BACK_Y, showcase.TAG.menu)
 end
 
 function showcase.create()
@@ -41,7 +41,7 @@ function showcase.create()
     local back = support.menuItem("Back", config.fontName, 40, showcase.TAG.back, function()
         require("lua.demo.title_scene").show()
     end)
-    scene:addChild(support.menu({ back }, w / 2, h * 0.08, showcase.TAG.menu))
+    scene:addChild(support.menu({ back }, w / 2, h * support.BACK_Y, showcase.TAG.menu))
     return scene
 end
 

@@ -6,6 +6,10 @@ local support = {}
 
 support.HEADING_SIZE = 44
 support.CAPTION_SIZE = 24
+-- The height of every scene's Back, a fraction of the window's: the same in each scene, and
+-- above the band along the bottom edge where the account kits' banners show (up to 50 points
+-- of the screen, 100 of the design's pixels on a phone), so a tap on Back never lands on one.
+support.BACK_Y = 0.135
 
 function support.log(text)
     CCLuaLog(text)

@@ -83,7 +83,7 @@ local function panel(w, h)
     layout:setBackGroundColorType(LAYOUT_COLOR_SOLID)
     layout:setBackGroundColor(ccc3(50, 60, 100))
     layout:setSize(CCSize(560, 640))
-    layout:setPosition(CCPoint(40, h * 0.16))
+    layout:setPosition(CCPoint(40, h * 0.175))
 
     local status = label("Tap a widget", 30, 280, 590)
     local readout = label("Slider 40", 28, 280, 190)
@@ -119,7 +119,7 @@ function widgets.create()
     local fromFile = support.menuItem("Layout file", config.fontName, 32, widgets.TAG.layoutFile, function()
         require("lua.demo.widgets_layout").show(widgets.show)
     end)
-    scene:addChild(support.menu({ fromFile }, w * 0.8, h * 0.08, widgets.TAG.layoutMenu))
+    scene:addChild(support.menu({ fromFile }, w * 0.8, h * support.BACK_Y, widgets.TAG.layoutMenu))
     return scene
 end
 

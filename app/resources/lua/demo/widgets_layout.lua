@@ -102,7 +102,7 @@ function widgetsLayout.create(goBack)
     local back = support.menuItem("Back", config.fontName, 40, widgetsLayout.TAG.back, goBack or function()
         require("lua.demo.showcase").show()
     end)
-    scene:addChild(support.menu({ back }, w * 0.85, h * 0.08, widgetsLayout.TAG.menu))
+    scene:addChild(support.menu({ back }, w * 0.85, h * support.BACK_Y, widgetsLayout.TAG.menu))
     return scene
 end
 
