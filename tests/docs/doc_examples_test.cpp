@@ -47,6 +47,12 @@ struct Example
     std::string log;
 };
 
+// Failures name the example, not its bytes.
+void PrintTo(const Example& example, std::ostream* out)
+{
+    *out << example.file << ", example " << example.name;
+}
+
 std::string readFile(const std::string& path)
 {
     std::ifstream in(path);
@@ -172,7 +178,7 @@ const std::map<std::string, std::function<void()>>& inputs()
          [] {
              frames(1);
              key(SDLK_RIGHT, true);
-             frames(29); // half a second with the key's own frame
+             frames(19); // half a second of 40 frames a second, with the key's own frame
              key(SDLK_RIGHT, false);
              frames(1);
          }},
@@ -290,11 +296,13 @@ void writeImages(const std::string& code, const std::string& bundle)
 }
 
 // Launches the client on a game whose main script is `code`, feeds `input`, and returns what
-// the game logged: the process's standard output without the engine's own lines.
+// the game logged: the process's standard output without the engine's own lines. Nothing may
+// reach standard error, where script errors are reported.
 std::string logOfGame(const std::string& code, const std::function<void()>& input)
 {
     const std::string bundle = testsupport::makeTempDir("docgame");
     const std::string root = testsupport::makeTempDir("docuser");
+    const std::string errors = bundle + "/stderr.txt";
     EXPECT_EQ(std::system(("mkdir -p '" + bundle + "/lua'").c_str()), 0);
     std::ofstream(bundle + "/lua/main.lua") << code;
     writeImages(code, bundle);
@@ -306,6 +314,8 @@ std::string logOfGame(const std::string& code, const std::function<void()>& inpu
     if (child == 0) {
         close(pipeEnds[0]);
         dup2(pipeEnds[1], STDOUT_FILENO);
+        if (!std::freopen(errors.c_str(), "w", stderr))
+            std::_Exit(1);
         setenv("ENGINE_USER_ROOT", root.c_str(), 1);
         setenv("ALSOFT_DRIVERS", "null", 1);
         CCFileUtils::setBundleRoot(bundle);
@@ -334,6 +344,7 @@ std::string logOfGame(const std::string& code, const std::function<void()>& inpu
     int status = 0;
     waitpid(child, &status, 0);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the client did not finish: " << status;
+    EXPECT_EQ(readFile(errors), "") << "on standard error";
     std::istringstream lines(output);
     std::string log;
     for (std::string line; std::getline(lines, line);)
@@ -351,9 +362,9 @@ TEST_P(DocExample, LogsWhatItsTextShows)
     const Example& example = GetParam();
     const auto input = inputs().find(example.name);
     ASSERT_NE(input, inputs().end()) << "no input for the example " << example.name << " of " << example.file;
-    EXPECT_EQ(logOfGame(example.code, input->second), example.log) << example.file << ", example " << example.name
-                                                                  << ":\n"
-                                                                  << example.code;
+    EXPECT_EQ(logOfGame(example.code, input->second), example.log)
+        << example.file << ", example " << example.name << ":\n"
+        << example.code;
 }
 
 INSTANTIATE_TEST_SUITE_P(Docs, DocExample, testing::ValuesIn(allExamples()),
@@ -375,14 +386,21 @@ TEST(DocExamples, HandlerTableFunctionsExist)
     const size_t begin = reference.find("## Script handlers");
     const size_t end = reference.find("### Examples", begin);
     ASSERT_NE(end, std::string::npos);
-    const std::string table = reference.substr(begin, end - begin);
+    std::istringstream table(reference.substr(begin, end - begin));
+    const std::regex row("\\| [^|]+ \\| (.+?) \\| .*");
     const std::regex registration("`(\\w+):(\\w+)\\(");
     std::string code;
     std::string expected;
-    for (std::sregex_iterator it(table.begin(), table.end(), registration), last; it != last; ++it) {
-        const std::string name = (*it)[1].str() + "." + (*it)[2].str();
-        code += "CCLuaLog('" + name + " ' .. type(" + name + "))\n";
-        expected += name + " function\n";
+    for (std::string line; std::getline(table, line);) {
+        std::smatch cells;
+        if (!std::regex_match(line, cells, row))
+            continue;
+        const std::string registered = cells[1];
+        for (std::sregex_iterator it(registered.begin(), registered.end(), registration), last; it != last; ++it) {
+            const std::string name = (*it)[1].str() + "." + (*it)[2].str();
+            code += "CCLuaLog('" + name + " ' .. type(" + name + "))\n";
+            expected += name + " function\n";
+        }
     }
     ASSERT_FALSE(code.empty());
     EXPECT_EQ(logOfGame(code, [] {}), expected);

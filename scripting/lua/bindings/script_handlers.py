@@ -45,13 +45,15 @@ ROWS = [
         'it leaves (before its children), then `"cleanup"` when it leaves for good (removed with '
         "cleanup, or its scene replaced)", "nothing read", "node"),
     Row("Every frame", ["CCNode:scheduleUpdateWithPriorityLua(f, priority)"],
-        "`dt`: seconds since the previous frame; called while the node is in the running scene",
+        "`dt`: seconds since the previous frame (0.025: the client draws 40 frames a second); called "
+        "while the node is in the running scene",
         "nothing read", "update"),
     Row("Scheduled function", ["CCScheduler:scheduleScriptFunc(f, interval, paused)"],
         "`dt`: seconds since its previous call (the interval or a little more); the call returns the "
         "entry id that `unscheduleScriptEntry(id)` takes", "nothing read", "schedule"),
     Row("Timer", ["CCTimer:timerWithScriptHandler(f, interval)"],
-        "`dt`: the time its `update(dt)` calls added up, once that reaches the interval",
+        "`dt`: the time its `update(dt)` calls added up, once that reaches the interval (the first "
+        "`update` only starts its clock)",
         "nothing read", "timer"),
     Row("Call-function action", ["CCCallFunc:create(f)", "CCCallFuncN:create(f)"],
         "nothing (`CCCallFunc`); the node running the action (`CCCallFuncN`)", "nothing read", "callfunc"),
@@ -123,9 +125,10 @@ ROWS = [
         "`bone, event, originFrame, currentFrame`: the bone, the frame event's name and the frame it "
         "was set on and the one reached", "nothing read", None),
     Row("Updater", ["AssetsManager:setListener(f)"],
-        "`kind, ...`: `0` the update is unpacked; `1, text` the version file; `2, done, total` bytes "
-        "downloaded; `3, code` failed (0 cannot write, 1 network, 2 no new version, 3 cannot unpack); "
-        "one report a frame", "nothing read", "updater"),
+        "`kind, ...`: `ASSETSMANAGER_MESSAGE_UPDATE_SUCCEED` (0) the update is unpacked; `_VERSION_INFO` "
+        "(1) `, text` the version file; `_PROGRESS` (2) `, done, total` bytes downloaded; `_ERROR` (3) "
+        "`, code` failed (`kCreateFile` 0, `kNetwork` 1, `kUncompress` 3): a failed transfer reports "
+        "`3, 1` twice; one report a frame", "nothing read", "updater"),
     Row("Platform listener", ["LuaOC:RegisterListener(className, selector, f)",
                               "LuaJava:RegisterListener(className, method, f)"],
         "what the platform class passes (its numbers, strings and booleans in order), when it calls "
@@ -152,10 +155,9 @@ scene:scheduleUpdateWithPriorityLua(function(dt)
     CCLuaLog(string.format("frame %d: dt %.3f", frames, dt))
 end, 0)
 CCDirector:sharedDirector():runWithScene(scene)
-""", "three frames, 1/60 s apart", """
-frame 1: dt 0.017
-frame 2: dt 0.017
-frame 3: dt 0.017
+""", "three frames (the scene starts in the first)", """
+frame 1: dt 0.025
+frame 2: dt 0.025
 """),
     Example("schedule", "Scheduled function", """
 local scheduler = CCDirector:sharedDirector():getScheduler()
@@ -172,6 +174,7 @@ half a second: dt 0.5
 local timer = CCTimer:timerWithScriptHandler(function(dt)
     CCLuaLog(string.format("timer: dt %.1f", dt))
 end, 0.5)
+timer:update(0.3) -- starts the timer's clock
 timer:update(0.3)
 timer:update(0.3)
 """, "nothing", """
@@ -324,10 +327,11 @@ view:reloadData() -- create asked before the handlers were there
 view:setPosition(ccp(170, 400))
 scene:addChild(view)
 CCDirector:sharedDirector():runWithScene(scene)
+-- Cells fill the view's container from its top: the cells are 60 high, not 300.
 local second = view:cellAtIndex(1)
 CCLuaLog(string.format("%d cells; pear at y %.0f", view:getContainer():getChildrenCount(), second:getPositionY()))
 """, "a tap at (320, 610), on the second row", """
-3 cells; pear at y 180
+3 cells; pear at y 60
 touched pear
 """),
     Example("editbox", "Edit box", """
@@ -424,6 +428,7 @@ updater:setListener(function(kind, ...)
 end)
 updater:updateVersioninfo("http://127.0.0.1:9/version.txt") -- nothing listens there
 """, "frames until the updater is done", """
+updater 3 1
 updater 3 1
 """),
 ]
