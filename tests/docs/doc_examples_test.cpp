@@ -268,6 +268,8 @@ const std::map<std::string, std::function<void()>>& inputs()
              tap(420, 568);
          }},
         {"pageview", [] { frames(60); }},
+        {"recyclinglist", [] { frames(1); }},
+        {"armature", [] { frames(80); }},
         {"updater",
          [] {
              // The transfer runs on a thread of its own: frames until its report is delivered.
@@ -281,16 +283,27 @@ const std::map<std::string, std::function<void()>>& inputs()
 
 // ---- one launch of the client per example
 
-// A PNG of one colour for each image file the code names, as the game's resources.
-void writeImages(const std::string& code, const std::string& bundle)
+// The resources the code names: the demo game's file of that name, else a PNG of one colour.
+void writeResources(const std::string& code, const std::string& bundle)
 {
-    const std::regex image("\"(\\w+\\.png)\"");
-    for (std::sregex_iterator it(code.begin(), code.end(), image), last; it != last; ++it) {
+    const std::regex file("\"([\\w/]+\\.(\\w+))\"");
+    for (std::sregex_iterator it(code.begin(), code.end(), file), last; it != last; ++it) {
+        const std::string name = (*it)[1];
+        const std::string demo = std::string(SOURCE_DIR) + "/app/resources/" + name;
+        if (std::ifstream(demo)) {
+            EXPECT_EQ(std::system(("mkdir -p \"$(dirname '" + bundle + "/" + name + "')\" && cp '" + demo + "' '" +
+                                   bundle + "/" + name + "'")
+                                      .c_str()),
+                      0);
+            continue;
+        }
+        if ((*it)[2] != "png")
+            continue;
         const std::vector<uint8_t> rgba(64 * 64 * 4, 200);
         CCImage* png = new CCImage();
         EXPECT_TRUE(png->initWithImageData(const_cast<uint8_t*>(rgba.data()), int(rgba.size()), CCImage::kFmtRawData,
                                            64, 64, 8));
-        EXPECT_TRUE(png->saveToFile((bundle + "/" + (*it)[1].str()).c_str(), false));
+        EXPECT_TRUE(png->saveToFile((bundle + "/" + name).c_str(), false));
         png->release();
     }
 }
@@ -305,7 +318,7 @@ std::string logOfGame(const std::string& code, const std::function<void()>& inpu
     const std::string errors = bundle + "/stderr.txt";
     EXPECT_EQ(std::system(("mkdir -p '" + bundle + "/lua'").c_str()), 0);
     std::ofstream(bundle + "/lua/main.lua") << code;
-    writeImages(code, bundle);
+    writeResources(code, bundle);
     int pipeEnds[2];
     if (pipe(pipeEnds) != 0)
         return "no pipe";

@@ -1,5 +1,5 @@
 """The script handlers of the Lua API reference: what each kind of handler receives and
-returns, and an example per kind that the test DocExamples (tests/docs) runs in the client,
+returns, and an example per kind that doc_examples_tests (tests/docs) runs in the client,
 feeding the input its text names and comparing what the example logs with the log shown.
 
 Each row names the functions that register its handler as "Class:function(arguments)";
@@ -36,8 +36,9 @@ arguments below. Results are read only where the table says so. An error inside 
 reported (through `__G__TRACKBACK__` when the scripts define it) and counts as no result. The
 numbers `kCCNodeOnEnter` and `kCCNodeOnExit` among the constants are the engine's own: node
 handlers receive the strings below. Points are design points with the origin at the bottom
-left. Each example runs as the game's `lua/main.lua`; the test `DocExamples` runs it in the
-client, feeds the input named above its log, and compares the log."""
+left. Each example runs as the game's `lua/main.lua`: the test program `doc_examples_tests`
+launches the client on it, feeds the input named under it and compares what it logs with the
+log shown. The platform listener has none: its calls come from the account kits' services."""
 
 ROWS = [
     Row("Node life cycle", ["CCNode:registerScriptHandler(f)"],
@@ -115,15 +116,16 @@ ROWS = [
         "nothing read", "pageview"),
     Row("Recycling list", ["UIListViewExTwo:setListExTwoListener(f)"],
         "`list, event, index, item`: event 0 binds the item to row `index`, event 1 follows for an item "
-        "the list has just made", "nothing read", None),
+        "the list has just made", "nothing read", "recyclinglist"),
     Row("Armature movement", ["CCArmature:addMovementEventLuaCallBack(f)",
                               "CCArmatureAnimation:addMovementEventLuaCallBack(f)"],
-        "`armature, kind, movement`: `START` (0), `COMPLETE` (1) or `LOOP_COMPLETE` (2), and the "
-        "movement's name", "nothing read", None),
+        "`armature, kind, movement`: `START` (0) when a pass begins, `LOOP_COMPLETE` (2) when one ends "
+        "(also for a movement that does not loop, which then stops), `COMPLETE` (1) when a one-frame "
+        "movement ends; and the movement's name", "nothing read", "armature"),
     Row("Armature frame event", ["CCArmature:addFrameEventLuaCallBack(f)",
                                  "CCArmatureAnimation:addFrameEventLuaCallBack(f)"],
-        "`bone, event, originFrame, currentFrame`: the bone, the frame event's name and the frame it "
-        "was set on and the one reached", "nothing read", None),
+        "`bone, event, originFrame, currentFrame`: the bone, the frame event's name, the frame it is "
+        "set on and the frame the animation had reached", "nothing read", "armature"),
     Row("Updater", ["AssetsManager:setListener(f)"],
         "`kind, ...`: `ASSETSMANAGER_MESSAGE_UPDATE_SUCCEED` (0) the update is unpacked; `_VERSION_INFO` "
         "(1) `, text` the version file; `_PROGRESS` (2) `, done, total` bytes downloaded; `_ERROR` (3) "
@@ -430,5 +432,47 @@ updater:updateVersioninfo("http://127.0.0.1:9/version.txt") -- nothing listens t
 """, "frames until the updater is done", """
 updater 3 1
 updater 3 1
+"""),
+    Example("recyclinglist", "Recycling list", """
+local scene = CCScene:create()
+local ui = UILayer:create()
+local list = UIListViewExTwo:create()
+list:setItemModel("ui/demo_row.json")
+list:setSize(CCSize(280, 200))
+list:setCount(10)
+list:setListExTwoListener(function(sender, event, index, item)
+    if index < 2 then
+        CCLuaLog(string.format("%s event %d, row %d: %s", tolua.type(sender), event, index, tolua.type(item)))
+    end
+end)
+ui:addWidget(list)
+scene:addChild(ui)
+CCDirector:sharedDirector():runWithScene(scene)
+""", "a frame", """
+UIListViewExTwo event 0, row 0: UIWidget
+UIListViewExTwo event 1, row 0: UIWidget
+UIListViewExTwo event 0, row 1: UIWidget
+UIListViewExTwo event 1, row 1: UIWidget
+"""),
+    Example("armature", "Armature", """
+local scene = CCScene:create()
+CCArmatureDataManager:sharedArmatureDataManager():addArmatureFileInfo(
+    "armature/knight.png", "armature/knight.plist", "armature/knight.xml")
+local knight = CCArmature:create("knight")
+knight:setPosition(ccp(320, 400))
+scene:addChild(knight)
+local animation = knight:getAnimation()
+animation:addMovementEventLuaCallBack(function(armature, kind, movement)
+    CCLuaLog(string.format("%s: %s, kind %d", tolua.type(armature), movement, kind))
+end)
+knight:addFrameEventLuaCallBack(function(bone, event, originFrame, currentFrame)
+    CCLuaLog(string.format("%s: %s, frames %d and %d", tolua.type(bone), event, originFrame, currentFrame))
+end)
+animation:play("attack")
+CCDirector:sharedDirector():runWithScene(scene)
+""", "two seconds of frames", """
+CCArmature: attack, kind 0
+CCBone: hit, frames 18 and 19
+CCArmature: attack, kind 2
 """),
 ]
