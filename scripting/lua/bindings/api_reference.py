@@ -230,15 +230,15 @@ def handler_problems(packages):
     problems = []
     for row in script_handlers.ROWS:
         for registration in row.registered:
-            name, function = re.match(r"(\w+):(\w+)\(", registration).groups()
-            named.add(name + ":" + function)
-            if name + ":" + function not in script_handlers.HAND_WRITTEN and not has_function(classes, name,
-                                                                                               function):
-                problems.append("%s: %s:%s is not in the binding declarations" % (row.handler, name, function))
+            name = re.match(r"(\w+:\w+)\(", registration).group(1)
+            named.add(name)
+            if name not in script_handlers.HAND_WRITTEN and not has_function(classes, *name.split(":")):
+                problems.append("%s: %s is not in the binding declarations" % (row.handler, name))
     for name, (_, _, handlers) in sorted(classes.items()):
-        for function in sorted(handlers - {n.split(":")[1] for n in named if n.startswith(name + ":")}):
-            problems.append("%s:%s takes a Lua function but no row of the handler table names it" %
-                            (name, function))
+        for function in sorted(handlers):
+            if name + ":" + function not in named:
+                problems.append("%s:%s takes a Lua function but no row of the handler table names it" %
+                                (name, function))
     examples = {example.name for example in script_handlers.EXAMPLES}
     problems += ["%s: no example named %s" % (row.handler, row.example) for row in script_handlers.ROWS
                  if row.example and row.example not in examples]
