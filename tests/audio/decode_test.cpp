@@ -37,6 +37,8 @@ TEST(SoundDecoding, RawPathKeepsStoredPcmAndTheConvertingPathGives16Bit)
         {"big.aiff", {SF_FORMAT_AIFF | SF_FORMAT_PCM_16, 1, 44100}, AL_FORMAT_MONO16, 2},
         {"deep.flac", {SF_FORMAT_FLAC | SF_FORMAT_PCM_24, 2, 48000}, AL_FORMAT_STEREO16, 4},
         {"music.ogg", {SF_FORMAT_OGG | SF_FORMAT_VORBIS, 2, 44100}, AL_FORMAT_STEREO16, 4},
+        {"voice.opus", {SF_FORMAT_OGG | SF_FORMAT_OPUS, 2, 48000}, AL_FORMAT_STEREO16, 4},
+        {"song.mp3", {SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III, 1, 44100}, AL_FORMAT_MONO16, 2},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

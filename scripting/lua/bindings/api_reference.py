@@ -1,15 +1,21 @@
 #!/usr/bin/env python3
-"""Writes the Lua API reference: every class (with its functions and fields), global
-function and constant the binding declarations register for Lua, package by package in
-registration order, from the .pkg files the bindings are generated from.
+"""Writes the Lua API reference: the script handlers' table and examples (script_handlers.py),
+then every class (with its functions and fields), global function and constant the binding
+declarations register for Lua, package by package in registration order, from the .pkg files
+the bindings are generated from.
 
     api_reference.py OUTPUT          write the reference
     api_reference.py --check FILE    exit 1 (with a diff) when FILE is not what would be written
+
+Both exit 1 without writing when the handler table names a function the declarations lack or
+leaves out a declared function that takes a Lua function.
 """
 import difflib
 import os
 import re
 import sys
+
+import script_handlers
 
 ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", ".."))
 BINDINGS = "scripting/lua/bindings"
@@ -22,6 +28,7 @@ PACKAGES = [
     ("Game module: extensions", GAME, "game_extensions.pkg"),
 ]
 THIS = BINDINGS + "/api_reference.py"
+HANDLERS = BINDINGS + "/script_handlers.py"
 REFERENCE = "doc/lua_api.md"
 
 QUALIFIERS = {"tolua_outside", "static", "virtual", "inline", "explicit", "extern"}
@@ -175,25 +182,109 @@ def read_file(folder, name, groups):
         read_statement(statement, group)
 
 
-def render():
+def read_packages():
+    """Every package as (title, groups), in registration order."""
+    packages = []
+    for title, folder, top in PACKAGES:
+        groups = []
+        read_file(folder, top, groups)
+        packages.append((title, groups))
+    return packages
+
+
+def member_name(entry):
+    """The Lua name of a class member entry ("new" for a constructor), or None for a field."""
+    found = re.match(r"^(?!field )(?:.*?\b)?(\w+)\(", entry)
+    return found.group(1) if found else None
+
+
+def class_functions(packages):
+    """{class: (bases, {function names}, {names of those that take a Lua function})}."""
+    classes = {}
+    for _, groups in packages:
+        for group in groups:
+            for name, bases, members, _ in group.classes:
+                _, names, handlers = classes.setdefault(name, (bases, set(), set()))
+                for entry in members:
+                    function = member_name(entry)
+                    if function:
+                        names.add(function)
+                        if "LUA_FUNCTION" in entry:
+                            handlers.add(function)
+    return classes
+
+
+def has_function(classes, name, function):
+    """Whether `function` is declared for the class `name` or one of its bases."""
+    if name not in classes:
+        return False
+    bases, names, _ = classes[name]
+    return function in names or any(has_function(classes, base, function) for base in bases)
+
+
+def handler_problems(packages):
+    """Rows of the handler table naming functions the declarations lack, and declared
+    functions taking a Lua function that no row names."""
+    classes = class_functions(packages)
+    named = set()
+    problems = []
+    for row in script_handlers.ROWS:
+        for registration in row.registered:
+            name = re.match(r"(\w+:\w+)\(", registration).group(1)
+            named.add(name)
+            if name not in script_handlers.HAND_WRITTEN and not has_function(classes, *name.split(":")):
+                problems.append("%s: %s is not in the binding declarations" % (row.handler, name))
+    for name, (_, _, handlers) in sorted(classes.items()):
+        for function in sorted(handlers):
+            if name + ":" + function not in named:
+                problems.append("%s:%s takes a Lua function but no row of the handler table names it" %
+                                (name, function))
+    examples = {example.name for example in script_handlers.EXAMPLES}
+    problems += ["%s: no example named %s" % (row.handler, row.example) for row in script_handlers.ROWS
+                 if row.example and row.example not in examples]
+    return problems
+
+
+def cell(text):
+    return text.replace("|", "\\|")
+
+
+def render_handlers():
+    out = ["## Script handlers", "", script_handlers.INTRO, "",
+           "| Handler | Registered with | Receives | Returns |", "| --- | --- | --- | --- |"]
+    for row in script_handlers.ROWS:
+        registered = ", ".join("`%s`" % r for r in row.registered)
+        out.append("| %s | %s | %s | %s |" % (row.handler, cell(registered), cell(row.receives), cell(row.returns)))
+    out += ["", "### Examples", ""]
+    for example in script_handlers.EXAMPLES:
+        out += ["#### " + example.title, "", "<!-- example: %s -->" % example.name, "```lua", example.code, "```", "",
+                "Input: %s. %s" % (example.when, "Log:" if example.log else "Log: nothing."), "", "```text"]
+        out += [example.log] if example.log else []
+        out += ["```", ""]
+    return out
+
+
+def render(packages):
     out = [
         "# Lua API reference",
         "",
         "Every class, function and constant the client registers for Lua scripts, generated from the",
-        "binding declarations (`%s/*.pkg`, `%s/*.pkg`) by `%s`." % (BINDINGS, GAME, THIS),
-        "Do not edit: the test `LuaApiReference` fails when this file differs from what the",
-        "declarations give; write it again with `python3 %s %s`." % (THIS, REFERENCE),
+        "binding declarations (`%s/*.pkg`, `%s/*.pkg`)" % (BINDINGS, GAME),
+        "and the handler table (`%s`) by `%s`." % (HANDLERS, THIS),
+        "Do not edit: the test `LuaApiReference` fails when this file differs from what they give;",
+        "write it again with `python3 %s %s`." % (THIS, REFERENCE),
         "",
         "Signatures are the declarations' C++ ones under their Lua names: numbers stand for the",
         "numeric types, strings for `const char*` and `std::string`, `bool` for booleans, and the",
         "engine's classes and records (`CCPoint`, `CCSize`, `ccColor3B`, ...) for objects of those",
         "classes. Call static functions on the class (`CCSprite:create(\"a.png\")`) and the others on",
         "an object (`sprite:setPosition(ccp(10, 20))`). Classes inherit their bases' functions.",
+        "Numbers a function gives through pointer parameters (`getPosition(float* x, float* y)`) come",
+        "back as extra results after its own, in the parameters' order: `local x, y = node:getPosition()`.",
         "",
     ]
-    for title, folder, top in PACKAGES:
-        groups = []
-        read_file(folder, top, groups)
+    out += render_handlers()
+    for title, groups in packages:
         out += ["## " + title, ""]
         for group in groups:
             if not (group.classes or group.functions or group.constants):
@@ -217,22 +308,28 @@ def render():
 
 
 def main(argv):
-    if len(argv) == 2 and not argv[1].startswith("-"):
-        with open(argv[1], "w", encoding="utf-8") as handle:
-            handle.write(render())
-        return 0
-    if len(argv) == 3 and argv[1] == "--check":
-        with open(argv[2], encoding="utf-8") as handle:
-            committed = handle.read()
-        current = render()
-        if committed == current:
-            return 0
-        sys.stdout.writelines(difflib.unified_diff(committed.splitlines(True), current.splitlines(True),
-                                                   argv[2], "from the declarations"))
-        print("\nThe Lua API reference is out of date: python3 %s %s" % (THIS, REFERENCE))
+    if not (len(argv) == 2 and not argv[1].startswith("-")) and not (len(argv) == 3 and argv[1] == "--check"):
+        print(__doc__, file=sys.stderr)
+        return 2
+    packages = read_packages()
+    problems = handler_problems(packages)
+    if problems:
+        print("\n".join(problems), file=sys.stderr)
+        print("The handler table (%s) does not match the binding declarations." % HANDLERS, file=sys.stderr)
         return 1
-    print(__doc__, file=sys.stderr)
-    return 2
+    current = render(packages)
+    if len(argv) == 2:
+        with open(argv[1], "w", encoding="utf-8") as handle:
+            handle.write(current)
+        return 0
+    with open(argv[2], encoding="utf-8") as handle:
+        committed = handle.read()
+    if committed == current:
+        return 0
+    sys.stdout.writelines(difflib.unified_diff(committed.splitlines(True), current.splitlines(True), argv[2],
+                                               "from the declarations"))
+    print("\nThe Lua API reference is out of date: python3 %s %s" % (THIS, REFERENCE))
+    return 1
 
 
 if __name__ == "__main__":
