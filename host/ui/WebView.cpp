@@ -14,6 +14,7 @@ constexpr float kRow = 36.0f;
 constexpr float kMargin = 8.0f;
 constexpr size_t kMaxLinks = 50;
 constexpr size_t kMaxScannedBytes = 64 * 1024; // links are looked for in the page's start only
+constexpr size_t kMaxShownBytes = 256;         // of an address or link, a few lines' worth
 
 bool isBlank(char c)
 {
@@ -71,6 +72,18 @@ std::vector<std::string> hrefValues(const std::string& page, size_t maxLinks)
         at = end + 1;
     }
     return links;
+}
+
+// The text a row shows: long addresses and links are cut, at a character's start, and end in
+// an ellipsis, so laying a page out stays cheap whatever its links hold.
+std::string shownText(const std::string& text)
+{
+    if (text.size() <= kMaxShownBytes)
+        return text;
+    size_t cut = kMaxShownBytes;
+    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80)
+        --cut;
+    return text.substr(0, cut) + "\xE2\x80\xA6"; // …
 }
 
 } // namespace
@@ -194,9 +207,9 @@ void WebView::layoutSubviews()
     const auto rowHeight = [width](const std::string& text, const Font& font) {
         return std::max(kRow, TextMeasurer::current().measure(text, font, width).height + 8);
     };
-    address_->setText(currentURL());
+    address_->setText(shownText(currentURL()));
     float y = 4;
-    const float addressHeight = rowHeight(currentURL(), address_->font()) - 8;
+    const float addressHeight = rowHeight(address_->text(), address_->font()) - 8;
     address_->setFrame(Rect(kMargin, y, width, addressHeight));
     y += addressHeight + 4;
     openButton_->setFrame(Rect(kMargin, y, width, kRow));
@@ -206,8 +219,8 @@ void WebView::layoutSubviews()
     linkButtons_.clear();
     for (const std::string& link : links_) {
         auto button = make<Button>();
-        button->setFrame(Rect(kMargin, y, width, rowHeight(link, button->titleFont())));
-        button->setTitle(link);
+        button->setTitle(shownText(link));
+        button->setFrame(Rect(kMargin, y, width, rowHeight(button->currentTitle(), button->titleFont())));
         button->setTitleLines(0);
         button->setTitleColor(Color::rgb(50, 110, 180));
         button->setAccessId("UIWebView.link");

@@ -200,15 +200,18 @@ TEST_F(Widgets, WebViewFindsAPagesLinksInOnePass)
     }
 }
 
-// Long addresses and links wrap onto as many lines as they need inside the page's width, and
-// every link stays where a tap reaches it.
+// Long addresses and links wrap onto as many lines as they need inside the page's width; one
+// longer than a few lines shows its start and an ellipsis, and a tap follows all of it.
 TEST_F(Widgets, WebViewWrapsLongAddressesAndLinksInsideItsWidth)
 {
     auto web = make<WebView>(Rect(0, 0, 320, 600));
     window->addSubview(web);
     const std::string address = "http://127.0.0.1:47080/?act=webpassport.main&deviceType=ios&lang=cn&u=1000001";
     const std::string longLink = "js-oc:zrWebLogin:%7B%22retcode%22%3A0%2C%22retmsg%22%3A%22ok%22%7D";
-    web->loadHTMLString("<a href='" + longLink + "'><a href='js-oc:short'>", address);
+    std::string hugeLink = "js-oc:huge:";
+    for (int i = 0; i < 3000; ++i)
+        hugeLink += "\xE5\xAD\x97"; // three bytes a character, so a cut can fall inside one
+    web->loadHTMLString("<a href='" + longLink + "'><a href='" + hugeLink + "'>", address);
     window->layoutIfNeeded();
     Canvas canvas(320, 600);
     std::vector<TextRun> runs;
@@ -222,10 +225,14 @@ TEST_F(Widgets, WebViewWrapsLongAddressesAndLinksInsideItsWidth)
     }
     EXPECT_GE(runs[0].ink.height(), 2 * TextMeasurer::current().lineHeight(Font::system(13)))
         << "the address on more than one line";
-    View& shortLink = *web->subviews().back();
-    ASSERT_EQ(shortLink.accessId(), "UIWebView.link");
-    driver.tap(shortLink);
-    EXPECT_EQ(web->currentURL(), "js-oc:short");
+    auto& huge = static_cast<Button&>(*web->subviews().back());
+    ASSERT_EQ(huge.accessId(), "UIWebView.link");
+    const std::string shown = huge.currentTitle();
+    EXPECT_LT(shown.size(), 300u);
+    EXPECT_EQ(shown.substr(shown.size() - 3), "\xE2\x80\xA6");
+    EXPECT_EQ(validUtf8(shown), shown);
+    driver.tap(huge);
+    EXPECT_EQ(web->currentURL(), hugeLink);
 }
 
 TEST_F(Widgets, OpenUrlServiceTakesWebAddressesOnly)
