@@ -240,7 +240,7 @@ bool CCTMXMapInfo::readSize(const Attributes& attributes, const char* element, c
 {
     const CCSize read(attributes.real(widthKey), attributes.real(heightKey));
     if (!ccTMXUsableSize(read)) {
-        CCLogMessage("TMX: %s %s x %s of %g x %g refused (each at most %g); the map is not read", element, widthKey,
+        CCLogError("TMX: %s %s x %s of %g x %g refused (each at most %g); the map is not read", element, widthKey,
                      heightKey, double(read.width), double(read.height), double(kCCTMXMaxSide));
         m_bRefused = true;
         return false;
@@ -254,7 +254,7 @@ bool CCTMXMapInfo::countLayerCells(const std::string& name, const CCSize& size)
     m_dLayerCells += double(size.width) * double(size.height);
     if (m_dLayerCells <= kCCTMXMaxMapCells)
         return true;
-    CCLogMessage("TMX: layer '%s' takes the map's layers past %.0f cells in all; the map is not read", name.c_str(),
+    CCLogError("TMX: layer '%s' takes the map's layers past %.0f cells in all; the map is not read", name.c_str(),
                  kCCTMXMaxMapCells);
     m_bRefused = true;
     return false;
@@ -265,7 +265,7 @@ void CCTMXMapInfo::refuseTilesetFile(const std::string& source, const char* reas
     if (m_bTilesetFileRefused)
         return;
     m_bTilesetFileRefused = true;
-    CCLogMessage("TMX: tileset file '%s' %s; not read (later refusals of this map are not logged)", source.c_str(),
+    CCLogError("TMX: tileset file '%s' %s; not read (later refusals of this map are not logged)", source.c_str(),
                  reason);
 }
 
@@ -495,7 +495,7 @@ void CCTMXMapInfo::endData()
         return;
     const double cells = double(layer->m_tLayerSize.width) * double(layer->m_tLayerSize.height);
     if (!(cells > 0.0) || !ccTMXUsableSize(layer->m_tLayerSize)) {
-        CCLogMessage("TMX: layer '%s' has an unusable size; it keeps no tiles", layer->m_sName.c_str());
+        CCLogError("TMX: layer '%s' has an unusable size; it keeps no tiles", layer->m_sName.c_str());
         return;
     }
     const auto expected = static_cast<unsigned int>(cells) * 4u;
@@ -503,7 +503,7 @@ void CCTMXMapInfo::endData()
     int length = decodeBase64Buffer(reinterpret_cast<const unsigned char*>(text.data()),
                                     static_cast<unsigned int>(text.size()), &decoded);
     if (!decoded) {
-        CCLogMessage("TMX: layer '%s' data is not base64; it keeps no tiles", layer->m_sName.c_str());
+        CCLogError("TMX: layer '%s' data is not base64; it keeps no tiles", layer->m_sName.c_str());
         return;
     }
     if (m_nLayerAttribs & (TMXLayerAttribGzip | TMXLayerAttribZlib)) {
@@ -513,12 +513,12 @@ void CCTMXMapInfo::endData()
         delete[] decoded;
         decoded = inflated;
         if (!decoded) {
-            CCLogMessage("TMX: layer '%s' data cannot be inflated; it keeps no tiles", layer->m_sName.c_str());
+            CCLogError("TMX: layer '%s' data cannot be inflated; it keeps no tiles", layer->m_sName.c_str());
             return;
         }
     }
     if (static_cast<unsigned int>(length) != expected) {
-        CCLogMessage("TMX: layer '%s' data holds %d bytes, not %u; it keeps no tiles", layer->m_sName.c_str(), length,
+        CCLogError("TMX: layer '%s' data holds %d bytes, not %u; it keeps no tiles", layer->m_sName.c_str(), length,
                      expected);
         delete[] decoded;
         return;
@@ -540,7 +540,7 @@ void CCTMXMapInfo::textHandler(void*, const char* s, int len)
     if (!m_bStoringCharacters || m_bRefused || !s || len <= 0)
         return;
     if (m_sCurrentString.size() + size_t(len) > kMaxDataText) {
-        CCLogMessage("TMX: layer data text too long; dropped");
+        CCLogError("TMX: layer data text too long; dropped");
         m_bStoringCharacters = false;
         m_sCurrentString.clear();
         return;
