@@ -265,7 +265,7 @@ __attribute__((format(printf, 2, 0))) void writeLog(void (*write)(const char*, .
         return;
     char line[8192];
     std::vsnprintf(line, sizeof line, format, arguments);
-    write("%s%s", kLogPrefix, ZRUtils::redacted(line).c_str());
+    write("%s%s", ZRUtils::kLogPrefix, ZRUtils::redacted(line).c_str());
 }
 
 } // namespace

@@ -12,13 +12,14 @@
 
 namespace {
 
-// 400 sprites, each turning by an action and moved by a scheduled function every frame.
+// 400 sprites, each turning by an action and moved by a scheduled function every frame, on
+// the smallest screen (the memory frames held grew with the draws, not the pixels).
 const char* const kMovingSprites = R"lua(
 local scene = CCScene:create()
 local sprites = {}
 for i = 1, 400 do
   local sprite = CCSprite:create("star.png")
-  sprite:setPosition(ccp((i * 37) % 600 + 20, (i * 53) % 1100 + 20))
+  sprite:setPosition(ccp((i * 37) % 600 + 20, (i * 53) % 900 + 20))
   sprite:runAction(CCRepeatForever:create(CCRotateBy:create(1, 360)))
   scene:addChild(sprite)
   sprites[i] = sprite
@@ -43,8 +44,8 @@ TEST(HeadlessFrames, MemoryStaysFlatWhileSpritesMove)
     std::ofstream(bundle + "/lua/main.lua") << kMovingSprites;
     auto peakAfter = [&](int frames) {
         const testsupport::ClientRun run =
-            testsupport::runClient(CLIENT_PATH, "", "--headless --frames " + std::to_string(frames) + " --resources '" +
-                                                        bundle + "'");
+            testsupport::runClient(CLIENT_PATH, "", "--headless --device iphone3gs --frames " + std::to_string(frames) +
+                                                        " --resources '" + bundle + "'");
         EXPECT_EQ(run.exitCode, 0) << run.output;
         return run.peakResidentBytes;
     };
