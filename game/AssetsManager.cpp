@@ -284,8 +284,7 @@ bool AssetsManager::downloadPackage()
     const host::HttpResult result = host::HttpClient::perform(request);
     const bool written = std::fclose(file) == 0;
     if (!result.ok() || !written) {
-        CCLogError("AssetsManager: package: %s",
-                     result.ok() ? "cannot write the package file" : result.error.c_str());
+        CCLogError("AssetsManager: package: %s", result.ok() ? "cannot write the package file" : result.error.c_str());
         std::remove(packagePath.c_str()); // a part of a package is of no use and may be large
         postError(kNetwork);
         return false;

@@ -393,11 +393,11 @@ void TcpManager::noteRefusal(int type, int command)
     }
     if (sendRefusals.unlogged == 0)
         engine::CCLogError("TcpManager: the send queue is full (%zu messages, %zu bytes); message %d/%d refused",
-                             sendQueue.records.size(), sendQueue.bytes, type, command);
+                           sendQueue.records.size(), sendQueue.bytes, type, command);
     else
         engine::CCLogError("TcpManager: the send queue is full (%zu messages, %zu bytes); %zu more messages "
-                             "refused, the last %d/%d",
-                             sendQueue.records.size(), sendQueue.bytes, sendRefusals.unlogged + 1, type, command);
+                           "refused, the last %d/%d",
+                           sendQueue.records.size(), sendQueue.bytes, sendRefusals.unlogged + 1, type, command);
     sendRefusals.lastLine = now;
     sendRefusals.anyLine = true;
     sendRefusals.unlogged = 0;

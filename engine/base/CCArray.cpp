@@ -84,7 +84,7 @@ bool CCArray::initWithReservedCapacity(unsigned int capacity)
 {
     if (capacity > kMaxReservedCapacity) {
         CCLogError("Array: %u slots reserved, not %u (the array grows as objects come)", kMaxReservedCapacity,
-                     capacity);
+                   capacity);
         capacity = kMaxReservedCapacity;
     }
     ccObjectListDestroy(data);

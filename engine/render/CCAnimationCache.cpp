@@ -20,8 +20,7 @@ CCSpriteFrame* frameNamed(const char* name, const char* animationName)
 {
     CCSpriteFrame* frame = CCSpriteFrameCache::sharedSpriteFrameCache()->spriteFrameByName(name);
     if (!frame)
-        CCLogError("AnimationCache: animation '%s' names the unknown sprite frame '%s'; skipped", animationName,
-                     name);
+        CCLogError("AnimationCache: animation '%s' names the unknown sprite frame '%s'; skipped", animationName, name);
     return frame;
 }
 

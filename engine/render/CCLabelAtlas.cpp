@@ -38,8 +38,7 @@ bool readItemSize(CCDictionary* dict, const char* key, float scale, const std::s
     const int pixels = plistInt(dict, key);
     const float size = float(pixels) / scale;
     if (!(size >= 0.0f && size < 4294967296.0f)) {
-        CCLogError("Char-map label: \"%s\" of %d (%g points) in '%s' refused", key, pixels, double(size),
-                     file.c_str());
+        CCLogError("Char-map label: \"%s\" of %d (%g points) in '%s' refused", key, pixels, double(size), file.c_str());
         return false;
     }
     out = static_cast<unsigned int>(size);

@@ -147,7 +147,7 @@ void CCParticleBatchNode::addChild(CCNode* child, int z, int tag)
     if (!m_pTextureAtlas ||
         m_pTextureAtlas->getTotalQuads() + system->getTotalParticles() > CCTextureAtlas::kMaxCapacity) {
         CCLogError("ParticleBatchNode: no room for %u more particles (limit %u)", system->getTotalParticles(),
-                     CCTextureAtlas::kMaxCapacity);
+                   CCTextureAtlas::kMaxCapacity);
         return;
     }
     if (!m_pChildren) {

@@ -146,7 +146,7 @@ bool CCTMXLayer::isUsableCell(const CCPoint& cell, const char* operation)
     if (!(cell.x >= 0 && cell.y >= 0 && cell.x < m_tLayerSize.width && cell.y < m_tLayerSize.height) ||
         cellIndex(cell) >= m_uTileCount) {
         CCLogError("TMXLayer: %s at (%g, %g) outside layer '%s'", operation, double(cell.x), double(cell.y),
-                     m_sLayerName.c_str());
+                   m_sLayerName.c_str());
         return false;
     }
     return true;
@@ -283,7 +283,7 @@ void CCTMXLayer::keepOneAtlasOfTiles()
     });
     if (tiles > CCTextureAtlas::kMaxCapacity)
         CCLogError("TMXLayer: layer '%s' has %u tiles, past one atlas's %u; the last %u are dropped",
-                     m_sLayerName.c_str(), tiles, CCTextureAtlas::kMaxCapacity, tiles - CCTextureAtlas::kMaxCapacity);
+                   m_sLayerName.c_str(), tiles, CCTextureAtlas::kMaxCapacity, tiles - CCTextureAtlas::kMaxCapacity);
 }
 
 void CCTMXLayer::setupTiles()
@@ -392,7 +392,7 @@ bool CCTMXLayer::placeTileQuad(uint32_t gid, const CCPoint& cell, unsigned int i
     placeSpriteQuad(sprite, index);
     if (m_pobTextureAtlas->getTotalQuads() == before) {
         CCLogError("TMXLayer: layer '%s' is past one atlas's %u tiles; tile refused", m_sLayerName.c_str(),
-                     CCTextureAtlas::kMaxCapacity);
+                   CCTextureAtlas::kMaxCapacity);
         return false;
     }
     return true;

@@ -241,7 +241,7 @@ bool CCTMXMapInfo::readSize(const Attributes& attributes, const char* element, c
     const CCSize read(attributes.real(widthKey), attributes.real(heightKey));
     if (!ccTMXUsableSize(read)) {
         CCLogError("TMX: %s %s x %s of %g x %g refused (each at most %g); the map is not read", element, widthKey,
-                     heightKey, double(read.width), double(read.height), double(kCCTMXMaxSide));
+                   heightKey, double(read.width), double(read.height), double(kCCTMXMaxSide));
         m_bRefused = true;
         return false;
     }
@@ -255,7 +255,7 @@ bool CCTMXMapInfo::countLayerCells(const std::string& name, const CCSize& size)
     if (m_dLayerCells <= kCCTMXMaxMapCells)
         return true;
     CCLogError("TMX: layer '%s' takes the map's layers past %.0f cells in all; the map is not read", name.c_str(),
-                 kCCTMXMaxMapCells);
+               kCCTMXMaxMapCells);
     m_bRefused = true;
     return false;
 }
@@ -266,7 +266,7 @@ void CCTMXMapInfo::refuseTilesetFile(const std::string& source, const char* reas
         return;
     m_bTilesetFileRefused = true;
     CCLogError("TMX: tileset file '%s' %s; not read (later refusals of this map are not logged)", source.c_str(),
-                 reason);
+               reason);
 }
 
 void CCTMXMapInfo::startMap(const Attributes& attributes)
@@ -519,7 +519,7 @@ void CCTMXMapInfo::endData()
     }
     if (static_cast<unsigned int>(length) != expected) {
         CCLogError("TMX: layer '%s' data holds %d bytes, not %u; it keeps no tiles", layer->m_sName.c_str(), length,
-                     expected);
+                   expected);
         delete[] decoded;
         return;
     }

@@ -477,7 +477,7 @@ bool CCNode::canLinkNode(const CCNode* node, const char* what) const
         return false;
     case Placement::kTooDeep:
         CCLogError("%s is refused: the nodes drawn through it would be more than %u levels deep", what,
-                     kCCMaxTreeDepth);
+                   kCCMaxTreeDepth);
         return false;
     case Placement::kFits:
         return true;

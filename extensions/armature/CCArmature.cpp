@@ -166,7 +166,7 @@ CCBone* CCArmature::ensureBone(const char* name, int depth)
         depth > static_cast<int>(m_armatureData->boneDataDic.count()) || depth >= static_cast<int>(kCCMaxTreeDepth);
     if (cut) {
         CCLogError("Armature: bone %s of %s is its own ancestor or more than %u levels deep; made a top bone", name,
-                     m_name.c_str(), kCCMaxTreeDepth);
+                   m_name.c_str(), kCCMaxTreeDepth);
     } else if (!data->parentName.empty()) {
         ensureBone(data->parentName.c_str(), depth + 1);
         if (CCBone* existing = getBone(name)) // built while its parents were
@@ -227,7 +227,7 @@ void CCArmature::changeBoneParent(CCBone* bone, const char* parentName)
     for (CCBone* ancestor = parent; ancestor; ancestor = ancestor->getParentBone()) {
         if (ancestor == bone) {
             CCLogError("Armature: bone %s cannot become a child of its own descendant %s", bone->getName().c_str(),
-                         parentName);
+                       parentName);
             return;
         }
     }

@@ -124,7 +124,7 @@ void CCArmatureAnimation::play(const char* movementName, int durationTo, int dur
     CCMovementData* movement = m_animationData && movementName ? m_animationData->getMovement(movementName) : nullptr;
     if (!movement) {
         CCLogError("Armature: no movement %s in armature %s; play ignored", movementName ? movementName : "(null)",
-                     armatureName(m_armature));
+                   armatureName(m_armature));
         return;
     }
     if (!m_armature)
@@ -254,7 +254,7 @@ void CCArmatureAnimation::setSpeedScale(float speed)
     // An endless speed ends a pass every step; NaN or a negative speed has no such reading.
     if (!(speed >= 0.f)) {
         CCLogError("Armature: speed scale %g refused for armature %s; it stays %g", double(speed),
-                     armatureName(m_armature), double(m_speedScale));
+                   armatureName(m_armature), double(m_speedScale));
         return;
     }
     if (speed == m_speedScale)

@@ -151,7 +151,7 @@ bool CCBone::canAdoptBone(const CCBone* child) const
     }
     if (!ccFitsTreeDepth(this, child, parentOf, childrenOf)) {
         CCLogError("Bone: %s is refused: the bone tree would be more than %u levels deep", child->m_name.c_str(),
-                     kCCMaxTreeDepth);
+                   kCCMaxTreeDepth);
         return false;
     }
     return true;

@@ -38,7 +38,7 @@ class JsonReader
         std::string error;
         if (!text || !parseJsonDocument(document, text, length, error) || !document.IsObject()) {
             CCLogError("Armature: %s is not a readable JSON armature file: %s", m_context.filename.c_str(),
-                         error.c_str());
+                       error.c_str());
             return;
         }
         if (!m_manager)

@@ -284,7 +284,7 @@ class XmlReader
             const double channel = 2.55 * multiplier + offset;
             if (!(channel > INT_MIN - 1.0 && channel < INT_MAX + 1.0)) {
                 CCLogError("Armature: colour channel \"%s\" of %g in %s refused; the frame keeps no colour",
-                             kAttributes[i][0], channel, m_context.filename.c_str());
+                           kAttributes[i][0], channel, m_context.filename.c_str());
                 return;
             }
             channels[i] = static_cast<int>(channel);

@@ -47,7 +47,7 @@ const EVP_CIPHER* desCipher()
             char reason[256] = "";
             ERR_error_string_n(ERR_get_error(), reason, sizeof reason);
             engine::CCLogError("channel kit: DES-CBC is unavailable; OpenSSL's legacy provider did not load (%s)",
-                                 reason);
+                               reason);
         }
     });
     return cipher;

@@ -66,7 +66,7 @@ bool ZRLoginWebView::shouldStartLoad(WebView&, const std::string& url, Navigatio
         runCommand(command->command, command->payload);
     else
         ZRUtils::logError("Error: js-oc command from a page outside the web login page ignored: %s",
-                     command->command.c_str());
+                          command->command.c_str());
     return false;
 }
 

@@ -63,8 +63,8 @@ int disarmInBox(lua_State* L, void* ptr, int scriptId, const char* type) {
     lua_pop(L, 1);  // box
     if (block == nullptr) {
         lua_pop(L, 1);
-        std::fprintf(stderr, "[LUA ERROR] remove CCObject with NULL userdata, refid: %d, ptr: %p, type: %s\n", scriptId, ptr,
-                    type);
+        std::fprintf(stderr, "[LUA ERROR] remove CCObject with NULL userdata, refid: %d, ptr: %p, type: %s\n", scriptId,
+                     ptr, type);
         return -1;
     }
     *block = nullptr;

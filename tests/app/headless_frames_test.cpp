@@ -43,9 +43,9 @@ TEST(HeadlessFrames, MemoryStaysFlatWhileSpritesMove)
               0);
     std::ofstream(bundle + "/lua/main.lua") << kMovingSprites;
     auto peakAfter = [&](int frames) {
-        const testsupport::ClientRun run =
-            testsupport::runClient(CLIENT_PATH, "", "--headless --device iphone3gs --frames " + std::to_string(frames) +
-                                                        " --resources '" + bundle + "'");
+        const testsupport::ClientRun run = testsupport::runClient(
+            CLIENT_PATH, "",
+            "--headless --device iphone3gs --frames " + std::to_string(frames) + " --resources '" + bundle + "'");
         EXPECT_EQ(run.exitCode, 0) << run.output;
         return run.peakResidentBytes;
     };
@@ -53,8 +53,8 @@ TEST(HeadlessFrames, MemoryStaysFlatWhileSpritesMove)
     const size_t longPeak = peakAfter(1000);
     ASSERT_GT(shortPeak, 0u);
     constexpr size_t kSlack = 8u << 20;
-    EXPECT_LT(longPeak, shortPeak + kSlack) << "peak resident MB after 100 frames: " << (shortPeak >> 20)
-                                            << ", after 1000: " << (longPeak >> 20);
+    EXPECT_LT(longPeak, shortPeak + kSlack)
+        << "peak resident MB after 100 frames: " << (shortPeak >> 20) << ", after 1000: " << (longPeak >> 20);
 }
 
 } // namespace

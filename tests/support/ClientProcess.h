@@ -10,10 +10,10 @@
 namespace testsupport {
 
 struct ClientRun {
-    int exitCode = -1;         // -1 when the client did not exit normally
-    std::string output;        // stdout and stderr together, in the order they came
-    std::string out;           // stdout alone: the game's own log lines
-    std::string err;           // stderr alone: errors, refusals and failures
+    int exitCode = -1;            // -1 when the client did not exit normally
+    std::string output;           // stdout and stderr together, in the order they came
+    std::string out;              // stdout alone: the game's own log lines
+    std::string err;              // stderr alone: errors, refusals and failures
     size_t peakResidentBytes = 0; // the most memory the client held resident at once
 };
 

@@ -217,7 +217,7 @@ class BinaryReader
             return true;
         if (m_overBudget)
             CCLogError("Property list '%s': expands past %zu values or %zu bytes of text; refused", m_source,
-                         kMaxBinaryValues, m_textBudget);
+                       kMaxBinaryValues, m_textBudget);
         return false;
     }
 
