@@ -49,7 +49,7 @@ int reportMainScriptError(lua_State* L)
             lua_pop(L, 1);
     } else {
         lua_pop(L, 1);
-        CCLogMessage("[LUA ERROR] %s", lua_tostring(L, -1));
+        CCLogError("[LUA ERROR] %s", lua_tostring(L, -1));
     }
     return 1;
 }
@@ -82,14 +82,14 @@ std::string runMainScript(CCLuaStack* stack, const std::string& path)
     std::unique_ptr<unsigned char[]> data(CCFileUtils::sharedFileUtils()->readFileData(path.c_str(), "rb", &size));
     if (!data) {
         const std::string error = "cannot read the main script " + path;
-        CCLogMessage("%s", error.c_str());
+        CCLogError("%s", error.c_str());
         return error;
     }
     lua_State* L = stack->luaState();
     const std::string chunkName = "@" + path;
     if (luaL_loadbufferx(L, reinterpret_cast<const char*>(data.get()), size, chunkName.c_str(), kTextChunksOnly) != 0) {
         std::string error = lua_tostring(L, -1);
-        CCLogMessage("[LUA ERROR] %s", error.c_str());
+        CCLogError("[LUA ERROR] %s", error.c_str());
         lua_pop(L, 1);
         return error;
     }
@@ -115,7 +115,7 @@ std::string missingMainScript(const std::string& updateFolder)
         std::fclose(file);
         error += "\n" + topLevel + " is not the entry: move it to " + bundle + "/" + AppDelegate::kMainScript;
     }
-    CCLogMessage("%s", error.c_str());
+    CCLogError("%s", error.c_str());
     return error;
 }
 

@@ -15,6 +15,8 @@ namespace {
 const float kMargin = 24.0f;
 const float kHeadingSize = 30.0f;
 const float kTextSize = 20.0f;
+// Showing the page is all the client does once its main script failed: the page tells how to end it.
+const char* const kCloseHint = "Press Escape to close this page and the client.";
 
 CCLabelTTF* topLeftLabel(const std::string& text, float size, float width, float top)
 {
@@ -33,10 +35,16 @@ CCScene* createScriptErrorScene(const std::string& error)
     CCScene* scene = CCScene::create();
     scene->addChild(CCLayerColor::create(ccc4(90, 16, 16, 255)));
     const float width = size.width - 2 * kMargin;
-    CCLabelTTF* heading = topLeftLabel("The main script failed", kHeadingSize, width, size.height - kMargin);
+    float top = size.height - kMargin;
+    CCLabelTTF* heading = topLeftLabel("The main script failed", kHeadingSize, width, top);
     heading->setColor(ccc3(255, 220, 120));
     scene->addChild(heading);
-    scene->addChild(topLeftLabel(error, kTextSize, width, size.height - 2 * kMargin - kHeadingSize));
+    top -= kHeadingSize + kMargin / 2;
+    CCLabelTTF* hint = topLeftLabel(kCloseHint, kTextSize, width, top);
+    hint->setColor(ccc3(255, 220, 120));
+    scene->addChild(hint);
+    top -= kTextSize + kMargin;
+    scene->addChild(topLeftLabel(error, kTextSize, width, top));
     return scene;
 }
 

@@ -8,7 +8,8 @@ namespace engine {
 class CCScene;
 }
 
-// A scene the design area's size with the error's text wrapped to its width.
+// A scene the design area's size: a heading, a line saying that Escape closes the page, and
+// the error's text wrapped to its width.
 engine::CCScene* createScriptErrorScene(const std::string& error);
 
 // Shows the scene on top of whatever the script managed to run before it failed; the Escape

@@ -15,7 +15,7 @@ namespace {
 
 bool refuse(const std::string& name, const char* reason)
 {
-    engine::CCLogMessage("audio: cannot load %s: %s", name.c_str(), reason);
+    engine::CCLogError("audio: cannot load %s: %s", name.c_str(), reason);
     return false;
 }
 

@@ -27,7 +27,7 @@ void CDLongAudioSource::load(const std::string& filePath)
             if (m_delegate)
                 m_delegate->cdAudioSourceFileDidChange(this);
         } else {
-            engine::CCLogMessage("audio: cannot play %s: %s", filePath.c_str(), error.c_str());
+            engine::CCLogError("audio: cannot play %s: %s", filePath.c_str(), error.c_str());
         }
     }
     if (m_player) {

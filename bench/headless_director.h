@@ -3,8 +3,6 @@
 // cost of a director frame in time and page faults.
 #pragma once
 
-#include <GLES2/gl2.h>
-
 #include <chrono>
 #include <cstdio>
 #include <memory>
@@ -50,15 +48,6 @@ struct FrameCost
     double faultsPerFrame = 0;
 };
 
-// One director frame, closed with glFinish as a window's present waits for its frame: the
-// headless surface's present does not, and frames queued in the driver keep their memory
-// (hundreds of megabytes, faulted in page by page).
-inline void closedFrame(engine::CCDirector* director)
-{
-    director->mainLoop();
-    glFinish();
-}
-
 // Mean milliseconds and minor page faults of a director frame with `scene` running (after a
 // few unmeasured ones).
 inline FrameCost frameCost(engine::CCScene* scene, int frames)
@@ -69,11 +58,11 @@ inline FrameCost frameCost(engine::CCScene* scene, int frames)
     else
         director->runWithScene(scene);
     for (int i = 0; i < 10; ++i)
-        closedFrame(director);
+        director->mainLoop();
     const FrameFaults faults;
     const auto start = std::chrono::steady_clock::now();
     for (int i = 0; i < frames; ++i)
-        closedFrame(director);
+        director->mainLoop();
     FrameCost cost;
     cost.ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() / frames;
     cost.faultsPerFrame = faults.perFrame(frames);

@@ -116,7 +116,6 @@ double frame(host::GLSurface& surface, const std::vector<CCParticleSystemQuad*>&
     for (CCParticleSystemQuad* system : systems)
         system->visit();
     surface.present();
-    glFinish();
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
 

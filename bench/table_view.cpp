@@ -105,7 +105,7 @@ void scrollFrames(benchmark::State& state, CCTableView* table)
     else
         director->runWithScene(scene);
     for (int i = 0; i < 5; ++i)
-        bench::closedFrame(director);
+        director->mainLoop();
 
     const float top = table->minContainerOffset().y;
     const float middle = top * 0.5f;
@@ -116,7 +116,7 @@ void scrollFrames(benchmark::State& state, CCTableView* table)
         if (offset > middle + 7000 || offset > 0)
             offset = middle;
         table->setContentOffset(CCPoint(0, offset));
-        bench::closedFrame(director);
+        director->mainLoop();
     }
     state.counters["faults_per_frame"] = faults.perFrame(long(state.iterations()));
     // The table must be gone before its data source is.

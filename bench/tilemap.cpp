@@ -166,7 +166,6 @@ int main()
         glClear(GL_COLOR_BUFFER_BIT);
         tiled->visit();
         surface->present();
-        glFinish();
         if (i >= warmup)
             times.push_back(now() - start);
     }

@@ -140,12 +140,12 @@ void AssetsManager::close()
 bool AssetsManager::claim(const char* operation)
 {
     if (!m_helper) {
-        CCLogMessage("AssetsManager: %s before init: nothing could be reported", operation);
+        CCLogError("AssetsManager: %s before init: nothing could be reported", operation);
         return false;
     }
     bool idle = false;
     if (!m_busy.compare_exchange_strong(idle, true)) {
-        CCLogMessage("AssetsManager: %s refused while a transfer runs", operation);
+        CCLogError("AssetsManager: %s refused while a transfer runs", operation);
         return false;
     }
     return true;
@@ -161,7 +161,7 @@ void AssetsManager::runJob(void (AssetsManager::*job)())
     try {
         (this->*job)();
     } catch (const std::exception& error) {
-        CCLogMessage("AssetsManager: transfer failed: %s", error.what());
+        CCLogError("AssetsManager: transfer failed: %s", error.what());
         m_busy = false;
         try {
             post(errorMessage(kNetwork));
@@ -194,7 +194,7 @@ bool AssetsManager::downloadVersionNow()
 {
     bool idle = false;
     if (!m_busy.compare_exchange_strong(idle, true)) {
-        CCLogMessage("AssetsManager: DownLoadVersioninfo refused while a transfer runs");
+        CCLogError("AssetsManager: DownLoadVersioninfo refused while a transfer runs");
         return false;
     }
     readVersionTimeout();
@@ -225,7 +225,7 @@ bool AssetsManager::DownLoadVersioninfo()
     if (result.outcome == host::HttpOutcome::NoHandle)
         return false;
     if (!result.ok()) {
-        CCLogMessage("AssetsManager: version file: %s", result.error.c_str());
+        CCLogError("AssetsManager: version file: %s", result.error.c_str());
         postError(kNetwork);
         return false;
     }
@@ -253,7 +253,7 @@ void AssetsManager::downloadJob()
     const std::string packagePath = m_storagePath + kPackageFile;
     std::string why;
     if (!PackageUnpacker::unpack(packagePath, m_storagePath, m_limits, &why)) {
-        CCLogMessage("AssetsManager: package not unpacked: %s", why.c_str());
+        CCLogError("AssetsManager: package not unpacked: %s", why.c_str());
         finish(errorMessage(kUncompress));
         return;
     }
@@ -284,8 +284,7 @@ bool AssetsManager::downloadPackage()
     const host::HttpResult result = host::HttpClient::perform(request);
     const bool written = std::fclose(file) == 0;
     if (!result.ok() || !written) {
-        CCLogMessage("AssetsManager: package: %s",
-                     result.ok() ? "cannot write the package file" : result.error.c_str());
+        CCLogError("AssetsManager: package: %s", result.ok() ? "cannot write the package file" : result.error.c_str());
         std::remove(packagePath.c_str()); // a part of a package is of no use and may be large
         postError(kNetwork);
         return false;

@@ -54,6 +54,6 @@ std::string deviceAddressOf(const std::vector<host::NetworkInterface>& interface
             return text;
         return std::atof(systemVersion.c_str()) >= 6 ? advertisingIdentifier : std::string();
     }
-    std::printf("Error: if_nametoindex error\n");
+    std::fprintf(stderr, "Error: if_nametoindex error\n");
     return advertisingIdentifier;
 }

@@ -29,7 +29,7 @@ bool readSource(const std::string& file, std::string* text)
     unsigned long size = 0;
     unsigned char* bytes = ccReadResourceFile(ccFullPathForResource(file.c_str()).c_str(), &size);
     if (!bytes) {
-        CCLogMessage("GFShaderManager: cannot read shader file '%s'", file.c_str());
+        CCLogError("GFShaderManager: cannot read shader file '%s'", file.c_str());
         return false;
     }
     text->assign(reinterpret_cast<const char*>(bytes), size);
@@ -52,7 +52,7 @@ CCGLProgram* buildProgram(const std::string& name)
         built = program->linkProgram();
     }
     if (!built) {
-        CCLogMessage("GFShaderManager: shader program '%s' could not be built", name.c_str());
+        CCLogError("GFShaderManager: shader program '%s' could not be built", name.c_str());
         program->release();
         return nullptr;
     }
@@ -68,7 +68,7 @@ CCGLProgram* GFShaderManager::addShaderProgram(const char* name)
     const std::string given = name ? name : "";
     const std::string key = ccContainedResourcePath("", given);
     if (key.empty()) {
-        CCLogMessage("GFShaderManager: refused shader name '%s'", given.c_str());
+        CCLogError("GFShaderManager: refused shader name '%s'", given.c_str());
         return nullptr;
     }
     if (auto* cached = static_cast<CCGLProgram*>(programs()->objectForKey(key)))

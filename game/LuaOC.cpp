@@ -50,9 +50,9 @@ bool perform(const char* className, const char* selector, const host::PlatformVa
     try {
         return host::PlatformClasses::invoke(className, selector, arguments, result);
     } catch (const std::exception& e) {
-        engine::CCLogMessage("LuaOC: %s %s threw: %s", className, selector, e.what());
+        engine::CCLogError("LuaOC: %s %s threw: %s", className, selector, e.what());
     } catch (...) {
-        engine::CCLogMessage("LuaOC: %s %s threw", className, selector);
+        engine::CCLogError("LuaOC: %s %s threw", className, selector);
     }
     return false;
 }

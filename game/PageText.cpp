@@ -113,7 +113,7 @@ PageText* PageText::create()
 void PageText::setScaleFactor(float factor)
 {
     if (!(factor > 0.0f) || !std::isfinite(factor)) {
-        CCLogMessage("PageText: ignoring scale factor %g", factor);
+        CCLogError("PageText: ignoring scale factor %g", factor);
         return;
     }
     s_scaleFactor = factor;

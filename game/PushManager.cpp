@@ -26,7 +26,7 @@ host::LocalNotificationStore& store()
 void reportUnsaved(bool saved)
 {
     if (!saved)
-        engine::CCLogMessage("PushManager: cannot write the notification store %s", store().path().c_str());
+        engine::CCLogError("PushManager: cannot write the notification store %s", store().path().c_str());
 }
 
 } // namespace

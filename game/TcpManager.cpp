@@ -264,7 +264,7 @@ void TcpManager::failConnection(const SocketRef& failed, const char* logLine)
     if (socket != failed)
         return; // closed or replaced on purpose: not a failure of the current connection
     if (logLine)
-        engine::CCLogMessage("%s", logLine);
+        engine::CCLogError("%s", logLine);
     errorType = kErrorConnectionLost;
     closeLocked(true);
 }
@@ -357,7 +357,7 @@ bool TcpManager::isCurrent(const SocketRef& candidate)
 int TcpManager::addMsg(int type, int command, const unsigned char* bytes, int length)
 {
     if (length < 0 || length > kivmsg::kMaxBody || (length > 0 && !bytes)) {
-        engine::CCLogMessage("TcpManager: a message body of %d bytes does not fit a frame", length);
+        engine::CCLogError("TcpManager: a message body of %d bytes does not fit a frame", length);
         return -1;
     }
     kivmsg* msg = kivmsg::create(length);
@@ -392,12 +392,12 @@ void TcpManager::noteRefusal(int type, int command)
         return;
     }
     if (sendRefusals.unlogged == 0)
-        engine::CCLogMessage("TcpManager: the send queue is full (%zu messages, %zu bytes); message %d/%d refused",
-                             sendQueue.records.size(), sendQueue.bytes, type, command);
+        engine::CCLogError("TcpManager: the send queue is full (%zu messages, %zu bytes); message %d/%d refused",
+                           sendQueue.records.size(), sendQueue.bytes, type, command);
     else
-        engine::CCLogMessage("TcpManager: the send queue is full (%zu messages, %zu bytes); %zu more messages "
-                             "refused, the last %d/%d",
-                             sendQueue.records.size(), sendQueue.bytes, sendRefusals.unlogged + 1, type, command);
+        engine::CCLogError("TcpManager: the send queue is full (%zu messages, %zu bytes); %zu more messages "
+                           "refused, the last %d/%d",
+                           sendQueue.records.size(), sendQueue.bytes, sendRefusals.unlogged + 1, type, command);
     sendRefusals.lastLine = now;
     sendRefusals.anyLine = true;
     sendRefusals.unlogged = 0;
@@ -411,7 +411,7 @@ void TcpManager::noteAccepted()
     const auto now = std::chrono::steady_clock::now();
     if (!sendRefusals.due(now))
         return;
-    engine::CCLogMessage("TcpManager: %zu more messages refused by the full send queue", sendRefusals.unlogged);
+    engine::CCLogError("TcpManager: %zu more messages refused by the full send queue", sendRefusals.unlogged);
     sendRefusals.lastLine = now;
     sendRefusals.unlogged = 0;
 }
@@ -508,7 +508,7 @@ void TcpManager::receiveStep()
         receiveFrom(source);
     } catch (const std::exception& error) {
         // A record that cannot be allocated ends the connection like a broken frame.
-        engine::CCLogMessage("TcpManager: %s", error.what());
+        engine::CCLogError("TcpManager: %s", error.what());
         failConnection(source, "Connect ERROR!!!");
     }
 }
@@ -528,7 +528,7 @@ void TcpManager::receiveFrom(const SocketRef& source)
     if (length > static_cast<uint32_t>(kivmsg::kMaxBody)) {
         // Skip the whole frame so the next length word is read where it starts.
         if (length <= kMaxDrainedFrame && drain(source, length)) {
-            engine::CCLogMessage("TcpManager: discarded a frame of %u bytes", length);
+            engine::CCLogError("TcpManager: discarded a frame of %u bytes", length);
             return;
         }
         failConnection(source, "Connect ERROR!!!");
@@ -540,7 +540,7 @@ void TcpManager::receiveFrom(const SocketRef& source)
     }
     kivmsg* msg = parseMessage(receiveFrame, length);
     if (!msg) {
-        engine::CCLogMessage("TcpManager: malformed frame of %u bytes", length);
+        engine::CCLogError("TcpManager: malformed frame of %u bytes", length);
         failConnection(source, "Connect ERROR!!!");
         return;
     }

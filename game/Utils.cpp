@@ -57,7 +57,7 @@ std::string Utils::GetConnectByAddress(const std::string& url)
     };
     const host::HttpResult result = host::HttpClient::perform(request);
     if (result.outcome == host::HttpOutcome::NoHandle)
-        CCLogMessage("NO CURL!!!!");
+        CCLogError("NO CURL!!!!");
     // An error page, a redirect or a part of a page is no answer.
     return result.ok() ? response : std::string();
 }

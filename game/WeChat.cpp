@@ -27,7 +27,7 @@ const unsigned kDepth24Stencil8 = 0x88F0;
 void logResult(int state, int errorCode, const std::string& errorDescription)
 {
     if (state == host::kShareFailed)
-        CCLogMessage("分享失败,错误码:%d,错误描述:%s", errorCode, errorDescription.c_str());
+        CCLogError("分享失败,错误码:%d,错误描述:%s", errorCode, errorDescription.c_str());
     else if (state == host::kShareSucceeded)
         CCLogMessage("%s", "分享成功");
 }

@@ -12,6 +12,7 @@
 #include "engine/base/CCLog.h"
 #include "engine/platform/ios/CCFileUtils.h"
 
+using engine::CCLogError;
 using engine::CCLogMessage;
 
 namespace {
@@ -127,7 +128,7 @@ bool ZelFileUtils::isInsideWritableFolder(const std::string& path)
 bool ZelFileUtils::saveBytes(const std::string& path, const unsigned char* bytes, size_t size)
 {
     if (!isInsideWritableFolder(path)) {
-        CCLogMessage("ZelFileUtils: refused to write %s: not a file inside the writable folder", path.c_str());
+        CCLogError("ZelFileUtils: refused to write %s: not a file inside the writable folder", path.c_str());
         return false;
     }
     unlink(path.c_str());
@@ -141,7 +142,7 @@ bool ZelFileUtils::saveBytes(const std::string& path, const unsigned char* bytes
 bool ZelFileUtils::loadBytes(const std::string& path, std::string* bytes)
 {
     if (!isInsideWritableFolder(path)) {
-        CCLogMessage("ZelFileUtils: refused to read %s: not a file inside the writable folder", path.c_str());
+        CCLogError("ZelFileUtils: refused to read %s: not a file inside the writable folder", path.c_str());
         return false;
     }
     const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);

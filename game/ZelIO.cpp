@@ -170,7 +170,7 @@ bool ZelIO::writeString(_Outputstream* stream, const char* text)
         return false;
     const size_t length = std::strlen(text);
     if (length > kMaxStringLength) {
-        engine::CCLogMessage("ZelIO: a string of %zu bytes does not fit its 16-bit length", length);
+        engine::CCLogError("ZelIO: a string of %zu bytes does not fit its 16-bit length", length);
         return false;
     }
     if (!checkmemory(stream, static_cast<int>(length) + 2))

@@ -35,7 +35,7 @@ State& state()
 void callKit(const char* className, const char* selector, const PlatformValues& arguments)
 {
     if (!host::PlatformClasses::invoke(className, selector, arguments))
-        engine::CCLogMessage("morvik_sdk: %s %s is not available", className, selector);
+        engine::CCLogError("morvik_sdk: %s %s is not available", className, selector);
 }
 
 void toast(const std::string& text)

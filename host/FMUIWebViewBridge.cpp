@@ -100,13 +100,13 @@ void FMUIWebViewBridge::openInDesktop()
         if (!alive.expired())
             openerFinished(failure);
     });
-    setNote(started ? "Opening in the desktop browser" : "Not opened: " + why);
+    setNote(started ? "Opening in the desktop browser" : notOpenedNote(why));
 }
 
 void FMUIWebViewBridge::openerFinished(const std::string& failure)
 {
     if (!failure.empty()) {
-        setNote("Not opened: " + failure);
+        setNote(notOpenedNote(failure));
         return;
     }
     setNote("Opened in the desktop browser");
@@ -151,7 +151,8 @@ const std::vector<std::string>& FMUIWebViewBridge::requestedPages()
 
 bool openInDesktopBrowser(const std::string& url, std::string* why, OpenerOutcome outcome)
 {
-    auto fail = [why](const std::string& reason) {
+    auto fail = [&url, why](const std::string& reason) {
+        std::fprintf(stderr, "browser: %s not opened: %s\n", url.c_str(), reason.c_str());
         if (why)
             *why = reason;
         return false;
@@ -168,6 +169,11 @@ bool openInDesktopBrowser(const std::string& url, std::string* why, OpenerOutcom
         return fail(std::string("xdg-open cannot be started: ") + std::strerror(error));
     awaitOpener(child, url, std::move(outcome));
     return true;
+}
+
+std::string notOpenedNote(const std::string& why)
+{
+    return "Not opened: " + why;
 }
 
 } // namespace host

@@ -91,7 +91,10 @@ using OpenerOutcome = std::function<void(const std::string& failure)>;
 
 // Starts the desktop browser on an http or https URL, without a shell; false when refused or
 // when it cannot be started, with the reason in *why when given. The opener's exit is told
-// to `outcome` when given; a failed one is logged in any case.
+// to `outcome` when given. Every failure is logged on standard error.
 bool openInDesktopBrowser(const std::string& url, std::string* why = nullptr, OpenerOutcome outcome = nullptr);
+
+// What a window shows when the desktop browser did not open a page, and why.
+std::string notOpenedNote(const std::string& why);
 
 } // namespace host

@@ -160,6 +160,10 @@ void GLSurface::present()
         keepNext_ = false;
     }
     SDL_GL_SwapWindow(window_);
+    // A window's swap waits for its frame; the offscreen driver's neither flushes nor waits,
+    // and the frames queued behind keep their memory in the driver (megabytes each). Waiting
+    // here closes every frame alike, whatever the surface.
+    glFinish();
 }
 
 void GLSurface::keepNextPresentedFrame()

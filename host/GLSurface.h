@@ -29,7 +29,8 @@ class GLSurface
     void setTitle(const std::string& title);
     // Reads the drawable's size again, after the window was resized.
     void updateSize();
-    // Shows the frame drawn since the last present (swaps buffers).
+    // Shows the frame drawn since the last present (swaps buffers) and waits until the driver
+    // has drawn it.
     void present();
     // RGBA8 pixels of the current draw buffer, bottom row first as GL gives them; empty when
     // the rectangle does not lie inside the surface.

@@ -21,7 +21,7 @@ CCActionEase* CCActionEase::create(CCActionInterval* action)
 bool CCActionEase::initWithAction(CCActionInterval* action)
 {
     if (!action) {
-        CCLogMessage("Ease: no action to ease");
+        CCLogError("Ease: no action to ease");
         return false;
     }
     initDuration(action->getDuration());

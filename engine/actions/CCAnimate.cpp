@@ -34,7 +34,7 @@ CCAnimate* CCAnimate::create(CCAnimation* animation)
 bool CCAnimate::initWithAnimation(CCAnimation* animation)
 {
     if (!animation) {
-        CCLogMessage("Animate: no animation to play");
+        CCLogError("Animate: no animation to play");
         return false;
     }
     const float oneLoop = animation->getDuration();
@@ -172,7 +172,7 @@ void CCAnimate::setAnimation(CCAnimation* animation)
         return;
     // Every step reads the animation: without one the action would crash when it runs.
     if (!animation) {
-        CCLogMessage("Animate: no animation to play");
+        CCLogError("Animate: no animation to play");
         return;
     }
     animation->retain();

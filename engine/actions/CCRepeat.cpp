@@ -60,14 +60,14 @@ CCRepeat* CCRepeat::create(CCFiniteTimeAction* action, unsigned int times)
 bool CCRepeat::initWithAction(CCFiniteTimeAction* action, unsigned int times)
 {
     if (!action) {
-        CCLogMessage("Repeat: no action to repeat");
+        CCLogError("Repeat: no action to repeat");
         return false;
     }
     const bool instant = dynamic_cast<CCActionInstant*>(action) != nullptr;
     if (instant && times == 0) {
         // The count is lowered by one for instant actions; from 0 it would wrap round and
         // the boundary loop would run billions of times in one frame.
-        CCLogMessage("Repeat: an instant action must be repeated at least once");
+        CCLogError("Repeat: an instant action must be repeated at least once");
         return false;
     }
     // Zero-length rounds add up to nothing, so all of them pass in the step that ends the first.
@@ -206,7 +206,7 @@ CCRepeatForever* CCRepeatForever::create(CCActionInterval* action)
 bool CCRepeatForever::initWithAction(CCActionInterval* action)
 {
     if (!action) {
-        CCLogMessage("RepeatForever: no action to repeat");
+        CCLogError("RepeatForever: no action to repeat");
         return false;
     }
     action->retain();

@@ -27,7 +27,7 @@ CCReverseTime* CCReverseTime::create(CCFiniteTimeAction* action)
 bool CCReverseTime::initWithAction(CCFiniteTimeAction* action)
 {
     if (!action) {
-        CCLogMessage("ReverseTime: no action to reverse");
+        CCLogError("ReverseTime: no action to reverse");
         return false;
     }
     initDuration(action->getDuration());

@@ -47,7 +47,7 @@ CCSequence* CCSequence::createWithActionList(CCFiniteTimeAction* first, va_list 
 bool CCSequence::initWithTwoActions(CCFiniteTimeAction* first, CCFiniteTimeAction* second)
 {
     if (!first || !second) {
-        CCLogMessage("Sequence: needs two actions");
+        CCLogError("Sequence: needs two actions");
         return false;
     }
     initDuration(ccSaneDuration(first->getDuration()) + ccSaneDuration(second->getDuration()));

@@ -51,7 +51,7 @@ CCSpawn* CCSpawn::createWithActionList(CCFiniteTimeAction* first, va_list args)
 bool CCSpawn::initWithTwoActions(CCFiniteTimeAction* one, CCFiniteTimeAction* two)
 {
     if (!one || !two) {
-        CCLogMessage("Spawn: needs two actions");
+        CCLogError("Spawn: needs two actions");
         return false;
     }
     const float d1 = ccSaneDuration(one->getDuration());

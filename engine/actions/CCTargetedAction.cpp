@@ -28,7 +28,7 @@ CCTargetedAction* CCTargetedAction::create(CCNode* target, CCFiniteTimeAction* a
 bool CCTargetedAction::initWithTarget(CCNode* target, CCFiniteTimeAction* action)
 {
     if (!action) {
-        CCLogMessage("TargetedAction: no action to run");
+        CCLogError("TargetedAction: no action to run");
         return false;
     }
     initDuration(action->getDuration());

@@ -83,8 +83,8 @@ constexpr unsigned int kMaxReservedCapacity = 1u << 16;
 bool CCArray::initWithReservedCapacity(unsigned int capacity)
 {
     if (capacity > kMaxReservedCapacity) {
-        CCLogMessage("Array: %u slots reserved, not %u (the array grows as objects come)", kMaxReservedCapacity,
-                     capacity);
+        CCLogError("Array: %u slots reserved, not %u (the array grows as objects come)", kMaxReservedCapacity,
+                   capacity);
         capacity = kMaxReservedCapacity;
     }
     ccObjectListDestroy(data);
@@ -103,7 +103,7 @@ bool CCArray::validIndex(unsigned int index, const char* operation) const
 {
     if (index < data->count)
         return true;
-    CCLogMessage("CCArray::%s: index %u out of range (count %u)", operation, index, data->count);
+    CCLogError("CCArray::%s: index %u out of range (count %u)", operation, index, data->count);
     return false;
 }
 
@@ -154,7 +154,7 @@ bool CCArray::isEqualToArray(CCArray* other)
 void CCArray::addObject(CCObject* object)
 {
     if (!object) {
-        CCLogMessage("CCArray::addObject: null object ignored");
+        CCLogError("CCArray::addObject: null object ignored");
         return;
     }
     ccObjectListAppend(data, object);
@@ -169,11 +169,11 @@ void CCArray::addObjectsFromArray(CCArray* other)
 void CCArray::insertObject(CCObject* object, unsigned int index)
 {
     if (!object) {
-        CCLogMessage("CCArray::insertObject: null object ignored");
+        CCLogError("CCArray::insertObject: null object ignored");
         return;
     }
     if (index > data->count) {
-        CCLogMessage("CCArray::insertObject: index %u out of range (count %u)", index, data->count);
+        CCLogError("CCArray::insertObject: index %u out of range (count %u)", index, data->count);
         return;
     }
     ccObjectListInsertAt(data, object, index);
@@ -182,7 +182,7 @@ void CCArray::insertObject(CCObject* object, unsigned int index)
 void CCArray::removeLastObject(bool releaseObject)
 {
     if (data->count == 0) {
-        CCLogMessage("CCArray::removeLastObject: the array is empty");
+        CCLogError("CCArray::removeLastObject: the array is empty");
         return;
     }
     ccObjectListRemoveAt(data, data->count - 1, releaseObject);
@@ -245,7 +245,7 @@ void CCArray::exchangeObjectAtIndex(unsigned int index1, unsigned int index2)
 void CCArray::replaceObjectAtIndex(unsigned int index, CCObject* object, bool releaseObject)
 {
     if (!object) {
-        CCLogMessage("CCArray::replaceObjectAtIndex: null object ignored");
+        CCLogError("CCArray::replaceObjectAtIndex: null object ignored");
         return;
     }
     if (!validIndex(index, "replaceObjectAtIndex"))

@@ -26,7 +26,7 @@ CCContainerCopy::~CCContainerCopy()
     t_copying.pop_back();
     if (t_copying.empty() && t_cyclic) {
         t_cyclic = false;
-        CCLogMessage("copy: the container holds itself and has no deep copy");
+        CCLogError("copy: the container holds itself and has no deep copy");
     }
 }
 

@@ -139,7 +139,7 @@ void CCDictionary::setEntryInteger(CCObject* object, int key)
 void CCDictionary::setObject(CCObject* object, const std::string& key)
 {
     if (!object || key.empty()) {
-        CCLogMessage("CCDictionary::setObject: %s", object ? "empty key" : "null value");
+        CCLogError("CCDictionary::setObject: %s", object ? "empty key" : "null value");
         return;
     }
     if (m_eDictType == kCCDictUnknown)
@@ -160,7 +160,7 @@ void CCDictionary::setObject(CCObject* object, const std::string& key)
 void CCDictionary::setObject(CCObject* object, int key)
 {
     if (!object) {
-        CCLogMessage("CCDictionary::setObject: null value");
+        CCLogError("CCDictionary::setObject: null value");
         return;
     }
     if (m_eDictType == kCCDictUnknown)

@@ -1,5 +1,10 @@
-// The engine's log lines: CCLogMessage (printf-style, prefixed "Engine: "), CCLogError (the
-// same on standard error) and CCLuaLog (the scripts' print output, written as it stands).
+// The engine's log lines, split by one rule: a line that says something did not happen as
+// asked goes to standard error, everything else to standard output. So `2> file` catches
+// every error, and a game's own lines on standard output stay readable.
+//   CCLogError: failures, errors and refusals (a call, an argument, a name or a file that is
+//     ignored, cut, skipped, or replaced by a default), whatever their cause.
+//   CCLogMessage: information only (what was loaded or made, sizes, a step that succeeded).
+//   CCLuaLog: the scripts' own lines, as they stand.
 #pragma once
 
 namespace engine {
@@ -8,8 +13,7 @@ namespace engine {
 // standard output. The format must be a compile-time constant: pass outside text as "%s".
 void CCLogMessage(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
-// The same line on standard error: for failures a developer must see even where standard
-// output is taken by the game's own log lines.
+// The same line on standard error.
 void CCLogError(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 // Writes the text and a newline to standard output.

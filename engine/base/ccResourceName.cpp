@@ -102,7 +102,7 @@ std::string ccResourcePathInFolder(const std::string& folder, const std::string&
     std::string shown;
     for (char c : name)
         shown += c ? std::string(1, c) : std::string("\\0");
-    CCLogMessage("%s: '%s' names %s outside the game ('%s'); ignored", reader, file.c_str(), what, shown.c_str());
+    CCLogError("%s: '%s' names %s outside the game ('%s'); ignored", reader, file.c_str(), what, shown.c_str());
     return path;
 }
 

@@ -127,7 +127,7 @@ bool CCAnimation::initWithSpriteFrameArray(CCArray* spriteFrames, float delay)
         if (auto* spriteFrame = dynamic_cast<CCSpriteFrame*>(object))
             addSpriteFrame(spriteFrame);
         else
-            CCLogMessage("Animation: an element that is not a sprite frame is left out");
+            CCLogError("Animation: an element that is not a sprite frame is left out");
     }
     return true;
 }
@@ -147,7 +147,7 @@ bool CCAnimation::initWithFrameArray(CCArray* animationFrames, float delayPerUni
             frames->addObject(frame);
             m_fTotalDelayUnits += frame->getDelayUnits();
         } else {
-            CCLogMessage("Animation: an element that is not an animation frame is left out");
+            CCLogError("Animation: an element that is not an animation frame is left out");
         }
     }
     setFrames(frames);
@@ -168,7 +168,7 @@ void CCAnimation::addSpriteFrameWithFileName(const char* file)
 {
     CCTexture2D* texture = CCTextureCache::sharedTextureCache()->addImage(file);
     if (!texture) {
-        CCLogMessage("Animation: cannot load image '%s'", file ? file : "");
+        CCLogError("Animation: cannot load image '%s'", file ? file : "");
         return;
     }
     CCRect rect;

@@ -20,8 +20,7 @@ CCSpriteFrame* frameNamed(const char* name, const char* animationName)
 {
     CCSpriteFrame* frame = CCSpriteFrameCache::sharedSpriteFrameCache()->spriteFrameByName(name);
     if (!frame)
-        CCLogMessage("AnimationCache: animation '%s' names the unknown sprite frame '%s'; skipped", animationName,
-                     name);
+        CCLogError("AnimationCache: animation '%s' names the unknown sprite frame '%s'; skipped", animationName, name);
     return frame;
 }
 
@@ -31,7 +30,7 @@ CCDictionary* animationEntry(CCDictionaryEntry* entry, CCArray** frames)
     auto* animation = dynamic_cast<CCDictionary*>(entry->getObject());
     *frames = animation ? dynamic_cast<CCArray*>(animation->objectForKey("frames")) : nullptr;
     if (!*frames) {
-        CCLogMessage("AnimationCache: animation '%s' has no \"frames\" list; skipped", entry->getStrKey());
+        CCLogError("AnimationCache: animation '%s' has no \"frames\" list; skipped", entry->getStrKey());
         return nullptr;
     }
     return animation;
@@ -45,7 +44,7 @@ void loadSpriteSheets(CCDictionary* properties)
     {
         auto* sheet = dynamic_cast<CCString*>(object);
         if (!sheet) {
-            CCLogMessage("AnimationCache: a listed sprite sheet is not a name; skipped");
+            CCLogError("AnimationCache: a listed sprite sheet is not a name; skipped");
             continue;
         }
         // Listed sheets are resource names, found through the search paths.
@@ -108,7 +107,7 @@ void CCAnimationCache::addAnimationsWithDictionary(CCDictionary* dictionary)
 {
     auto* animations = dictionary ? dynamic_cast<CCDictionary*>(dictionary->objectForKey("animations")) : nullptr;
     if (!animations) {
-        CCLogMessage("AnimationCache: no \"animations\" dictionary; nothing read");
+        CCLogError("AnimationCache: no \"animations\" dictionary; nothing read");
         return;
     }
     int format = 1;
@@ -124,7 +123,7 @@ void CCAnimationCache::addAnimationsWithDictionary(CCDictionary* dictionary)
         readFormat2Animations(animations);
         break;
     default:
-        CCLogMessage("AnimationCache: unsupported animation format %d; nothing read", format);
+        CCLogError("AnimationCache: unsupported animation format %d; nothing read", format);
         break;
     }
 }
@@ -132,13 +131,13 @@ void CCAnimationCache::addAnimationsWithDictionary(CCDictionary* dictionary)
 void CCAnimationCache::addAnimationsWithFile(const char* plist)
 {
     if (!plist || !*plist) {
-        CCLogMessage("AnimationCache: no file name given");
+        CCLogError("AnimationCache: no file name given");
         return;
     }
     const std::string fullPath = CCFileUtils::sharedFileUtils()->fullPathForFilename(plist);
     CCDictionary* dictionary = CCDictionary::createWithContentsOfFile(fullPath.c_str());
     if (!dictionary) {
-        CCLogMessage("AnimationCache: cannot read '%s'", plist);
+        CCLogError("AnimationCache: cannot read '%s'", plist);
         return;
     }
     addAnimationsWithDictionary(dictionary);
@@ -168,7 +167,7 @@ void CCAnimationCache::readFormat1Animations(CCDictionary* animations)
             frame->release();
         }
         if (frames->count() == 0) {
-            CCLogMessage("AnimationCache: animation '%s' has no usable frame; not created", name);
+            CCLogError("AnimationCache: animation '%s' has no usable frame; not created", name);
             continue;
         }
         addAnimation(CCAnimation::create(frames, delay, 1), name);
@@ -193,7 +192,7 @@ void CCAnimationCache::readFormat2Animations(CCDictionary* animations)
         {
             auto* frameDict = dynamic_cast<CCDictionary*>(object);
             if (!frameDict) {
-                CCLogMessage("AnimationCache: animation '%s' has a frame that is not a dictionary; skipped", name);
+                CCLogError("AnimationCache: animation '%s' has a frame that is not a dictionary; skipped", name);
                 continue;
             }
             CCSpriteFrame* spriteFrame = frameNamed(frameDict->valueForKey("spriteframe")->getCString(), name);

@@ -55,7 +55,7 @@ bool CCAtlasNode::initWithTileTexture(CCTexture2D* texture, unsigned int tileWid
         setTextureAtlas(atlas);
     atlas->release();
     if (!built) {
-        CCLogMessage("AtlasNode: no atlas holds %u items", itemsToRender);
+        CCLogError("AtlasNode: no atlas holds %u items", itemsToRender);
         return false;
     }
 
@@ -142,7 +142,7 @@ void CCAtlasNode::setOpacityModifyRGB(bool modify)
 void CCAtlasNode::setTextureAtlas(CCTextureAtlas* atlas)
 {
     if (!atlas) {
-        CCLogMessage("AtlasNode: setTextureAtlas needs an atlas; the node keeps its own");
+        CCLogError("AtlasNode: setTextureAtlas needs an atlas; the node keeps its own");
         return;
     }
     atlas->retain();

@@ -126,7 +126,7 @@ std::set<unsigned int>* CCBMFontConfiguration::parseFntFile(const char* fntFile)
     const std::string fullPath = CCFileUtils::sharedFileUtils()->fullPathForFilename(fntFile);
     CCString* contents = CCString::createWithContentsOfFile(fullPath.c_str());
     if (!contents) {
-        CCLogMessage("Bitmap font: cannot read the description file '%s'", fntFile);
+        CCLogError("Bitmap font: cannot read the description file '%s'", fntFile);
         return nullptr;
     }
     return parseFntContents(std::string(contents->getCString(), contents->length()), fntFile);

@@ -85,11 +85,11 @@ bool CCGLProgram::initWithShaderSources(const char* vertexSource, const char* fr
     m_uProgram = glCreateProgram();
     m_uVertShader = m_uFragShader = 0;
     if (vertexSource && !compileShaderSource(&m_uVertShader, GL_VERTEX_SHADER, vertexSource)) {
-        CCLogMessage("ERROR: Failed to compile vertex shader");
+        CCLogError("ERROR: Failed to compile vertex shader");
         return false;
     }
     if (fragmentSource && !compileShaderSource(&m_uFragShader, GL_FRAGMENT_SHADER, fragmentSource)) {
-        CCLogMessage("ERROR: Failed to compile fragment shader");
+        CCLogError("ERROR: Failed to compile fragment shader");
         return false;
     }
     if (m_uVertShader)
@@ -127,8 +127,8 @@ bool CCGLProgram::compileShaderSource(GLuint* shader, GLenum type, const char* s
     glGetShaderiv(*shader, GL_COMPILE_STATUS, &status);
     if (status == GL_TRUE)
         return true;
-    CCLogMessage("ERROR: shader compile log: %s", shaderInfoLog(*shader).c_str());
-    CCLogMessage("ERROR: shader source: %s", source);
+    CCLogError("ERROR: shader compile log: %s", shaderInfoLog(*shader).c_str());
+    CCLogError("ERROR: shader source: %s", source);
     glDeleteShader(*shader);
     *shader = 0;
     return false;
@@ -152,7 +152,7 @@ bool CCGLProgram::linkProgram()
     glGetProgramiv(m_uProgram, GL_LINK_STATUS, &status);
     if (status == GL_TRUE)
         return true;
-    CCLogMessage("ERROR: Failed to link program %u: %s", m_uProgram, programInfoLog(m_uProgram).c_str());
+    CCLogError("ERROR: Failed to link program %u: %s", m_uProgram, programInfoLog(m_uProgram).c_str());
     return false;
 }
 

@@ -74,7 +74,7 @@ bool CCGridBase::initWithGridSize(const CCSize& gridSize)
     const unsigned int wide = fits ? ccNextPowerOfTwo(static_cast<unsigned int>(size.width)) : 0;
     const unsigned int high = fits ? ccNextPowerOfTwo(static_cast<unsigned int>(size.height)) : 0;
     if (!fits || wide > limit || high > limit) {
-        CCLogMessage("Grid: a window of %g x %g pixels has no texture to grab", size.width, size.height);
+        CCLogError("Grid: a window of %g x %g pixels has no texture to grab", size.width, size.height);
         return false;
     }
     std::vector<uint8_t> zeros(static_cast<size_t>(wide) * high * 4, 0);

@@ -79,13 +79,13 @@ bool CCImage::initWithImageFileThreadSafe(const char* path, EImageFormat format)
     unsigned long size = 0;
     unsigned char* bytes = ccReadResourceFile(path, &size);
     if (!bytes) {
-        CCLogMessage("Image: cannot read '%s'", path ? path : "");
+        CCLogError("Image: cannot read '%s'", path ? path : "");
         return false;
     }
     const bool ok = size <= 0x7FFFFFFF && initWithImageData(bytes, static_cast<int>(size), format, 0, 0, 8);
     delete[] bytes;
     if (!ok)
-        CCLogMessage("Image: cannot decode '%s'", path);
+        CCLogError("Image: cannot decode '%s'", path);
     return ok;
 }
 

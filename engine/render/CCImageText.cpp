@@ -157,13 +157,13 @@ bool CCImage::initWithStyledString(const char* text, int width, int height, ETex
     const std::unique_ptr<host::TextFont> font =
         host::TextFont::open(familyFromFontName(fontName), fontSize > 0 ? fontSize : kDefaultFontSize);
     if (!font) {
-        CCLogMessage("Image: no font found for '%s'", fontName ? fontName : "");
+        CCLogError("Image: no font found for '%s'", fontName ? fontName : "");
         return false;
     }
 
     const std::string content(text);
     if (certainlyTooLarge(content, fontSize > 0 ? fontSize : kDefaultFontSize, font->lineHeight(), width, height)) {
-        CCLogMessage("Image: text bitmap too large");
+        CCLogError("Image: text bitmap too large");
         return false;
     }
     const host::TextSize textSize = measureTextLines(*font, content, width > 0 ? float(width) : kUnbounded,
@@ -183,7 +183,7 @@ bool CCImage::initWithStyledString(const char* text, int width, int height, ETex
     if (boxWidth <= 0 || boxHeight <= 0)
         return false; // nothing to draw on: empty text
     if (boxWidth > kMaxTextBitmapSide || boxHeight > kMaxTextBitmapSide) {
-        CCLogMessage("Image: text bitmap too large");
+        CCLogError("Image: text bitmap too large");
         return false;
     }
 

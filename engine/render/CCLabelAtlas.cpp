@@ -38,8 +38,7 @@ bool readItemSize(CCDictionary* dict, const char* key, float scale, const std::s
     const int pixels = plistInt(dict, key);
     const float size = float(pixels) / scale;
     if (!(size >= 0.0f && size < 4294967296.0f)) {
-        CCLogMessage("Char-map label: \"%s\" of %d (%g points) in '%s' refused", key, pixels, double(size),
-                     file.c_str());
+        CCLogError("Char-map label: \"%s\" of %d (%g points) in '%s' refused", key, pixels, double(size), file.c_str());
         return false;
     }
     out = static_cast<unsigned int>(size);
@@ -99,7 +98,7 @@ bool CCLabelAtlas::initWithCharMapPlist(const char* text, const char* fntFile)
     const std::string fullPath = CCFileUtils::sharedFileUtils()->fullPathForFilename(fntFile ? fntFile : "");
     CCDictionary* dict = CCDictionary::createWithContentsOfFile(fullPath.c_str());
     if (!dict) {
-        CCLogMessage("Char-map label: cannot read the description file");
+        CCLogError("Char-map label: cannot read the description file");
         return false;
     }
     const std::string texturePath = ccResourcePathInFolder(ccFolderOf(fullPath), plistText(dict, "textureFilename"),
@@ -127,7 +126,7 @@ void CCLabelAtlas::setString(const char* label)
         return;
     }
     if (length > m_pTextureAtlas->getTotalQuads() && !m_pTextureAtlas->resizeCapacity(length)) {
-        CCLogMessage("Char-map label: text longer than the atlas can hold");
+        CCLogError("Char-map label: text longer than the atlas can hold");
         return;
     }
     m_sString = text;
@@ -142,7 +141,7 @@ void CCLabelAtlas::updateAtlasValues()
     const auto n = static_cast<unsigned int>(m_sString.size());
     CCTexture2D* texture = m_pTextureAtlas ? m_pTextureAtlas->getTexture() : nullptr;
     if (!texture || m_uItemsPerRow == 0) {
-        CCLogMessage("Char-map label: the texture holds no whole item");
+        CCLogError("Char-map label: the texture holds no whole item");
         return;
     }
     const float textureWide = float(texture->getPixelsWide());

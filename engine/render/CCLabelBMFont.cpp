@@ -108,7 +108,7 @@ bool CCLabelBMFont::initWithFntFile(const char* text, const char* fntFile, float
     if (fntFile && *fntFile) {
         CCBMFontConfiguration* configuration = fntConfigurationForFile(fntFile);
         if (!configuration) {
-            CCLogMessage("Bitmap-font label: the font description '%s' cannot be loaded", fntFile);
+            CCLogError("Bitmap-font label: the font description '%s' cannot be loaded", fntFile);
             return false;
         }
         configuration->retain();
@@ -241,7 +241,7 @@ void CCLabelBMFont::setFntFile(const char* fntFile)
         return;
     CCBMFontConfiguration* configuration = fntConfigurationForFile(fntFile);
     if (!configuration) {
-        CCLogMessage("Bitmap-font label: the font description cannot be loaded; keeping the current font");
+        CCLogError("Bitmap-font label: the font description cannot be loaded; keeping the current font");
         return;
     }
     m_sFntFile = fntFile;
@@ -310,7 +310,7 @@ void CCLabelBMFont::buildGlyphSprites()
             sprite->release();
             if (!adopted) {
                 // The batch refused it (it is full) and the release above freed it.
-                CCLogMessage("LabelBMFont: more glyphs than a label holds; the rest of the text is not shown");
+                CCLogError("LabelBMFont: more glyphs than a label holds; the rest of the text is not shown");
                 break;
             }
             sprite->setOpacityModifyRGB(m_bIsOpacityModifyRGB);

@@ -412,7 +412,7 @@ CCLayerMultiplex* CCLayerMultiplex::createWithArray(CCArray* layers)
 bool CCLayerMultiplex::initWithLayerList(CCLayer* layer, va_list layers)
 {
     if (!layer) {
-        CCLogMessage("LayerMultiplex: the first layer is missing");
+        CCLogError("LayerMultiplex: the first layer is missing");
         return false;
     }
     if (!CCLayer::init())
@@ -435,10 +435,10 @@ bool CCLayerMultiplex::initWithLayerArray(CCArray* layers)
         if (dynamic_cast<CCLayer*>(object))
             kept->addObject(object);
         else
-            CCLogMessage("LayerMultiplex: an object that is not a layer is left out");
+            CCLogError("LayerMultiplex: an object that is not a layer is left out");
     }
     if (kept->count() == 0) {
-        CCLogMessage("LayerMultiplex: no layers given");
+        CCLogError("LayerMultiplex: no layers given");
         return false;
     }
     if (!CCLayer::init())
@@ -453,7 +453,7 @@ bool CCLayerMultiplex::initWithLayerArray(CCArray* layers)
 void CCLayerMultiplex::addLayer(CCLayer* layer)
 {
     if (!m_pLayers || !layer) {
-        CCLogMessage("LayerMultiplex: cannot add a layer here");
+        CCLogError("LayerMultiplex: cannot add a layer here");
         return;
     }
     m_pLayers->addObject(layer);
@@ -462,7 +462,7 @@ void CCLayerMultiplex::addLayer(CCLayer* layer)
 bool CCLayerMultiplex::canSwitchTo(unsigned int n)
 {
     if (!m_pLayers || n >= m_pLayers->count() || !m_pLayers->objectAtIndex(n)) {
-        CCLogMessage("LayerMultiplex: no layer at index %u", n);
+        CCLogError("LayerMultiplex: no layer at index %u", n);
         return false;
     }
     return true;
@@ -484,7 +484,7 @@ void CCLayerMultiplex::switchToAndReleaseMe(unsigned int n)
         return;
     if (n == m_nEnabledLayer) {
         // Releasing the shown layer would leave nothing to switch to.
-        CCLogMessage("LayerMultiplex: layer %u is the one shown; switch to another to release it", n);
+        CCLogError("LayerMultiplex: layer %u is the one shown; switch to another to release it", n);
         return;
     }
     if (auto* shown = static_cast<CCNode*>(m_pLayers->objectAtIndex(m_nEnabledLayer))) {

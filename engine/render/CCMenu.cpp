@@ -26,14 +26,14 @@ bool readGridCounts(CCArray* counts, unsigned int children, std::vector<unsigned
     for (unsigned int i = 0; counts && i < counts->count(); ++i) {
         auto* value = dynamic_cast<CCInteger*>(counts->objectAtIndex(i));
         if (!value || value->getValue() < 1) {
-            CCLogMessage("Menu: grid layout counts must be whole numbers of at least 1");
+            CCLogError("Menu: grid layout counts must be whole numbers of at least 1");
             return false;
         }
         out->push_back(static_cast<unsigned int>(value->getValue()));
         covered += out->back();
     }
     if (covered < children) {
-        CCLogMessage("Menu: grid layout counts leave children without a place");
+        CCLogError("Menu: grid layout counts leave children without a place");
         return false;
     }
     return true;

@@ -147,7 +147,7 @@ void CCMenuItemLabel::setString(const char* text)
 {
     auto* label = dynamic_cast<CCLabelProtocol*>(m_pLabel.get());
     if (!label) {
-        CCLogMessage("Menu item: the label node shows no text");
+        CCLogError("Menu item: the label node shows no text");
         return;
     }
     label->setString(text);
@@ -516,7 +516,7 @@ void CCMenuItemToggle::setSelectedIndex(unsigned int index)
     if (index == m_uSelectedIndex || !m_pSubItems || m_pSubItems->count() == 0)
         return;
     if (index >= m_pSubItems->count()) {
-        CCLogMessage("Menu toggle: index beyond the sub-items");
+        CCLogError("Menu toggle: index beyond the sub-items");
         return;
     }
     m_uSelectedIndex = index;

@@ -58,8 +58,7 @@ bool CCMotionStreak::initStreak(float fade, float minSeg, float stroke, const cc
                                 CCTexture2D* texture)
 {
     if (!(fade > 0.f && fade <= kMaxFadeSeconds)) {
-        CCLogMessage("MotionStreak: fade time %g is not between 0 and %g seconds", double(fade),
-                     double(kMaxFadeSeconds));
+        CCLogError("MotionStreak: fade time %g is not between 0 and %g seconds", double(fade), double(kMaxFadeSeconds));
         return false;
     }
     CCNode::setPosition(CCPointZero);

@@ -40,7 +40,7 @@ void CCParallaxNode::addChild(CCNode* child, unsigned int z, const CCPoint& rati
         return;
     // A record must never outlive its child's membership here.
     if (child->getParent()) {
-        CCLogMessage("ParallaxNode: child already has a parent");
+        CCLogError("ParallaxNode: child already has a parent");
         return;
     }
     CCPointObject* record = CCPointObject::pointWithCCPoint(ratio, offset);
@@ -53,7 +53,7 @@ void CCParallaxNode::addChild(CCNode* child, unsigned int z, const CCPoint& rati
 
 void CCParallaxNode::addChild(CCNode*, unsigned int, int)
 {
-    CCLogMessage("ParallaxNode: children need a ratio and an offset");
+    CCLogError("ParallaxNode: children need a ratio and an offset");
 }
 
 void CCParallaxNode::removeChild(CCNode* child, bool cleanup)

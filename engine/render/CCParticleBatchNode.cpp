@@ -62,7 +62,7 @@ bool CCParticleBatchNode::initWithFile(const char* imageFile, unsigned int capac
 {
     CCTexture2D* texture = CCTextureCache::sharedTextureCache()->addImage(imageFile);
     if (!texture) {
-        CCLogMessage("ParticleBatchNode: cannot load image '%s'", imageFile ? imageFile : "");
+        CCLogError("ParticleBatchNode: cannot load image '%s'", imageFile ? imageFile : "");
         return false;
     }
     return initWithTexture(texture, capacity);
@@ -72,7 +72,7 @@ bool CCParticleBatchNode::initWithTexture(CCTexture2D* texture, unsigned int cap
 {
     auto* atlas = new CCTextureAtlas();
     if (!atlas->initWithTextureAndCapacity(texture, capacity)) {
-        CCLogMessage("ParticleBatchNode: no atlas of capacity %u", capacity);
+        CCLogError("ParticleBatchNode: no atlas of capacity %u", capacity);
         atlas->release();
         return false;
     }
@@ -139,15 +139,15 @@ void CCParticleBatchNode::addChild(CCNode* child, int z, int tag)
 {
     auto* system = dynamic_cast<CCParticleSystem*>(child);
     if (!system) {
-        CCLogMessage("ParticleBatchNode: children must be particle systems");
+        CCLogError("ParticleBatchNode: children must be particle systems");
         return;
     }
     if (!canAdoptChild(system))
         return;
     if (!m_pTextureAtlas ||
         m_pTextureAtlas->getTotalQuads() + system->getTotalParticles() > CCTextureAtlas::kMaxCapacity) {
-        CCLogMessage("ParticleBatchNode: no room for %u more particles (limit %u)", system->getTotalParticles(),
-                     CCTextureAtlas::kMaxCapacity);
+        CCLogError("ParticleBatchNode: no room for %u more particles (limit %u)", system->getTotalParticles(),
+                   CCTextureAtlas::kMaxCapacity);
         return;
     }
     if (!m_pChildren) {

@@ -69,7 +69,7 @@ bool CCParticleSystem::initWithTotalParticles(unsigned int numberOfParticles)
     // The count sets the pool and the most particles one step may emit; every kind of system,
     // the plain one a script can make included, holds at most the limit.
     if (numberOfParticles > kMaxParticles) {
-        CCLogMessage("ParticleSystem: %u particles exceed the limit of %u", numberOfParticles, kMaxParticles);
+        CCLogError("ParticleSystem: %u particles exceed the limit of %u", numberOfParticles, kMaxParticles);
         return false;
     }
     m_uTotalParticles = numberOfParticles;

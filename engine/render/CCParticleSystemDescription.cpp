@@ -89,20 +89,20 @@ std::string textureNameInDirectory(const std::string& stored, const char* textur
 bool CCParticleSystem::initWithFile(const char* plistFile)
 {
     if (!plistFile || !*plistFile) {
-        CCLogMessage("ParticleSystem: no description file given");
+        CCLogError("ParticleSystem: no description file given");
         return false;
     }
     m_sPlistFile = CCFileUtils::sharedFileUtils()->fullPathForFilename(plistFile);
     CCDictionary* dictionary = CCDictionary::createOwnedWithContentsOfFile(m_sPlistFile.c_str());
     if (!dictionary) {
-        CCLogMessage("ParticleSystem: cannot read description '%s'", plistFile);
+        CCLogError("ParticleSystem: cannot read description '%s'", plistFile);
         return false;
     }
     const std::string directory = ccFolderOf(plistFile);
     const bool loaded = initWithDescription(dictionary, directory.c_str());
     dictionary->release();
     if (!loaded)
-        CCLogMessage("ParticleSystem: cannot load description '%s'", plistFile);
+        CCLogError("ParticleSystem: cannot load description '%s'", plistFile);
     return loaded;
 }
 
@@ -113,7 +113,7 @@ bool CCParticleSystem::initWithDescription(CCDictionary* dictionary, const char*
     DescriptionReader read(dictionary);
     const int maxParticles = read.integer("maxParticles");
     if (maxParticles < 0 || maxParticles > kAbsurdParticleCount) {
-        CCLogMessage("ParticleSystem: \"maxParticles\" %d is out of range", maxParticles);
+        CCLogError("ParticleSystem: \"maxParticles\" %d is out of range", maxParticles);
         return false;
     }
     const unsigned int total = std::min(std::max(unsigned(maxParticles), 1u), kMaxParticles);
@@ -164,7 +164,7 @@ bool CCParticleSystem::initWithDescription(CCDictionary* dictionary, const char*
         modeB.rotatePerSecond = read.real("rotatePerSecond");
         modeB.rotatePerSecondVar = read.real("rotatePerSecondVariance");
     } else {
-        CCLogMessage("ParticleSystem: unknown \"emitterType\" %d", m_nEmitterMode);
+        CCLogError("ParticleSystem: unknown \"emitterType\" %d", m_nEmitterMode);
         return false;
     }
 
@@ -172,7 +172,7 @@ bool CCParticleSystem::initWithDescription(CCDictionary* dictionary, const char*
     m_fLifeVar = read.real("particleLifespanVariance");
     m_fEmissionRate = float(m_uTotalParticles) / m_fLife;
     if (read.wrongKindKey()) {
-        CCLogMessage("ParticleSystem: \"%s\" holds a value of the wrong kind", read.wrongKindKey());
+        CCLogError("ParticleSystem: \"%s\" holds a value of the wrong kind", read.wrongKindKey());
         return false;
     }
 
@@ -201,7 +201,7 @@ bool CCParticleSystem::loadDescriptionTexture(CCDictionary* dictionary, const ch
 
     const std::string encoded = read.string("textureImageData");
     if (read.wrongKindKey()) {
-        CCLogMessage("ParticleSystem: \"%s\" holds a value of the wrong kind", read.wrongKindKey());
+        CCLogError("ParticleSystem: \"%s\" holds a value of the wrong kind", read.wrongKindKey());
         return false;
     }
     if (encoded.empty())
@@ -212,31 +212,31 @@ bool CCParticleSystem::loadDescriptionTexture(CCDictionary* dictionary, const ch
         decodeBase64Buffer(reinterpret_cast<const unsigned char*>(encoded.data()), unsigned(encoded.size()), &decoded);
     std::unique_ptr<unsigned char[]> decodedOwner(decoded);
     if (!decoded || decodedLength <= 0) {
-        CCLogMessage("ParticleSystem: \"textureImageData\" is not base64 text");
+        CCLogError("ParticleSystem: \"textureImageData\" is not base64 text");
         return false;
     }
     const unsigned int bound = embeddedImageBound(decoded, unsigned(decodedLength));
     if (!bound) {
-        CCLogMessage("ParticleSystem: \"textureImageData\" declares no image of a usable size");
+        CCLogError("ParticleSystem: \"textureImageData\" declares no image of a usable size");
         return false;
     }
     unsigned char* inflated = nullptr;
     const int inflatedLength = ZipUtils::inflateBufferWithLimit(decoded, unsigned(decodedLength), &inflated, bound);
     std::unique_ptr<unsigned char[]> inflatedOwner(inflated);
     if (!inflated || inflatedLength <= 0) {
-        CCLogMessage("ParticleSystem: \"textureImageData\" does not inflate");
+        CCLogError("ParticleSystem: \"textureImageData\" does not inflate");
         return false;
     }
     auto* image = new CCImage();
     if (!image->initWithImageData(inflated, inflatedLength, CCImage::kFmtUnKnown, 0, 0, 8)) {
         image->release();
-        CCLogMessage("ParticleSystem: \"textureImageData\" is not an image");
+        CCLogError("ParticleSystem: \"textureImageData\" is not an image");
         return false;
     }
     CCTexture2D* texture = CCTextureCache::sharedTextureCache()->addUIImage(image, name.c_str());
     image->release();
     if (!texture) {
-        CCLogMessage("ParticleSystem: no texture from \"textureImageData\"");
+        CCLogError("ParticleSystem: no texture from \"textureImageData\"");
         return false;
     }
     setTexture(texture);

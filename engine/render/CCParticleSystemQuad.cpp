@@ -246,12 +246,12 @@ void CCParticleSystemQuad::setTotalParticles(unsigned int total)
         // The batch node sized this system's run of quads; another size would spill into
         // the neighbouring runs.
         if (total != m_uTotalParticles)
-            CCLogMessage("ParticleSystem: cannot change the particle count of a batched system");
+            CCLogError("ParticleSystem: cannot change the particle count of a batched system");
         return;
     }
     if (total > m_uAllocatedParticles) {
         if (total > kMaxParticles) {
-            CCLogMessage("ParticleSystem: %u particles exceed the limit of %u", total, kMaxParticles);
+            CCLogError("ParticleSystem: %u particles exceed the limit of %u", total, kMaxParticles);
             return;
         }
         auto* particles = static_cast<tCCParticle*>(std::realloc(m_pParticles, sizeof(tCCParticle) * total));

@@ -89,11 +89,11 @@ bool CCRenderTexture::initWithPixelSize(int w, int h, CCTexture2DPixelFormat for
     const int pixelsWide = toPixels(w);
     const int pixelsHigh = toPixels(h);
     if (format < kCCTexture2DPixelFormat_RGBA8888 || format > kCCTexture2DPixelFormat_RGB5A1) {
-        CCLogMessage("RenderTexture: pixel format %d cannot be drawn into", int(format));
+        CCLogError("RenderTexture: pixel format %d cannot be drawn into", int(format));
         return false;
     }
     if (pixelsWide <= 0 || pixelsHigh <= 0 || (limit > 0 && (pixelsWide > limit || pixelsHigh > limit))) {
-        CCLogMessage("RenderTexture: size %d x %d pixels is outside 1 … %d", pixelsWide, pixelsHigh, limit);
+        CCLogError("RenderTexture: size %d x %d pixels is outside 1 … %d", pixelsWide, pixelsHigh, limit);
         return false;
     }
     unsigned int textureWide = unsigned(pixelsWide), textureHigh = unsigned(pixelsHigh);
@@ -133,7 +133,7 @@ bool CCRenderTexture::initWithPixelSize(int w, int h, CCTexture2DPixelFormat for
     glBindRenderbuffer(GL_RENDERBUFFER, GLuint(oldRenderBuffer));
     glBindFramebuffer(GL_FRAMEBUFFER, GLuint(oldFramebuffer));
     if (status != GL_FRAMEBUFFER_COMPLETE) {
-        CCLogMessage("RenderTexture: framebuffer incomplete (0x%x)", status);
+        CCLogError("RenderTexture: framebuffer incomplete (0x%x)", status);
         return false;
     }
 
@@ -193,7 +193,7 @@ void CCRenderTexture::end()
             return;
         }
     }
-    CCLogMessage("RenderTexture: end without an open capture of this texture; nothing to end");
+    CCLogError("RenderTexture: end without an open capture of this texture; nothing to end");
 }
 
 bool CCRenderTexture::closeOpenCaptures()

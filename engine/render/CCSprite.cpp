@@ -114,7 +114,7 @@ CCSprite* CCSprite::createWithSpriteFrameName(const char* frameName)
 {
     CCSpriteFrame* frame = CCSpriteFrameCache::sharedSpriteFrameCache()->spriteFrameByName(frameName);
     if (!frame)
-        CCLogMessage("Sprite: no sprite frame named '%s'", frameName ? frameName : "");
+        CCLogError("Sprite: no sprite frame named '%s'", frameName ? frameName : "");
     return createWithSpriteFrame(frame);
 }
 
@@ -338,17 +338,17 @@ void CCSprite::setDisplayFrameWithAnimationName(const char* animationName, int f
 {
     CCAnimation* animation = CCAnimationCache::sharedAnimationCache()->animationByName(animationName);
     if (!animation) {
-        CCLogMessage("Sprite: no animation named '%s'", animationName ? animationName : "");
+        CCLogError("Sprite: no animation named '%s'", animationName ? animationName : "");
         return;
     }
     CCArray* frames = animation->getFrames();
     if (frameIndex < 0 || !frames || static_cast<unsigned int>(frameIndex) >= frames->count()) {
-        CCLogMessage("Sprite: animation '%s' has no frame %d", animationName, frameIndex);
+        CCLogError("Sprite: animation '%s' has no frame %d", animationName, frameIndex);
         return;
     }
     auto* frame = dynamic_cast<CCAnimationFrame*>(frames->objectAtIndex(static_cast<unsigned int>(frameIndex)));
     if (!frame) {
-        CCLogMessage("Sprite: frame %d of animation '%s' is not an animation frame", frameIndex, animationName);
+        CCLogError("Sprite: frame %d of animation '%s' is not an animation frame", frameIndex, animationName);
         return;
     }
     setDisplayFrame(frame->getSpriteFrame());
@@ -433,7 +433,7 @@ CCTextureAtlas* CCSprite::getTextureAtlas() const
 void CCSprite::setTextureAtlas(CCTextureAtlas* atlas)
 {
     if (atlas != getTextureAtlas())
-        CCLogMessage("Sprite: a sprite draws from its batch's atlas; another one is ignored");
+        CCLogError("Sprite: a sprite draws from its batch's atlas; another one is ignored");
 }
 
 void CCSprite::setBatchNode(CCSpriteBatchNode* batchNode)
@@ -615,7 +615,7 @@ void CCSprite::addChild(CCNode* child, int z, int tag)
     if (m_pobBatchNode) {
         auto* sprite = dynamic_cast<CCSprite*>(child);
         if (!CCSpriteBatchNode::isSpriteTree(child)) {
-            CCLogMessage("Sprite: a batched sprite takes only sprites as children");
+            CCLogError("Sprite: a batched sprite takes only sprites as children");
             return;
         }
         if (!m_pobBatchNode->hasRoomForTree(child))

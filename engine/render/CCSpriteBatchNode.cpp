@@ -60,7 +60,7 @@ bool refusedAsNotSprites(CCNode* node)
 {
     if (CCSpriteBatchNode::isSpriteTree(node))
         return false;
-    CCLogMessage("SpriteBatchNode: children must be sprites");
+    CCLogError("SpriteBatchNode: children must be sprites");
     return true;
 }
 
@@ -113,7 +113,7 @@ bool CCSpriteBatchNode::initWithFileCapacity(const char* imageFile, unsigned int
 {
     CCTexture2D* texture = CCTextureCache::sharedTextureCache()->addImage(imageFile);
     if (!texture) {
-        CCLogMessage("SpriteBatchNode: cannot load image '%s'", imageFile ? imageFile : "");
+        CCLogError("SpriteBatchNode: cannot load image '%s'", imageFile ? imageFile : "");
         return false;
     }
     return initWithTextureCapacity(texture, capacity);
@@ -172,7 +172,7 @@ void CCSpriteBatchNode::updateBlendFromTexture()
 void CCSpriteBatchNode::setTextureAtlas(CCTextureAtlas* atlas)
 {
     if (!atlas) {
-        CCLogMessage("SpriteBatchNode: setTextureAtlas needs an atlas; the batch keeps its own");
+        CCLogError("SpriteBatchNode: setTextureAtlas needs an atlas; the batch keeps its own");
         return;
     }
     if (atlas == m_pobTextureAtlas)
@@ -223,7 +223,7 @@ bool CCSpriteBatchNode::isInitialised() const
 {
     if (m_pobTextureAtlas && m_pobDescendants)
         return true;
-    CCLogMessage("SpriteBatchNode: the batch was never initialised (no atlas)");
+    CCLogError("SpriteBatchNode: the batch was never initialised (no atlas)");
     return false;
 }
 
@@ -233,7 +233,7 @@ bool CCSpriteBatchNode::hasRoomForTree(CCNode* tree)
         return false;
     if (m_pobTextureAtlas->getTotalQuads() + quadsOfTree(tree) <= CCTextureAtlas::kMaxCapacity)
         return true;
-    CCLogMessage("SpriteBatchNode: a batch holds at most %u sprites", CCTextureAtlas::kMaxCapacity);
+    CCLogError("SpriteBatchNode: a batch holds at most %u sprites", CCTextureAtlas::kMaxCapacity);
     return false;
 }
 
@@ -253,7 +253,7 @@ void CCSpriteBatchNode::increaseAtlasCapacity()
         return;
     const unsigned int capacity = grownCapacity(m_pobTextureAtlas->getCapacity());
     if (!m_pobTextureAtlas->resizeCapacity(capacity))
-        CCLogMessage("SpriteBatchNode: cannot grow the atlas to %u quads", capacity);
+        CCLogError("SpriteBatchNode: cannot grow the atlas to %u quads", capacity);
 }
 
 void CCSpriteBatchNode::appendChild(CCSprite* sprite)
@@ -363,7 +363,7 @@ namespace {
 bool refusedAsForeign(bool inTree, const char* helper)
 {
     if (!inTree)
-        CCLogMessage("SpriteBatchNode: %s takes a sprite of this batch", helper);
+        CCLogError("SpriteBatchNode: %s takes a sprite of this batch", helper);
     return !inTree;
 }
 

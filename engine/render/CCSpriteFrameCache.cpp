@@ -143,12 +143,12 @@ void CCSpriteFrameCache::addFramesFromSheetDictionary(CCDictionary* dictionary, 
     auto* metadata = dynamic_cast<CCDictionary*>(dictionary->objectForKey("metadata"));
     const int format = metadata ? metadata->valueForKey("format")->intValue() : 0;
     if (format < 0 || format > 3) {
-        CCLogMessage("SpriteFrameCache: unsupported sheet format %d for texture '%s'", format, texturePath);
+        CCLogError("SpriteFrameCache: unsupported sheet format %d for texture '%s'", format, texturePath);
         return;
     }
     auto* frames = dynamic_cast<CCDictionary*>(dictionary->objectForKey("frames"));
     if (!frames) {
-        CCLogMessage("SpriteFrameCache: sheet for texture '%s' has no \"frames\" dictionary", texturePath);
+        CCLogError("SpriteFrameCache: sheet for texture '%s' has no \"frames\" dictionary", texturePath);
         return;
     }
     CCDICT_FOREACH(frames, entry)
@@ -158,13 +158,13 @@ void CCSpriteFrameCache::addFramesFromSheetDictionary(CCDictionary* dictionary, 
             continue;
         auto* frameDict = dynamic_cast<CCDictionary*>(entry->getObject());
         if (!frameDict) {
-            CCLogMessage("SpriteFrameCache: frame '%s' is not a dictionary; skipped", name);
+            CCLogError("SpriteFrameCache: frame '%s' is not a dictionary; skipped", name);
             continue;
         }
         FrameSpec spec;
         const char* missing = "";
         if (!readFrame(frameDict, format, spec, &missing)) {
-            CCLogMessage("SpriteFrameCache: frame '%s' has no \"%s\"; skipped", name, missing);
+            CCLogError("SpriteFrameCache: frame '%s' has no \"%s\"; skipped", name, missing);
             continue;
         }
         if (format == 3) {
@@ -185,7 +185,7 @@ void CCSpriteFrameCache::addFramesFromSheetDictionary(CCDictionary* dictionary, 
 void CCSpriteFrameCache::addSpriteFramesWithFile(const char* plist)
 {
     if (!plist || !*plist) {
-        CCLogMessage("SpriteFrameCache: no sheet name given");
+        CCLogError("SpriteFrameCache: no sheet name given");
         return;
     }
     if (m_loadedFiles.count(plist))
@@ -193,7 +193,7 @@ void CCSpriteFrameCache::addSpriteFramesWithFile(const char* plist)
     const std::string fullPath = CCFileUtils::sharedFileUtils()->fullPathForFilename(plist);
     CCDictionary* dictionary = CCDictionary::createOwnedWithContentsOfFile(fullPath.c_str());
     if (!dictionary) {
-        CCLogMessage("SpriteFrameCache: cannot read sheet '%s'", plist);
+        CCLogError("SpriteFrameCache: cannot read sheet '%s'", plist);
         return;
     }
     std::string texturePath;
@@ -211,7 +211,7 @@ void CCSpriteFrameCache::addSpriteFramesWithFile(const char* plist)
         addFramesFromSheetDictionary(dictionary, texturePath.c_str());
         m_loadedFiles.insert(plist);
     } else {
-        CCLogMessage("SpriteFrameCache: cannot load texture '%s' of sheet '%s'", texturePath.c_str(), plist);
+        CCLogError("SpriteFrameCache: cannot load texture '%s' of sheet '%s'", texturePath.c_str(), plist);
     }
     dictionary->release();
 }
@@ -219,19 +219,19 @@ void CCSpriteFrameCache::addSpriteFramesWithFile(const char* plist)
 void CCSpriteFrameCache::addSpriteFramesWithFile(const char* plist, const char* textureFileName)
 {
     if (!plist || !textureFileName) {
-        CCLogMessage("SpriteFrameCache: sheet or texture name missing");
+        CCLogError("SpriteFrameCache: sheet or texture name missing");
         return;
     }
     const std::string fullPath = CCFileUtils::sharedFileUtils()->fullPathForFilename(plist);
     CCDictionary* dictionary = CCDictionary::createOwnedWithContentsOfFile(fullPath.c_str());
     if (!dictionary) {
-        CCLogMessage("SpriteFrameCache: cannot read sheet '%s'", plist);
+        CCLogError("SpriteFrameCache: cannot read sheet '%s'", plist);
         return;
     }
     if (CCTextureCache::sharedTextureCache()->addImage(textureFileName))
         addFramesFromSheetDictionary(dictionary, textureFileName);
     else
-        CCLogMessage("SpriteFrameCache: cannot load texture '%s' of sheet '%s'", textureFileName, plist);
+        CCLogError("SpriteFrameCache: cannot load texture '%s' of sheet '%s'", textureFileName, plist);
     dictionary->release();
 }
 
@@ -294,7 +294,7 @@ void CCSpriteFrameCache::removeSpriteFramesFromFile(const char* plist)
     const std::string fullPath = CCFileUtils::sharedFileUtils()->fullPathForFilename(plist);
     CCDictionary* dictionary = CCDictionary::createOwnedWithContentsOfFile(fullPath.c_str());
     if (!dictionary) {
-        CCLogMessage("SpriteFrameCache: cannot read sheet '%s'", plist);
+        CCLogError("SpriteFrameCache: cannot read sheet '%s'", plist);
         return;
     }
     removeFramesListedInDictionary(dictionary);

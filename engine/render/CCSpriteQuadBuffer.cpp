@@ -61,7 +61,7 @@ bool CCSpriteQuadBuffer::grow()
         m_vQuads.resize(slots, ccV3F_C4B_T2F_Quad{});
         m_vFreeSlots.reserve(slots);
     } catch (const std::bad_alloc&) {
-        CCLogMessage("Sprite: no memory for %zu sprite quads", slots);
+        CCLogError("Sprite: no memory for %zu sprite quads", slots);
         return false;
     }
     if (!m_uBuffer)

@@ -66,7 +66,7 @@ CCTMXLayer* CCTMXLayer::create(CCTMXTilesetInfo* tileset, CCTMXLayerInfo* layerI
 bool CCTMXLayer::initWithLayerInfo(CCTMXTilesetInfo* tileset, CCTMXLayerInfo* layerInfo, CCTMXMapInfo* mapInfo)
 {
     if (!ccTMXUsableSize(layerInfo->m_tLayerSize)) {
-        CCLogMessage("TMXLayer: layer '%s' has an unusable size", layerInfo->m_sName.c_str());
+        CCLogError("TMXLayer: layer '%s' has an unusable size", layerInfo->m_sName.c_str());
         return false;
     }
     const float total = layerInfo->m_tLayerSize.width * layerInfo->m_tLayerSize.height;
@@ -77,7 +77,7 @@ bool CCTMXLayer::initWithLayerInfo(CCTMXTilesetInfo* tileset, CCTMXLayerInfo* la
     if (tileset) {
         texture = CCTextureCache::sharedTextureCache()->addImage(tileset->m_sSourceImage.c_str());
         if (!texture) {
-            CCLogMessage("TMXLayer: tileset image '%s' does not load", tileset->m_sSourceImage.c_str());
+            CCLogError("TMXLayer: tileset image '%s' does not load", tileset->m_sSourceImage.c_str());
             return false;
         }
     }
@@ -140,13 +140,13 @@ void CCTMXLayer::releaseMap()
 bool CCTMXLayer::isUsableCell(const CCPoint& cell, const char* operation)
 {
     if (!m_bHasAtlasIndexArray) {
-        CCLogMessage("TMXLayer: %s on layer '%s' without tiles", operation, m_sLayerName.c_str());
+        CCLogError("TMXLayer: %s on layer '%s' without tiles", operation, m_sLayerName.c_str());
         return false;
     }
     if (!(cell.x >= 0 && cell.y >= 0 && cell.x < m_tLayerSize.width && cell.y < m_tLayerSize.height) ||
         cellIndex(cell) >= m_uTileCount) {
-        CCLogMessage("TMXLayer: %s at (%g, %g) outside layer '%s'", operation, double(cell.x), double(cell.y),
-                     m_sLayerName.c_str());
+        CCLogError("TMXLayer: %s at (%g, %g) outside layer '%s'", operation, double(cell.x), double(cell.y),
+                   m_sLayerName.c_str());
         return false;
     }
     return true;
@@ -168,7 +168,7 @@ bool CCTMXLayer::haveTiles()
         return true;
     m_pTiles = static_cast<uint32_t*>(std::calloc(m_uTileCount, sizeof(uint32_t)));
     if (!m_pTiles)
-        CCLogMessage("TMXLayer: no memory for the %u cells of layer '%s'", m_uTileCount, m_sLayerName.c_str());
+        CCLogError("TMXLayer: no memory for the %u cells of layer '%s'", m_uTileCount, m_sLayerName.c_str());
     return m_pTiles != nullptr;
 }
 
@@ -282,8 +282,8 @@ void CCTMXLayer::keepOneAtlasOfTiles()
             gid = 0;
     });
     if (tiles > CCTextureAtlas::kMaxCapacity)
-        CCLogMessage("TMXLayer: layer '%s' has %u tiles, past one atlas's %u; the last %u are dropped",
-                     m_sLayerName.c_str(), tiles, CCTextureAtlas::kMaxCapacity, tiles - CCTextureAtlas::kMaxCapacity);
+        CCLogError("TMXLayer: layer '%s' has %u tiles, past one atlas's %u; the last %u are dropped",
+                   m_sLayerName.c_str(), tiles, CCTextureAtlas::kMaxCapacity, tiles - CCTextureAtlas::kMaxCapacity);
 }
 
 void CCTMXLayer::setupTiles()
@@ -298,7 +298,7 @@ void CCTMXLayer::setupTiles()
         return;
     // The atlas is filled once; a second fill would list cells twice.
     if (!m_atlasIndexArray.empty() || !m_bHasAtlasIndexArray) {
-        CCLogMessage("TMXLayer: tiles of layer '%s' are already set up", m_sLayerName.c_str());
+        CCLogError("TMXLayer: tiles of layer '%s' are already set up", m_sLayerName.c_str());
         return;
     }
     keepOneAtlasOfTiles();
@@ -391,8 +391,8 @@ bool CCTMXLayer::placeTileQuad(uint32_t gid, const CCPoint& cell, unsigned int i
     const unsigned int before = m_pobTextureAtlas->getTotalQuads();
     placeSpriteQuad(sprite, index);
     if (m_pobTextureAtlas->getTotalQuads() == before) {
-        CCLogMessage("TMXLayer: layer '%s' is past one atlas's %u tiles; tile refused", m_sLayerName.c_str(),
-                     CCTextureAtlas::kMaxCapacity);
+        CCLogError("TMXLayer: layer '%s' is past one atlas's %u tiles; tile refused", m_sLayerName.c_str(),
+                   CCTextureAtlas::kMaxCapacity);
         return false;
     }
     return true;
@@ -484,7 +484,7 @@ void CCTMXLayer::setTileGID(uint32_t gid, const CCPoint& cell, uint32_t flags)
     if (!isUsableCell(cell, "setTileGID"))
         return;
     if (gid != 0 && !m_pTileSet) {
-        CCLogMessage("TMXLayer: layer '%s' has no tileset to draw gid %u from", m_sLayerName.c_str(), gid);
+        CCLogError("TMXLayer: layer '%s' has no tileset to draw gid %u from", m_sLayerName.c_str(), gid);
         return;
     }
     const unsigned int z = cellIndex(cell);
@@ -555,7 +555,7 @@ void CCTMXLayer::removeTileAt(const CCPoint& cell)
 
 void CCTMXLayer::addChild(CCNode*, int, int)
 {
-    CCLogMessage("TMXLayer: children cannot be added to a layer; use setTileGID");
+    CCLogError("TMXLayer: children cannot be added to a layer; use setTileGID");
 }
 
 void CCTMXLayer::removeChild(CCNode* child, bool cleanup)

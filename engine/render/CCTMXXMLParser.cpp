@@ -62,7 +62,7 @@ std::string encodingName(const std::string& encoding, const std::string& compres
 // The one line for layer data that leaves its layer without tiles.
 void logNoTiles(const CCTMXLayerInfo& layer, const std::string& why)
 {
-    CCLogMessage("TMX: layer '%s' %s; it keeps no tiles", layer.m_sName.c_str(), why.c_str());
+    CCLogError("TMX: layer '%s' %s; it keeps no tiles", layer.m_sName.c_str(), why.c_str());
 }
 
 bool fileFound(const std::string& name)
@@ -289,8 +289,8 @@ bool CCTMXMapInfo::readSize(const Attributes& attributes, const char* element, c
 {
     const CCSize read(attributes.real(widthKey), attributes.real(heightKey));
     if (!ccTMXUsableSize(read)) {
-        CCLogMessage("TMX: %s %s x %s of %g x %g refused (each at most %g); the map is not read", element, widthKey,
-                     heightKey, double(read.width), double(read.height), double(kCCTMXMaxSide));
+        CCLogError("TMX: %s %s x %s of %g x %g refused (each at most %g); the map is not read", element, widthKey,
+                   heightKey, double(read.width), double(read.height), double(kCCTMXMaxSide));
         m_bRefused = true;
         return false;
     }
@@ -303,8 +303,8 @@ bool CCTMXMapInfo::countLayerCells(const std::string& name, const CCSize& size)
     m_dLayerCells += double(size.width) * double(size.height);
     if (m_dLayerCells <= kCCTMXMaxMapCells)
         return true;
-    CCLogMessage("TMX: layer '%s' takes the map's layers past %.0f cells in all; the map is not read", name.c_str(),
-                 kCCTMXMaxMapCells);
+    CCLogError("TMX: layer '%s' takes the map's layers past %.0f cells in all; the map is not read", name.c_str(),
+               kCCTMXMaxMapCells);
     m_bRefused = true;
     return false;
 }
@@ -314,8 +314,8 @@ void CCTMXMapInfo::refuseTilesetFile(const std::string& source, const char* reas
     if (m_bTilesetFileRefused)
         return;
     m_bTilesetFileRefused = true;
-    CCLogMessage("TMX: tileset file '%s' %s; not read (later refusals of this map are not logged)", source.c_str(),
-                 reason);
+    CCLogError("TMX: tileset file '%s' %s; not read (later refusals of this map are not logged)", source.c_str(),
+               reason);
 }
 
 void CCTMXMapInfo::startMap(const Attributes& attributes)
@@ -599,7 +599,7 @@ void CCTMXMapInfo::textHandler(void*, const char* s, int len)
     if (!m_bStoringCharacters || m_bRefused || !s || len <= 0)
         return;
     if (m_sCurrentString.size() + size_t(len) > kMaxDataText) {
-        CCLogMessage("TMX: layer data text too long; dropped");
+        CCLogError("TMX: layer data text too long; dropped");
         m_bStoringCharacters = false;
         m_sCurrentString.clear();
         return;

@@ -75,7 +75,7 @@ CCTexture2D* CCTextureCache::addImage(const char* fileName)
 {
     const std::string key = ccFullPathForResource(fileName);
     if (key.empty()) {
-        CCLogMessage("TextureCache: no image name given");
+        CCLogError("TextureCache: no image name given");
         return nullptr;
     }
     if (CCTexture2D* texture = cachedTexture(key))
@@ -95,7 +95,7 @@ CCTexture2D* CCTextureCache::addImage(const char* fileName)
             m_pTextures->setObject(texture, key);
             texture->release();
         } else {
-            CCLogMessage("TextureCache: cannot make a texture of '%s'", key.c_str());
+            CCLogError("TextureCache: cannot make a texture of '%s'", key.c_str());
             texture->release();
             texture = nullptr;
         }
@@ -124,7 +124,7 @@ CCTexture2D* CCTextureCache::addCompressedImage(const char* fileName, bool (CCTe
     CCTexture2D* texture = new CCTexture2D();
     const std::string fullPath = ccFullPathForResource(fileName);
     if (!(texture->*init)(fullPath.c_str())) {
-        CCLogMessage("TextureCache: cannot load the compressed texture '%s'", fullPath.c_str());
+        CCLogError("TextureCache: cannot load the compressed texture '%s'", fullPath.c_str());
         texture->release();
         return nullptr;
     }

@@ -322,7 +322,7 @@ bool CCTexturePVR::createTextureLevels()
     for (unsigned int level = 0; level < m_uNumberOfMipmaps; ++level) {
         const ccPVRMipmap& mipmap = m_asMipmaps[level];
         if (mipmap.len < levelUploadSize(info, w, h)) {
-            CCLogMessage("PVR: level %u of %ux%u holds %u bytes, fewer than it needs", level, w, h, mipmap.len);
+            CCLogError("PVR: level %u of %ux%u holds %u bytes, fewer than it needs", level, w, h, mipmap.len);
             return false;
         }
         if (info.compressed) {
@@ -334,7 +334,7 @@ bool CCTexturePVR::createTextureLevels()
         }
         const GLenum error = glGetError();
         if (error != GL_NO_ERROR) {
-            CCLogMessage("PVR: GL error 0x%x uploading level %u", error, level);
+            CCLogError("PVR: GL error 0x%x uploading level %u", error, level);
             return false;
         }
         w = std::max<uint32_t>(w / 2, 1);

@@ -45,7 +45,7 @@ bool CCTileMapAtlas::initWithTileAndMapFiles(const char* tile, const char* mapFi
         return false;
     countItemsToRender();
     if (unsigned(m_nItemsToRender) > CCTextureAtlas::kMaxCapacity) {
-        CCLogMessage("TileMapAtlas: '%s' has %d tiles, more than one atlas draws", mapFile, m_nItemsToRender);
+        CCLogError("TileMapAtlas: '%s' has %d tiles, more than one atlas draws", mapFile, m_nItemsToRender);
         return false;
     }
     if (!initWithTileImageFile(tile, unsigned(tileWidth), unsigned(tileHeight), unsigned(m_nItemsToRender)))
@@ -61,7 +61,7 @@ bool CCTileMapAtlas::loadMapFile(const char* mapFile)
     const std::string path = CCFileUtils::sharedFileUtils()->fullPathForFilename(mapFile);
     TgaImage* map = loadTgaImage(path.c_str());
     if (!map || map->status != kTgaOk || map->pixelDepth != 24) {
-        CCLogMessage("TileMapAtlas: '%s' is not a readable 24-bit TGA map", mapFile);
+        CCLogError("TileMapAtlas: '%s' is not a readable 24-bit TGA map", mapFile);
         if (map)
             destroyTgaImage(map);
         return false;
@@ -138,11 +138,11 @@ void CCTileMapAtlas::fillQuadForCell(const CCPoint& position, const ccColor3B& v
 unsigned char* CCTileMapAtlas::cellBytes(const CCPoint& position, const char* operation)
 {
     if (!m_pTGAInfo) {
-        CCLogMessage("TileMapAtlas: %s after the map was released", operation);
+        CCLogError("TileMapAtlas: %s after the map was released", operation);
         return nullptr;
     }
     if (!(position.x >= 0 && position.y >= 0 && position.x < m_pTGAInfo->width && position.y < m_pTGAInfo->height)) {
-        CCLogMessage("TileMapAtlas: %s at (%g, %g) outside the map", operation, double(position.x), double(position.y));
+        CCLogError("TileMapAtlas: %s at (%g, %g) outside the map", operation, double(position.x), double(position.y));
         return nullptr;
     }
     return m_pTGAInfo->imageData + (int(position.x) + int(position.y) * m_pTGAInfo->width) * 3;

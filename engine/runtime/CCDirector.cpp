@@ -72,7 +72,7 @@ bool overlapsTransition(CCScene* scene, CCScene* running, CCScene* next)
     if (!isTransitionScene(scene) || !((running && isTransitionScene(running)) || (next && isTransitionScene(next)))) {
         return false;
     }
-    CCLogMessage("Director: a transition is already running; the new one is refused");
+    CCLogError("Director: a transition is already running; the new one is refused");
     return true;
 }
 
@@ -136,7 +136,7 @@ void CCDirector::readConfiguration()
     CCConfiguration* conf = CCConfiguration::sharedInstance();
     double fps = conf->getNumber("engine.fps", 60.0);
     if (fps <= 0.0) {
-        CCLogMessage("Director: engine.fps must be positive, using 60");
+        CCLogError("Director: engine.fps must be positive, using 60");
         fps = 60.0;
     }
     m_dAnimationInterval = m_dOldAnimationInterval = 1.0 / fps;
@@ -206,7 +206,7 @@ void CCDirector::attachGLView(CCEGLView* view)
         return;
     }
     if (!view) {
-        CCLogMessage("Director: cannot attach a null GL view");
+        CCLogError("Director: cannot attach a null GL view");
         return;
     }
     CCConfiguration::sharedInstance()->gatherGPUInfo();
@@ -267,7 +267,7 @@ void CCDirector::setNotificationNode(CCNode* node)
 void CCDirector::runWithScene(CCScene* scene)
 {
     if (!scene) {
-        CCLogMessage("Director: runWithScene needs a scene");
+        CCLogError("Director: runWithScene needs a scene");
         return;
     }
     m_bSendCleanupToScene = false;
@@ -279,7 +279,7 @@ void CCDirector::runWithScene(CCScene* scene)
 void CCDirector::pushScene(CCScene* scene)
 {
     if (!scene) {
-        CCLogMessage("Director: pushScene needs a scene");
+        CCLogError("Director: pushScene needs a scene");
         return;
     }
     if (overlapsTransition(scene, m_pRunningScene, m_pNextScene)) {
@@ -293,12 +293,12 @@ void CCDirector::pushScene(CCScene* scene)
 void CCDirector::replaceScene(CCScene* scene)
 {
     if (!scene) {
-        CCLogMessage("Director: replaceScene needs a scene");
+        CCLogError("Director: replaceScene needs a scene");
         return;
     }
     unsigned int count = m_pobScenesStack->count();
     if (count == 0) {
-        CCLogMessage("Director: replaceScene needs a running scene; use runWithScene first");
+        CCLogError("Director: replaceScene needs a running scene; use runWithScene first");
         return;
     }
     if (overlapsTransition(scene, m_pRunningScene, m_pNextScene)) {
@@ -430,7 +430,7 @@ void reportOnce(bool leftOpen, bool& reported, const char* message)
 {
     if (leftOpen && !reported) {
         reported = true;
-        CCLogMessage("%s", message);
+        CCLogError("%s", message);
     }
 }
 
@@ -572,7 +572,7 @@ void CCDirector::buildStatsLabels()
         m_pSPFLabel = makeStatsLabel("0.000", texture, factor, ccpAdd(origin, CCPoint(0, 17 * factor)));
         m_pDrawsLabel = makeStatsLabel("000", texture, factor, ccpAdd(origin, CCPoint(0, 34 * factor)));
     } else {
-        CCLogMessage("Director: the statistics digit image cannot be decoded");
+        CCLogError("Director: the statistics digit image cannot be decoded");
     }
     CCTexture2D::setDefaultAlphaPixelFormat(previousFormat);
 }
@@ -619,7 +619,7 @@ void CCDisplayLinkDirector::setAnimationInterval(double seconds)
 {
     // NaN or a negative interval has no reading, and an endless one would never draw again.
     if (!(seconds >= 0.0 && std::isfinite(seconds))) {
-        CCLogMessage("Director: animation interval %g refused; it stays %g", seconds, m_dAnimationInterval);
+        CCLogError("Director: animation interval %g refused; it stays %g", seconds, m_dAnimationInterval);
         return;
     }
     m_dAnimationInterval = seconds;
@@ -678,7 +678,7 @@ void CCDirector::setContentScaleFactor(float scaleFactor)
 {
     // Every size in pixels is a size in points times this factor.
     if (!(scaleFactor > 0) || !std::isfinite(scaleFactor)) {
-        CCLogMessage("Director: a content scale factor of %g is refused", scaleFactor);
+        CCLogError("Director: a content scale factor of %g is refused", scaleFactor);
         return;
     }
     if (scaleFactor != m_fContentScaleFactor) {
@@ -766,13 +766,13 @@ void CCDirector::setProjection(ccDirectorProjection projection)
 CCPoint CCDirector::convertToGL(const CCPoint& uiPoint)
 {
     if (!m_pobOpenGLView) {
-        CCLogMessage("Director: convertToGL needs a GL view");
+        CCLogError("Director: convertToGL needs a GL view");
         return uiPoint;
     }
     const ClipTransform transform = ClipTransform::current();
     ClipTransform inverse;
     if (!transform.invert(&inverse)) {
-        CCLogMessage("Director: convertToGL under a singular projection");
+        CCLogError("Director: convertToGL under a singular projection");
         return uiPoint;
     }
     // The depth of the GL plane z = 0 in clip space.
@@ -786,7 +786,7 @@ CCPoint CCDirector::convertToGL(const CCPoint& uiPoint)
 CCPoint CCDirector::convertToUI(const CCPoint& glPoint)
 {
     if (!m_pobOpenGLView) {
-        CCLogMessage("Director: convertToUI needs a GL view");
+        CCLogError("Director: convertToUI needs a GL view");
         return glPoint;
     }
     double clip[3];

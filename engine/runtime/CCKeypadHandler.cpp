@@ -27,7 +27,7 @@ bool CCKeypadHandler::initWithKeypadDelegate(CCKeypadDelegate* delegate)
 {
     CCObject* object = dynamic_cast<CCObject*>(delegate);
     if (!object) {
-        CCLogMessage("Keypad: a keypad delegate must be a non-null engine object");
+        CCLogError("Keypad: a keypad delegate must be a non-null engine object");
         return false;
     }
     object->retain();

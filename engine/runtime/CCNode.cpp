@@ -449,19 +449,19 @@ void CCNode::addChild(CCNode* child, int z)
 bool CCNode::canAdoptChild(const CCNode* child) const
 {
     if (!child) {
-        CCLogMessage("Node: addChild needs a child");
+        CCLogError("Node: addChild needs a child");
         return false;
     }
     if (child->m_pParent) {
-        CCLogMessage("Node: the child already has a parent; remove it from there first");
+        CCLogError("Node: the child already has a parent; remove it from there first");
         return false;
     }
     switch (placementOf(child)) {
     case Placement::kLoop:
-        CCLogMessage("Node: a node cannot be a child of itself or of its own descendant");
+        CCLogError("Node: a node cannot be a child of itself or of its own descendant");
         return false;
     case Placement::kTooDeep:
-        CCLogMessage("Node: a child is refused: the tree would be more than %u levels deep", kCCMaxTreeDepth);
+        CCLogError("Node: a child is refused: the tree would be more than %u levels deep", kCCMaxTreeDepth);
         return false;
     case Placement::kFits:
         return true;
@@ -473,11 +473,11 @@ bool CCNode::canLinkNode(const CCNode* node, const char* what) const
 {
     switch (placementOf(node)) {
     case Placement::kLoop:
-        CCLogMessage("%s is refused: it is this node or holds it, so it would draw itself forever", what);
+        CCLogError("%s is refused: it is this node or holds it, so it would draw itself forever", what);
         return false;
     case Placement::kTooDeep:
-        CCLogMessage("%s is refused: the nodes drawn through it would be more than %u levels deep", what,
-                     kCCMaxTreeDepth);
+        CCLogError("%s is refused: the nodes drawn through it would be more than %u levels deep", what,
+                   kCCMaxTreeDepth);
         return false;
     case Placement::kFits:
         return true;

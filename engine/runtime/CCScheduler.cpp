@@ -168,7 +168,7 @@ void CCScheduler::setTimeScale(float timeScale)
     // NaN would stop every timer for good, a negative scale would run their clocks backwards
     // and an endless one makes a frame without time NaN.
     if (!(timeScale >= 0.0f && std::isfinite(timeScale))) {
-        CCLogMessage("Scheduler: time scale %g refused; it stays %g", double(timeScale), double(m_fTimeScale));
+        CCLogError("Scheduler: time scale %g refused; it stays %g", double(timeScale), double(m_fTimeScale));
         return;
     }
     m_fTimeScale = timeScale;
@@ -285,7 +285,7 @@ void CCScheduler::scheduleTimerCallback(SEL_SCHEDULE callback, CCObject* target,
                                         float delay, bool paused)
 {
     if (!callback || !target) {
-        CCLogMessage("Scheduler: a timer needs a callback and a target");
+        CCLogError("Scheduler: a timer needs a callback and a target");
         return;
     }
     _hashSelectorEntry* element = nullptr;

@@ -20,7 +20,7 @@ bool CCTouchHandler::initHandler(CCTouchDelegate* delegate, int priority)
 {
     CCObject* object = dynamic_cast<CCObject*>(delegate);
     if (!object) {
-        CCLogMessage("Touch: a touch delegate must be a non-null engine object");
+        CCLogError("Touch: a touch delegate must be a non-null engine object");
         return false;
     }
     object->retain();

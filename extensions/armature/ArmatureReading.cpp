@@ -11,7 +11,7 @@ int nonNegativeDuration(int value, int fallback, const char* what)
 {
     if (value >= 0)
         return value;
-    CCLogMessage("Armature: negative %s duration %d ignored", what, value);
+    CCLogError("Armature: negative %s duration %d ignored", what, value);
     return fallback;
 }
 
@@ -19,7 +19,7 @@ float trackDelay(float value)
 {
     if (value >= -1.f && value <= 1.f)
         return value;
-    CCLogMessage("Armature: track delay %g is not a fraction of the movement; ignored", double(value));
+    CCLogError("Armature: track delay %g is not a fraction of the movement; ignored", double(value));
     return 0.f;
 }
 

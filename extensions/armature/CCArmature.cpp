@@ -106,9 +106,9 @@ bool CCArmature::init(const char* name)
         m_animation->setAnimationData(manager->getAnimationData(m_name.c_str()));
         m_armatureData = manager->getArmatureData(m_name.c_str());
         if (!m_armatureData)
-            CCLogMessage("Armature: no armature data named %s; the armature stays empty", m_name.c_str());
+            CCLogError("Armature: no armature data named %s; the armature stays empty", m_name.c_str());
         else if (nestsTooDeep())
-            CCLogMessage("Armature: %s shown inside itself or nested %d deep; not built", m_name.c_str(), kMaxNesting);
+            CCLogError("Armature: %s shown inside itself or nested %d deep; not built", m_name.c_str(), kMaxNesting);
         else
             buildBones();
         update(0.f);
@@ -165,8 +165,8 @@ CCBone* CCArmature::ensureBone(const char* name, int depth)
     const bool cut =
         depth > static_cast<int>(m_armatureData->boneDataDic.count()) || depth >= static_cast<int>(kCCMaxTreeDepth);
     if (cut) {
-        CCLogMessage("Armature: bone %s of %s is its own ancestor or more than %u levels deep; made a top bone", name,
-                     m_name.c_str(), kCCMaxTreeDepth);
+        CCLogError("Armature: bone %s of %s is its own ancestor or more than %u levels deep; made a top bone", name,
+                   m_name.c_str(), kCCMaxTreeDepth);
     } else if (!data->parentName.empty()) {
         ensureBone(data->parentName.c_str(), depth + 1);
         if (CCBone* existing = getBone(name)) // built while its parents were
@@ -226,8 +226,8 @@ void CCArmature::changeBoneParent(CCBone* bone, const char* parentName)
     CCBone* parent = parentName && *parentName ? getBone(parentName) : nullptr;
     for (CCBone* ancestor = parent; ancestor; ancestor = ancestor->getParentBone()) {
         if (ancestor == bone) {
-            CCLogMessage("Armature: bone %s cannot become a child of its own descendant %s", bone->getName().c_str(),
-                         parentName);
+            CCLogError("Armature: bone %s cannot become a child of its own descendant %s", bone->getName().c_str(),
+                       parentName);
             return;
         }
     }
@@ -243,7 +243,7 @@ void CCArmature::changeBoneParent(CCBone* bone, const char* parentName)
         else if (oldParent)
             oldParent->addChildBone(bone);
     } else if (m_topBones->containsObject(bone)) {
-        CCLogMessage("Armature: bone %s is already a top bone", bone->getName().c_str());
+        CCLogError("Armature: bone %s is already a top bone", bone->getName().c_str());
     } else {
         m_topBones->addObject(bone);
     }

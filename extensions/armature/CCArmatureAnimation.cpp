@@ -123,8 +123,8 @@ void CCArmatureAnimation::play(const char* movementName, int durationTo, int dur
 {
     CCMovementData* movement = m_animationData && movementName ? m_animationData->getMovement(movementName) : nullptr;
     if (!movement) {
-        CCLogMessage("Armature: no movement %s in armature %s; play ignored", movementName ? movementName : "(null)",
-                     armatureName(m_armature));
+        CCLogError("Armature: no movement %s in armature %s; play ignored", movementName ? movementName : "(null)",
+                   armatureName(m_armature));
         return;
     }
     if (!m_armature)
@@ -177,7 +177,7 @@ void CCArmatureAnimation::play(const char* movementName, int durationTo, int dur
 void CCArmatureAnimation::playByIndex(int index, int durationTo, int durationTween, int loop, int tweenEasing)
 {
     if (!m_animationData || index < 0 || static_cast<size_t>(index) >= m_animationData->movementNames.size()) {
-        CCLogMessage("Armature: no movement at index %d in armature %s; play ignored", index, armatureName(m_armature));
+        CCLogError("Armature: no movement at index %d in armature %s; play ignored", index, armatureName(m_armature));
         return;
     }
     // A copy: the play may replace the list's owner.
@@ -253,8 +253,8 @@ void CCArmatureAnimation::setSpeedScale(float speed)
 {
     // An endless speed ends a pass every step; NaN or a negative speed has no such reading.
     if (!(speed >= 0.f)) {
-        CCLogMessage("Armature: speed scale %g refused for armature %s; it stays %g", double(speed),
-                     armatureName(m_armature), double(m_speedScale));
+        CCLogError("Armature: speed scale %g refused for armature %s; it stays %g", double(speed),
+                   armatureName(m_armature), double(m_speedScale));
         return;
     }
     if (speed == m_speedScale)

@@ -86,7 +86,7 @@ void CCBone::setArmature(CCArmature* armature)
 void CCBone::setDisplayManager(CCDisplayManager* manager)
 {
     if (manager && manager->getBone() != this) {
-        CCLogMessage("Armature: bone %s is refused a display manager made for another bone", m_name.c_str());
+        CCLogError("Armature: bone %s is refused a display manager made for another bone", m_name.c_str());
         return;
     }
     m_displayManager = manager;
@@ -142,16 +142,16 @@ bool CCBone::canAdoptBone(const CCBone* child) const
     const auto parentOf = [](const CCBone* bone) { return bone->m_parentBone; };
     const auto childrenOf = [](const CCBone* bone) { return bone->m_childBones; };
     if (child->m_parentBone) {
-        CCLogMessage("Bone: %s is already a child bone; remove it from its parent first", child->m_name.c_str());
+        CCLogError("Bone: %s is already a child bone; remove it from its parent first", child->m_name.c_str());
         return false;
     }
     if (ccWouldCloseLoop(this, child, parentOf, childrenOf)) {
-        CCLogMessage("Bone: %s cannot become a child of itself or of its own descendant", child->m_name.c_str());
+        CCLogError("Bone: %s cannot become a child of itself or of its own descendant", child->m_name.c_str());
         return false;
     }
     if (!ccFitsTreeDepth(this, child, parentOf, childrenOf)) {
-        CCLogMessage("Bone: %s is refused: the bone tree would be more than %u levels deep", child->m_name.c_str(),
-                     kCCMaxTreeDepth);
+        CCLogError("Bone: %s is refused: the bone tree would be more than %u levels deep", child->m_name.c_str(),
+                   kCCMaxTreeDepth);
         return false;
     }
     return true;

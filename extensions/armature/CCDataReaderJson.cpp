@@ -37,8 +37,8 @@ class JsonReader
         rapidjson::Document document;
         std::string error;
         if (!text || !parseJsonDocument(document, text, length, error) || !document.IsObject()) {
-            CCLogMessage("Armature: %s is not a readable JSON armature file: %s", m_context.filename.c_str(),
-                         error.c_str());
+            CCLogError("Armature: %s is not a readable JSON armature file: %s", m_context.filename.c_str(),
+                       error.c_str());
             return;
         }
         if (!m_manager)
@@ -63,7 +63,7 @@ class JsonReader
     {
         const char* name = m_json.stringValue(object, "name", nullptr);
         if (!name)
-            CCLogMessage("Armature: %s without a name skipped in %s", what, m_context.filename.c_str());
+            CCLogError("Armature: %s without a name skipped in %s", what, m_context.filename.c_str());
         return name;
     }
 
@@ -224,7 +224,7 @@ class JsonReader
             }
         }
         if (count == 0) {
-            CCLogMessage("Armature: track %s of movement %s has no frames; skipped", name, movement->name.c_str());
+            CCLogError("Armature: track %s of movement %s has no frames; skipped", name, movement->name.c_str());
             return;
         }
         if (m_context.jsonFormatVersion < 1.0f)
@@ -250,7 +250,7 @@ class JsonReader
             if (index >= 0)
                 frame->frameIndex = index;
             else
-                CCLogMessage("Armature: negative frame index %d ignored", index);
+                CCLogError("Armature: negative frame index %d ignored", index);
         }
     }
 

@@ -43,7 +43,7 @@ class XmlReader
     {
         tinyxml2::XMLDocument document(true, tinyxml2::PRESERVE_WHITESPACE);
         if (!text || document.Parse(text, length) != tinyxml2::XML_SUCCESS) {
-            CCLogMessage("Armature: %s is not a readable XML armature file", m_context.filename.c_str());
+            CCLogError("Armature: %s is not a readable XML armature file", m_context.filename.c_str());
             return;
         }
         const XMLElement* root = document.FirstChildElement();
@@ -70,7 +70,7 @@ class XmlReader
     {
         const char* name = element->Attribute("name");
         if (!name)
-            CCLogMessage("Armature: <%s> without a name skipped in %s", element->Name(), m_context.filename.c_str());
+            CCLogError("Armature: <%s> without a name skipped in %s", element->Name(), m_context.filename.c_str());
         return name;
     }
 
@@ -130,7 +130,7 @@ class XmlReader
             return;
         CCArmatureData* armature = m_manager->getArmatureData(name);
         if (!armature) {
-            CCLogMessage("Armature: animation %s names no loaded armature; skipped", name);
+            CCLogError("Armature: animation %s names no loaded armature; skipped", name);
             return;
         }
         Made<CCAnimationData> animation;
@@ -174,7 +174,7 @@ class XmlReader
                 continue;
             CCBoneData* bone = armature->getBoneData(boneName);
             if (!bone) {
-                CCLogMessage("Armature: movement %s names unknown bone %s; skipped", name, boneName);
+                CCLogError("Armature: movement %s names unknown bone %s; skipped", name, boneName);
                 continue;
             }
             const XMLElement* parent = nullptr;
@@ -228,7 +228,7 @@ class XmlReader
         }
         const int count = static_cast<int>(track->frameList.count());
         if (count == 0) {
-            CCLogMessage("Armature: track %s of movement %s has no frames; skipped", name, movement->name.c_str());
+            CCLogError("Armature: track %s of movement %s has no frames; skipped", name, movement->name.c_str());
             return;
         }
         reading::unwrapSkews(track.record);
@@ -283,8 +283,8 @@ class XmlReader
             element->QueryIntAttribute(kAttributes[i][1], &multiplier);
             const double channel = 2.55 * multiplier + offset;
             if (!(channel > INT_MIN - 1.0 && channel < INT_MAX + 1.0)) {
-                CCLogMessage("Armature: colour channel \"%s\" of %g in %s refused; the frame keeps no colour",
-                             kAttributes[i][0], channel, m_context.filename.c_str());
+                CCLogError("Armature: colour channel \"%s\" of %g in %s refused; the frame keeps no colour",
+                           kAttributes[i][0], channel, m_context.filename.c_str());
                 return;
             }
             channels[i] = static_cast<int>(channel);

@@ -261,7 +261,7 @@ void CCAnimationData::addMovement(CCMovementData* movement)
 {
     // The dictionary stores no empty name, and a listed name must find its movement.
     if (!movement || movement->name.empty()) {
-        CCLogMessage("Armature: a movement without a name is not stored");
+        CCLogError("Armature: a movement without a name is not stored");
         return;
     }
     movementDataDic.setObject(movement, movement->name);

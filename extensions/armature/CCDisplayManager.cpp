@@ -132,7 +132,7 @@ void CCDisplayManager::changeDisplayByIndex(int index, bool force)
 {
     m_forceChangeDisplay = force;
     if (index >= static_cast<int>(m_decoDisplayList->count())) {
-        CCLogMessage("Armature: bone %s has no display %d; hidden", m_bone ? m_bone->getName().c_str() : "", index);
+        CCLogError("Armature: bone %s has no display %d; hidden", m_bone ? m_bone->getName().c_str() : "", index);
         index = -1;
     }
     if (index == m_displayIndex)

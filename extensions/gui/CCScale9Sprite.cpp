@@ -88,7 +88,8 @@ CCScale9Sprite* CCScale9Sprite::createWithSpriteFrameName(const char* name, cons
 }
 CCScale9Sprite* CCScale9Sprite::createWithSpriteFrameName(const char* name) {
     CCScale9Sprite* sprite = made([&](CCScale9Sprite* s) { return s->initWithSpriteFrameName(name); });
-    if (!sprite) CCLogMessage("Could not allocate CCScale9Sprite()");
+    if (!sprite)
+        CCLogError("Could not allocate CCScale9Sprite()");
     return sprite;
 }
 

@@ -336,7 +336,7 @@ bool CCScrollView::wouldLoop(CCNode* container)
          view = dynamic_cast<CCScrollView*>(view->m_container.get()))
         loop = view == this;
     if (loop)
-        CCLogMessage("ScrollView: a container cannot be the view, hold it or lead back to it");
+        CCLogError("ScrollView: a container cannot be the view, hold it or lead back to it");
     return loop;
 }
 

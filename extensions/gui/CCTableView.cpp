@@ -99,7 +99,7 @@ void CCTableView::_updateCellPositions()
 {
     const unsigned int asked = askedCellCount();
     if (asked > kMaxCellCount)
-        CCLogMessage("TableView: %u cells shown, not %u (the most a table holds)", kMaxCellCount, asked);
+        CCLogError("TableView: %u cells shown, not %u (the most a table holds)", kMaxCellCount, asked);
     const unsigned int count = std::min(asked, kMaxCellCount);
     m_cellsPositions.resize(static_cast<size_t>(count) + 1);
     if (count == 0)

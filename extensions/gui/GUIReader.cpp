@@ -89,7 +89,7 @@ UIWidget* GUIReader::widgetFromJsonFile(const char* fileName)
         unsigned char* bytes = CCFileUtils::sharedFileUtils()->readFileData(fileName, "r", &size);
         if (!bytes || size == 0) {
             delete[] bytes;
-            std::printf("read json file[%s] error!\n", fileName);
+            std::fprintf(stderr, "read json file[%s] error!\n", fileName);
             return nullptr;
         }
         parseDocument(fileName, bytes, size, entry);
@@ -107,7 +107,7 @@ void GUIReader::parseDocument(const char* fileName, const unsigned char* bytes, 
     entry.reset(new rapidjson::Document());
     std::string error;
     if (!parseJsonDocument(*entry, text.data(), text.size(), error)) {
-        CCLogMessage("layout file %s: %s", fileName, error.c_str());
+        CCLogError("layout file %s: %s", fileName, error.c_str());
         return;
     }
     const JsonDictionaryHelper& json = *JsonDictionaryHelper::instance();

@@ -104,7 +104,7 @@ UIWidget* WidgetPropertiesReader0300::createWidgetFromDocument(const rapidjson::
     const float width = json().floatValue(document, "designWidth", 0);
     const float height = json().floatValue(document, "designHeight", 0);
     if (!(width > 0) || !(height > 0))
-        std::printf("Read design size error!\n");
+        std::fprintf(stderr, "Read design size error!\n");
     UIWidget* root = buildWidget(json().memberObject(document, "widgetTree"));
     if (!root)
         return nullptr;
@@ -290,7 +290,7 @@ void WidgetPropertiesReader0300::applyScrollViewProperties(UIWidget* widget, con
     if (direction >= -2147483648.0f && direction < 2147483648.0f)
         scrollView->setDirection(static_cast<int>(direction));
     else
-        CCLogMessage("layout: scroll view direction %g refused", double(direction));
+        CCLogError("layout: scroll view direction %g refused", double(direction));
     scrollView->setBounceEnabled(h.boolValue(options, "bounceEnable", false));
     applyColorProperties(widget, options);
 }

@@ -4,10 +4,13 @@
 
 #include "host/FMUIWebViewBridge.h"
 #include "host/Video.h"
+#include "host/ui/Toast.h"
 
 namespace host::ui {
 
 namespace {
+
+constexpr int kNoteMs = 4000;
 
 std::vector<std::string>& opened()
 {
@@ -24,6 +27,11 @@ bool isWebAddress(const std::string& url)
            url.size() > scheme.size() + 3;
 }
 
+void showNotOpened(const std::string& why)
+{
+    std::make_shared<Toast>(host::notOpenedNote(why), kNoteMs, Toast::kGravityDefault, 0.0f, 0.0f)->show();
+}
+
 } // namespace
 
 bool openURL(const std::string& url)
@@ -32,8 +40,20 @@ bool openURL(const std::string& url)
         return false;
     opened().push_back(url);
     if (!host::isHeadless())
-        host::openInDesktopBrowser(url);
+        openInDesktop(url);
     return true;
+}
+
+bool openInDesktop(const std::string& url)
+{
+    std::string why;
+    const bool started = host::openInDesktopBrowser(url, &why, [](const std::string& failure) {
+        if (!failure.empty())
+            showNotOpened(failure);
+    });
+    if (!started)
+        showNotOpened(why);
+    return started;
 }
 
 const std::vector<std::string>& openedURLs()

@@ -46,8 +46,8 @@ const EVP_CIPHER* desCipher()
         if (!cipher) {
             char reason[256] = "";
             ERR_error_string_n(ERR_get_error(), reason, sizeof reason);
-            engine::CCLogMessage("channel kit: DES-CBC is unavailable; OpenSSL's legacy provider did not load (%s)",
-                                 reason);
+            engine::CCLogError("channel kit: DES-CBC is unavailable; OpenSSL's legacy provider did not load (%s)",
+                               reason);
         }
     });
     return cipher;
@@ -196,7 +196,7 @@ std::optional<std::string> DESUtils::encryptUseDES(const std::string& plain, con
 {
     const std::optional<std::string> cipherBytes = runCipher(plain, key, true);
     if (!cipherBytes) {
-        engine::CCLogMessage("DES加密失败");
+        engine::CCLogError("DES加密失败");
         return std::nullopt;
     }
     return base64Encode(*cipherBytes);

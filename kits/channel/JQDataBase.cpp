@@ -108,7 +108,7 @@ bool JQDataBase::createTable(const std::string& sql)
     std::string error;
     if (run(sql, {}, nullptr, error))
         return true;
-    engine::CCLogMessage("创建数据表失败:%s \n", error.c_str());
+    engine::CCLogError("创建数据表失败:%s \n", error.c_str());
     return false;
 }
 
@@ -123,7 +123,7 @@ JQDataBase::Rows JQDataBase::querryTableByCallBack(const std::string& sql, const
     Rows rows;
     std::string error;
     if (!run(sql, values, &rows, error))
-        engine::CCLogMessage("查询出错:%s", error.c_str());
+        engine::CCLogError("查询出错:%s", error.c_str());
     return rows;
 }
 
@@ -132,7 +132,7 @@ std::optional<JQDataBase::Rows> JQDataBase::querryTable(const std::string& sql, 
     Rows rows;
     std::string error;
     if (!run(sql, values, &rows, error)) {
-        engine::CCLogMessage("%s", error.c_str());
+        engine::CCLogError("%s", error.c_str());
         return std::nullopt;
     }
     if (rows.empty())

@@ -20,19 +20,19 @@ std::optional<engine::PlistValue> JQMobileProvision::extract(const std::string& 
     // they stand (one character each).
     const size_t begin = bytes.find("<plist");
     if (begin == std::string::npos) {
-        engine::CCLogMessage("unable to find beginning of plist");
+        engine::CCLogError("unable to find beginning of plist");
         return std::nullopt;
     }
     const size_t end = bytes.find("</plist>", begin);
     if (end == std::string::npos) {
-        engine::CCLogMessage("unable to find end of plist");
+        engine::CCLogError("unable to find end of plist");
         return std::nullopt;
     }
     const std::string text = bytes.substr(begin, end - begin) + "</plist>";
     engine::PlistValue root;
     if (!engine::CCPropertyList::parseXml(text.data(), text.size(), root) ||
         root.type != engine::PlistValue::Type::Dictionary) {
-        engine::CCLogMessage("error parsing extracted plist — %s", "not a property list dictionary");
+        engine::CCLogError("error parsing extracted plist — %s", "not a property list dictionary");
         return std::nullopt;
     }
     return root;

@@ -5,7 +5,7 @@
 #include <cctype>
 #include <mutex>
 
-#include "host/FMUIWebViewBridge.h"
+#include "host/ui/OpenURL.h"
 
 namespace {
 
@@ -36,7 +36,7 @@ bool JQUrlOpener::openURL(const std::string& url)
         std::lock_guard<std::mutex> lock(openerMutex);
         opener = replacement;
     }
-    return opener ? opener(url) : host::openInDesktopBrowser(url);
+    return opener ? opener(url) : host::ui::openInDesktop(url);
 }
 
 void JQUrlOpener::setOpener(Opener opener)

@@ -12,7 +12,8 @@ class JQUrlOpener
     // Whether the address was handed on; false for any other scheme or when the opener failed.
     static bool openURL(const std::string& url);
     static bool isWebAddress(const std::string& url);
-    // Replaces the platform's opener (the desktop browser); an empty one restores it. Tests and
-    // tools that must not leave the process record the addresses instead.
+    // Replaces the platform's opener (the desktop browser, whose failures the key window
+    // tells); an empty one restores it. Tests and tools that must not leave the process record
+    // the addresses instead.
     static void setOpener(Opener opener);
 };

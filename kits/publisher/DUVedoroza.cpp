@@ -105,7 +105,7 @@ void DUVedoroza::init(const std::string& location_, const std::string& producted
 void DUVedoroza::update()
 {
     if (location.empty()) {
-        ZRUtils::log("[DUVedoroza update] the location parameter is nil");
+        ZRUtils::logError("[DUVedoroza update] the location parameter is nil");
         return;
     }
     webLoginUrl = loginRestUrl = fbConnectUrl = thirdLoginUrl = registRestUrl = bindRestUrl = changePwdRestUrl =
@@ -219,7 +219,7 @@ ZRReply DUVedoroza::requestHandler(const std::optional<std::string>& data, bool 
         }
     } else {
         // A transfer that brought nothing back failed: it must not pass for the last success.
-        ZRUtils::log("[DUVedoroza requestHandler] data is nil or length invalid");
+        ZRUtils::logError("[DUVedoroza requestHandler] data is nil or length invalid");
         setError(kCodeNoNetwork, Tips::instance().tips_0());
     }
     if (lastErrorCode != 0 && lastErrorCode != kCodeSilent && !silent && showTips)

@@ -334,7 +334,7 @@ void DUVedoroza::getServerListHandler(const std::optional<std::string>& data, co
         ZRUtils::log("[Morvik] getServerListHandler:%s", data->c_str());
     } else {
         setError(kCodeNoServerList, "fail");
-        ZRUtils::log("[Morvik] getServerListHandler data return is nil");
+        ZRUtils::logError("[Morvik] getServerListHandler data return is nil");
     }
     if (delegate && delegate->getServerListCallBack)
         delegate->getServerListCallBack(lastErrorCode, lastErrorMsg, data);
@@ -432,7 +432,7 @@ void DUVedoroza::thirdPartyLoginInner(const std::string& checkSign, const std::s
                                       const ZRDelegate::Ref& delegate)
 {
     if (thirdLoginUrl.empty()) {
-        ZRUtils::log("Error: this location thirdLoginUrl is null.");
+        ZRUtils::logError("Error: this location thirdLoginUrl is null.");
         return;
     }
     const ZRParams params = {{"checkSign", checkSign}, {"suffix", suffix}, {"isDebug", debugFlag ? "true" : "false"}};
@@ -518,7 +518,7 @@ void DUVedoroza::showLoginView()
 void DUVedoroza::showLoginViewWithCloseBtn(bool closeButton)
 {
     if (webLoginUrl.empty()) {
-        ZRUtils::log("showLoginView(). Error: No web config of this location.");
+        ZRUtils::logError("showLoginView(). Error: No web config of this location.");
         return;
     }
     ZRUtils::log("showLoginView:%s", webLoginUrl.c_str());
@@ -535,7 +535,7 @@ void DUVedoroza::closeLoginView()
 void DUVedoroza::showZRBBS(const std::string& referrer)
 {
     if (!zrEntity) {
-        ZRUtils::log("please login first.");
+        ZRUtils::logError("please login first.");
         return;
     }
     const std::string url = ZRKitSettings::host(ZRKitSettings::kCommunityHost, std::string()) +

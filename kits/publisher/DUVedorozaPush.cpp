@@ -32,11 +32,11 @@ void DUVedoroza::registPushNotifyType()
 std::optional<std::string> DUVedoroza::pushRegistrationURL()
 {
     if (deviceToken.empty()) {
-        ZRUtils::log("zrRegisterRemoteNotification: deviceToken is nil.");
+        ZRUtils::logError("zrRegisterRemoteNotification: deviceToken is nil.");
         return std::nullopt;
     }
     if (!zrEntity) {
-        ZRUtils::log("zrRegisterRemoteNotification: user is nil.");
+        ZRUtils::logError("zrRegisterRemoteNotification: user is nil.");
         return std::nullopt;
     }
     const std::string model = host::DeviceFacts::model();
@@ -74,7 +74,7 @@ void DUVedoroza::zrRegisterRemoteNotification()
         std::string body;
         const host::HttpResult result = host::HttpClient::fetch(transfer, body);
         if (!result.ok())
-            ZRUtils::log("zrRegisterRemoteNotification.error:%s", result.error.c_str());
+            ZRUtils::logError("zrRegisterRemoteNotification.error:%s", result.error.c_str());
     });
 }
 

@@ -35,7 +35,7 @@ void ZREntity::parseDictionary(const rapidjson::Value* reply)
         return;
     const rapidjson::Value* data = JQReplyReader::object(reply, "data");
     if (!data) {
-        ZRUtils::log("[ZREntity parseDictionary] no data");
+        ZRUtils::logError("[ZREntity parseDictionary] no data");
         return;
     }
     uId = JQReplyReader::text(data, "uid");

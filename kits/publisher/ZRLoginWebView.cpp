@@ -65,8 +65,8 @@ bool ZRLoginWebView::shouldStartLoad(WebView&, const std::string& url, Navigatio
     if (fromLoginOrigin())
         runCommand(command->command, command->payload);
     else
-        ZRUtils::log("Error: js-oc command from a page outside the web login page ignored: %s",
-                     command->command.c_str());
+        ZRUtils::logError("Error: js-oc command from a page outside the web login page ignored: %s",
+                          command->command.c_str());
     return false;
 }
 
@@ -95,9 +95,9 @@ void ZRLoginWebView::runCommand(const std::string& command, const std::string& p
     else if (command == "morvikShowMessage")
         showMessage(payload);
     else if (command == "fbappLogin")
-        ZRUtils::log("Error: morvik sdk don't support facebook login.");
+        ZRUtils::logError("Error: morvik sdk don't support facebook login.");
     else if (command == "fbappLogout")
-        ZRUtils::log("Error:morvik sdk don't support facebook.");
+        ZRUtils::logError("Error:morvik sdk don't support facebook.");
     else
         showMessage(kEncodeFailed);
 }

@@ -47,7 +47,7 @@ void ZRRequest::complete(const host::HttpResult& result, const std::string& body
     if (cancelled_)
         return;
     if (!result.ok() && result.status >= 400)
-        ZRUtils::log("Error: response status code with:%d", static_cast<int>(result.status));
+        ZRUtils::logError("Error: response status code with:%d", static_cast<int>(result.status));
     if (completionBlock_) {
         if (result.ok())
             completionBlock_(body, std::nullopt);

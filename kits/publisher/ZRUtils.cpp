@@ -255,16 +255,35 @@ bool ZRUtils::isLogEnable()
     return g_logEnabled;
 }
 
-void ZRUtils::log(const char* format, ...)
+namespace {
+
+// The kit's line, formatted, prefixed and with its secrets masked, to `write`.
+__attribute__((format(printf, 2, 0))) void writeLog(void (*write)(const char*, ...), const char* format,
+                                                    va_list arguments)
 {
     if (!g_logEnabled)
         return;
     char line[8192];
+    std::vsnprintf(line, sizeof line, format, arguments);
+    write("%s%s", ZRUtils::kLogPrefix, ZRUtils::redacted(line).c_str());
+}
+
+} // namespace
+
+void ZRUtils::log(const char* format, ...)
+{
     va_list arguments;
     va_start(arguments, format);
-    std::vsnprintf(line, sizeof line, format, arguments);
+    writeLog(engine::CCLogMessage, format, arguments);
     va_end(arguments);
-    engine::CCLogMessage("%s%s", kLogPrefix, redacted(line).c_str());
+}
+
+void ZRUtils::logError(const char* format, ...)
+{
+    va_list arguments;
+    va_start(arguments, format);
+    writeLog(engine::CCLogError, format, arguments);
+    va_end(arguments);
 }
 
 std::string ZRUtils::redacted(const std::string& text)

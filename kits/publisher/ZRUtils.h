@@ -70,8 +70,11 @@ class ZRUtils
     // --- Log
     static void enableLog(bool enabled);
     static bool isLogEnable();
-    // One line, prefixed, only while the log is on; secrets in it are masked.
+    // One line, prefixed, only while the log is on; secrets in it are masked. Information goes
+    // to the engine's log (standard output), failures and refusals to its error log (standard
+    // error), by the engine's rule.
     static void log(const char* format, ...) __attribute__((format(printf, 1, 2)));
+    static void logError(const char* format, ...) __attribute__((format(printf, 1, 2)));
     // The text with the values of secret fields (passwords, tokens, sign-on and sign texts)
     // replaced by "********", in query, JSON and form-part forms.
     static std::string redacted(const std::string& text);

@@ -113,7 +113,7 @@ void ZRVersionPrompt::handleAppVersionUpdateByInfo(const ZRReply& info, const st
     if (!info)
         return;
     if (JQReplyReader::integer(info.get(), "retcode").value_or(0) != 0) {
-        ZRUtils::log("app 升级信息获取失败 --------->%s", JQReplyReader::textOr(info.get(), "retmsg").c_str());
+        ZRUtils::logError("app 升级信息获取失败 --------->%s", JQReplyReader::textOr(info.get(), "retmsg").c_str());
         return;
     }
     const rapidjson::Value* data = JQReplyReader::object(info.get(), "data");
@@ -128,7 +128,7 @@ void ZRVersionPrompt::handleAppVersionUpdateByInfo(const ZRReply& info, const st
     }
     // Only web addresses are opened: any other update address counts as missing.
     if (lastVersion.empty() || ZRWebText::origin(updateURL).empty()) {
-        ZRUtils::log("app 升级信息获取失败 --------->%s", "丢失关键字段 last_version / update_url");
+        ZRUtils::logError("app 升级信息获取失败 --------->%s", "丢失关键字段 last_version / update_url");
         return;
     }
     host::MainQueue::post([versionNumber, lastVersion, updateURL, notice, forced] {

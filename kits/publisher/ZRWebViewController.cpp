@@ -127,7 +127,7 @@ void ZRWebViewController::showClsBtn(bool show)
 void ZRWebViewController::requestWithUrl(const std::string& url)
 {
     if (ZRWebText::origin(url).empty()) { // only web pages: no scripts, files or other schemes
-        ZRUtils::log("Error: not a web page, not loaded: %s", url.c_str());
+        ZRUtils::logError("Error: not a web page, not loaded: %s", url.c_str());
         return;
     }
     webView_->loadRequest(ZRWebText::escapedForURL(url));

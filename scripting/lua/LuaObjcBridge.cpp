@@ -89,7 +89,7 @@ void pushResult(lua_State* L, char returnKind, const host::PlatformValue& value)
         lua_pushnumber(L, static_cast<float>(value.number));
         break;
     default:
-        CCLogMessage("not support return type = %c", returnKind);
+        CCLogError("not support return type = %c", returnKind);
         lua_pushnil(L);
         break;
     }
@@ -155,10 +155,10 @@ int callStaticMethod(lua_State* L)
     try {
         result = method->body(arguments);
     } catch (const std::exception& e) {
-        CCLogMessage("EXCEPTION THROW: %s", e.what());
+        CCLogError("EXCEPTION THROW: %s", e.what());
         return pushFailure(L, kLuaBridgeErrorExceptionOccurred);
     } catch (...) {
-        CCLogMessage("EXCEPTION THROW: %s", "unknown exception");
+        CCLogError("EXCEPTION THROW: %s", "unknown exception");
         return pushFailure(L, kLuaBridgeErrorExceptionOccurred);
     }
     lua_pushboolean(L, 1);

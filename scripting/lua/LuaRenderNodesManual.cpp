@@ -203,7 +203,7 @@ bool refuseUnconfined(const char* name)
 {
     if (isConfinedFileName(name))
         return false;
-    CCLogMessage("Lua: saveToFile refuses \"%s\": give a name inside the writable folder", name ? name : "(nil)");
+    CCLogError("Lua: saveToFile refuses \"%s\": give a name inside the writable folder", name ? name : "(nil)");
     return true;
 }
 

@@ -92,7 +92,7 @@ const char* description(CCNode* node) { return node->description()->getCString()
 
 void setQuads(CCTextureAtlas* atlas, ccV3F_C4B_T2F_Quad* quad) {
     if (quad == nullptr || atlas->getCapacity() == 0) {
-        CCLogMessage("Lua: setQuads needs a quad and an atlas with room for one");
+        CCLogError("Lua: setQuads needs a quad and an atlas with room for one");
         return;
     }
     atlas->updateQuad(quad, 0);
@@ -106,14 +106,14 @@ ccV3F_C4B_T2F_Quad getQuads(CCTextureAtlas* atlas) {
 
 void setTexParameters(CCTexture2D* texture, ccTexParams* params) {
     if (params == nullptr) {
-        CCLogMessage("Lua: setTexParameters needs a ccTexParams record");
+        CCLogError("Lua: setTexParameters needs a ccTexParams record");
         return;
     }
     texture->setTexParameters(*params);
 }
 
 void releaseData(CCTexture2D*, void*) {
-    CCLogMessage("Lua: releaseData frees only data a texture gave out; a script's call is ignored");
+    CCLogError("Lua: releaseData frees only data a texture gave out; a script's call is ignored");
 }
 
 void reloadAllTextures() { CCTextureCache::sharedTextureCache()->reloadAllTextures(); }

@@ -14,7 +14,7 @@ namespace engine {
 namespace luabind {
 
 unsigned int setTiles(CCTMXLayer* layer, unsigned int gid) {
-    CCLogMessage("TMXLayer: layer '%s' keeps its tiles; set them with setTileGID", layer->getLayerName());
+    CCLogError("TMXLayer: layer '%s' keeps its tiles; set them with setTileGID", layer->getLayerName());
     return gid;
 }
 

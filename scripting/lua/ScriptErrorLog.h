@@ -2,7 +2,8 @@
 // the engine's error log so that a failing handler is never silent. Each distinct message is
 // written once with its traceback; when it comes again it is counted, and the count is
 // written at most once a second of the engine's clock, so a function that fails on every
-// frame cannot flood the log.
+// frame cannot flood the log. The counts still waiting are written when the log ends (with
+// the Lua stack, as the client exits), so every failure is accounted for.
 #pragma once
 
 #include <cstdint>
@@ -14,10 +15,17 @@ namespace engine {
 class ScriptErrorLog
 {
   public:
+    ScriptErrorLog() = default;
+    ~ScriptErrorLog();
+    ScriptErrorLog(const ScriptErrorLog&) = delete;
+    ScriptErrorLog& operator=(const ScriptErrorLog&) = delete;
+
     // `report` is the message with its traceback, written the first time `message` is seen.
     void add(const char* message, const char* report);
 
   private:
+    void writePendingRepeats();
+
     struct Seen
     {
         int64_t writtenMicros = 0; // when the message or its count was last written

@@ -26,7 +26,7 @@ int loadModule(lua_State* L)
     unsigned long size = 0;
     unsigned char* data = readScriptFile(file, &size);
     if (data == nullptr) {
-        CCLogMessage("can not get file data of %s", file.c_str());
+        CCLogError("can not get file data of %s", file.c_str());
         lua_pushstring(L, moduleName);
         return 1;
     }

@@ -63,8 +63,8 @@ int disarmInBox(lua_State* L, void* ptr, int scriptId, const char* type) {
     lua_pop(L, 1);  // box
     if (block == nullptr) {
         lua_pop(L, 1);
-        std::printf("[LUA ERROR] remove CCObject with NULL userdata, refid: %d, ptr: %p, type: %s\n", scriptId, ptr,
-                    type);
+        std::fprintf(stderr, "[LUA ERROR] remove CCObject with NULL userdata, refid: %d, ptr: %p, type: %s\n", scriptId,
+                     ptr, type);
         return -1;
     }
     *block = nullptr;
@@ -250,7 +250,7 @@ int toluafix_drop_object(lua_State* L, int scriptId) {
     lua_rawget(L, -2);
     if (!lua_isstring(L, -1)) {
         lua_settop(L, top);
-        std::printf("[LUA ERROR] remove CCObject with NULL type, refid: %d, ptr: %p\n", scriptId, ptr);
+        std::fprintf(stderr, "[LUA ERROR] remove CCObject with NULL type, refid: %d, ptr: %p\n", scriptId, ptr);
         disarmViews(L, scriptId);
         return -1;
     }

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -77,6 +78,33 @@ TEST(ScriptFaults, HangsEndAndTheClientKeepsDrawing)
     ASSERT_TRUE(testsupport::readScreenshot(shot, &png));
     const std::vector<uint8_t> red = {255, 0, 0, 255};
     EXPECT_EQ(png.pixel(320, 568), red);
+}
+
+// A scheduled function that fails on every frame of a game without "__G__TRACKBACK__": its error
+// is written once, then only counted; the count still waiting when the client exits is written
+// too, so the counts on standard error add up to every failure the game's own log saw.
+TEST(ScriptFaults, EveryFailureOfARepeatedErrorIsCountedByTheExit)
+{
+    const std::string bundle = testsupport::makeTempDir("repeats");
+    ASSERT_EQ(std::system(("mkdir -p '" + bundle + "/lua'").c_str()), 0);
+    std::ofstream(bundle + "/lua/main.lua") << R"lua(
+CCDirector:sharedDirector():runWithScene(CCScene:create())
+CCDirector:sharedDirector():getScheduler():scheduleScriptFunc(function()
+  CCLuaLog("failing")
+  error("fails every frame")
+end, 0, false)
+)lua";
+    const testsupport::ClientRun run =
+        testsupport::runClient(CLIENT_PATH, "", "--headless --frames 199 --resources " + bundle);
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    const size_t failures = testsupport::countOf(run.out, "failing\n");
+    EXPECT_GT(failures, 150u) << run.output;
+    EXPECT_EQ(testsupport::countOf(run.err, "fails every frame\nstack traceback:"), 1u) << run.err;
+    size_t counted = 1; // the first, written with its traceback
+    const std::regex repeats(R"(\[LUA ERROR\] (\d+) more times: )");
+    for (std::sregex_iterator it(run.err.begin(), run.err.end(), repeats), end; it != end; ++it)
+        counted += std::stoul((*it)[1]);
+    EXPECT_EQ(counted, failures) << run.err;
 }
 
 } // namespace

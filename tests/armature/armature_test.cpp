@@ -109,9 +109,9 @@ TEST_F(ArmatureNode, AFileChainingBonesPastTheDepthBoundIsCutIntoTopBones)
     }
     xml += "</armature></armatures></skeleton>";
     manager()->addArmatureFileInfo(writeFile("chain.xml", xml).c_str());
-    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
     CCArmature* armature = CCArmature::create("chain");
-    const std::string log = testing::internal::GetCapturedStdout();
+    const std::string log = testing::internal::GetCapturedStderr();
     ASSERT_NE(armature, nullptr);
     EXPECT_EQ(armature->getBoneDic()->count(), static_cast<unsigned>(count));
     EXPECT_NE(log.find("more than 1024 levels deep"), std::string::npos);

@@ -91,23 +91,23 @@ TEST(SoundDecoding, UnsupportedAndDamagedFilesAreRefusedWithALogLine)
         ASSERT_FALSE(path.empty());
         CDDecodedSound sound;
         sound.format = 77;
-        testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
         EXPECT_FALSE(audio::CDDecodeSoundFile(path, &sound));
-        const std::string log = testing::internal::GetCapturedStdout();
+        const std::string log = testing::internal::GetCapturedStderr();
         EXPECT_NE(log.find(std::string("audio: cannot load ") + path + ": " + c.reason), std::string::npos) << log;
         EXPECT_EQ(sound.format, 77) << "untouched on failure";
     }
     for (const char* name : {"missing.wav", "missing.ogg"}) {
         CDDecodedSound sound;
-        testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
         EXPECT_FALSE(audio::CDDecodeSoundFile(std::string("/nonexistent/") + name, &sound));
-        EXPECT_NE(testing::internal::GetCapturedStdout().find("audio: cannot load"), std::string::npos);
+        EXPECT_NE(testing::internal::GetCapturedStderr().find("audio: cannot load"), std::string::npos);
     }
     const std::string garbage = audiotest::writeBytes("garbage.ogg", std::vector<unsigned char>(300, 0x5A));
     CDDecodedSound sound;
-    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
     EXPECT_FALSE(audio::CDDecodeSoundFile(garbage, &sound));
-    testing::internal::GetCapturedStdout();
+    testing::internal::GetCapturedStderr();
 }
 
 TEST(SoundDecoding, TruncatedFilesLoadWhatIsThereAndHugeClaimsAreRefused)
@@ -118,9 +118,9 @@ TEST(SoundDecoding, TruncatedFilesLoadWhatIsThereAndHugeClaimsAreRefused)
     std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     bytes.resize(44 + 1000);
     CDDecodedSound sound;
-    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
     ASSERT_TRUE(audio::CDDecodeSoundFile(audiotest::writeBytes("cut.wav", bytes), &sound));
-    testing::internal::GetCapturedStdout();
+    testing::internal::GetCapturedStderr();
     EXPECT_EQ(sound.data.size(), 1000u);
 
     // A header claiming four billion frames of stereo: far over the effect cap.
@@ -129,9 +129,9 @@ TEST(SoundDecoding, TruncatedFilesLoadWhatIsThereAndHugeClaimsAreRefused)
     huge[40] = huge[41] = huge[42] = huge[43] = 0xFF; // data size
     huge[4] = huge[5] = huge[6] = huge[7] = 0xFF;     // RIFF size
     huge.resize(44 + 64, 0);
-    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
     const bool loaded = audio::CDDecodeSoundFile(audiotest::writeBytes("huge.wav", huge), &sound);
-    const std::string log = testing::internal::GetCapturedStdout();
+    const std::string log = testing::internal::GetCapturedStderr();
     // libsndfile bounds the data by the file's length; either way nothing large is made.
     if (loaded)
         EXPECT_LE(sound.data.size(), 64u);

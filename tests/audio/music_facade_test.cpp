@@ -102,9 +102,9 @@ TEST_F(AudioFacadeTest, MissingFilesPlayNothingAndNeverFail)
     for (int i = 0; i < 3; ++i)
         EXPECT_EQ(facade->playEffect("no/such/effect.wav"), kCDSoundIdMuted);
     EXPECT_EQ(facade->playEffect(nullptr), kCDSoundIdMuted);
-    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
     facade->playBackgroundMusic("no/such/music.ogg", true);
-    EXPECT_NE(testing::internal::GetCapturedStdout().find("audio: cannot play"), std::string::npos);
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("audio: cannot play"), std::string::npos);
     EXPECT_FALSE(facade->isBackgroundMusicPlaying());
     facade->pauseBackgroundMusic();
     facade->resumeBackgroundMusic();

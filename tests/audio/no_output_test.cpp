@@ -49,9 +49,9 @@ TEST(NoAudioOutput, EverythingAnswersAndNothingSounds)
     facade->stopAllEffects();
     EXPECT_FALSE(engine->soundSourceForSound(0, 0));
 
-    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
     facade->playBackgroundMusic(effect.c_str(), true);
-    EXPECT_NE(testing::internal::GetCapturedStdout().find("no audio output"), std::string::npos);
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("no audio output"), std::string::npos);
     EXPECT_FALSE(facade->isBackgroundMusicPlaying());
     facade->pauseBackgroundMusic();
     facade->resumeBackgroundMusic();

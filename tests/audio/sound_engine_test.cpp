@@ -65,9 +65,9 @@ TEST_F(SoundEngineTest, DurationSizeAndRateOfLoadedBuffers)
     EXPECT_EQ(engine->bufferSizeInBytes(4), -1);
     EXPECT_EQ(engine->bufferFrequencyInHertz(4), -1);
 
-    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
     EXPECT_FALSE(engine->loadBuffer(3, "/nonexistent.wav"));
-    testing::internal::GetCapturedStdout();
+    testing::internal::GetCapturedStderr();
     EXPECT_FALSE(engine->validateBufferId(3)) << "a failed load marks the slot failed";
     EXPECT_TRUE(engine->unloadBuffer(3));
     EXPECT_FALSE(engine->unloadBuffer(500));
@@ -214,10 +214,10 @@ TEST_F(SoundEngineTest, BufferManagerReusesTheLastFreedId)
     EXPECT_EQ(manager.bufferForFile(d, true), 1);
     EXPECT_EQ(manager.bufferForFile(e, true), 3);
 
-    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
     for (int i = 0; i < 100; ++i)
         EXPECT_EQ(manager.bufferForFile("/nonexistent.wav", true), -1);
-    testing::internal::GetCapturedStdout();
+    testing::internal::GetCapturedStderr();
     EXPECT_EQ(engine->bufferTotal(), 64) << "failures recycle their id";
     EXPECT_EQ(manager.bufferForFile(a, true), 0);
     manager.releaseBufferForFile("/never-loaded.wav");

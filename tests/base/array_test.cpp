@@ -78,9 +78,9 @@ TEST_F(Array, HugeCapacityRequestsReserveABoundedBlock)
 {
     const unsigned int bound = 65536;
     for (unsigned int requested : {bound + 1, 2147483648u, 4294967295u}) {
-        testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
         CCArray* array = CCArray::createWithCapacity(requested);
-        EXPECT_NE(testing::internal::GetCapturedStdout().find("slots reserved"), std::string::npos) << requested;
+        EXPECT_NE(testing::internal::GetCapturedStderr().find("slots reserved"), std::string::npos) << requested;
         EXPECT_EQ(bound, array->capacity()) << requested;
         array->addObject(A);
         EXPECT_EQ(1u, array->count());

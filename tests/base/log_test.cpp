@@ -1,4 +1,4 @@
-// The engine log's prefix and length limit, and the script log.
+// The engine log's prefix, length limit and streams, and the script log.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -13,6 +13,15 @@ TEST(Log, MessageIsPrefixedAndEndsWithANewline)
     CCLogMessage("x=%d %s", 5, "%s");
     fflush(stdout);
     EXPECT_EQ("Engine: x=5 %s\n", testing::internal::GetCapturedStdout());
+}
+
+TEST(Log, ErrorsGoToStandardErrorAlone)
+{
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    CCLogError("cannot read '%s'", "a.png");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Engine: cannot read 'a.png'\n");
 }
 
 TEST(Log, LongMessagesAreCutAt16383Characters)

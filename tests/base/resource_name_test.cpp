@@ -79,10 +79,10 @@ TEST(ResourceName, NamesStayInsideTheRootTheirFolderLiesUnder)
 
 TEST(ResourceName, ARefusedNameIsLoggedOnceWithTheNameAsRead)
 {
-    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
     EXPECT_EQ(ccResourcePathInFolder("maps/", std::string("../../x.png\0y", 13), "TMX", "maps/m.tmx", "a file"), "");
     EXPECT_EQ(ccResourcePathInFolder("maps/", "../x.png", "TMX", "maps/m.tmx", "a file"), "x.png");
-    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
               "Engine: TMX: 'maps/m.tmx' names a file outside the game ('../../x.png\\0y'); ignored\n");
     EXPECT_EQ(ccFolderOf("maps/m.tmx"), "maps/");
     EXPECT_EQ(ccFolderOf("m.tmx"), "");

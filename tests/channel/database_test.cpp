@@ -77,17 +77,17 @@ TEST_F(DataBaseTest, VersionRuleKeepsTheCurrentFileAndRecreatesAnyOther)
         JQHandleDataBase::updateUser({{"user_name", "kept"}, {"token", "t"}});
         for (const std::string& sql : c.setUp)
             ASSERT_TRUE(JQDataBase::executeSQL(sql)) << sql;
-        testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
         JQHandleDataBase::initDataBase();
-        testing::internal::GetCapturedStdout();
+        testing::internal::GetCapturedStderr();
         EXPECT_EQ(version(), "1.7.3") << c.name;
         EXPECT_EQ(JQHandleDataBase::getUserList().size(), c.kept ? 1u : 0u) << c.name;
     }
     // A file that is no database at all is replaced too.
     channeltest::writeFile(JQDataBase::databasePath(), std::string(4096, 'x'));
-    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
     JQHandleDataBase::initDataBase();
-    testing::internal::GetCapturedStdout();
+    testing::internal::GetCapturedStderr();
     EXPECT_EQ(version(), "1.7.3");
     struct stat info
     {
@@ -183,13 +183,13 @@ TEST_F(DataBaseTest, MessageRecords)
 TEST_F(DataBaseTest, FailuresAreReportedNotThrown)
 {
     // No tables yet: changes answer NO, queries nothing, and the log names the query failure.
-    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
     EXPECT_FALSE(JQHandleDataBase::deleteFirstTable());
     EXPECT_FALSE(JQHandleDataBase::addFirstTable("a", "b"));
     EXPECT_TRUE(JQHandleDataBase::getUserList().empty());
     EXPECT_EQ(JQDataBase::querryTable("select * from jq_user_table;"), std::nullopt);
     EXPECT_FALSE(JQDataBase::createTable("CREATE TABLE broken ("));
-    const std::string log = testing::internal::GetCapturedStdout();
+    const std::string log = testing::internal::GetCapturedStderr();
     EXPECT_NE(log.find("查询出错:"), std::string::npos) << log;
     EXPECT_NE(log.find("创建数据表失败:"), std::string::npos) << log;
 

@@ -53,9 +53,9 @@ TEST_F(DESUtilsTest, CipherTextIsLimitedTo1024Bytes)
         EXPECT_EQ(text->size(), 1368u) << size; // Base64 of 1024 bytes
         EXPECT_EQ(DESUtils::decryptUseDES(*text, accountKey()), std::string(size, 'a'));
     }
-    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
     const auto tooLong = DESUtils::encryptUseDES(std::string(1024, 'a'), accountKey());
-    const std::string log = testing::internal::GetCapturedStdout();
+    const std::string log = testing::internal::GetCapturedStderr();
     EXPECT_FALSE(tooLong);
     EXPECT_NE(log.find("DES加密失败"), std::string::npos) << log;
     // 1032 cipher bytes are refused on the way back too.
@@ -80,9 +80,9 @@ TEST_F(DESUtilsTest, BadInputGivesNoneOrOtherTextNeverAThrow)
         EXPECT_FALSE(DESUtils::decryptUseDES(bad, accountKey())) << bad;
     }
     JQKitSettings::set(JQKitSettings::kCipherIV, "5e1b9d07c3a6f2"); // not 8 bytes: nothing is encrypted
-    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
     EXPECT_FALSE(DESUtils::encryptUseDES("abc", accountKey()));
-    testing::internal::GetCapturedStdout();
+    testing::internal::GetCapturedStderr();
 }
 
 TEST_F(DESUtilsTest, DigestEscapingAndSortedText)
@@ -120,9 +120,9 @@ TEST_F(DESUtilsTest, RequestBodyHoldsTheDeviceFieldsInKeyOrder)
     EXPECT_EQ(replaced.substr(replaced.size() - 6), "&ver=9") << "the request's own ver wins";
     EXPECT_EQ(replaced.find("ver=7"), std::string::npos);
 
-    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
     EXPECT_FALSE(JQUserHandle::makeSDKData({{"user_name", std::string(1100, 'x')}}));
-    testing::internal::GetCapturedStdout();
+    testing::internal::GetCapturedStderr();
 }
 
 TEST_F(DESUtilsTest, RunTimeRecord)

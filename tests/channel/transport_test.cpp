@@ -98,9 +98,9 @@ TEST_F(TransportTest, SynchronousFormsAndAFailedEncryptionSendNoBody)
     EXPECT_EQ(status, 200);
     EXPECT_NE(reply->find("\"exist\":\"0\""), std::string::npos) << *reply;
 
-    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
     const auto none = JQUserHandle::makeSDKData({{"user_name", std::string(1100, 'x')}});
-    testing::internal::GetCapturedStdout();
+    testing::internal::GetCapturedStderr();
     EXPECT_TRUE(JQRequestHandler::requestWithUrl(JQUserHandle::actionURL("register"), none));
     const auto records = fake.recordsOf("user/register");
     ASSERT_EQ(records.size(), 1u);

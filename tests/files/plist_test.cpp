@@ -218,18 +218,18 @@ TEST_F(FilesTest, BinaryListsExpandOnlyWithinTheirBudget)
     };
     for (const auto& c : cases) {
         PlistValue out;
-        testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
         EXPECT_EQ(CCPropertyList::parse(c.bytes.data(), c.bytes.size(), out), c.read) << c.name;
-        const std::string log = testing::internal::GetCapturedStdout();
+        const std::string log = testing::internal::GetCapturedStderr();
         EXPECT_EQ(log.find("; refused") != std::string::npos, !c.read) << c.name << ": " << log;
         EXPECT_EQ(log.find("; refused"), log.rfind("; refused")) << c.name << ": one line";
     }
 
     // Read from a file, the refusal names it; the conversion's users get nothing.
     filestest::writeBytes(bundlePath("expanding.plist"), cases[1].bytes);
-    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
     CCArray* refused = fu->arrayFromPropertyListFile("expanding.plist");
-    const std::string log = testing::internal::GetCapturedStdout();
+    const std::string log = testing::internal::GetCapturedStderr();
     ASSERT_NE(refused, nullptr);
     EXPECT_EQ(refused->count(), 0u);
     refused->release();

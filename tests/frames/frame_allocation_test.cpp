@@ -5,8 +5,6 @@
 // next.
 #include <gtest/gtest.h>
 
-#include <GLES2/gl2.h>
-
 #include <functional>
 #include <ostream>
 #include <string>
@@ -248,14 +246,11 @@ class FrameAllocationTest : public ::testing::TestWithParam<SceneCase>
         host::ui::ScreenOverlay::uninstall();
     }
 
-    // Frames closed with glFinish, as a window's present waits for its frame: the headless
-    // surface's does not, and the driver then makes scenes for the frames queued behind.
     static void runFrames(int frames)
     {
         for (int i = 0; i < frames; ++i) {
             host::Clock::advanceMicros(kFrameMicros);
             CCDirector::sharedDirector()->mainLoop();
-            glFinish();
         }
     }
 };

@@ -179,10 +179,10 @@ TEST_F(TcpManagerTest, ZeroLengthWordIsLoseConnect)
     connect();
     server.send(GameServerPeer::frame(1, 1, {1}));
     ASSERT_TRUE(waitForMessage());
-    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
     server.send(lengthWord(0));
     const bool closed = waitForState(ConnectState_null);
-    const std::string log = testing::internal::GetCapturedStdout();
+    const std::string log = testing::internal::GetCapturedStderr();
     ASSERT_TRUE(closed);
     EXPECT_NE(log.find("Engine: Lose Connect!!!\n"), std::string::npos) << log;
     EXPECT_EQ(log.find("Connect ERROR"), std::string::npos) << log;
@@ -195,10 +195,10 @@ TEST_F(TcpManagerTest, ZeroLengthWordIsLoseConnect)
 TEST_F(TcpManagerTest, PeerCloseIsConnectError)
 {
     connect();
-    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
     server.closeClient();
     const bool closed = waitForState(ConnectState_null);
-    const std::string log = testing::internal::GetCapturedStdout();
+    const std::string log = testing::internal::GetCapturedStderr();
     ASSERT_TRUE(closed);
     EXPECT_NE(log.find("Engine: Connect ERROR!!!\n"), std::string::npos) << log;
     EXPECT_EQ(client.errorType.load(), 2);
@@ -228,14 +228,14 @@ TEST_F(TcpManagerTest, MalformedFramesCloseTheConnection)
     for (const Case& c : cases) {
         client.errorType = 0;
         connect();
-        testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
         server.send(c.bytes);
         if (std::string(c.name).find("cut short") != std::string::npos)
             server.closeClient();
         else
             server.send(GameServerPeer::frame(1, 1, {})); // must not be read as a frame of its own
         const bool closed = waitForState(ConnectState_null);
-        const std::string log = testing::internal::GetCapturedStdout();
+        const std::string log = testing::internal::GetCapturedStderr();
         ASSERT_TRUE(closed) << c.name;
         EXPECT_NE(log.find("Engine: Connect ERROR!!!"), std::string::npos) << c.name << ": " << log;
         EXPECT_EQ(client.errorType.load(), 2) << c.name;
@@ -344,12 +344,12 @@ TEST_F(TcpManagerTest, FullSendQueueRefusesMessages)
     client.setSendQueueLimits(2, 1u << 20);
     EXPECT_EQ(client.sendMessage(1, 1), 0);
     EXPECT_EQ(client.addMsg(2, 2, reinterpret_cast<const unsigned char*>("ab"), 2), 0);
-    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
     EXPECT_EQ(client.sendMessage(3, 3), -1);
     _Outputstream* stream = ZelIO::creatOutputstream1();
     ZelIO::writebyte(stream, 7);
     EXPECT_EQ(client.sendMessage(4, 4, stream), -1); // the stream is freed all the same
-    EXPECT_NE(testing::internal::GetCapturedStdout().find("the send queue is full"), std::string::npos);
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("the send queue is full"), std::string::npos);
 
     // A byte bound: 12 bytes of record and the body each.
     client.closeConnect();
@@ -375,14 +375,14 @@ TEST_F(TcpManagerTest, RefusalsAreLoggedFirstThenCountedAtMostOnceASecond)
 {
     client.setSendQueueLimits(1, 1u << 20);
     EXPECT_EQ(client.sendMessage(1, 1), 0);
-    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
     const auto started = std::chrono::steady_clock::now();
     int refused = 0;
     for (int i = 0; i < 20000; ++i)
         refused += client.sendMessage(2, i) == -1;
     const auto seconds =
         std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - started).count();
-    const std::string log = testing::internal::GetCapturedStdout();
+    const std::string log = testing::internal::GetCapturedStderr();
     EXPECT_EQ(refused, 20000);
     EXPECT_NE(log.find("message 2/0 refused"), std::string::npos) << log.substr(0, 200);
     size_t lines = 0;

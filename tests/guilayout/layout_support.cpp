@@ -28,9 +28,9 @@ std::string LayoutTest::layoutFile(const std::string& name, const std::string& j
 }
 
 engine::extension::UIWidget* LayoutTest::read(const std::string& path) {
-    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
     engine::extension::UIWidget* root = engine::extension::GUIReader::shareReader()->widgetFromJsonFile(path.c_str());
-    printed = testing::internal::GetCapturedStdout();
+    printed = testing::internal::GetCapturedStderr();
     return root;
 }
 

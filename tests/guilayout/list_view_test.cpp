@@ -202,9 +202,9 @@ TEST_F(ListViewExTwo, ItemFilesThatGiveNothingOrNoHeightStopTheGrowth)
     // A missing file: tried when set and once more, then left alone.
     list->setItemModel((dir + "/missing.json").c_str());
     layer->addWidget(list);
-    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
     frames(10);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
     EXPECT_EQ(list->getLiveItemCount(), 0u);
 
     // Items without height: as many as the initial number, then no more.

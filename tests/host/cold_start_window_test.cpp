@@ -5,10 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <SDL.h>
-#include <fcntl.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -18,57 +14,9 @@
 #include "engine/platform/ios/CCApplication.h"
 #include "engine/platform/ios/CCEGLView.h"
 #include "host/GLSurface.h"
+#include "tests/support/VirtualDisplay.h"
 
 namespace {
-
-// An X server with one screen of the given geometry ("WxHxDepth"), on a display number it
-// picks itself; stopped by the destructor.
-class VirtualDisplay
-{
-  public:
-    explicit VirtualDisplay(const char* screen)
-    {
-        int ready[2];
-        if (pipe(ready) != 0)
-            return;
-        m_pid = fork();
-        if (m_pid == 0) {
-            close(ready[0]);
-            const int quiet = open("/dev/null", O_WRONLY);
-            dup2(quiet, STDOUT_FILENO);
-            dup2(quiet, STDERR_FILENO);
-            const std::string fd = std::to_string(ready[1]);
-            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen, "-nolisten", "tcp",
-                   static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        close(ready[1]);
-        // The server writes its display number once it takes clients; nothing when it fails.
-        char digit = 0;
-        std::string number;
-        while (read(ready[0], &digit, 1) == 1 && digit != '\n')
-            number += digit;
-        close(ready[0]);
-        if (!number.empty())
-            m_name = ":" + number;
-    }
-    ~VirtualDisplay()
-    {
-        if (m_pid > 0) {
-            kill(m_pid, SIGTERM);
-            waitpid(m_pid, nullptr, 0);
-        }
-    }
-    VirtualDisplay(const VirtualDisplay&) = delete;
-    VirtualDisplay& operator=(const VirtualDisplay&) = delete;
-
-    // ":N", or empty when the server did not start.
-    const std::string& name() const { return m_name; }
-
-  private:
-    pid_t m_pid = -1;
-    std::string m_name;
-};
 
 // The game's application object stand-in: at launch, when the game would start drawing, it
 // prints the window's size and whether the user may resize it.
@@ -108,7 +56,7 @@ void launchOn(const std::string& display, const char* device)
 
 TEST(ColdStartWindow, FitsASmallDisplayWithTheScreensProportionsAndCanBeResized)
 {
-    const VirtualDisplay display("800x600x24");
+    const testsupport::VirtualDisplay display("800x600x24");
     ASSERT_FALSE(display.name().empty()) << "Xvfb did not start (scripts/deps.sh installs it)";
     const struct
     {

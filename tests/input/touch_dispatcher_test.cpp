@@ -204,10 +204,10 @@ TEST_F(TouchDispatch, BadRegistrationsAreRejected)
     struct NotAnObject : CCTouchDelegate
     {
     } plain;
-    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
     dispatcher.registerTargetedDelegate(&plain, 0, true);
     dispatcher.registerStandardDelegate(nullptr, 0);
-    EXPECT_NE(testing::internal::GetCapturedStdout().find("Touch: a touch delegate must be"), std::string::npos);
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("Touch: a touch delegate must be"), std::string::npos);
     dispatcher.unregisterDelegate(nullptr);
     TouchRecorder& stranger = make("stranger");
     dispatcher.unregisterDelegate(&stranger);

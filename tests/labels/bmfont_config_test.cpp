@@ -44,9 +44,9 @@ TEST(BMFontConfig, InfoCommonAndPageLines)
 TEST(BMFontConfig, PageImageOutsideTheGameIsRefused)
 {
     for (const char* page : {"../../../etc/passwd", "/etc/passwd", "sub/../../../x.png", ".."}) {
-        testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
         Parsed p(std::string("page id=0 file=\"") + page + "\"\n");
-        const std::string log = testing::internal::GetCapturedStdout();
+        const std::string log = testing::internal::GetCapturedStderr();
         EXPECT_STREQ(p.config->getAtlasName(), "") << page;
         EXPECT_NE(log.find("'fonts/a.fnt' names a page image outside the game"), std::string::npos) << log;
     }

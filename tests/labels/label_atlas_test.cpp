@@ -126,9 +126,9 @@ TEST_F(LabelAtlasTest, ADescriptionNamingATextureOutsideItsFolderIsRefused)
            "<key>itemWidth</key><integer>24</integer>"
            "<key>itemHeight</key><integer>64</integer>"
            "<key>firstChar</key><integer>48</integer></dict></plist>\n";
-    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
     CCLabelAtlas* label = CCLabelAtlas::create("0", (dir + "/fonts/digits.plist").c_str());
-    const std::string log = testing::internal::GetCapturedStdout();
+    const std::string log = testing::internal::GetCapturedStderr();
     EXPECT_EQ(label, nullptr);
     EXPECT_NE(log.find("names a texture outside the game ('../outside.png')"), std::string::npos) << log;
     CCTextureCache::sharedTextureCache()->removeAllTextures();

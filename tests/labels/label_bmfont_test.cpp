@@ -154,9 +154,9 @@ TEST_F(LabelBMFontTest, ColourCascadesToGlyphs)
 
 TEST_F(LabelBMFontTest, UnreadableFontFails)
 {
-    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
     EXPECT_EQ(CCLabelBMFont::create("A", (dir_ + "/missing.fnt").c_str()), nullptr);
-    const std::string log = testing::internal::GetCapturedStdout();
+    const std::string log = testing::internal::GetCapturedStderr();
     EXPECT_NE(log.find("missing.fnt"), std::string::npos) << log;
     CCLabelBMFont* l = label("A");
     l->setFntFile((dir_ + "/missing.fnt").c_str());
@@ -166,13 +166,13 @@ TEST_F(LabelBMFontTest, UnreadableFontFails)
 TEST_F(LabelBMFontTest, FontWhosePageClimbsOutOfItsFolderLoadsNoTexture)
 {
     // page.png exists one folder up: a font in fonts/ must not reach it.
-    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
     ASSERT_EQ(std::system(("mkdir -p '" + dir_ + "/fonts'").c_str()), 0);
     std::string font = kFont;
     font.replace(font.find("page.png"), 8, "../page.png");
     std::ofstream(dir_ + "/fonts/evil.fnt") << font;
     CCLabelBMFont* l = CCLabelBMFont::create("A", (dir_ + "/fonts/evil.fnt").c_str());
-    const std::string log = testing::internal::GetCapturedStdout();
+    const std::string log = testing::internal::GetCapturedStderr();
     ASSERT_NE(l, nullptr); // a label without a page, as for any font whose page is missing
     EXPECT_EQ(l->getTexture(), nullptr);
     EXPECT_NE(log.find("evil.fnt' names a page image outside the game"), std::string::npos) << log;
@@ -182,9 +182,9 @@ TEST_F(LabelBMFontTest, MissingOrUndecodableImagesAreLoggedByName)
 {
     rendertest::writeFile(dir_ + "/broken.png", std::vector<unsigned char>{'n', 'o', 't', ' ', 'p', 'n', 'g'});
     for (const char* name : {"/absent.png", "/broken.png", "/absent.pvr"}) {
-        testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
         EXPECT_EQ(CCTextureCache::sharedTextureCache()->addImage((dir_ + name).c_str()), nullptr) << name;
-        const std::string log = testing::internal::GetCapturedStdout();
+        const std::string log = testing::internal::GetCapturedStderr();
         EXPECT_NE(log.find(dir_ + name), std::string::npos) << name << ": " << log;
     }
 }

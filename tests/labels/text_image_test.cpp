@@ -239,10 +239,10 @@ TEST(TextImage, TextTooLargeForABitmapFailsBeforeItIsLaidOut)
     };
     for (const auto& c : cases) {
         ImageRef img;
-        testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
         EXPECT_FALSE(img->initWithString(c.text.c_str(), c.width, c.height, CCImage::kAlignTopLeft, kFont, kSize))
             << c.name;
-        const std::string log = testing::internal::GetCapturedStdout();
+        const std::string log = testing::internal::GetCapturedStderr();
         EXPECT_NE(log.find("text bitmap too large"), std::string::npos) << c.name << ": " << log;
     }
     // Narrow letters just within the largest side are still drawn.

@@ -20,8 +20,11 @@
 
 #include "app/AppDelegate.h"
 #include "audio/SimpleAudioEngine.h"
+#include "engine/base/CCArray.h"
 #include "engine/platform/ios/CCEGLView.h"
 #include "engine/platform/ios/CCFileUtils.h"
+#include "engine/render/CCLabelTTF.h"
+#include "engine/render/CCScene.h"
 #include "engine/runtime/CCDirector.h"
 #include "engine/runtime/CCScriptSupport.h"
 #include "game/PageText.h"
@@ -173,8 +176,21 @@ void cycleAndDescribe()
     std::_Exit(0);
 }
 
+// The texts of the labels of the running scene, one a line.
+std::string runningSceneTexts()
+{
+    std::string texts;
+    CCScene* scene = CCDirector::sharedDirector()->getRunningScene();
+    CCArray* children = scene ? scene->getChildren() : nullptr;
+    for (unsigned i = 0; children && i < children->count(); ++i)
+        if (auto* label = dynamic_cast<CCLabelTTF*>(children->objectAtIndex(i)))
+            texts += std::string(label->getString()) + "\n";
+    return texts;
+}
+
 // Launches with `script` as the main script, then presses Escape as the keyboard does, through
-// the run loop's events; prints whether that ended the loop.
+// the run loop's events; prints whether the screen shown said that Escape closes it and whether
+// the press ended the loop.
 void launchAndPressEscape(const std::string& script)
 {
     setenv("ENGINE_USER_ROOT", testsupport::makeTempDir("escape").c_str(), 1);
@@ -187,9 +203,11 @@ void launchAndPressEscape(const std::string& script)
     press.key.state = SDL_PRESSED;
     press.key.keysym.sym = SDLK_ESCAPE;
     SDL_PushEvent(&press);
+    CCDirector::sharedDirector()->mainLoop(); // shows the page, if any
+    const bool told = runningSceneTexts().find("Press Escape to close") != std::string::npos;
     host::RunLoop& loop = host::RunLoop::main();
     loop.runOnce();
-    std::fprintf(stderr, "escape ended the run %d\n", loop.hasQuit());
+    std::fprintf(stderr, "escape told %d, ended the run %d\n", told, loop.hasQuit());
     std::fflush(stderr);
     std::_Exit(0);
 }
@@ -234,12 +252,14 @@ TEST_F(AppLaunchTest, BackgroundPausesTheMusicAndTellsTheScriptsAndTheEndPurgesT
                 "audio output closed");
 }
 
-// Escape closes the failed main script's page, and so the client; a game that runs keeps
-// the key for itself.
+// Escape closes the failed main script's page, which says so, and so the client; a game that
+// runs keeps the key for itself.
 TEST_F(AppLaunchTest, EscapeClosesTheClientOnlyFromTheFailedScriptsPage)
 {
-    EXPECT_EXIT(launchAndPressEscape("error('boom')\n"), testing::ExitedWithCode(0), "escape ended the run 1\n");
-    EXPECT_EXIT(launchAndPressEscape("-- runs to its end\n"), testing::ExitedWithCode(0), "escape ended the run 0\n");
+    EXPECT_EXIT(launchAndPressEscape("error('boom')\n"), testing::ExitedWithCode(0),
+                "escape told 1, ended the run 1\n");
+    EXPECT_EXIT(launchAndPressEscape("-- runs to its end\n"), testing::ExitedWithCode(0),
+                "escape told 0, ended the run 0\n");
 }
 
 // ---- the client as a process ----
@@ -288,7 +308,7 @@ TEST(ClientLaunch, FailingMainScriptIsReportedAndTheRunEndsWithStatus1)
          "local missing = nil\nmissing.field = 1\n",
          "main.lua:4: attempt to index local 'missing'", ""},
         {"error('boom')\n", "", "[LUA ERROR]"},
-        {"this is not lua\n", "", "[LUA ERROR]"},
+        {"this is not lua\n", "", "[LUA ERROR] "},
     };
     // The client still runs its frames (a window stays up), and then reports the failure.
     for (const auto& c : cases) {
@@ -303,7 +323,8 @@ TEST(ClientLaunch, FailingMainScriptIsReportedAndTheRunEndsWithStatus1)
             EXPECT_EQ(marked, "");
         }
         if (*c.logged) {
-            EXPECT_NE(run.output.find(c.logged), std::string::npos) << c.script << run.output;
+            EXPECT_NE(run.err.find(c.logged), std::string::npos) << c.script << run.output;
+            EXPECT_EQ(run.out.find(c.logged), std::string::npos) << c.script << "errors stay off standard output";
         }
     }
 }
@@ -314,7 +335,7 @@ TEST(ClientLaunch, MissingMainScriptIsLoggedAndTheRunEndsWithStatus1)
     const std::string bundle = testsupport::makeTempDir("bundle");
     const ClientRun run = runClient(root, bundle, "");
     EXPECT_EQ(run.exitCode, 1) << run.output;
-    EXPECT_NE(run.output.find("cannot read the main script"), std::string::npos) << run.output;
+    EXPECT_NE(run.err.find("cannot read the main script"), std::string::npos) << run.output;
 }
 
 TEST(ClientLaunch, MissingMainScriptSaysWhereItWasLookedForAndHintsAtATopLevelOne)
@@ -382,8 +403,8 @@ TEST(ClientLaunch, RunTimeErrorWithoutTracebackIsLoggedWithItsStack)
     const std::string root = testsupport::makeTempDir("root");
     const ClientRun run = runClient(root, bundleWithMain("local function inner() error('boom') end\ninner()\n"), "");
     EXPECT_EQ(run.exitCode, 1) << run.output;
-    EXPECT_NE(run.output.find("main.lua:1: boom"), std::string::npos) << run.output;
-    EXPECT_NE(run.output.find("stack traceback"), std::string::npos) << run.output;
+    EXPECT_NE(run.err.find("main.lua:1: boom"), std::string::npos) << run.output;
+    EXPECT_NE(run.err.find("stack traceback"), std::string::npos) << run.output;
 }
 
 } // namespace

@@ -44,24 +44,24 @@ TEST(DeviceHelpers, DeviceAddressOfTheFirstUsableInterface)
         {{}, "7.0", kAdId},
     };
     for (const auto& c : cases) {
-        testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
         EXPECT_EQ(deviceAddressOf(c.interfaces, c.version, kAdId), c.expected) << c.version;
-        testing::internal::GetCapturedStdout();
+        testing::internal::GetCapturedStderr();
     }
 }
 
 TEST(DeviceHelpers, MissingInterfaceIsLogged)
 {
-    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
     deviceAddressOf({}, "7.0", kAdId);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Error: if_nametoindex error\n");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Error: if_nametoindex error\n");
 }
 
 TEST(DeviceHelpers, RealDeviceAddressIsHexOrTheIdentifier)
 {
-    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
     const std::string address = getMacAddress();
-    testing::internal::GetCapturedStdout();
+    testing::internal::GetCapturedStderr();
     if (address.size() == 12) {
         for (char c : address)
             EXPECT_TRUE(std::isxdigit(static_cast<unsigned char>(c)) && !std::islower(static_cast<unsigned char>(c)))

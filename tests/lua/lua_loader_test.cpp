@@ -81,10 +81,10 @@ TEST_F(LuaLoaderTest, MissingModuleLogsAndLetsNextSearcherRun)
     mkdir((bundle + "/alt/game").c_str(), 0755);
     writeFile(bundle + "/alt/game/other.lua", "return 'from path searcher'");
 
-    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
     const std::string found = eval(L, "require 'game.other'");
     const std::string missing = eval(L, "select(2, pcall(require, 'game.missing'))");
-    const std::string log = testing::internal::GetCapturedStdout();
+    const std::string log = testing::internal::GetCapturedStderr();
     EXPECT_EQ(found, "from path searcher");
     EXPECT_NE(log.find("Engine: can not get file data of game/other.lua\n"), std::string::npos);
     EXPECT_NE(log.find("Engine: can not get file data of game/missing.lua\n"), std::string::npos);
@@ -143,11 +143,11 @@ TEST_F(LuaLoaderTest, BinaryChunksAreRefusedByEveryLoader)
         "select(2, pcall(require, 'game.dumped'))",
         "select(2, pcall(require, 'viapath'))",
     };
-    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
     for (const char* refusal : refusals)
         EXPECT_NE(eval(L, refusal).find("wrong mode"), std::string::npos) << refusal;
     EXPECT_EQ(fresh.stack()->runScriptFile("game/dumped.lua"), 1);
-    testing::internal::GetCapturedStdout();
+    testing::internal::GetCapturedStderr();
     // Source text loads as before, from strings, readers and files.
     writeFile(bundle + "/text.lua", "return 7");
     ASSERT_EQ(run(L, "chunk = 'return 2'"), "");

@@ -120,9 +120,9 @@ TEST_F(TileMapBindingTest, ATilesetFileNamingItselfIsReadOncePerMap)
         "<tileset firstgid=\"1\" source=\"tiles.tsx\"/><tileset firstgid=\"50\" source=\"map.tmx\"/>" + ground);
     const testsupport::OpenWatch watch(dir);
     ASSERT_TRUE(watch.valid());
-    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
     mustRun("map = CCTMXTiledMap:create(dir .. '/map.tmx')");
-    const std::string log = testing::internal::GetCapturedStdout();
+    const std::string log = testing::internal::GetCapturedStderr();
     EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << log;
     EXPECT_NE(log.find("tileset file"), std::string::npos) << log;
     EXPECT_EQ(watch.openCount("tiles.tsx"), 1u) << watch.opened();

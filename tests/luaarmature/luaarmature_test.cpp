@@ -226,18 +226,18 @@ TEST_F(LuaArmature, BoneTreesStayTreesWithinTheDepthBound)
         {"c:addChildBone(b)", "b is already a child bone"},
     };
     for (const auto& refusal : refusals) {
-        testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
         ok(refusal.call);
-        EXPECT_NE(testing::internal::GetCapturedStdout().find(refusal.log), std::string::npos) << refusal.call;
+        EXPECT_NE(testing::internal::GetCapturedStderr().find(refusal.log), std::string::npos) << refusal.call;
     }
     EXPECT_EQ(
         eval("tostring(a:getParentBone()) .. ' ' .. b:getParentBone():getName() .. ' ' .. tostring(c:getParentBone())"),
         "nil a nil");
     // c tops a chain 1,023 bones deep: it fits under a (1 + 1,023 levels), not under b.
     ok("local last = c; for i = 1, 1023 do local n = CCBone:create('n' .. i); last:addChildBone(n); last = n end");
-    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
     ok("arm:changeBoneParent(c, 'b')");
-    EXPECT_NE(testing::internal::GetCapturedStdout().find("the bone tree would be more than 1024 levels deep"),
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("the bone tree would be more than 1024 levels deep"),
               std::string::npos);
     EXPECT_EQ(eval("tostring(c:getParentBone())"), "nil");
     ok("arm:changeBoneParent(c, 'a'); step(2)");
@@ -267,9 +267,9 @@ TEST_F(LuaArmature, ABoneTakesNoDisplayChildArmatureOrManagerThatLeadsBackToIt)
          "Armature: bone body is refused a display manager made for another bone"},
     };
     for (const auto& refusal : refusals) {
-        testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
         ok(refusal.call);
-        EXPECT_NE(testing::internal::GetCapturedStdout().find(refusal.log), std::string::npos) << refusal.call;
+        EXPECT_NE(testing::internal::GetCapturedStderr().find(refusal.log), std::string::npos) << refusal.call;
         EXPECT_EQ(eval(refusal.kept), "true") << refusal.call;
     }
     ok("step(3); holder:visit(); holder:removeAllChildrenWithCleanup(true); holder:release()");

@@ -109,12 +109,12 @@ TEST_F(LuaConfinement, LayoutAndArmatureFilesOpenNothingOutsideTheResourceFolder
                 [{"name": "b", "frame_data": [{"dr": 2, "dI": 0}]}]}]}]})");
     const testsupport::OpenWatch watch(m_outside);
     ASSERT_TRUE(watch.valid());
-    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
     const std::string failure =
         run("widget = GUIReader:shareReader():widgetFromJsonFile('ui/layout.json')\n"
             "CCArmatureDataManager:sharedArmatureDataManager():addArmatureFileInfo('arm/a.json')\n"
             "armature = CCArmature:create('a')");
-    const std::string log = testing::internal::GetCapturedStdout();
+    const std::string log = testing::internal::GetCapturedStderr();
     ASSERT_EQ(failure, "");
     EXPECT_EQ(eval("widget:getName() .. ' ' .. tolua.type(armature)"), "image CCArmature");
     EXPECT_EQ(watch.opened(), "");
@@ -207,9 +207,9 @@ TEST_F(LuaConfinement, EveryReaderLoadsNamesInsideTheGameAndRefusesNamesOutside)
                 return replaced(replaced(replaced(text, "@NAME@", name), "@FULL@", m_resources + "/" + file), "@FILE@",
                                 file);
             };
-            testing::internal::CaptureStdout();
+            testing::internal::CaptureStderr();
             const std::string failure = run(filled(c.load));
-            const std::string log = testing::internal::GetCapturedStdout();
+            const std::string log = testing::internal::GetCapturedStderr();
             EXPECT_EQ(failure, "");
             if (inside) {
                 EXPECT_EQ(eval(c.loaded), "true") << log;
@@ -234,9 +234,9 @@ TEST_F(LuaConfinement, PageTextImageTagsStayInsideTheGame)
     ASSERT_EQ(run("text = PageText:create(); text:parse('[i ui/../x.png]')"), "");
     EXPECT_EQ(imageWidth(), 64.f);
     for (const std::string& name : {std::string("../outside/x.png"), m_outside + "/x.png"}) {
-        testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
         ASSERT_EQ(run("text = PageText:create(); text:parse('[i " + name + "]')"), "");
-        const std::string log = testing::internal::GetCapturedStdout();
+        const std::string log = testing::internal::GetCapturedStderr();
         EXPECT_EQ(imageWidth(), 0.f) << name;
         EXPECT_EQ(testsupport::countOf(log, "PageText: 'page text' names an image outside the game ('" + name +
                                                 "'); ignored"),
@@ -257,9 +257,9 @@ TEST_F(LuaConfinement, LookupDictionaryNamesStayInsideTheGame)
                               m_outside + "/x.png</string></dict></dict></plist>");
     const testsupport::OpenWatch watch(m_outside);
     ASSERT_TRUE(watch.valid());
-    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
     ASSERT_EQ(run("CCFileUtils:sharedFileUtils():loadFilenameLookupDictionaryFromFile('lookup.plist')"), "");
-    const std::string log = testing::internal::GetCapturedStdout();
+    const std::string log = testing::internal::GetCapturedStderr();
     EXPECT_EQ(eval("CCSprite:create('inside.png'):getContentSize().width"), "64");
     const struct
     {

@@ -275,6 +275,7 @@ TEST_F(LuaUtilsTest, QueuedGetsRunInOrderWithoutBlockingTheCaller)
     for (int i = 0; i < 1000; ++i)
         server.serve("/n" + std::to_string(i), quick);
     testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
     ASSERT_EQ(run(L, "Utils:sendDataByHttp('" + server.url("/first") +
                          "')"
                          "for i = 0, 999 do Utils:sendDataByHttp('" +
@@ -284,7 +285,7 @@ TEST_F(LuaUtilsTest, QueuedGetsRunInOrderWithoutBlockingTheCaller)
     EXPECT_EQ(server.totalRequests(), 1) << "the worker waits on the held reply";
     server.releaseHeld();
     EXPECT_TRUE(testsupport::waitUntil([&] { return server.totalRequests() == 1001; }, 60000));
-    const std::string printed = testing::internal::GetCapturedStdout();
+    const std::string printed = testing::internal::GetCapturedStdout() + testing::internal::GetCapturedStderr();
     EXPECT_EQ(printed.find("BODY-THAT"), std::string::npos);
     const std::vector<std::string> paths = server.requestedPaths();
     ASSERT_EQ(paths.size(), 1001u);

@@ -140,7 +140,7 @@ TEST_F(RenderNodeBindings, MatricesAScriptLeavesPushedArePutBackEachFrame)
                   "  end, 0, false)"),
               "");
     const int y = luascene::kLetterbox + 480;
-    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
     luascene::drawFrame();
     const size_t afterFirst = testsupport::residentBytes();
     for (int frame = 1; frame <= 4; ++frame) {
@@ -152,7 +152,7 @@ TEST_F(RenderNodeBindings, MatricesAScriptLeavesPushedArePutBackEachFrame)
         for (unsigned int mode : {host::KM_GL_MODELVIEW, host::KM_GL_PROJECTION, host::KM_GL_TEXTURE})
             EXPECT_EQ(kmGLStackDepth(mode), 1u) << mode;
     }
-    const std::string log = testing::internal::GetCapturedStdout();
+    const std::string log = testing::internal::GetCapturedStderr();
     EXPECT_LT(testsupport::residentBytes(), afterFirst + (64u << 20)) << "three frames of a million pushes each";
     const std::string line = "matrices were pushed and never popped";
     const size_t first = log.find(line);
@@ -186,10 +186,10 @@ TEST_F(RenderNodeBindings, PushesPastTheStackCapAreRefusedAndPairedWithTheirPops
     EXPECT_TRUE(host::kmMat4AreEqual(&before, &after)) << "the translation went with the last pushed matrix";
 
     ASSERT_EQ(run("for i = 1, 2000000 do kmGLPushMatrix() end"), "");
-    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
     luascene::drawFrame();
     luascene::drawFrame();
-    const std::string log = testing::internal::GetCapturedStdout();
+    const std::string log = testing::internal::GetCapturedStderr();
     const int y = luascene::kLetterbox + 480;
     EXPECT_EQ(luascene::surfacePixel(320, y), (std::vector<uint8_t>{255, 0, 0, 255})) << "the square in place";
     EXPECT_EQ(kmGLStackDepth(host::KM_GL_MODELVIEW), 1u);

@@ -119,9 +119,9 @@ TEST_F(ResourceRefusals, ParticleDescriptionExpandingFarBeyondItsSizeIsRefused)
     EXPECT_EQ(eval("tolua.type(CCParticleSystemQuad:create('" + shared + "'))"), "CCParticleSystemQuad");
 
     const std::string expanding = particles("expanding_emitter", kExpanding);
-    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
     EXPECT_EQ(eval("CCParticleSystemQuad:create('" + expanding + "')"), "nil");
-    const std::string log = testing::internal::GetCapturedStdout();
+    const std::string log = testing::internal::GetCapturedStderr();
     EXPECT_EQ(testsupport::countOf(log, kBudgetRefusal), 1u) << log;
 }
 
@@ -147,9 +147,9 @@ TEST_F(ResourceRefusals, CharMapWithANegativeItemSizeIsRefused)
                                "<key>itemWidth</key><integer>"
                             << c.width << "</integer><key>itemHeight</key><integer>" << c.height
                             << "</integer><key>firstChar</key><integer>48</integer></dict></plist>\n";
-        testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
         const std::string made = eval("tolua.type(CCLabelAtlas:create('0123', '" + path + "'))");
-        const std::string log = testing::internal::GetCapturedStdout();
+        const std::string log = testing::internal::GetCapturedStderr();
         EXPECT_EQ(made, c.refusal ? "nil" : "CCLabelAtlas") << c.name;
         EXPECT_EQ(testsupport::countOf(log, "refused"), c.refusal ? 1u : 0u) << c.name << ": " << log;
         if (c.refusal) {

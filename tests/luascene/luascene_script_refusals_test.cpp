@@ -135,9 +135,9 @@ TEST_F(ScriptRefusals, BatchKeepsItsAtlasAndRefusesForeignSprites)
         {"batch:rebuildIndexInOrder(withNode, 7)", "7"},  {"batch:rebuildIndexInOrder(loose, 3)", "3"},
     };
     for (const auto& c : cases) {
-        testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
         EXPECT_EQ(eval(c.call), c.result) << c.call;
-        EXPECT_NE(testing::internal::GetCapturedStdout().find("takes a sprite of this batch"), std::string::npos)
+        EXPECT_NE(testing::internal::GetCapturedStderr().find("takes a sprite of this batch"), std::string::npos)
             << c.call;
     }
     EXPECT_EQ(eval("batch:highestAtlasIndexInChild(inside) .. batch:atlasIndexForChild(inside, 0)"), "00");
@@ -318,9 +318,9 @@ TEST_F(ScriptRefusals, ContainersHoldingThemselvesHaveNoCopy)
     };
     for (const char* make : cases) {
         ASSERT_EQ(run(std::string("function make() ") + make + " end"), "");
-        testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
         EXPECT_EQ(eval("make():copy()"), "nil") << make;
-        EXPECT_NE(testing::internal::GetCapturedStdout().find("holds itself"), std::string::npos) << make;
+        EXPECT_NE(testing::internal::GetCapturedStderr().find("holds itself"), std::string::npos) << make;
     }
     // Sharing one element twice is no loop.
     EXPECT_EQ(eval("(function() local a, n = CCArray:create(), CCString:create('x'); a:addObject(n);"

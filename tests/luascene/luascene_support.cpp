@@ -53,9 +53,9 @@ void SceneTest::SetUp()
 
 std::string SceneTest::logOf(const std::string& code)
 {
-    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
     const std::string error = run(code);
-    const std::string log = testing::internal::GetCapturedStdout();
+    const std::string log = testing::internal::GetCapturedStderr();
     EXPECT_EQ(error, "") << code;
     return log;
 }

@@ -242,11 +242,12 @@ TEST_F(PublisherCore, TheLogNeverShowsSecrets)
     useLocation("cn");
     ZRUtils::enableLog(true);
     testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
     kit().loginSync(std::string("player"), std::string("hunter2"));
     kit().requestHandler(std::string(R"({"retcode":0,"data":{"uid":"1","ZR_SSO":"sso-secret","token":"t0k"}})"), true);
     ZRUtils::log("push %s", "http://h/p?task=register&devicetoken=abcdef&uid=1");
-    ZRUtils::log("%s", "http://h/p?checkSign=%7B%22token%22%3A%22x%22%7D&suffix=quelvorn");
-    const std::string log = testing::internal::GetCapturedStdout();
+    ZRUtils::logError("%s", "http://h/p?checkSign=%7B%22token%22%3A%22x%22%7D&suffix=quelvorn");
+    const std::string log = testing::internal::GetCapturedStdout() + testing::internal::GetCapturedStderr();
     EXPECT_NE(log.find("[Morvik.FrameWork]"), std::string::npos);
     EXPECT_NE(log.find("player"), std::string::npos);
     for (const char* secret : {"hunter2", "2ab96390c7dbe3439de74d0c9b0b1767", "sso-secret", "t0k", "abcdef", "%7B"})
@@ -255,8 +256,10 @@ TEST_F(PublisherCore, TheLogNeverShowsSecrets)
 
     ZRUtils::enableLog(false);
     testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
     ZRUtils::log("%s", "quiet");
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    ZRUtils::logError("%s", "quiet");
+    EXPECT_EQ(testing::internal::GetCapturedStdout() + testing::internal::GetCapturedStderr(), "");
 }
 
 } // namespace

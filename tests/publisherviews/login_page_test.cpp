@@ -3,6 +3,9 @@
 // automatic account, the unsupported commands, and commands from pages of other origins.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <cstdlib>
 #include <fstream>
 
 #include "engine/platform/ios/CCFileUtils.h"
@@ -16,6 +19,7 @@
 #include "tests/publisher/PublisherTestSupport.h"
 #include "tests/support/KitDriver.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/VirtualDisplay.h"
 
 using namespace host::ui;
 
@@ -57,12 +61,13 @@ class LoginPage : public publishertest::PublisherTest
     }
     static ZRLoginWebView& page() { return ZRLoginWebView::shareInstance(); }
     bool shown() const { return page().superview() != nullptr; }
-    // Follows a link of the page; returns the kit's log meanwhile.
+    // Follows a link of the page; returns the kit's log meanwhile, information and errors.
     std::string follow(const std::string& url)
     {
         testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
         driver.navigate(page().webView(), url);
-        return testing::internal::GetCapturedStdout();
+        return testing::internal::GetCapturedStdout() + testing::internal::GetCapturedStderr();
     }
 
     testsupport::KitDriver driver;
@@ -218,6 +223,25 @@ TEST_F(LoginPage, CommandsFromOtherOriginsAreIgnored)
     EXPECT_FALSE(kit().getZREntity() && kit().getZREntity()->isValid());
     EXPECT_EQ(toastText(), "");
     EXPECT_NE(log.find("ignored"), std::string::npos) << log;
+}
+
+// With a window shown, "open in browser" hands the page to the desktop opener (found through
+// PATH: a folder the test fills); when the page does not open, the window says why.
+TEST_F(LoginPage, OpenInBrowserThatFailsSaysWhyInTheWindow)
+{
+    const testsupport::DesktopVideo video;
+    ASSERT_TRUE(video.started()) << video.error();
+    const std::string savedPath = getenv("PATH") ? getenv("PATH") : "";
+    const std::string bin = testsupport::makeTempDir("opener");
+    std::ofstream(bin + "/xdg-open") << "#!/bin/sh\nkill -9 $$\n";
+    chmod((bin + "/xdg-open").c_str(), 0755);
+    setenv("PATH", bin.c_str(), 1);
+    open();
+    View* button = testsupport::KitDriver::find("UIWebView.open");
+    ASSERT_NE(button, nullptr);
+    driver.tap(*button);
+    EXPECT_EQ(driver.awaitToast(), "Not opened: the desktop opener xdg-open was ended by signal 9");
+    setenv("PATH", savedPath.c_str(), 1);
 }
 
 TEST_F(LoginPage, ClosingAsksTheReceiverFirst)

@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <stdlib.h>
+#include <sys/stat.h>
+
+#include <fstream>
 
 #include "host/BackgroundQueue.h"
 #include "host/NotificationCenter.h"
@@ -17,6 +20,7 @@
 #include "tests/support/KitDriver.h"
 #include "tests/support/KitFakeServer.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/VirtualDisplay.h"
 
 using namespace host::ui;
 using testsupport::KitFakeServer;
@@ -39,15 +43,17 @@ class VersionPrompt : public testsupport::KitScreenTest
         ZRKitSettings::reload();
     }
 
-    // Runs the prompt for the game's version against a fake answering `reply`; returns the log.
+    // Runs the prompt for the game's version against a fake answering `reply`; returns the log
+    // (information and errors).
     std::string run(const std::string& reply, const std::string& version = "1.0.0")
     {
         fake_ = std::make_unique<KitFakeServer>("{\"version\":" + reply + "}");
         ZRKitSettings::set(ZRKitSettings::kVersionHost, fake_->baseURL() + "/");
         testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
         ZRVersionPrompt::appVersionUpdateWithVersionNumber(version);
         driver.runBackground();
-        return testing::internal::GetCapturedStdout();
+        return testing::internal::GetCapturedStdout() + testing::internal::GetCapturedStderr();
     }
 
     static AlertView* visibleAlert()
@@ -129,6 +135,38 @@ TEST_F(VersionPrompt, ForcedUpdateComesBackAtEveryForeground)
         ASSERT_TRUE(driver.tapAlertButton("升级"));
     }
     EXPECT_EQ(openedURLs().size(), 3u);
+}
+
+// With a window shown the upgrade button hands the update page to the desktop opener (found
+// through PATH: a folder the test fills); when the page does not open, the window says why, as
+// the web page stand-in does.
+TEST_F(VersionPrompt, UpgradeThatCannotOpenThePageSaysWhyInTheWindow)
+{
+    const testsupport::DesktopVideo video;
+    ASSERT_TRUE(video.started()) << video.error();
+    const struct
+    {
+        const char* opener; // the opener's script, or null for none installed
+        const char* note;
+    } cases[] = {
+        {nullptr, "Not opened: the desktop opener xdg-open is missing (install the package xdg-utils)"},
+        {"exit 3", "Not opened: the desktop opener xdg-open failed with status 3 (no program to open it with)"},
+    };
+    const std::string savedPath = getenv("PATH") ? getenv("PATH") : "";
+    const std::string bin = testsupport::makeTempDir("opener");
+    setenv("PATH", bin.c_str(), 1);
+    for (const auto& c : cases) {
+        if (c.opener) {
+            std::ofstream(bin + "/xdg-open") << "#!/bin/sh\n" << c.opener << "\n";
+            chmod((bin + "/xdg-open").c_str(), 0755);
+        }
+        run(reply("\"2.0.0\"", false));
+        ASSERT_TRUE(driver.tapAlertButton("升级"));
+        EXPECT_EQ(driver.awaitToast(), c.note);
+        ZRVersionPrompt::reset();
+        driver.advance(10); // the toast goes by itself
+    }
+    setenv("PATH", savedPath.c_str(), 1);
 }
 
 TEST_F(VersionPrompt, IncompleteRepliesAreLoggedOnly)

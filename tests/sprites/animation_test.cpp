@@ -56,10 +56,10 @@ class AnimationTest : public spritetest::PoolTest
                                     std::to_string(format) +
                                     "</integer><key>spritesheets</key><array><string>frames.plist</string>"
                                     "</array></dict>"));
-        testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
         cache->addAnimationsWithFile(name.c_str());
         fflush(stdout);
-        return testing::internal::GetCapturedStdout();
+        return testing::internal::GetCapturedStderr();
     }
 
     std::string dir;
@@ -146,11 +146,11 @@ TEST_F(AnimationTest, BadEntriesAreSkippedAndLogged)
               std::string::npos);
     EXPECT_EQ(cache->animationByName("zero"), nullptr);
 
-    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
     cache->addAnimationsWithFile("absent.plist");
     cache->addAnimationsWithDictionary(nullptr);
     fflush(stdout);
-    EXPECT_NE(testing::internal::GetCapturedStdout().find("Engine: "), std::string::npos);
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("Engine: "), std::string::npos);
 }
 
 TEST_F(AnimationTest, CopiesShareOrCopyFramesAsDocumented)

@@ -62,10 +62,10 @@ class SpriteFrameCacheTest : public spritetest::PoolTest
     // Loads the sheet with stdout captured; returns what was logged.
     std::string load(const std::string& name)
     {
-        testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
         cache->addSpriteFramesWithFile(name.c_str());
         fflush(stdout);
-        return testing::internal::GetCapturedStdout();
+        return testing::internal::GetCapturedStderr();
     }
 
     std::string dir;

@@ -1,26 +1,89 @@
 #include "tests/support/ClientProcess.h"
 
 #include <png.h>
+#include <poll.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
-#include <cstdio>
+#include <cerrno>
 
 namespace testsupport {
 
+namespace {
+
+// Reads both pipes until each is closed, appending what comes to its own text and to the
+// combined one in arrival order.
+void readStreams(int outFd, int errFd, ClientRun* run)
+{
+    struct pollfd fds[2] = {{outFd, POLLIN, 0}, {errFd, POLLIN, 0}};
+    std::string* texts[2] = {&run->out, &run->err};
+    int open = 2;
+    while (open > 0) {
+        if (poll(fds, 2, -1) < 0) {
+            if (errno == EINTR)
+                continue;
+            break;
+        }
+        for (int i = 0; i < 2; ++i) {
+            if (fds[i].fd < 0 || !(fds[i].revents & (POLLIN | POLLHUP | POLLERR)))
+                continue;
+            char buffer[4096];
+            const ssize_t n = read(fds[i].fd, buffer, sizeof(buffer));
+            if (n > 0) {
+                texts[i]->append(buffer, static_cast<size_t>(n));
+                run->output.append(buffer, static_cast<size_t>(n));
+            } else if (n == 0 || errno != EINTR) {
+                close(fds[i].fd);
+                fds[i].fd = -1;
+                --open;
+            }
+        }
+    }
+}
+
+} // namespace
+
 ClientRun runClient(const std::string& clientPath, const std::string& env, const std::string& args)
 {
-    const std::string command = "env SDL_VIDEODRIVER=offscreen LIBGL_ALWAYS_SOFTWARE=1 " + env + " '" + clientPath +
-                                "' " + args + " 2>&1";
+    const std::string command =
+        "exec env SDL_VIDEODRIVER=offscreen LIBGL_ALWAYS_SOFTWARE=1 " + env + " '" + clientPath + "' " + args;
     ClientRun run;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe)
+    int outPipe[2], errPipe[2];
+    if (pipe(outPipe) != 0)
         return run;
-    char buffer[4096];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof(buffer), pipe)) > 0)
-        run.output.append(buffer, n);
-    const int status = pclose(pipe);
-    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    if (pipe(errPipe) != 0) {
+        close(outPipe[0]);
+        close(outPipe[1]);
+        return run;
+    }
+    const pid_t child = fork();
+    if (child == 0) {
+        dup2(outPipe[1], STDOUT_FILENO);
+        dup2(errPipe[1], STDERR_FILENO);
+        for (int fd : {outPipe[0], outPipe[1], errPipe[0], errPipe[1]})
+            close(fd);
+        execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(outPipe[1]);
+    close(errPipe[1]);
+    if (child < 0) {
+        close(outPipe[0]);
+        close(errPipe[0]);
+        return run;
+    }
+    readStreams(outPipe[0], errPipe[0], &run);
+    int status = 0;
+    struct rusage usage = {};
+    pid_t waited;
+    do
+        waited = wait4(child, &status, 0, &usage);
+    while (waited < 0 && errno == EINTR);
+    if (waited == child) {
+        run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        run.peakResidentBytes = static_cast<size_t>(usage.ru_maxrss) * 1024; // kilobytes on Linux
+    }
     return run;
 }
 

@@ -2,6 +2,7 @@
 // its output and exit code captured, and the PNG screenshots it writes read back.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -9,8 +10,11 @@
 namespace testsupport {
 
 struct ClientRun {
-    int exitCode = -1;   // -1 when the client did not exit normally
-    std::string output;  // stdout and stderr together
+    int exitCode = -1;            // -1 when the client did not exit normally
+    std::string output;           // stdout and stderr together, in the order they came
+    std::string out;              // stdout alone: the game's own log lines
+    std::string err;              // stderr alone: errors, refusals and failures
+    size_t peakResidentBytes = 0; // the most memory the client held resident at once
 };
 
 // Runs the client at `clientPath` headless with `env` as extra environment assignments and

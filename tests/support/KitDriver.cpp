@@ -1,7 +1,9 @@
 // The kit screen driver of the tests (see KitDriver.h).
 #include "tests/support/KitDriver.h"
 
+#include <chrono>
 #include <cstdio>
+#include <thread>
 
 #include "host/BackgroundQueue.h"
 #include "host/Clock.h"
@@ -13,6 +15,7 @@
 #include "host/ui/TableView.h"
 #include "host/ui/TextField.h"
 #include "host/ui/TextMeasurer.h"
+#include "host/ui/Toast.h"
 #include "host/ui/WebView.h"
 #include "host/ui/Window.h"
 
@@ -219,6 +222,19 @@ int KitDriver::drainMain()
     for (int round = 0, ran; round < 1000 && (ran = host::MainQueue::drain()) > 0; ++round)
         total += ran;
     return total;
+}
+
+std::string KitDriver::awaitToast()
+{
+    for (int turn = 0; turn < 5000; ++turn) {
+        drainMain();
+        for (host::ui::Window* window : host::ui::Window::windows())
+            for (const host::ui::View::Ref& view : window->subviews())
+                if (auto* toast = dynamic_cast<host::ui::Toast*>(view.get()))
+                    return toast->text();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return {};
 }
 
 int KitDriver::runBackground()

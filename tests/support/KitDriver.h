@@ -67,6 +67,10 @@ class KitDriver
     // queue after them.
     void advance(double seconds);
     int drainMain();
+    // The text of the first toast shown on a window, running the main queue until one shows
+    // while work outside the process (a program started) may still post it; empty when none
+    // came within seconds.
+    std::string awaitToast();
     // Runs the background tasks waiting, then what they handed to the main queue.
     int runBackground();
 

@@ -351,9 +351,9 @@ TEST_F(TiledMapTest, MapsInASubfolderDrawTilesetsNamedUpFromIt)
 
     const testsupport::OpenWatch watch(outside);
     ASSERT_TRUE(watch.valid());
-    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
     CCTMXTiledMap::create("maps/climbs.tmx");
-    const std::string log = testing::internal::GetCapturedStdout();
+    const std::string log = testing::internal::GetCapturedStderr();
     EXPECT_EQ(testsupport::countOf(log, "TMX: '" + game +
                                             "/maps/climbs.tmx' names a file outside the game "
                                             "('../../outside/tileset.png'); ignored"),

@@ -61,9 +61,9 @@ class TMXBoundsTest : public spritetest::PoolTest
     {
         const std::string path = folder + "/map.tmx";
         spritetest::writeText(path, mapDocument(mapAttributes, body));
-        testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
         CCTMXTiledMap* map = CCTMXTiledMap::create(path.c_str());
-        log = testing::internal::GetCapturedStdout();
+        log = testing::internal::GetCapturedStderr();
         lines = std::count(log.begin(), log.end(), '\n');
         return map;
     }

@@ -1,8 +1,8 @@
 -- Entry of the demo game: installs the error reporter, then shows the title scene.
 
+-- Errors go to standard error with their traceback; the game's own lines stay on standard output.
 function __G__TRACKBACK__(message)
-    CCLuaLog("LUA ERROR: " .. tostring(message))
-    CCLuaLog(debug.traceback("", 2))
+    io.stderr:write("LUA ERROR: ", tostring(message), "\n", debug.traceback("", 2), "\n")
 end
 
 local function main()

@@ -79,7 +79,7 @@ const CCSize& CCEGLViewProtocol::getFrameSize() const
 void CCEGLViewProtocol::setFrameSize(float width, float height)
 {
     if (!fitsPixels(width, height)) {
-        CCLogMessage("EGLView: a frame of %g x %g is no window", width, height);
+        CCLogError("EGLView: a frame of %g x %g is no window", width, height);
         return;
     }
     m_obScreenSize = CCSize(width, height);
@@ -133,7 +133,7 @@ void CCEGLViewProtocol::setDesignResolutionSize(float width, float height, Resol
     const float viewH = design.height * scaleY;
     // A viewport GL cannot be given in whole pixels leaves the resolution as it was.
     if (!fitsPixels(viewW, viewH)) {
-        CCLogMessage("EGLView: a design size of %g x %g gives no usable viewport", width, height);
+        CCLogError("EGLView: a design size of %g x %g gives no usable viewport", width, height);
         return;
     }
     m_obDesignResolutionSize = design;

@@ -14,7 +14,7 @@ void printPendingGLError(const char* where, int line)
 {
     const GLenum error = glGetError();
     if (error != GL_NO_ERROR)
-        std::printf("OpenGL error 0x%04X in %s %d\n", error, where, line);
+        std::fprintf(stderr, "OpenGL error 0x%04X in %s %d\n", error, where, line);
 }
 
 } // namespace
@@ -30,7 +30,7 @@ std::unique_ptr<CCES2Renderer> CCES2Renderer::create(host::GLSurface* layer, GLe
     renderer->m_depthFormat = depthFormat;
     renderer->m_pixelFormat = pixelFormat;
     if (multiSampling)
-        CCLogMessage("Renderer: multisampling (%u samples) is not available; drawing without it", requestedSamples);
+        CCLogError("Renderer: multisampling (%u samples) is not available; drawing without it", requestedSamples);
     glBindFramebuffer(GL_FRAMEBUFFER, renderer->m_defaultFramebuffer);
     printPendingGLError("CCES2Renderer::create", __LINE__);
     return renderer;
@@ -52,7 +52,7 @@ bool CCES2Renderer::resizeFromLayer(host::GLSurface* layer)
     glBindFramebuffer(GL_FRAMEBUFFER, m_defaultFramebuffer);
     const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
     if (status != GL_FRAMEBUFFER_COMPLETE) {
-        CCLogMessage("Failed to make complete framebuffer object 0x%X", status);
+        CCLogError("Failed to make complete framebuffer object 0x%X", status);
         return false;
     }
     return true;

@@ -216,8 +216,8 @@ class BinaryReader
         if (readObject(top, 0, out))
             return true;
         if (m_overBudget)
-            CCLogMessage("Property list '%s': expands past %zu values or %zu bytes of text; refused", m_source,
-                         kMaxBinaryValues, m_textBudget);
+            CCLogError("Property list '%s': expands past %zu values or %zu bytes of text; refused", m_source,
+                       kMaxBinaryValues, m_textBudget);
         return false;
     }
 
@@ -450,7 +450,7 @@ bool readXml(const char* text, size_t length, PlistValue& out, const char* sourc
     if (!text || length == 0)
         return false;
     if (size_t(std::count(text, text + length, '<')) > kMaxXmlTags) {
-        CCLogMessage("Property list '%s': more than %zu tags; refused", source, kMaxXmlTags);
+        CCLogError("Property list '%s': more than %zu tags; refused", source, kMaxXmlTags);
         return false;
     }
     tinyxml2::XMLDocument document(true, tinyxml2::PRESERVE_WHITESPACE);

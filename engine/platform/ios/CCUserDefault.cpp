@@ -106,7 +106,7 @@ CCUserDefault::CCUserDefault() : m_values(PlistValue::makeDictionary()), m_path(
     if (CCPropertyList::readFile(m_path, loaded) && loaded.type == PlistValue::Type::Dictionary)
         m_values = std::move(loaded);
     else
-        CCLogMessage("CCUserDefault: settings file %s is unreadable, starting empty", m_path.c_str());
+        CCLogError("CCUserDefault: settings file %s is unreadable, starting empty", m_path.c_str());
 }
 
 CCUserDefault::~CCUserDefault()
@@ -139,14 +139,14 @@ tinyxml2::XMLElement* CCUserDefault::findLegacyNode(const char* key, std::unique
     unsigned long size = 0;
     unsigned char* data = CCFileUtils::sharedFileUtils()->readFileData(getXMLFilePath().c_str(), "rb", &size);
     if (!data) {
-        CCLogMessage("can not read xml file");
+        CCLogError("can not read xml file");
         return nullptr;
     }
     document->Parse(reinterpret_cast<const char*>(data), size);
     delete[] data;
     tinyxml2::XMLElement* root = document->RootElement();
     if (!root) {
-        CCLogMessage("read root node error");
+        CCLogError("read root node error");
         return nullptr;
     }
     tinyxml2::XMLElement* element = root->FirstChildElement();
@@ -170,7 +170,7 @@ void CCUserDefault::deleteLegacyNode(std::unique_ptr<tinyxml2::XMLDocument>& doc
     document->Print(&printer);
     size_t length = printer.CStrSize() > 0 ? size_t(printer.CStrSize() - 1) : 0;
     if (!ccWriteFileAtomically(getXMLFilePath(), printer.CStr(), length, kPrivateFileMode))
-        CCLogMessage("CCUserDefault: cannot rewrite %s", getXMLFilePath().c_str());
+        CCLogError("CCUserDefault: cannot rewrite %s", getXMLFilePath().c_str());
     document.reset();
 }
 
@@ -219,7 +219,7 @@ void CCUserDefault::flush()
     if (CCPropertyList::writeFile(m_path, m_values, kPrivateFileMode))
         m_changed = false;
     else
-        CCLogMessage("CCUserDefault: cannot write settings file %s", m_path.c_str());
+        CCLogError("CCUserDefault: cannot write settings file %s", m_path.c_str());
 }
 
 void CCUserDefault::flushShared()

@@ -109,7 +109,7 @@ bool EAGLView::setupSurface(host::GLSurface* layer)
     m_renderer = CCES2Renderer::create(layer, m_depthFormat, convertPixelFormat(m_pixelFormat), m_multiSampling,
                                        m_requestedSamples);
     if (!m_renderer) {
-        CCLogMessage("OpenGL ES 2.O is required.");
+        CCLogError("OpenGL ES 2.O is required.");
         return false;
     }
     m_multiSampling = m_renderer->multiSampling();

@@ -130,8 +130,8 @@ void UserFolders::selectGame(const std::string& gameFolder)
     const std::string identifier = bundleIdentifierIn(gameFolder);
     const std::string key = keyFor(identifier, gameFolder);
     if (!identifier.empty() && key != identifier)
-        CCLogMessage("UserFolders: the bundleIdentifier is not usable as a folder name; the game's data is in %s",
-                     key.c_str());
+        CCLogError("UserFolders: the bundleIdentifier is not usable as a folder name; the game's data is in %s",
+                   key.c_str());
     KeyState& state = keyState();
     std::lock_guard<std::mutex> lock(state.mutex);
     state.key = key;

@@ -1,0 +1,60 @@
+// Headless frames are closed as a window's are: a scene of moving sprites run for ten times the
+// frames holds the same memory, where frames left queued in the GL driver grew it by about
+// half a megabyte each.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <string>
+
+#include "tests/support/ClientProcess.h"
+#include "tests/support/TestSupport.h"
+
+namespace {
+
+// 400 sprites, each turning by an action and moved by a scheduled function every frame, on
+// the smallest screen (the memory frames held grew with the draws, not the pixels).
+const char* const kMovingSprites = R"lua(
+local scene = CCScene:create()
+local sprites = {}
+for i = 1, 400 do
+  local sprite = CCSprite:create("star.png")
+  sprite:setPosition(ccp((i * 37) % 600 + 20, (i * 53) % 900 + 20))
+  sprite:runAction(CCRepeatForever:create(CCRotateBy:create(1, 360)))
+  scene:addChild(sprite)
+  sprites[i] = sprite
+end
+local frame = 0
+CCDirector:sharedDirector():getScheduler():scheduleScriptFunc(function()
+  frame = frame + 1
+  for i, sprite in ipairs(sprites) do
+    sprite:setPositionX((i * 37 + frame * 3) % 600 + 20)
+  end
+end, 0, false)
+CCDirector:sharedDirector():runWithScene(scene)
+)lua";
+
+TEST(HeadlessFrames, MemoryStaysFlatWhileSpritesMove)
+{
+    const std::string bundle = testsupport::makeTempDir("sprites");
+    ASSERT_EQ(std::system(("mkdir -p '" + bundle + "/lua' && cp '" + SOURCE_DIR +
+                           "/app/resources/images/digits.png' '" + bundle + "/star.png'")
+                              .c_str()),
+              0);
+    std::ofstream(bundle + "/lua/main.lua") << kMovingSprites;
+    auto peakAfter = [&](int frames) {
+        const testsupport::ClientRun run = testsupport::runClient(
+            CLIENT_PATH, "",
+            "--headless --device iphone3gs --frames " + std::to_string(frames) + " --resources '" + bundle + "'");
+        EXPECT_EQ(run.exitCode, 0) << run.output;
+        return run.peakResidentBytes;
+    };
+    const size_t shortPeak = peakAfter(100);
+    const size_t longPeak = peakAfter(1000);
+    ASSERT_GT(shortPeak, 0u);
+    constexpr size_t kSlack = 8u << 20;
+    EXPECT_LT(longPeak, shortPeak + kSlack)
+        << "peak resident MB after 100 frames: " << (shortPeak >> 20) << ", after 1000: " << (longPeak >> 20);
+}
+
+} // namespace
