@@ -409,9 +409,9 @@ TEST_F(TiledMapTest, TilesetFilesInASiblingFolderNameImagesBesideThemselves)
     const testsupport::OpenWatch watch(outside);
     ASSERT_TRUE(watch.valid());
 
-    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
     CCTMXTiledMap* tiled = CCTMXTiledMap::create("maps/level.tmx");
-    const std::string log = testing::internal::GetCapturedStdout();
+    const std::string log = testing::internal::GetCapturedStderr();
     CCFileUtils::sharedFileUtils()->dropSearchPath(game.c_str());
     ASSERT_NE(tiled, nullptr);
     tiled->visit();
