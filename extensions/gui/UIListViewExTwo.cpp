@@ -143,13 +143,16 @@ void UIListViewExTwo::sendItemEvent(int event, int index, UIWidget* item)
     // The handler may drop the list or the item: keep both alive for the call.
     retain();
     item->retain();
-    CCLuaStack* stack = lua->luaStack();
-    stack->pushObjectArg(this, "UIListViewExTwo");
-    stack->pushIntArg(event);
-    stack->pushIntArg(index);
-    stack->pushObjectArg(item, "UIWidget");
-    stack->callHandler(m_scriptHandler.id(), 4);
-    stack->clearStack();
+    {
+        const DataPass::Scope pass(m_dataPass);
+        CCLuaStack* stack = lua->luaStack();
+        stack->pushObjectArg(this, "UIListViewExTwo");
+        stack->pushIntArg(event);
+        stack->pushIntArg(index);
+        stack->pushObjectArg(item, "UIWidget");
+        stack->callHandler(m_scriptHandler.id(), 4);
+        stack->clearStack();
+    }
     item->release();
     release();
 }
@@ -234,6 +237,8 @@ void UIListViewExTwo::update(float dt)
 
 void UIListViewExTwo::refreshView()
 {
+    if (!m_dataPass.mayReload("ListViewEx", "refreshView"))
+        return;
     m_firstIndex = computeFirstIndex();
     applyInnerSizeIfDirty();
     for (unsigned i = 0; i < m_items->count(); ++i) {
@@ -245,6 +250,8 @@ void UIListViewExTwo::refreshView()
 
 void UIListViewExTwo::updateAll()
 {
+    if (!m_dataPass.mayReload("ListViewEx", "updateAll"))
+        return;
     applyInnerSizeIfDirty();
     m_firstIndex = computeFirstIndex();
     placeItems();
