@@ -25,8 +25,8 @@ bool DataPass::mayReload(const char* view, const char* operation)
         return true;
     if (!m_refusalLogged) {
         m_refusalLogged = true;
-        CCLogMessage("%s: %s refused: called while the view asks for its data, from one of its own handlers", view,
-                     operation);
+        CCLogError("%s: %s refused: called while the view asks for its data, from one of its own handlers", view,
+                   operation);
     }
     return false;
 }

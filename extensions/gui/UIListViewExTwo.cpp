@@ -143,16 +143,13 @@ void UIListViewExTwo::sendItemEvent(int event, int index, UIWidget* item)
     // The handler may drop the list or the item: keep both alive for the call.
     retain();
     item->retain();
-    {
-        const DataPass::Scope pass(m_dataPass);
-        CCLuaStack* stack = lua->luaStack();
-        stack->pushObjectArg(this, "UIListViewExTwo");
-        stack->pushIntArg(event);
-        stack->pushIntArg(index);
-        stack->pushObjectArg(item, "UIWidget");
-        stack->callHandler(m_scriptHandler.id(), 4);
-        stack->clearStack();
-    }
+    CCLuaStack* stack = lua->luaStack();
+    stack->pushObjectArg(this, "UIListViewExTwo");
+    stack->pushIntArg(event);
+    stack->pushIntArg(index);
+    stack->pushObjectArg(item, "UIWidget");
+    stack->callHandler(m_scriptHandler.id(), 4);
+    stack->clearStack();
     item->release();
     release();
 }
@@ -183,6 +180,7 @@ void UIListViewExTwo::onEnter()
     UIScrollView::onEnter();
     if (!m_firstEnter)
         return;
+    const DataPass::Scope pass(m_dataPass);
     m_firstIndex = computeFirstIndex();
     const int initial = std::min(m_initNum, itemsNeeded());
     while (static_cast<int>(m_items->count()) < initial && appendItem()) {
@@ -224,6 +222,7 @@ void UIListViewExTwo::recycle(int newFirstIndex)
 void UIListViewExTwo::update(float dt)
 {
     UIScrollView::update(dt);
+    const DataPass::Scope pass(m_dataPass);
     if (m_direction == SCROLLVIEW_DIR_HORIZONTAL) {
         applyInnerSize();
     } else if (m_items->count() > 0) {
@@ -239,6 +238,7 @@ void UIListViewExTwo::refreshView()
 {
     if (!m_dataPass.mayReload("ListViewEx", "refreshView"))
         return;
+    const DataPass::Scope pass(m_dataPass);
     m_firstIndex = computeFirstIndex();
     applyInnerSizeIfDirty();
     for (unsigned i = 0; i < m_items->count(); ++i) {
@@ -252,6 +252,7 @@ void UIListViewExTwo::updateAll()
 {
     if (!m_dataPass.mayReload("ListViewEx", "updateAll"))
         return;
+    const DataPass::Scope pass(m_dataPass);
     applyInnerSizeIfDirty();
     m_firstIndex = computeFirstIndex();
     placeItems();
@@ -269,6 +270,7 @@ UIWidget* UIListViewExTwo::getItem(int row) const
 
 void UIListViewExTwo::updateIndex(int row)
 {
+    const DataPass::Scope pass(m_dataPass);
     if (UIWidget* item = getItem(row))
         sendItemEvent(LISTVIEWEXTWO_EVENT_UPDATE_ITEM, row, item);
 }

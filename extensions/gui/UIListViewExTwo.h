@@ -61,7 +61,7 @@ class UIListViewExTwo : public UIScrollView
 
     int m_initNum = 3;
     ScriptHandler m_scriptHandler;
-    DataPass m_dataPass; // runs while the listener fills an item
+    DataPass m_dataPass; // runs while the operations that hand items to the listener do
     int m_count = 0;
     std::string m_itemModelFile;
     bool m_itemModelFailed = false;
