@@ -41,7 +41,7 @@ CCTableView* CCTableView::create(CCTableViewDataSource* dataSource, CCSize size,
     }
     table->autorelease();
     table->setDataSource(dataSource);
-    const DataPass::Scope pass(table->m_dataPass);
+    const DataPass::Scope pass(table->m_dataPass, table);
     table->_updateCellPositions();
     table->_updateContentSize();
     return table;
@@ -62,7 +62,7 @@ bool CCTableView::initWithViewSize(CCSize size, CCNode* container)
 
 unsigned int CCTableView::askedCellCount()
 {
-    const DataPass::Scope pass(m_dataPass);
+    const DataPass::Scope pass(m_dataPass, this);
     if (m_cellCountPass != m_dataPass.number()) {
         // Marked first: a layout that the question itself starts finds no cells, instead of
         // asking again from inside the answer.
@@ -124,7 +124,7 @@ void CCTableView::_updateCellPositions()
 
 void CCTableView::_updateContentSize()
 {
-    const DataPass::Scope pass(m_dataPass);
+    const DataPass::Scope pass(m_dataPass, this);
     const unsigned int count = cellCount();
     CCSize size(0, 0);
     if (count > 0 && m_cellsPositions.size() > count) {
@@ -244,7 +244,7 @@ void CCTableView::updateCellAtIndex(unsigned int idx)
 {
     if (idx == CC_INVALID_INDEX)
         return;
-    const DataPass::Scope pass(m_dataPass);
+    const DataPass::Scope pass(m_dataPass, this);
     const unsigned int count = cellCount();
     if (count == 0 || idx > count - 1)
         return;
@@ -261,7 +261,7 @@ void CCTableView::insertCellAtIndex(unsigned int idx)
 {
     if (idx == CC_INVALID_INDEX)
         return;
-    const DataPass::Scope pass(m_dataPass);
+    const DataPass::Scope pass(m_dataPass, this);
     const unsigned int count = cellCount();
     if (count == 0 || idx > count - 1)
         return;
@@ -285,7 +285,7 @@ void CCTableView::removeCellAtIndex(unsigned int idx)
 {
     if (idx == CC_INVALID_INDEX)
         return;
-    const DataPass::Scope pass(m_dataPass);
+    const DataPass::Scope pass(m_dataPass, this);
     const unsigned int count = cellCount();
     if (count == 0 || idx > count - 1)
         return;
@@ -306,7 +306,7 @@ void CCTableView::reloadData()
 {
     if (!m_dataPass.mayReload("TableView", "reloadData"))
         return;
-    const DataPass::Scope pass(m_dataPass);
+    const DataPass::Scope pass(m_dataPass, this);
     m_oldDirection = kCCScrollViewDirectionNone;
     const RetainedRef<CCArrayForObjectSorting> used(m_cellsUsed);
     for (unsigned int i = 0; i < used->count(); ++i) {
@@ -330,7 +330,7 @@ void CCTableView::reloadData()
 
 void CCTableView::scrollViewDidScroll(CCScrollView* view)
 {
-    const DataPass::Scope pass(m_dataPass);
+    const DataPass::Scope pass(m_dataPass, this);
     const unsigned int count = cellCount();
     if (count == 0)
         return;
@@ -380,7 +380,7 @@ void CCTableView::scrollViewDidScroll(CCScrollView* view)
 
 unsigned int CCTableView::cellIndexAt(const CCPoint& point)
 {
-    const DataPass::Scope pass(m_dataPass);
+    const DataPass::Scope pass(m_dataPass, this);
     return cellCount() > 0 ? _indexFromOffset(point) : CC_INVALID_INDEX;
 }
 

@@ -6,7 +6,7 @@
 namespace engine {
 namespace extension {
 
-DataPass::Scope::Scope(DataPass& pass) : m_pass(pass)
+DataPass::Scope::Scope(DataPass& pass, CCObject* view) : m_view(view), m_pass(pass)
 {
     if (m_pass.m_depth++ == 0) {
         ++m_pass.m_number;

@@ -5,23 +5,28 @@
 // Such a reload is refused: the pass that is running asks for everything it shows anyway.
 #pragma once
 
+#include "engine/base/CCObject.h"
+#include "engine/base/ccRetainedRef.h"
+
 namespace engine {
 namespace extension {
 
 class DataPass
 {
   public:
-    // Marks the view as asking for its data while it lives; scopes nest, and the outermost
-    // one makes the pass.
+    // Marks `view`, the owner of `pass`, as asking for its data while the scope lives; scopes
+    // nest, and the outermost one makes the pass. The view is kept alive meanwhile: a script
+    // called in the pass may drop the last other reference to it.
     class Scope
     {
       public:
-        explicit Scope(DataPass& pass);
+        Scope(DataPass& pass, CCObject* view);
         ~Scope();
         Scope(const Scope&) = delete;
         Scope& operator=(const Scope&) = delete;
 
       private:
+        RetainedRef<CCObject> m_view;
         DataPass& m_pass;
     };
 
