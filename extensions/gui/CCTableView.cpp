@@ -41,6 +41,7 @@ CCTableView* CCTableView::create(CCTableViewDataSource* dataSource, CCSize size,
     }
     table->autorelease();
     table->setDataSource(dataSource);
+    const DataPass::Scope pass(table->m_dataPass, table);
     table->_updateCellPositions();
     table->_updateContentSize();
     return table;
@@ -61,7 +62,15 @@ bool CCTableView::initWithViewSize(CCSize size, CCNode* container)
 
 unsigned int CCTableView::askedCellCount()
 {
-    return m_dataSource ? m_dataSource->numberOfCellsInTableView(this) : 0;
+    const DataPass::Scope pass(m_dataPass, this);
+    if (m_cellCountPass != m_dataPass.number()) {
+        // Marked first: a layout that the question itself starts finds no cells, instead of
+        // asking again from inside the answer.
+        m_cellCountPass = m_dataPass.number();
+        m_cellCount = 0;
+        m_cellCount = m_dataSource ? m_dataSource->numberOfCellsInTableView(this) : 0;
+    }
+    return m_cellCount;
 }
 
 unsigned int CCTableView::cellCount()
@@ -115,6 +124,7 @@ void CCTableView::_updateCellPositions()
 
 void CCTableView::_updateContentSize()
 {
+    const DataPass::Scope pass(m_dataPass, this);
     const unsigned int count = cellCount();
     CCSize size(0, 0);
     if (count > 0 && m_cellsPositions.size() > count) {
@@ -234,6 +244,7 @@ void CCTableView::updateCellAtIndex(unsigned int idx)
 {
     if (idx == CC_INVALID_INDEX)
         return;
+    const DataPass::Scope pass(m_dataPass, this);
     const unsigned int count = cellCount();
     if (count == 0 || idx > count - 1)
         return;
@@ -250,6 +261,7 @@ void CCTableView::insertCellAtIndex(unsigned int idx)
 {
     if (idx == CC_INVALID_INDEX)
         return;
+    const DataPass::Scope pass(m_dataPass, this);
     const unsigned int count = cellCount();
     if (count == 0 || idx > count - 1)
         return;
@@ -273,6 +285,7 @@ void CCTableView::removeCellAtIndex(unsigned int idx)
 {
     if (idx == CC_INVALID_INDEX)
         return;
+    const DataPass::Scope pass(m_dataPass, this);
     const unsigned int count = cellCount();
     if (count == 0 || idx > count - 1)
         return;
@@ -291,6 +304,9 @@ void CCTableView::removeCellAtIndex(unsigned int idx)
 
 void CCTableView::reloadData()
 {
+    if (!m_dataPass.mayReload("TableView", "reloadData"))
+        return;
+    const DataPass::Scope pass(m_dataPass, this);
     m_oldDirection = kCCScrollViewDirectionNone;
     const RetainedRef<CCArrayForObjectSorting> used(m_cellsUsed);
     for (unsigned int i = 0; i < used->count(); ++i) {
@@ -314,6 +330,7 @@ void CCTableView::reloadData()
 
 void CCTableView::scrollViewDidScroll(CCScrollView* view)
 {
+    const DataPass::Scope pass(m_dataPass, this);
     const unsigned int count = cellCount();
     if (count == 0)
         return;
@@ -361,6 +378,12 @@ void CCTableView::scrollViewDidScroll(CCScrollView* view)
 
 // ---------------------------------------------------------------- touches
 
+unsigned int CCTableView::cellIndexAt(const CCPoint& point)
+{
+    const DataPass::Scope pass(m_dataPass, this);
+    return cellCount() > 0 ? _indexFromOffset(point) : CC_INVALID_INDEX;
+}
+
 void CCTableView::forgetTouchedCell()
 {
     if (!m_touchedCell)
@@ -377,8 +400,7 @@ bool CCTableView::ccTouchBegan(CCTouch* touch, CCEvent* event)
         return false;
     const bool touchResult = CCScrollView::ccTouchBegan(touch, event);
     if (touchCount() == 1) {
-        const CCPoint point = getContainer()->convertTouchToNodeSpace(touch);
-        const unsigned int index = cellCount() > 0 ? _indexFromOffset(point) : CC_INVALID_INDEX;
+        const unsigned int index = cellIndexAt(getContainer()->convertTouchToNodeSpace(touch));
         m_touchedCell = index == CC_INVALID_INDEX ? nullptr : cellAtIndex(index);
         if (m_touchedCell && m_tableViewDelegate)
             m_tableViewDelegate->tableCellHighLight(this, m_touchedCell);

@@ -10,6 +10,7 @@
 
 #include "extensions/gui/CCScrollView.h"
 #include "extensions/gui/CCTableViewCell.h"
+#include "extensions/gui/DataPass.h"
 
 namespace engine {
 namespace extension {
@@ -98,9 +99,12 @@ class CCTableView : public CCScrollView, public CCScrollViewDelegate
     void _setIndexForCell(unsigned int index, CCTableViewCell* cell);
     void _addCellIfNecessary(CCTableViewCell* cell);
     void _updateCellPositions();
+    // The data source's count, asked once per pass: laying the cells out needs it at every step.
     unsigned int askedCellCount();
     // The data source's count, bounded.
     unsigned int cellCount();
+    // The cell index under a point of the container, or the invalid index.
+    unsigned int cellIndexAt(const CCPoint& point);
     void forgetTouchedCell();
 
     CCTableViewCell* m_touchedCell = nullptr;
@@ -112,6 +116,9 @@ class CCTableView : public CCScrollView, public CCScrollViewDelegate
     CCTableViewDataSource* m_dataSource = nullptr;
     CCTableViewDelegate* m_tableViewDelegate = nullptr;
     CCScrollViewDirection m_oldDirection = kCCScrollViewDirectionNone;
+    DataPass m_dataPass;
+    unsigned int m_cellCount = 0;
+    unsigned int m_cellCountPass = 0; // the pass m_cellCount was asked in; 0 for none
 };
 
 } // namespace extension

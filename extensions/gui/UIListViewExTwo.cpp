@@ -180,6 +180,7 @@ void UIListViewExTwo::onEnter()
     UIScrollView::onEnter();
     if (!m_firstEnter)
         return;
+    const DataPass::Scope pass(m_dataPass, this);
     m_firstIndex = computeFirstIndex();
     const int initial = std::min(m_initNum, itemsNeeded());
     while (static_cast<int>(m_items->count()) < initial && appendItem()) {
@@ -221,6 +222,7 @@ void UIListViewExTwo::recycle(int newFirstIndex)
 void UIListViewExTwo::update(float dt)
 {
     UIScrollView::update(dt);
+    const DataPass::Scope pass(m_dataPass, this);
     if (m_direction == SCROLLVIEW_DIR_HORIZONTAL) {
         applyInnerSize();
     } else if (m_items->count() > 0) {
@@ -234,6 +236,9 @@ void UIListViewExTwo::update(float dt)
 
 void UIListViewExTwo::refreshView()
 {
+    if (!m_dataPass.mayReload("ListViewEx", "refreshView"))
+        return;
+    const DataPass::Scope pass(m_dataPass, this);
     m_firstIndex = computeFirstIndex();
     applyInnerSizeIfDirty();
     for (unsigned i = 0; i < m_items->count(); ++i) {
@@ -245,6 +250,9 @@ void UIListViewExTwo::refreshView()
 
 void UIListViewExTwo::updateAll()
 {
+    if (!m_dataPass.mayReload("ListViewEx", "updateAll"))
+        return;
+    const DataPass::Scope pass(m_dataPass, this);
     applyInnerSizeIfDirty();
     m_firstIndex = computeFirstIndex();
     placeItems();
@@ -262,6 +270,7 @@ UIWidget* UIListViewExTwo::getItem(int row) const
 
 void UIListViewExTwo::updateIndex(int row)
 {
+    const DataPass::Scope pass(m_dataPass, this);
     if (UIWidget* item = getItem(row))
         sendItemEvent(LISTVIEWEXTWO_EVENT_UPDATE_ITEM, row, item);
 }

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "extensions/gui/DataPass.h"
 #include "extensions/gui/UIListViewEx.h"
 
 namespace engine {
@@ -32,6 +33,7 @@ class UIListViewExTwo : public UIScrollView
     int getInitNum() const { return m_initNum; }
     // The Lua function that fills items: (list, event, row or position, item).
     void setListExTwoListener(int handler) { m_scriptHandler.reset(handler); }
+    // Both hand every item to the listener again; refused from inside the listener.
     void refreshView();
     void updateAll();
     void updateIndex(int row);
@@ -59,6 +61,7 @@ class UIListViewExTwo : public UIScrollView
 
     int m_initNum = 3;
     ScriptHandler m_scriptHandler;
+    DataPass m_dataPass; // runs while the operations that hand items to the listener do
     int m_count = 0;
     std::string m_itemModelFile;
     bool m_itemModelFailed = false;

@@ -60,6 +60,35 @@ int logUnhandledError(lua_State* L)
     return 1;
 }
 
+// Builds the error handler of every script call from the stack's noteError, logUnhandledError
+// and the base library's type. The handler lets the stack see the error, then reports it
+// through the scripts' "__G__TRACKBACK__" (looked up when the error happens) or, without one,
+// through the error log. The report is a tail call, so the scripts' function sees the stack
+// levels it would see if the failing call had called it directly.
+const char kErrorHandlerChunk[] = "local note, logError, type = ...\n"
+                                  "return function(message)\n"
+                                  "  note(message)\n"
+                                  "  local report = __G__TRACKBACK__\n"
+                                  "  if type(report) ~= 'function' then report = logError end\n"
+                                  "  return report(message)\n"
+                                  "end\n";
+
+// Lua's stack overflow, wherever it was raised: "stack overflow" after the place of the error or
+// none ("C stack overflow" too), or luaL_checkstack's "stack overflow (what needed the room)".
+bool isStackOverflow(lua_State* L, int index)
+{
+    if (lua_type(L, index) != LUA_TSTRING)
+        return false;
+    static const char kText[] = "stack overflow";
+    const char* message = lua_tostring(L, index);
+    for (const char* found = std::strstr(message, kText); found; found = std::strstr(found + 1, kText)) {
+        const char* after = found + sizeof kText - 1;
+        if (*after == '\0' || std::strncmp(after, " (", 2) == 0)
+            return true;
+    }
+    return false;
+}
+
 std::vector<CCLuaStack::RegistrationHook>& registrationHooks()
 {
     static std::vector<CCLuaStack::RegistrationHook> hooks;
@@ -110,9 +139,14 @@ bool CCLuaStack::init()
     luaL_register(m_state, "_G", kGlobalOverrides);
     lua_pop(m_state, 1);
     insertPackageLoader(scriptFileLoader);
+    luaL_loadbufferx(m_state, kErrorHandlerChunk, sizeof kErrorHandlerChunk - 1, "error handler", kTextChunksOnly);
+    lua_pushlightuserdata(m_state, this);
+    lua_pushcclosure(m_state, noteError, 1);
     lua_pushlightuserdata(m_state, &m_errorLog);
     lua_pushcclosure(m_state, script::guarded<logUnhandledError>, 1);
-    m_logErrorRef = luaL_ref(m_state, LUA_REGISTRYINDEX);
+    lua_getglobal(m_state, "type");
+    lua_call(m_state, 3, 1);
+    m_errorHandlerRef = luaL_ref(m_state, LUA_REGISTRYINDEX);
     for (RegistrationHook hook : registrationHooks())
         hook(m_state);
     // Under an address-space limit a script that fills memory gets "not enough memory" while
@@ -193,15 +227,7 @@ int CCLuaStack::runString(const char* code)
 int CCLuaStack::runScriptFile(const char* filename)
 {
     const std::string fullPath = CCFileUtils::sharedFileUtils()->fullPathForFilename(filename ? filename : "");
-    ++m_callDepth;
-    if (luaL_loadfilex(m_state, fullPath.c_str(), kTextChunksOnly) != 0) {
-        --m_callDepth;
-        lua_pop(m_state, 1);
-        return 1;
-    }
-    const int error = lua_pcall(m_state, 0, LUA_MULTRET, 0);
-    --m_callDepth;
-    if (error) {
+    if (luaL_loadfilex(m_state, fullPath.c_str(), kTextChunksOnly) != 0 || protectedCall(0, LUA_MULTRET, 0) != 0) {
         lua_pop(m_state, 1);
         return 1;
     }
@@ -335,12 +361,32 @@ int CCLuaStack::pushHandlerFunction(int handler)
 
 void CCLuaStack::insertErrorHandler(int functionIndex)
 {
-    lua_getglobal(m_state, "__G__TRACKBACK__");
-    if (!lua_isfunction(m_state, -1)) {
-        lua_pop(m_state, 1);
-        lua_rawgeti(m_state, LUA_REGISTRYINDEX, m_logErrorRef);
-    }
+    lua_rawgeti(m_state, LUA_REGISTRYINDEX, m_errorHandlerRef);
     lua_insert(m_state, functionIndex);
+}
+
+int CCLuaStack::noteError(lua_State* L)
+{
+    if (isStackOverflow(L, 1))
+        static_cast<CCLuaStack*>(lua_touserdata(L, lua_upvalueindex(1)))->m_overflowed = true;
+    return 0;
+}
+
+int CCLuaStack::protectedCall(int argCount, int resultCount, int handlerIndex)
+{
+    if (m_overflowed) {
+        lua_pop(m_state, argCount + 1);
+        lua_pushnil(m_state);
+        return LUA_ERRERR;
+    }
+    ++m_callDepth;
+    const int status = lua_pcall(m_state, argCount, resultCount, handlerIndex);
+    --m_callDepth;
+    if (status == LUA_ERRERR || (status != 0 && isStackOverflow(m_state, -1)))
+        m_overflowed = true;
+    if (m_callDepth == 0)
+        m_overflowed = false;
+    return status;
 }
 
 int CCLuaStack::callFunction(int argCount)
@@ -352,9 +398,7 @@ int CCLuaStack::callFunction(int argCount)
     }
     insertErrorHandler(functionIndex);
 
-    ++m_callDepth;
-    const int error = lua_pcall(m_state, argCount, 1, functionIndex);
-    --m_callDepth;
+    const int error = protectedCall(argCount, 1, functionIndex);
     // What a script that ran out of its budget held is garbage now: collected before the
     // next script needs the room.
     if (m_callDepth == 0)
@@ -391,11 +435,7 @@ int CCLuaStack::callHandlerForArray(int handler, int argCount, int resultCount, 
     const int functionIndex = lua_gettop(m_state) - argCount;
     insertErrorHandler(functionIndex);
 
-    ++m_callDepth;
-    const int error = lua_pcall(m_state, argCount, resultCount, functionIndex);
-    --m_callDepth;
-
-    if (error) {
+    if (protectedCall(argCount, resultCount, functionIndex) != 0) {
         lua_settop(m_state, 0);
         return 0;
     }

@@ -164,14 +164,23 @@ class CCLuaStack : public CCObject
     CCLuaStack() = default;
 
   private:
-    // Puts the error handler of a call below the function at `functionIndex` (absolute): the
-    // scripts' "__G__TRACKBACK__" when it is a function, otherwise the one that logs.
+    // Puts the error handler of a call below the function at `functionIndex` (absolute). It
+    // hands the error to the scripts' "__G__TRACKBACK__" when that is a function, otherwise to
+    // the error log, and notes a stack overflow.
     void insertErrorHandler(int functionIndex);
+    // lua_pcall of the function below its `argCount` arguments, counted in the call depth. After
+    // a stack overflow (the Lua stack or the C stack below it is spent) every call until the
+    // outermost one returns fails at once, as if it had failed with a nil error value: scripts
+    // that reach each other through the engine would otherwise start a new descent from every
+    // level of the one that overflowed, which never ends.
+    int protectedCall(int argCount, int resultCount, int handlerIndex);
+    static int noteError(lua_State* L);
 
     lua_State* m_state = nullptr;
     int m_callDepth = 0;
+    bool m_overflowed = false; // a call overflowed the stack; reset when the depth is back to 0
     ScriptErrorLog m_errorLog;
-    int m_logErrorRef = LUA_NOREF; // the logging handler, made once: calls run every frame
+    int m_errorHandlerRef = LUA_NOREF; // made once: calls run every frame
 };
 
 } // namespace engine

@@ -1,6 +1,9 @@
-// The Lua stack: handler calls and their results, the error reporter, runs of strings and
-// files, the module search set-up, multi-result calls and assertions inside script calls.
+// The Lua stack: handler calls and their results, the error reporter, the end of a chain of
+// calls that overflowed the stack, runs of strings and files, the module search set-up,
+// multi-result calls and assertions inside script calls.
 #include <gtest/gtest.h>
+
+#include <string>
 
 #include "engine/base/CCArray.h"
 #include "engine/base/CCDouble.h"
@@ -152,6 +155,71 @@ TEST(LuaStackErrors, WithoutTracebackFunctionTheErrorIsWrittenOnceToStandardErro
                       std::string::npos)
                 << c.name << "\n"
                 << errors;
+        }
+    }
+    host::Clock::useRealTime();
+}
+
+// Calls the Lua function under handler id upvalue 2 through the stack (upvalue 1), with a
+// results array when upvalue 3 is true: a script's way back into scripts through the engine.
+int callThroughStack(lua_State* L)
+{
+    auto* stack = static_cast<CCLuaStack*>(lua_touserdata(L, lua_upvalueindex(1)));
+    const int handler = static_cast<int>(lua_tointeger(L, lua_upvalueindex(2)));
+    if (lua_toboolean(L, lua_upvalueindex(3)))
+        stack->callHandlerForArray(handler, 0, 1, CCArray::create());
+    else
+        stack->callHandler(handler, 0);
+    return 0;
+}
+
+// A script that reaches itself twice through the engine (an observer that posts its own
+// notification twice) recurses until Lua's stack overflows. From then on every nested call
+// fails at once, so no level starts a new descent: before, each level did and the calls
+// doubled per level without end. The overflow is reported once, and the next call from
+// outside runs as usual.
+TEST(LuaStackErrors, AStackOverflowEndsTheChainOfCallsThroughTheEngine)
+{
+    host::Clock::useManual(0);
+    for (const bool withResults : {false, true}) {
+        for (const bool tracebackDefined : {false, true}) {
+            const std::string name = std::string(withResults ? "results" : "handler") +
+                                     (tracebackDefined ? ", traceback function" : ", error log");
+            luatest::FreshStack fresh;
+            lua_State* L = fresh.L();
+            ASSERT_EQ(run(L, std::string(tracebackDefined ? "function __G__TRACKBACK__() heard = (heard or 0) + 1 end\n"
+                                                          : "") +
+                                 "calls, depth, deepest = 0, 0, 0\n"
+                                 "function twice()\n"
+                                 "  calls = calls + 1\n"
+                                 "  if calls > 50000 then return end\n" // bounds the descents when nothing ends them
+                                 "  depth = depth + 1; deepest = math.max(deepest, depth)\n"
+                                 "  again(); again()\n"
+                                 "  depth = depth - 1\n"
+                                 "end\n"
+                                 "function fine() return 7 end"),
+                      "");
+            lua_pushlightuserdata(L, fresh.stack());
+            lua_pushinteger(L, storeGlobal(L, "twice"));
+            lua_pushboolean(L, withResults);
+            lua_pushcclosure(L, callThroughStack, 3);
+            lua_setglobal(L, "again");
+
+            testing::internal::CaptureStderr();
+            fresh.stack()->callHandler(storeGlobal(L, "twice"), 0);
+            const std::string errors = testing::internal::GetCapturedStderr();
+            const int deepest = std::stoi(eval(L, "deepest"));
+            EXPECT_GT(deepest, 100) << name;
+            EXPECT_LE(std::stoi(eval(L, "calls")), deepest + 1) << name;
+            if (tracebackDefined) {
+                EXPECT_EQ(eval(L, "heard"), "1") << name;
+                EXPECT_EQ(errors, "") << name;
+            } else {
+                EXPECT_EQ(testsupport::countOf(errors, "[LUA ERROR]"), 1u) << name << "\n" << errors.substr(0, 2000);
+                EXPECT_NE(errors.find("stack overflow"), std::string::npos) << name;
+            }
+            EXPECT_EQ(fresh.stack()->callHandler(storeGlobal(L, "fine"), 0), 7) << name;
+            EXPECT_EQ(lua_gettop(L), 0) << name;
         }
     }
     host::Clock::useRealTime();

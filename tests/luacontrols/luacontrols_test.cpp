@@ -1,6 +1,7 @@
 // The engine's modules of the UI extensions as scripts see them: what the registration adds,
 // the nine-slice sprite's overloads and conversions, control events delivered per event bit,
-// the value controls, the edit box's named events, and the boxed integer.
+// the value controls, the edit box's named events, the boxed integer, and table views fed by
+// scripts: their counts asked once per pass and reloads from their own handlers refused.
 #include <SDL.h>
 #include <gtest/gtest.h>
 
@@ -17,6 +18,7 @@
 #include "tests/controls/controls_support.h"
 #include "tests/gui/gui_support.h"
 #include "tests/support/LuaRegistrationAudit.h"
+#include "tests/support/TestSupport.h"
 
 using namespace engine;
 
@@ -419,6 +421,53 @@ TEST_F(LuaControls, TableRowsAddedWithoutAReloadWaitAtTheEnd)
     ok("rows = 3 t:reloadData() rows = 60000 t:setContentOffset(CCPoint(0, -100))");
     ASSERT_EQ(table->usedCellCount(), 1u);
     EXPECT_EQ(eval("t:cellAtIndex(59999):getPositionY()"), "30");
+}
+
+// Laying the cells out needs the count at every step; a reload asks the script once, and so
+// does a scroll.
+TEST_F(LuaControls, TheCountIsAskedOncePerReloadAndPerScroll)
+{
+    extension::CCTableView* table = countingTable("count()", "50");
+    ok("asked = 0 function count() asked = asked + 1 return 20 end"
+       " t:reloadData() reloadAsked = asked"
+       " asked = 0 t:setContentOffset(CCPoint(0, -200)) scrollAsked = asked");
+    EXPECT_EQ(eval("reloadAsked .. ' ' .. scrollAsked"), "1 1");
+    EXPECT_EQ(table->usedCellCount(), 6u); // the six rows of the view
+}
+
+// A handler that reloads its own table while the table asks it for data, or tells it of a
+// recycled cell or a scroll during a reload, is refused, with one log line per reload: the
+// reload that runs asks for everything anyway. Before, each reload started another from
+// inside itself, which asked again, without end.
+TEST_F(LuaControls, AReloadFromInsideTheTablesOwnCallsIsRefused)
+{
+    const struct
+    {
+        const char* name;
+        const char* event;
+        const char* answer;
+    } cases[] = {
+        {"count", "kNumberOfCellsInTableView", "return 4"},
+        {"cell size", "kTableCellSizeForIndex", "return 50, 50"},
+        {"cell", "kTableCellSizeAtIndex", "return tv:dequeueCell() or CCTableViewCell:new()"},
+        {"recycled cell", "kTableCellWillRecycle", ""},
+        {"scroll", "kTableViewScroll", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        extension::CCTableView* table = countingTable("4", "50");
+        ok("t:reloadData()");
+        // The bound only ends the nesting of the engine that let it start.
+        ok(std::string("reloads = 0 t:registerScriptHandler(function(tv) reloads = reloads + 1"
+                       " if reloads < 100 then tv:reloadData() end ") +
+           c.answer + " end, CCTableView." + c.event + ")");
+        testing::internal::CaptureStderr();
+        ok("t:reloadData()");
+        const std::string log = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(testsupport::countOf(log, "TableView: reloadData refused"), 1u) << log;
+        EXPECT_LE(number("reloads"), 4);
+        EXPECT_EQ(table->usedCellCount(), 4u);
+    }
 }
 
 } // namespace

@@ -1,8 +1,8 @@
 // The scrolling and input widgets as scripts see them: the item list's unsigned indexes and
 // copies, the scroll-interface and delegate views, the text field's decided flags and its
 // refused listeners, the page view's page-turn events, the layout reader's own size type, and
-// the recycling list's four-argument events, its constructors, its released handlers and the
-// items it makes.
+// the recycling list's four-argument events, its constructors, its released handlers, the
+// items it makes and the refreshes it refuses from inside its listener.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -286,6 +286,31 @@ TEST_F(LuaContainers, RecyclingListPlacesEachItemOnceOnEntering)
        "marked = 0\n"
        "for row = 0, 49 do if list:getItem(row):getPosition().y == -7 then marked = marked + 1 end end");
     EXPECT_EQ(eval("marked"), "50");
+}
+
+// A listener that refreshes its own list while it fills an item is refused, with one log line
+// per refresh, instead of filling the items again from inside itself without end.
+TEST_F(LuaContainers, RecyclingListRefusesARefreshFromItsOwnListener)
+{
+    const struct
+    {
+        const char* refresh;
+        const char* calls; // the listener's calls of one refresh of three items
+    } cases[] = {{"refreshView", "6"}, {"updateAll", "3"}};
+    for (const auto& c : cases) {
+        const std::string refresh = c.refresh;
+        ok("list = UIListViewExTwo:create(); list:setItemModel('ui/demo_row.json'); list:setCount(10)\n"
+           "list:setSize(CCSize(280, 200)); layer:addWidget(list)\n"
+           // The bound only ends the nesting of the engine that let it start.
+           "calls = 0 list:setListExTwoListener(function(l) calls = calls + 1 if calls < 100 then l:" +
+           refresh + "() end end)");
+        testing::internal::CaptureStderr();
+        ok("list:" + refresh + "()");
+        const std::string log = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(testsupport::countOf(log, "ListViewEx: " + refresh + " refused"), 1u) << refresh << "\n" << log;
+        EXPECT_EQ(eval("calls"), c.calls) << refresh;
+        ok("layer:removeWidget(list)");
+    }
 }
 
 TEST_F(LuaContainers, UnparentedWidgetsAreGoneAfterTheFrame)

@@ -1,0 +1,100 @@
+// Scripts that reach back into themselves through the engine, run from a main script in the
+// client: a table whose count handler reloads the table, and an observer that posts its own
+// notification twice until Lua's stack overflows. Both used to nest without end and hang the
+// client; each now ends at once, reported once, and the client keeps drawing. Call counters,
+// not clocks, show that the calls are bounded.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "tests/support/ClientProcess.h"
+#include "tests/support/TestSupport.h"
+
+namespace {
+
+// Each check prints "ok NAME" (or "bad NAME ...") to the output. A blue table of six cells of
+// 50 points fills 300 x 300 points at (100, 100) on a red layer. The bounds on `asked` and
+// `calls` only end the nesting of an engine that lets it start.
+const char* const kScript = R"lua(
+local function check(name, good, ...) io.stderr:write(good and "ok " or "bad ", name, " ", table.concat({...}, " "), "\n") end
+local scene = CCScene:create()
+local layer = CCLayerColor:create(ccc4(255, 0, 0, 255))
+scene:addChild(layer)
+CCDirector:sharedDirector():runWithScene(scene)
+
+local asked = 0
+local tv = CCTableView:create(CCSizeMake(300, 300))
+tv:setPosition(ccp(100, 100))
+tv:registerScriptHandler(function(t) asked = asked + 1 if asked < 1000 then t:reloadData() end return 6 end, 8)
+tv:registerScriptHandler(function() return 50, 300 end, 6)
+tv:registerScriptHandler(function(t)
+  local cell = t:dequeueCell()
+  if not cell then
+    cell = CCTableViewCell:new()
+    local fill = CCLayerColor:create(ccc4(0, 0, 255, 255), 300, 50)
+    cell:addChild(fill)
+  end
+  return cell
+end, 7)
+layer:addChild(tv)
+tv:reloadData()
+check("reload", asked == 1 and tv:getContainer():getChildrenCount() == 6, asked, tv:getContainer():getChildrenCount())
+
+local reports = 0
+function __G__TRACKBACK__() reports = reports + 1 end
+local center = CCNotificationCenter:sharedNotificationCenter()
+local calls, depth, deepest = 0, 0, 0
+center:registerScriptObserver(layer, function()
+  calls = calls + 1
+  if calls > 100000 then return end
+  depth = depth + 1
+  deepest = math.max(deepest, depth)
+  center:postNotification("again")
+  center:postNotification("again")
+  depth = depth - 1
+end, "again")
+
+local frames = 0
+CCDirector:sharedDirector():getScheduler():scheduleScriptFunc(function()
+  frames = frames + 1
+  -- From a frame's call, not the main script's: every nested call fails until the outermost
+  -- one returns, and that is this tick.
+  if frames == 2 then
+    center:postNotification("again")
+    center:unregisterScriptObserver(layer, "again")
+    check("overflow", deepest > 100 and calls <= deepest + 1 and reports == 1, calls, deepest, reports)
+  elseif frames == 4 then
+    check("drawing", true)
+  end
+end, 0, false)
+)lua";
+
+TEST(ScriptReentry, ReloadsFromOwnHandlersAndOverflowsEndAndTheClientKeepsDrawing)
+{
+    const std::string bundle = testsupport::makeTempDir("reentry");
+    ASSERT_EQ(std::system(("mkdir -p '" + bundle + "/lua'").c_str()), 0);
+    std::ofstream(bundle + "/lua/main.lua") << kScript;
+    const std::string shot = testsupport::makeTempDir("reentry-shot") + "/shot.png";
+    const testsupport::ClientRun run = testsupport::runClient(
+        CLIENT_PATH, "", "--headless --frames 6 --resources " + bundle + " --screenshot " + shot);
+    ASSERT_EQ(run.exitCode, 0) << run.output.substr(0, 4000);
+    for (const char* name : {"reload", "overflow", "drawing"})
+        EXPECT_NE(run.output.find(std::string("ok ") + name), std::string::npos) << name << "\n"
+                                                                                 << run.output.substr(0, 4000);
+    EXPECT_EQ(run.output.find("bad "), std::string::npos) << run.output.substr(0, 4000);
+    EXPECT_EQ(testsupport::countOf(run.output, "TableView: reloadData refused"), 1u);
+
+    // The table shows its cells over the layer; the screenshot's origin is at the top left.
+    testsupport::Screenshot png;
+    ASSERT_TRUE(testsupport::readScreenshot(shot, &png));
+    const std::vector<uint8_t> blue = {0, 0, 255, 255};
+    const std::vector<uint8_t> red = {255, 0, 0, 255};
+    for (const int y : {110, 250, 390})
+        EXPECT_EQ(png.pixel(250, png.height - y), blue) << y;
+    EXPECT_EQ(png.pixel(50, png.height - 250), red);
+}
+
+} // namespace
