@@ -3,10 +3,14 @@
 // Every record that comes out is opened and read through an input stream. The server
 // resets each connection once the client has everything, so no run leaves a socket in
 // TIME_WAIT behind and long runs never exhaust the local ports.
+// libFuzzer's per-input timer raises SIGALRM through a handler that does not restart
+// system calls: the harness waits by polling without blocking, and resumes a send that
+// the signal interrupts, so no interrupted call is taken for a client that failed.
 #include "game/TcpManager.h"
 #include "game/ZelIO.h"
 
 #include <arpa/inet.h>
+#include <cerrno>
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
@@ -22,7 +26,8 @@ namespace {
 
 constexpr int kWaitMs = 5000;
 
-struct Listener {
+struct Listener
+{
     Listener()
     {
         fd = ::socket(AF_INET, SOCK_STREAM, 0);
@@ -39,15 +44,20 @@ struct Listener {
     int port;
 };
 
-template <typename Condition>
-void waitOrAbort(Condition condition)
+template <typename Condition> void waitOrAbort(Condition condition)
 {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kWaitMs);
     while (!condition()) {
         if (std::chrono::steady_clock::now() > deadline)
-            std::abort();  // the client hangs on this input
+            std::abort(); // the client hangs on this input
         std::this_thread::sleep_for(std::chrono::microseconds(100));
     }
+}
+
+bool connectionPending(int listener)
+{
+    pollfd p{listener, POLLIN, 0};
+    return ::poll(&p, 1, 0) > 0;
 }
 
 void readEverything(const kivmsg* msg)
@@ -55,11 +65,21 @@ void readEverything(const kivmsg* msg)
     _Inputstream* in = ZelIO::creatInputstream(msg);
     for (int i = 0; i < 64 && in->position < in->length; ++i) {
         switch (i % 5) {
-        case 0: ZelIO::readString(in); break;
-        case 1: ZelIO::readint(in); break;
-        case 2: ZelIO::readshort(in); break;
-        case 3: ZelIO::readbyte(in); break;
-        default: ZelIO::freeOutputstream(ZelIO::creatOutputstream2(ZelIO::readbytes(in, 3))); break;
+        case 0:
+            ZelIO::readString(in);
+            break;
+        case 1:
+            ZelIO::readint(in);
+            break;
+        case 2:
+            ZelIO::readshort(in);
+            break;
+        case 3:
+            ZelIO::readbyte(in);
+            break;
+        default:
+            ZelIO::freeOutputstream(ZelIO::creatOutputstream2(ZelIO::readbytes(in, 3)));
+            break;
         }
     }
     ZelIO::freeIntputstream(in);
@@ -73,7 +93,7 @@ void drainReceived(TcpManager& client)
     }
 }
 
-}  // namespace
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
@@ -90,17 +110,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (client.CreatConnect() != 0)
         std::abort();
     client.Connect("127.0.0.1", listener.port);
-    pollfd p{listener.fd, POLLIN, 0};
-    if (::poll(&p, 1, kWaitMs) <= 0)
-        std::abort();
+    waitOrAbort([&] { return connectionPending(listener.fd); });
     const int server = ::accept(listener.fd, nullptr, nullptr);
+    if (server < 0)
+        std::abort();
     waitOrAbort([&] { return client.getConnectState() == ConnectState_ok; });
 
     size_t sent = 0;
     while (sent < size) {
         const ssize_t n = ::send(server, data + sent, size - sent, MSG_NOSIGNAL);
+        if (n < 0 && errno == EINTR)
+            continue;
         if (n <= 0)
-            break;  // the client gave up on the stream early
+            break; // the client gave up on the stream early
         sent += static_cast<size_t>(n);
         drainReceived(client);
     }

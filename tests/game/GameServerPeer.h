@@ -12,8 +12,9 @@ namespace testsupport {
 
 using Bytes = std::vector<uint8_t>;
 
-class GameServerPeer {
-public:
+class GameServerPeer
+{
+  public:
     // Listening on 127.0.0.1 at a free port; with backlog 0 a second pending connection
     // stays unanswered until the first is accepted.
     explicit GameServerPeer(int backlog = 4);
@@ -34,24 +35,25 @@ public:
     // flag, body length and body.
     static Bytes frame(int16_t type, int16_t command, const Bytes& body, int16_t compressed = 0);
 
-private:
+  private:
     int listener_ = -1;
     int client_ = -1;
     int port_ = 0;
 };
 
-// Checks the condition every millisecond until it holds or timeoutMs passes; the result
-// of the last check.
+// Checks the condition every interval (a millisecond unless a loop of thousands of waits
+// asks for less) until it holds or timeoutMs passes; the result of the last check.
 template <typename Condition>
-bool waitUntil(Condition condition, int timeoutMs = 5000)
+bool waitUntil(Condition condition, int timeoutMs = 5000,
+               std::chrono::microseconds interval = std::chrono::milliseconds(1))
 {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     while (!condition()) {
         if (std::chrono::steady_clock::now() >= deadline)
             return condition();
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        std::this_thread::sleep_for(interval);
     }
     return true;
 }
 
-}  // namespace testsupport
+} // namespace testsupport

@@ -3,6 +3,8 @@
 // variables, and the errors that bad arguments, freed handles and oversized payloads raise.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <iterator>
 #include <string>
 
 #include "game/TcpManager.h"
@@ -210,6 +212,71 @@ TEST_F(LuaGameNetworkTest, FrameSentJustBeforeThePeerClosesIsStillRead)
     connect();
     EXPECT_EQ(eval(L, "tolua.isnull(held)"), "true");
     EXPECT_EQ(eval(L, "tcp:getFirstMsg()"), "nil");
+}
+
+// A game reconnects from its scripts whenever the server ends the connection. Every attempt
+// must reach the server and come up, however the last connection ended and whether the
+// client had already noticed the end or not (the old connection's failure then arrives
+// while the new one starts, and must not touch it).
+TEST_F(LuaGameNetworkTest, EveryReconnectReachesTheServerAfterAHostileEnding)
+{
+    struct Ending
+    {
+        const char* name;
+        Bytes bytes;        // sent by the server
+        bool close = false; // then the server closes
+        bool reset = false; // abortively
+    };
+    const Ending endings[] = {
+        {"zero length word", {0, 0, 0, 0}},
+        {"frame shorter than its header", {0, 0, 0, 5, 0, 1, 0, 1, 0}},
+        {"negative body length", {0, 0, 0, 12, 0, 1, 0, 1, 0, 0, 0xFF, 0xFF, 0xFF, 0xFE, 9, 9}},
+        {"frame too long to skip", {0xFF, 0xFF, 0xFF, 0xFF}},
+        {"body cut short by a close", {0, 0, 0, 20, 0, 1, 0, 1, 0, 0, 0, 0, 0, 10}, true},
+        {"reset by the server", {}, true, true},
+    };
+    constexpr int kEndings = static_cast<int>(std::size(endings));
+    constexpr int kCycles = 340 * kEndings;
+    ASSERT_EQ(run(L, R"(
+        tcp = TcpManager:GetInstance()
+        function reconnect(port)
+            assert(tcp:CreatConnect() == 0)
+            tcp:Connect('127.0.0.1', port)
+        end
+        -- The first record's type, freed as a game's message loop frees it; nil when none.
+        function take()
+            local msg = tcp:getFirstMsg()
+            if msg == nil then return nil end
+            local type = msg.m_type
+            tcp:freeFirstMsg()
+            return type
+        end
+    )"),
+              "");
+    const std::string reconnect = "reconnect(" + std::to_string(server.port()) + ")";
+    // Thousands of short waits: check often rather than every millisecond.
+    const auto waitShort = [](auto condition) { return waitUntil(condition, 5000, std::chrono::microseconds(20)); };
+    for (int cycle = 0; cycle < kCycles; ++cycle) {
+        const Ending& ending = endings[cycle % kEndings];
+        const bool noticed = (cycle / kEndings) % 2 == 0; // otherwise reconnect at once
+        SCOPED_TRACE(std::string("attempt ") + std::to_string(cycle) + " after " + ending.name);
+
+        ASSERT_EQ(run(L, reconnect), "");
+        ASSERT_TRUE(server.accept()) << "the attempt never reached the server";
+        ASSERT_TRUE(server.send(GameServerPeer::frame(static_cast<int16_t>(cycle), 1, {})));
+        ASSERT_TRUE(waitShort([&] { return eval(L, "take()") == std::to_string(cycle); }))
+            << "state " << eval(L, "tcp:getConnectState()");
+        ASSERT_EQ(eval(L, "tcp:getConnectState()"), "2");
+
+        server.send(ending.bytes);
+        if (ending.close)
+            server.closeClient(ending.reset);
+        if (noticed) {
+            ASSERT_TRUE(waitShort([&] { return eval(L, "tcp:getConnectState()") == "0"; }));
+            EXPECT_EQ(eval(L, "tcp.errorType"), "2");
+            ASSERT_EQ(run(L, "tcp.errorType = 0"), "");
+        }
+    }
 }
 
 TEST_F(LuaGameNetworkTest, MessagesPastTheSendQueueBoundAreRefused)
