@@ -1,6 +1,8 @@
 // CCObject: reference counting, unique ids and the script engine's notice of destruction.
 #include "engine/base/CCObject.h"
 
+#include <cstdlib>
+
 #include "engine/base/CCAutoreleasePool.h"
 #include "engine/base/CCDataVisitor.h"
 #include "engine/runtime/CCScriptSupport.h"
@@ -10,6 +12,66 @@ namespace engine {
 namespace {
 // Pre-incremented per construction: the first object gets 1; ids are never reused.
 unsigned int s_uObjectCount = 0;
+
+// The objects whose last reference went while this thread was destroying another one. A
+// destructor releases what its object holds, and each of those would run its own destructor
+// inside it: a chain of containers a script made a million deep overflowed the stack. So only
+// the outermost release destroys, the others queue here, and it destroys them one after
+// another until none is left.
+//
+// Plain data, zero-initialised per thread and never destroyed: reaching it costs no
+// initialisation check, and it outlives the static objects whose destructors release. The
+// first slots are inline, so destroying what holds a few objects allocates nothing; a longer
+// queue spills to the heap until it is drained.
+struct PendingDestructions
+{
+    static constexpr size_t kInline = 32;
+
+    CCObject* inlineSlots[kInline];
+    CCObject** spill;
+    size_t spillCapacity;
+    size_t count;
+    bool draining;
+
+    void push(CCObject* object)
+    {
+        if (count < kInline)
+            inlineSlots[count++] = object;
+        else
+            pushSpilled(object);
+    }
+
+    __attribute__((noinline)) void pushSpilled(CCObject* object)
+    {
+        const size_t index = count - kInline;
+        if (index == spillCapacity) {
+            spillCapacity = spillCapacity ? spillCapacity * 2 : kInline * 4;
+            auto* grown = static_cast<CCObject**>(std::realloc(spill, spillCapacity * sizeof(CCObject*)));
+            if (!grown)
+                std::abort();
+            spill = grown;
+        }
+        spill[index] = object;
+        ++count;
+    }
+
+    // Last in, first out: an object's parts go before what was queued ahead of it, as they
+    // did inside its destructor.
+    __attribute__((noinline)) void destroyAll()
+    {
+        while (count > 0) {
+            --count;
+            delete (count < kInline ? inlineSlots[count] : spill[count - kInline]);
+        }
+        if (spill) {
+            std::free(spill);
+            spill = nullptr;
+            spillCapacity = 0;
+        }
+    }
+};
+
+thread_local PendingDestructions t_pending;
 } // namespace
 
 CCObject* CCCopying::copyInto(CCCopyZone*)
@@ -57,10 +119,28 @@ void CCObject::retain()
 
 void CCObject::release()
 {
-    if (m_uReference == 0)
+    if (m_uReference == 0 || --m_uReference != 0)
         return;
-    if (--m_uReference == 0)
-        delete this;
+    PendingDestructions& pending = t_pending;
+    if (pending.draining)
+        pending.push(this);
+    else
+        destroyReleased();
+}
+
+void CCObject::destroyReleased()
+{
+    PendingDestructions& pending = t_pending;
+    pending.draining = true;
+    delete this;
+    if (pending.count > 0)
+        pending.destroyAll();
+    pending.draining = false;
+}
+
+void ccFinishPendingDestructions()
+{
+    t_pending.destroyAll();
 }
 
 CCObject* CCObject::autorelease()

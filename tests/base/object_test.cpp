@@ -1,6 +1,9 @@
-// Reference counting, identity, the script engine's notice of destroyed objects, class ids.
+// Reference counting, identity, chains of objects a million deep, the script engine's notice
+// of destroyed objects, class ids.
+#include <thread>
 #include <vector>
 
+#include "engine/base/CCArray.h"
 #include "engine/base/TypeInfo.h"
 #include "engine/runtime/CCScriptSupport.h"
 #include "tests/base/BaseTestSupport.h"
@@ -37,6 +40,30 @@ TEST(Object, PlainObjectsCompareByIdentityAndDoNotCopy)
     EXPECT_LT(a->getUniqueId(), b->getUniqueId());
     a->release();
     b->release();
+}
+
+// Each object's destruction releases the next one; none runs inside another's destructor, on
+// the main thread as on any other (the queue of pending destructions is the thread's own).
+TEST(Object, AChainAMillionDeepIsDestroyedWithoutRecursion)
+{
+    const auto chain = [](bool* bottomDestroyed) {
+        CCObject* top = new Probe(bottomDestroyed);
+        for (int i = 1; i < 1000000; ++i) {
+            CCArray* outer = new CCArray();
+            outer->addObject(top);
+            top->release();
+            top = outer;
+        }
+        return top;
+    };
+    bool onMain = false;
+    chain(&onMain)->release();
+    EXPECT_TRUE(onMain);
+
+    bool onWorker = false;
+    CCObject* top = chain(&onWorker);
+    std::thread([top] { top->release(); }).join();
+    EXPECT_TRUE(onWorker);
 }
 
 TEST(Object, EngineVersion)
