@@ -24,6 +24,8 @@ bool CCActionEase::initWithAction(CCActionInterval* action)
         CCLogMessage("Ease: no action to ease");
         return false;
     }
+    if (!nestAround("Ease", action))
+        return false;
     initDuration(action->getDuration());
     action->retain();
     if (m_pInner)

@@ -168,7 +168,7 @@ CCAmplitudeAction::~CCAmplitudeAction()
 bool CCAmplitudeAction::initWithAction(CCAction* action, float duration)
 {
     auto* other = dynamic_cast<CCActionInterval*>(action);
-    if (!other || !initDuration(duration))
+    if (!other || !initDuration(duration) || !nestAround("Amplitude", other))
         return false;
     m_fRate = 1.0f;
     other->retain();
