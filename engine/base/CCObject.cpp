@@ -2,6 +2,7 @@
 #include "engine/base/CCObject.h"
 
 #include <cstdlib>
+#include <utility>
 
 #include "engine/base/CCAutoreleasePool.h"
 #include "engine/base/CCDataVisitor.h"
@@ -16,8 +17,10 @@ unsigned int s_uObjectCount = 0;
 // The objects whose last reference went while this thread was destroying another one. A
 // destructor releases what its object holds, and each of those would run its own destructor
 // inside it: a chain of containers a script made a million deep overflowed the stack. So only
-// the outermost release destroys, the others queue here, and it destroys them one after
-// another until none is left.
+// the outermost release destroys; the others queue here, and it destroys them one after
+// another until none is left. The order stays the one destructors inside destructors gave:
+// what an object let go, first released first, each followed by what it let go in turn; only
+// now after the destructor that let it go has returned.
 //
 // Plain data, zero-initialised per thread and never destroyed: reaching it costs no
 // initialisation check, and it outlives the static objects whose destructors release. The
@@ -31,7 +34,11 @@ struct PendingDestructions
     CCObject** spill;
     size_t spillCapacity;
     size_t count;
+    // The first slot of what the destruction under way has let go.
+    size_t frameStart;
     bool draining;
+
+    CCObject*& at(size_t index) { return index < kInline ? inlineSlots[index] : spill[index - kInline]; }
 
     void push(CCObject* object)
     {
@@ -55,19 +62,32 @@ struct PendingDestructions
         ++count;
     }
 
-    // Last in, first out: an object's parts go before what was queued ahead of it, as they
-    // did inside its destructor.
-    __attribute__((noinline)) void destroyAll()
+    // The slots are taken from the top: this puts the first one let go there.
+    void reverse(size_t from, size_t to)
     {
-        while (count > 0) {
-            --count;
-            delete (count < kInline ? inlineSlots[count] : spill[count - kInline]);
+        while (from + 1 < to)
+            std::swap(at(from++), at(--to));
+    }
+
+    // Destroys the objects queued from `base` up, and what their destructions let go.
+    __attribute__((noinline)) void destroyFrom(size_t base)
+    {
+        const size_t outer = frameStart;
+        reverse(base, count);
+        while (count > base) {
+            CCObject* object = at(--count);
+            frameStart = count;
+            delete object;
+            reverse(frameStart, count);
         }
-        if (spill) {
-            std::free(spill);
-            spill = nullptr;
-            spillCapacity = 0;
-        }
+        frameStart = outer;
+    }
+
+    void freeSpill()
+    {
+        std::free(spill);
+        spill = nullptr;
+        spillCapacity = 0;
     }
 };
 
@@ -134,13 +154,17 @@ void CCObject::destroyReleased()
     pending.draining = true;
     delete this;
     if (pending.count > 0)
-        pending.destroyAll();
+        pending.destroyFrom(0);
+    if (pending.spill)
+        pending.freeSpill();
     pending.draining = false;
 }
 
 void ccFinishPendingDestructions()
 {
-    t_pending.destroyAll();
+    PendingDestructions& pending = t_pending;
+    if (pending.count > pending.frameStart)
+        pending.destroyFrom(pending.frameStart);
 }
 
 CCObject* CCObject::autorelease()

@@ -50,8 +50,8 @@ class CCObject : public CCCopying
     void retain();
     // Deletes the object when the last reference goes; does nothing at a count of 0. When the
     // last reference goes inside another object's destructor on this thread, the object is
-    // destroyed right after that destructor instead of inside it (see CCObject.cpp), still
-    // before the outermost release returns.
+    // destroyed right after that destructor instead of inside it, in the same order (see
+    // CCObject.cpp), still before the outermost release returns.
     void release();
     CCObject* autorelease();
     // copyInto with no zone: a new object owned by the caller, or null.
@@ -78,9 +78,9 @@ class CCObject : public CCCopying
     void destroyReleased();
 };
 
-// Destroys now what releases on this thread queued while a destruction runs (release queues
-// them until the outermost release returns), for code in a destructor that must see what it
-// let go destroyed before it goes on. Nothing outside a destruction.
+// Destroys now what the destruction under way on this thread has let go so far (release
+// queues it until that destructor returns), for a destructor that must see what it let go
+// destroyed before it goes on. Nothing outside a destruction.
 void ccFinishPendingDestructions();
 
 // The engine's version text, "2.2.1".

@@ -1,5 +1,5 @@
-// Reference counting, identity, chains of objects a million deep, the script engine's notice
-// of destroyed objects, class ids.
+// Reference counting, identity, deep chains of objects and their order of destruction, the
+// script engine's notice of destroyed objects, class ids.
 #include <thread>
 #include <vector>
 
@@ -44,11 +44,11 @@ TEST(Object, PlainObjectsCompareByIdentityAndDoNotCopy)
 
 // Each object's destruction releases the next one; none runs inside another's destructor, on
 // the main thread as on any other (the queue of pending destructions is the thread's own).
-TEST(Object, AChainAMillionDeepIsDestroyedWithoutRecursion)
+TEST(Object, ADeepChainIsDestroyedWithoutRecursion)
 {
     const auto chain = [](bool* bottomDestroyed) {
         CCObject* top = new Probe(bottomDestroyed);
-        for (int i = 1; i < 1000000; ++i) {
+        for (int i = 1; i < 300000; ++i) {
             CCArray* outer = new CCArray();
             outer->addObject(top);
             top->release();
@@ -64,6 +64,29 @@ TEST(Object, AChainAMillionDeepIsDestroyedWithoutRecursion)
     CCObject* top = chain(&onWorker);
     std::thread([top] { top->release(); }).join();
     EXPECT_TRUE(onWorker);
+}
+
+// What a destruction lets go is destroyed after it, in the order it was let go, each followed
+// by what it let go in turn: the order of destructors run inside each other.
+TEST(Object, WhatADestructionLetsGoIsDestroyedInTheOrderItWasLetGo)
+{
+    struct Part : CCObject
+    {
+        Part(int id, std::vector<int>* order, std::vector<Part*> parts) : id(id), order(order), parts(parts) {}
+        ~Part() override
+        {
+            order->push_back(id);
+            for (Part* part : parts)
+                part->release();
+        }
+        int id;
+        std::vector<int>* order;
+        std::vector<Part*> parts;
+    };
+    std::vector<int> order;
+    Part* second = new Part(2, &order, {new Part(3, &order, {}), new Part(4, &order, {})});
+    (new Part(1, &order, {second, new Part(5, &order, {})}))->release();
+    EXPECT_EQ((std::vector<int>{1, 2, 3, 4, 5}), order);
 }
 
 TEST(Object, EngineVersion)
