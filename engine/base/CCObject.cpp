@@ -22,6 +22,11 @@ unsigned int s_uObjectCount = 0;
 // what an object let go, first released first, each followed by what it let go in turn; only
 // now after the destructor that let it go has returned.
 //
+// The queue holds one reference on each object it lists. Code that runs while an object waits
+// (a destructor, a script handler a destructor calls) may still reach it through a pointer
+// that its destructor would have cleared, and take it back with a retain: the object then
+// stays, owned by whoever took it, and a later release queues it afresh instead of twice.
+//
 // Plain data, zero-initialised per thread and never destroyed: reaching it costs no
 // initialisation check, and it outlives the static objects whose destructors release. The
 // first slots are inline, so destroying what holds a few objects allocates nothing; a longer
@@ -77,7 +82,10 @@ struct PendingDestructions
         while (count > base) {
             CCObject* object = at(--count);
             frameStart = count;
-            delete object;
+            if (object->isSingleReference())
+                delete object;
+            else
+                object->release(); // taken back: only the queue's reference goes
             reverse(frameStart, count);
         }
         frameStart = outer;
@@ -142,10 +150,12 @@ void CCObject::release()
     if (m_uReference == 0 || --m_uReference != 0)
         return;
     PendingDestructions& pending = t_pending;
-    if (pending.draining)
+    if (pending.draining) {
+        m_uReference = 1; // the queue's
         pending.push(this);
-    else
+    } else {
         destroyReleased();
+    }
 }
 
 void CCObject::destroyReleased()

@@ -89,6 +89,40 @@ TEST(Object, WhatADestructionLetsGoIsDestroyedInTheOrderItWasLetGo)
     EXPECT_EQ((std::vector<int>{1, 2, 3, 4, 5}), order);
 }
 
+// An object waiting for its turn may still be reached, as by a script handler that a
+// destructor before it runs, and taken back: it then stays until its new owner lets it go, as
+// it did when it was destroyed only after that destructor's own release.
+TEST(Object, AnObjectTakenBackWhileItWaitsStaysWithItsTaker)
+{
+    struct Reacher : CCObject
+    {
+        Reacher(CCObject* const* reach, CCObject** taken) : reach(reach), taken(taken) {}
+        ~Reacher() override
+        {
+            (*reach)->retain();
+            *taken = *reach;
+        }
+        CCObject* const* reach;
+        CCObject** taken;
+    };
+    bool destroyed = false;
+    CCObject* waiting = new Probe(&destroyed);
+    CCObject* taken = nullptr;
+    CCArray* holder = new CCArray();
+    holder->addObject(waiting); // released last: the array lets go of its last element first
+    waiting->release();
+    CCObject* reacher = new Reacher(&waiting, &taken);
+    holder->addObject(reacher);
+    reacher->release();
+
+    holder->release();
+    ASSERT_EQ(waiting, taken);
+    EXPECT_FALSE(destroyed);
+    EXPECT_EQ(1u, taken->retainCount());
+    taken->release();
+    EXPECT_TRUE(destroyed);
+}
+
 TEST(Object, EngineVersion)
 {
     EXPECT_STREQ("2.2.1", ccEngineVersion());
