@@ -82,7 +82,7 @@ wrap = function(inner) local a = CCArray:create() a:addObject(inner) return a en
      false, 1000000, false, kContainerCopyRefusal},
     {"Dictionaries", R"lua(
 first = CCDictionary:create()
-wrap = function(inner) local d = CCDictionary:create() d:setObject(inner, "in") return d end
+wrap = function(inner) local d = CCDictionary:create() d:setObject(inner, 1) return d end
 )lua",
      false, 1000000, false, kContainerCopyRefusal},
     {"Sets", R"lua(
@@ -97,16 +97,20 @@ wrap = function(inner) local n = CCNode:create() n:setUserObject(inner) return n
 )lua",
      false, 1000000, false, nullptr},
     {"FramesAndUserInfo", R"lua(
+-- Frames and their user info by turns.
 local function frame(info)
   local f = CCAnimationFrame:new()
   f:initWithSpriteFrame(nil, 1, info)
   return f:autorelease()
 end
 first = frame(nil)
+local onFrame = true
 wrap = function(inner)
+  onFrame = not onFrame
+  if onFrame then return frame(inner) end
   local info = CCDictionary:create()
-  info:setObject(inner, "in")
-  return frame(info)
+  info:setObject(inner, 1)
+  return info
 end
 )lua",
      false, 1000000, false, kContainerCopyRefusal},
