@@ -30,7 +30,8 @@ unsigned int s_uObjectCount = 0;
 // Plain data, zero-initialised per thread and never destroyed: reaching it costs no
 // initialisation check, and it outlives the static objects whose destructors release. The
 // first slots are inline, so destroying what holds a few objects allocates nothing; a longer
-// queue spills to the heap until it is drained.
+// queue spills to the heap until it is drained. The loops are out of line, so that release
+// itself stays a handful of instructions.
 struct PendingDestructions
 {
     static constexpr size_t kInline = 32;
