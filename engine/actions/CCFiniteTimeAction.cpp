@@ -38,7 +38,7 @@ bool CCFiniteTimeAction::nestAround(const char* what, const CCFiniteTimeAction* 
 {
     const unsigned int nesting = 1 + std::max(inner ? inner->m_uNesting : 0u, other ? other->m_uNesting : 0u);
     if (nesting > kCCMaxActionNesting) {
-        CCLogMessage("%s: refused: the actions would nest more than %u deep", what, kCCMaxActionNesting);
+        CCLogError("%s: refused: the actions would nest more than %u deep", what, kCCMaxActionNesting);
         return false;
     }
     m_uNesting = nesting;

@@ -25,7 +25,7 @@ inline float ccSaneCurveParameter(float value, bool givesCurve, float fallback, 
 {
     if (givesCurve)
         return value;
-    CCLogMessage("%s %g gives the curve no number; %g is used", what, value, fallback);
+    CCLogError("%s %g gives the curve no number; %g is used", what, value, fallback);
     return fallback;
 }
 

@@ -175,7 +175,7 @@ TEST_P(DeepNesting, TheClientCopiesRunsAndDropsTheChain)
     EXPECT_NE(run.output.find("ok dropped"), std::string::npos) << output;
     EXPECT_EQ(run.output.find("bad "), std::string::npos) << output;
     if (nesting.refusal) {
-        EXPECT_NE(run.output.find(nesting.refusal), std::string::npos) << output;
+        EXPECT_NE(run.err.find(nesting.refusal), std::string::npos) << output;
     }
 }
 
