@@ -1,7 +1,8 @@
 // Durations at the edges run from a main script in the client: endless actions in a
 // sequence hold their start and what follows never runs, a repeat of 2^31 zero-length rounds
 // ends in the step after its start, an endless transition swaps the scenes at once (it would
-// hold the input for good), and the client keeps drawing through it all.
+// hold the input for good), eases given a rate or period without a curve end where they go,
+// and the client keeps drawing through it all.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -44,6 +45,20 @@ sprite:runAction(CCSequence:createWithTwoActions(
 local repeated = CCNode:create()
 layer:addChild(repeated)
 repeated:runAction(CCSequence:createWithTwoActions(CCRepeat:create(CCDelayTime:create(0), 2^31), follow()))
+-- Eases whose rate or period gives no curve run as their default ease and end where they go.
+local eased = {}
+for _, make in ipairs({
+  function(move) return CCEaseIn:create(move, 0/0) end,
+  function(move) return CCEaseOut:create(move, -1) end,
+  function(move) return CCEaseInOut:create(move, -1/0) end,
+  function(move) return CCEaseElasticOut:create(move, 0) end,
+  function(move) local e = CCEaseElasticIn:create(move) e:setPeriod(1/0) return e end,
+}) do
+  local node = CCNode:create()
+  layer:addChild(node)
+  node:runAction(make(CCMoveBy:create(0.05, ccp(100, 50))))
+  eased[#eased + 1] = node
+end
 
 local count = 0
 CCDirector:sharedDirector():getScheduler():scheduleScriptFunc(function()
@@ -55,6 +70,9 @@ CCDirector:sharedDirector():getScheduler():scheduleScriptFunc(function()
         and sprite:isFrameDisplayed(first)
         and mover:numberOfRunningActions() + square:numberOfRunningActions() + sprite:numberOfRunningActions() == 3,
         followed, mover:getPositionX(), square:getOpacity())
+    for i, node in ipairs(eased) do
+      check("eased " .. i, node:getPositionX() == 100 and node:getPositionY() == 50, node:getPositionX(), node:getPositionY())
+    end
     -- A transition holds the input while it runs: an endless one swaps the scenes at once.
     local next = CCScene:create()
     next:addChild(CCLayerColor:create(ccc4(0, 255, 0, 255)))
@@ -75,7 +93,7 @@ TEST(DurationEdgesClient, EndlessActionsHoldAndZeroLengthRoundsEndWhileTheClient
     const testsupport::ClientRun run = testsupport::runClient(
         CLIENT_PATH, "", "--headless --frames 20 --resources " + bundle + " --screenshot " + shot);
     ASSERT_EQ(run.exitCode, 0) << run.output;
-    for (const char* name : {"zero-length rounds", "endless", "endless transition"})
+    for (const char* name : {"zero-length rounds", "endless", "eased 1", "eased 5", "endless transition"})
         EXPECT_NE(run.output.find(std::string("ok ") + name), std::string::npos) << name << "\n" << run.output;
     EXPECT_EQ(run.output.find("bad "), std::string::npos) << run.output;
 
