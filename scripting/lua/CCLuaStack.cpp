@@ -14,6 +14,7 @@
 #include "engine/base/ccRetainedRef.h"
 #include "engine/platform/ios/CCFileUtils.h"
 #include "scripting/lua/LuaBindingSupport.h"
+#include "scripting/lua/LuaCallNesting.h"
 #include "scripting/lua/LuaEngineRegistration.h"
 #include "scripting/lua/LuaMemoryBudget.h"
 #include "scripting/lua/LuaObjcBridge.h"
@@ -132,6 +133,7 @@ bool CCLuaStack::init()
 {
     m_state = luaL_newstate();
     luaL_openlibs(m_state);
+    guardNestingLibraryCalls(m_state);
     restrictLoadersToText(m_state);
     registerEngineLuaModule(m_state);
     toluafix_open_maps(m_state);
@@ -378,6 +380,11 @@ int CCLuaStack::protectedCall(int argCount, int resultCount, int handlerIndex)
         lua_pop(m_state, argCount + 1);
         lua_pushnil(m_state);
         return LUA_ERRERR;
+    }
+    LuaCallNesting level;
+    if (level.tooDeep()) {
+        lua_pushcfunction(m_state, LuaCallNesting::raiseTooDeep);
+        lua_replace(m_state, -(argCount + 2));
     }
     ++m_callDepth;
     const int status = lua_pcall(m_state, argCount, resultCount, handlerIndex);

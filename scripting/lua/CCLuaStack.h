@@ -168,7 +168,8 @@ class CCLuaStack : public CCObject
     // hands the error to the scripts' "__G__TRACKBACK__" when that is a function, otherwise to
     // the error log, and notes a stack overflow.
     void insertErrorHandler(int functionIndex);
-    // lua_pcall of the function below its `argCount` arguments, counted in the call depth. After
+    // lua_pcall of the function below its `argCount` arguments, counted in the call depth; one
+    // nested past the thread's bound (LuaCallNesting) fails with "stack overflow". After
     // a stack overflow (the Lua stack or the C stack below it is spent) every call until the
     // outermost one returns fails at once, as if it had failed with a nil error value: scripts
     // that reach each other through the engine would otherwise start a new descent from every

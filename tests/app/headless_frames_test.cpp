@@ -43,8 +43,10 @@ TEST(HeadlessFrames, MemoryStaysFlatWhileSpritesMove)
               0);
     std::ofstream(bundle + "/lua/main.lua") << kMovingSprites;
     auto peakAfter = [&](int frames) {
+        // Under AddressSanitizer freed blocks wait in a quarantine of up to 256 MB, which
+        // would pass for growth; the frames' own memory is what is measured.
         const testsupport::ClientRun run = testsupport::runClient(
-            CLIENT_PATH, "",
+            CLIENT_PATH, "ASAN_OPTIONS=\"$ASAN_OPTIONS:quarantine_size_mb=0:thread_local_quarantine_size_kb=0\"",
             "--headless --device iphone3gs --frames " + std::to_string(frames) + " --resources '" + bundle + "'");
         EXPECT_EQ(run.exitCode, 0) << run.output;
         return run.peakResidentBytes;

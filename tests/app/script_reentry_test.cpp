@@ -1,7 +1,9 @@
 // Scripts that reach back into themselves through the engine, run from a main script in the
-// client: a table whose count handler reloads the table, and an observer that posts its own
-// notification twice until Lua's stack overflows. Both used to nest without end and hang the
-// client; each now ends at once, reported once, and the client keeps drawing. Call counters,
+// client: a table whose count handler reloads the table, an observer that posts its own
+// notification twice until Lua's stack overflows, and library functions that call scripts
+// back (string.gsub, coroutines) nested until the C stack would run out. The first two used
+// to nest without end and hang the client, the last to crash it; each now ends at once,
+// reported once, and the client keeps drawing. Call counters,
 // not clocks, show that the calls are bounded.
 #include <gtest/gtest.h>
 
@@ -43,6 +45,21 @@ layer:addChild(tv)
 tv:reloadData()
 check("reload", asked == 1 and tv:getContainer():getChildrenCount() == 6, asked, tv:getContainer():getChildrenCount())
 
+-- Library functions that call back into scripts nest through the C stack, which Lua's stack
+-- bound does not see: each chain ends in a "stack overflow" error the script can catch.
+local levels = 0
+local nesting = {
+  gsub = function(again) string.gsub("a", "a", again) end,
+  wrap = function(again) coroutine.wrap(again)() end,
+  resume = function(again) local ok, e = coroutine.resume(coroutine.create(again)) if not ok then error(e, 0) end end,
+}
+for name, nest in pairs(nesting) do
+  levels = 0
+  local function again() levels = levels + 1 nest(again) end
+  local ok, e = pcall(again)
+  check(name, not ok and tostring(e):find("stack overflow") and levels > 100 and levels < 1000, levels, tostring(e))
+end
+
 local reports = 0
 function __G__TRACKBACK__() reports = reports + 1 end
 local center = CCNotificationCenter:sharedNotificationCenter()
@@ -81,7 +98,7 @@ TEST(ScriptReentry, ReloadsFromOwnHandlersAndOverflowsEndAndTheClientKeepsDrawin
     const testsupport::ClientRun run = testsupport::runClient(
         CLIENT_PATH, "", "--headless --frames 6 --resources " + bundle + " --screenshot " + shot);
     ASSERT_EQ(run.exitCode, 0) << run.output.substr(0, 4000);
-    for (const char* name : {"reload", "overflow", "drawing"})
+    for (const char* name : {"reload", "gsub", "wrap", "resume", "overflow", "drawing"})
         EXPECT_NE(run.output.find(std::string("ok ") + name), std::string::npos) << name << "\n"
                                                                                  << run.output.substr(0, 4000);
     EXPECT_EQ(run.output.find("bad "), std::string::npos) << run.output.substr(0, 4000);
