@@ -24,6 +24,8 @@ bool CCActionEase::initWithAction(CCActionInterval* action)
         CCLogError("Ease: no action to ease");
         return false;
     }
+    if (!nestAround("Ease", action))
+        return false;
     initDuration(action->getDuration());
     action->retain();
     if (m_pInner)
@@ -85,7 +87,17 @@ bool CCEaseRateAction::initWithAction(CCActionInterval* action, float rate)
 {
     if (!CCActionEase::initWithAction(action))
         return false;
-    m_fRate = rate;
+    setRate(rate);
+    return true;
+}
+
+void CCEaseRateAction::setRate(float rate)
+{
+    m_fRate = ccSaneCurveParameter(rate, rateGivesCurve(rate), kDefaultRate, "Ease: rate");
+}
+
+bool CCEaseRateAction::rateGivesCurve(float) const
+{
     return true;
 }
 
@@ -115,6 +127,10 @@ CCActionInterval* CCEaseIn::reverse()
 {
     return create(m_pInner->reverse(), 1 / m_fRate);
 }
+bool CCEaseIn::rateGivesCurve(float rate) const
+{
+    return ccPowerCurveIsFinite(rate);
+}
 
 CCEaseOut* CCEaseOut::create(CCActionInterval* action, float rate)
 {
@@ -131,6 +147,10 @@ void CCEaseOut::update(float t)
 CCActionInterval* CCEaseOut::reverse()
 {
     return create(m_pInner->reverse(), 1 / m_fRate);
+}
+bool CCEaseOut::rateGivesCurve(float rate) const
+{
+    return ccPowerCurveIsFinite(1 / rate);
 }
 
 CCEaseInOut* CCEaseInOut::create(CCActionInterval* action, float rate)
@@ -151,6 +171,11 @@ void CCEaseInOut::update(float t)
 CCActionInterval* CCEaseInOut::reverse()
 {
     return create(m_pInner->reverse(), m_fRate);
+}
+
+bool CCEaseInOut::rateGivesCurve(float rate) const
+{
+    return ccPowerCurveIsFinite(rate);
 }
 
 } // namespace engine

@@ -35,14 +35,23 @@ class CCActionEase : public CCActionInterval
 class CCEaseRateAction : public CCActionEase
 {
   public:
+    // The straight curve's rate, which a rate without a curve is read as.
+    static constexpr float kDefaultRate = 1.0f;
+
     static CCEaseRateAction* create(CCActionInterval* action, float rate);
     bool initWithAction(CCActionInterval* action, float rate);
     float getRate() const { return m_fRate; }
-    void setRate(float rate) { m_fRate = rate; }
+    // A rate that gives this ease's curve no number is read as kDefaultRate
+    // (ccSaneCurveParameter); the initialiser stores its rate through here too.
+    void setRate(float rate);
     CCObject* copyInto(CCCopyZone* zone) override;
     CCActionInterval* reverse() override;
 
   protected:
+    // Whether the curve has a number all along 0..1 with this rate. This ease's own curve
+    // does not use the rate.
+    virtual bool rateGivesCurve(float rate) const;
+
     float m_fRate = 0.0f;
 };
 
@@ -54,6 +63,9 @@ class CCEaseIn : public CCEaseRateAction
     CCObject* copyInto(CCCopyZone* zone) override;
     void update(float time) override;
     CCActionInterval* reverse() override;
+
+  protected:
+    bool rateGivesCurve(float rate) const override;
 };
 
 // powf(t, 1 / rate)
@@ -64,6 +76,9 @@ class CCEaseOut : public CCEaseRateAction
     CCObject* copyInto(CCCopyZone* zone) override;
     void update(float time) override;
     CCActionInterval* reverse() override;
+
+  protected:
+    bool rateGivesCurve(float rate) const override;
 };
 
 // Half the rate curve up to the middle, its mirror image after.
@@ -74,6 +89,9 @@ class CCEaseInOut : public CCEaseRateAction
     CCObject* copyInto(CCCopyZone* zone) override;
     void update(float time) override;
     CCActionInterval* reverse() override;
+
+  protected:
+    bool rateGivesCurve(float rate) const override;
 };
 
 // Makes and initialises an ease; autoreleased, or null when the initialiser refuses.

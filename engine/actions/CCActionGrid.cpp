@@ -168,12 +168,17 @@ CCAmplitudeAction::~CCAmplitudeAction()
 bool CCAmplitudeAction::initWithAction(CCAction* action, float duration)
 {
     auto* other = dynamic_cast<CCActionInterval*>(action);
-    if (!other || !initDuration(duration))
+    if (!other || !initDuration(duration) || !nestAround("Amplitude", other))
         return false;
-    m_fRate = 1.0f;
+    m_fRate = kDefaultRate;
     other->retain();
     m_pOther = other;
     return true;
+}
+
+void CCAmplitudeAction::setRate(float rate)
+{
+    m_fRate = ccSaneCurveParameter(rate, ccPowerCurveIsFinite(rate), kDefaultRate, "Amplitude: rate");
 }
 
 void CCAmplitudeAction::startWithTarget(CCNode* target)

@@ -104,17 +104,22 @@ template <class Base> class CCAmplitudeEffect : public Base
 class CCAmplitudeAction : public CCActionInterval
 {
   public:
+    // The rate after init, which a rate without a curve is read as.
+    static constexpr float kDefaultRate = 1.0f;
+
     ~CCAmplitudeAction() override;
     bool initWithAction(CCAction* action, float duration);
     void startWithTarget(CCNode* target) override;
     float getRate() const { return m_fRate; }
-    void setRate(float rate) { m_fRate = rate; }
+    // Each wrapper raises a progress that reaches 0 to this power: a rate below 0 or NaN is read
+    // as kDefaultRate (ccSaneCurveParameter).
+    void setRate(float rate);
 
   protected:
     // Hands the wrapped effect its amplitude rate, then steps it.
     void drive(float rate, float time);
 
-    float m_fRate = 1.0f;
+    float m_fRate = kDefaultRate;
     CCActionInterval* m_pOther = nullptr;
 };
 

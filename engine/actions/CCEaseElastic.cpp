@@ -7,6 +7,15 @@ namespace engine {
 
 namespace {
 constexpr float kTwoPi = 3.1415927f * 2;
+
+// Whether the curves' phase (u - p / 4) x 2 pi / p stays finite for every u in -1..1 (its sine
+// has no number otherwise): not for a period of 0, NaN or an endless one, nor for one so small
+// or so large that the phase overflows where it is largest, at u = -1 or 1.
+bool phaseIsFinite(float period)
+{
+    const float reach = (1 + std::fabs(period) / 4) * kTwoPi;
+    return std::isfinite(reach) && std::isfinite(reach / period);
+}
 } // namespace
 
 CCEaseElastic* CCEaseElastic::create(CCActionInterval* action, float period)
@@ -18,7 +27,17 @@ bool CCEaseElastic::initWithAction(CCActionInterval* action, float period)
 {
     if (!CCActionEase::initWithAction(action))
         return false;
-    m_fPeriod = period;
+    setPeriod(period);
+    return true;
+}
+
+void CCEaseElastic::setPeriod(float period)
+{
+    m_fPeriod = ccSaneCurveParameter(period, periodGivesCurve(period), kDefaultPeriod, "Ease: period");
+}
+
+bool CCEaseElastic::periodGivesCurve(float) const
+{
     return true;
 }
 
@@ -57,6 +76,11 @@ CCActionInterval* CCEaseElasticIn::reverse()
     return CCEaseElasticOut::create(m_pInner->reverse(), m_fPeriod);
 }
 
+bool CCEaseElasticIn::periodGivesCurve(float period) const
+{
+    return phaseIsFinite(period);
+}
+
 CCEaseElasticOut* CCEaseElasticOut::create(CCActionInterval* action, float period)
 {
     return ccCreateEase<CCEaseElasticOut>(action, period);
@@ -79,6 +103,11 @@ void CCEaseElasticOut::update(float t)
 CCActionInterval* CCEaseElasticOut::reverse()
 {
     return CCEaseElasticIn::create(m_pInner->reverse(), m_fPeriod);
+}
+
+bool CCEaseElasticOut::periodGivesCurve(float period) const
+{
+    return phaseIsFinite(period);
 }
 
 CCEaseElasticInOut* CCEaseElasticInOut::create(CCActionInterval* action, float period)
@@ -110,6 +139,11 @@ void CCEaseElasticInOut::update(float t)
 CCActionInterval* CCEaseElasticInOut::reverse()
 {
     return create(m_pInner->reverse(), m_fPeriod);
+}
+
+bool CCEaseElasticInOut::periodGivesCurve(float period) const
+{
+    return period == 0 || phaseIsFinite(period);
 }
 
 } // namespace engine

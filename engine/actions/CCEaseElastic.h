@@ -8,15 +8,24 @@ namespace engine {
 class CCEaseElastic : public CCActionEase
 {
   public:
+    // The period scripts get when they give none, which a period without a curve is read as.
+    static constexpr float kDefaultPeriod = 0.3f;
+
     static CCEaseElastic* create(CCActionInterval* action, float period);
     bool initWithAction(CCActionInterval* action, float period);
     float getPeriod() const { return m_fPeriod; }
-    void setPeriod(float period) { m_fPeriod = period; }
+    // A period that gives this ease's curve no number is read as kDefaultPeriod
+    // (ccSaneCurveParameter); the initialiser stores its period through here too.
+    void setPeriod(float period);
     CCObject* copyInto(CCCopyZone* zone) override;
     // None: null.
     CCActionInterval* reverse() override;
 
   protected:
+    // Whether the curve has a number all along 0..1 with this period. This ease's own curve
+    // does not use the period.
+    virtual bool periodGivesCurve(float period) const;
+
     float m_fPeriod = 0.0f;
 };
 
@@ -27,6 +36,9 @@ class CCEaseElasticIn : public CCEaseElastic
     CCObject* copyInto(CCCopyZone* zone) override;
     void update(float time) override;
     CCActionInterval* reverse() override;
+
+  protected:
+    bool periodGivesCurve(float period) const override;
 };
 
 class CCEaseElasticOut : public CCEaseElastic
@@ -36,6 +48,9 @@ class CCEaseElasticOut : public CCEaseElastic
     CCObject* copyInto(CCCopyZone* zone) override;
     void update(float time) override;
     CCActionInterval* reverse() override;
+
+  protected:
+    bool periodGivesCurve(float period) const override;
 };
 
 class CCEaseElasticInOut : public CCEaseElastic
@@ -46,6 +61,10 @@ class CCEaseElasticInOut : public CCEaseElastic
     // A period of 0 is replaced for good by 0.3 x 1.5 at the first update inside (0, 1).
     void update(float time) override;
     CCActionInterval* reverse() override;
+
+  protected:
+    // 0 too, which the first update replaces.
+    bool periodGivesCurve(float period) const override;
 };
 
 } // namespace engine

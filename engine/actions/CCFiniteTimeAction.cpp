@@ -1,5 +1,10 @@
-// CCFiniteTimeAction: duration, the step by elapsed time and the default (absent) reverse.
+// CCFiniteTimeAction: duration, the step by elapsed time, the default (absent) reverse and
+// the nesting bound of composites.
 #include "engine/actions/CCFiniteTimeAction.h"
+
+#include <algorithm>
+
+#include "engine/base/CCLog.h"
 
 namespace engine {
 
@@ -27,6 +32,17 @@ bool CCFiniteTimeAction::updateEndlessAt(float t)
 CCFiniteTimeAction* CCFiniteTimeAction::reverse()
 {
     return nullptr;
+}
+
+bool CCFiniteTimeAction::nestAround(const char* what, const CCFiniteTimeAction* inner, const CCFiniteTimeAction* other)
+{
+    const unsigned int nesting = 1 + std::max(inner ? inner->m_uNesting : 0u, other ? other->m_uNesting : 0u);
+    if (nesting > kCCMaxActionNesting) {
+        CCLogError("%s: refused: the actions would nest more than %u deep", what, kCCMaxActionNesting);
+        return false;
+    }
+    m_uNesting = nesting;
+    return true;
 }
 
 } // namespace engine

@@ -1,6 +1,7 @@
 // CCFiniteTimeAction: the base of every action with a duration (interval and instant
-// actions). It adds the duration, the reverse operation and the step by elapsed time that
-// composites use while they are endless. The rule for durations at the edges lives here.
+// actions). It adds the duration, the reverse operation, the step by elapsed time that
+// composites use while they are endless, and how deep actions nest. The rule for durations at
+// the edges and the nesting bound live here.
 #pragma once
 
 #include <cfloat>
@@ -43,6 +44,12 @@ inline float ccProgress(float elapsed, float duration)
     return 1.0f;
 }
 
+// The most actions one action may hold inside each other, itself included. Starting, stepping,
+// stopping, copying and reversing recurse once a level, so a composite that would nest deeper
+// is refused where it would be made (a script's million-deep sequence overflowed the stack).
+// Real actions nest a few levels; a sequence made from a list of n actions nests n deep.
+constexpr unsigned int kCCMaxActionNesting = 1024;
+
 class CCFiniteTimeAction : public CCAction
 {
   public:
@@ -62,7 +69,14 @@ class CCFiniteTimeAction : public CCAction
     // A new autoreleased action playing this one backwards, or null when there is none.
     virtual CCFiniteTimeAction* reverse();
 
+    // How many actions deep this one is: 1 when it holds no other.
+    unsigned int getNesting() const { return m_uNesting; }
+
   protected:
+    // For a composite's initialiser: takes the nesting of holding `inner` and `other` (either
+    // may be null); false, with a log line naming `what`, past kCCMaxActionNesting.
+    bool nestAround(const char* what, const CCFiniteTimeAction* inner, const CCFiniteTimeAction* other = nullptr);
+
     // The step of an endless action: a plain one stays at its start; composites play their
     // parts by time.
     virtual void updateEndless(float elapsed);
@@ -71,6 +85,7 @@ class CCFiniteTimeAction : public CCAction
     bool updateEndlessAt(float t);
 
     float m_fDuration = 0.0f;
+    unsigned int m_uNesting = 1;
 };
 
 } // namespace engine

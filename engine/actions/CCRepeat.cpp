@@ -70,6 +70,8 @@ bool CCRepeat::initWithAction(CCFiniteTimeAction* action, unsigned int times)
         CCLogError("Repeat: an instant action must be repeated at least once");
         return false;
     }
+    if (!nestAround("Repeat", action))
+        return false;
     // Zero-length rounds add up to nothing, so all of them pass in the step that ends the first.
     initDuration(ccSaneDuration(action->getDuration()) * static_cast<float>(times));
     action->retain();
@@ -209,6 +211,8 @@ bool CCRepeatForever::initWithAction(CCActionInterval* action)
         CCLogError("RepeatForever: no action to repeat");
         return false;
     }
+    if (!nestAround("RepeatForever", action))
+        return false;
     action->retain();
     if (m_pInnerAction)
         m_pInnerAction->release();

@@ -30,6 +30,8 @@ bool CCReverseTime::initWithAction(CCFiniteTimeAction* action)
         CCLogError("ReverseTime: no action to reverse");
         return false;
     }
+    if (!nestAround("ReverseTime", action))
+        return false;
     initDuration(action->getDuration());
     action->retain();
     if (m_pOther)

@@ -50,6 +50,8 @@ bool CCSequence::initWithTwoActions(CCFiniteTimeAction* first, CCFiniteTimeActio
         CCLogError("Sequence: needs two actions");
         return false;
     }
+    if (!nestAround("Sequence", first, second))
+        return false;
     initDuration(ccSaneDuration(first->getDuration()) + ccSaneDuration(second->getDuration()));
     first->retain();
     second->retain();

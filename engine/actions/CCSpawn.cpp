@@ -62,6 +62,9 @@ bool CCSpawn::initWithTwoActions(CCFiniteTimeAction* one, CCFiniteTimeAction* tw
     } else if (d1 < d2) {
         one = CCSequence::createWithTwoActions(one, CCDelayTime::create(d2 - d1));
     }
+    // The lengthening sequence nests one level more (and is refused at the bound).
+    if (!one || !two || !nestAround("Spawn", one, two))
+        return false;
     one->retain();
     two->retain();
     if (m_pOne)

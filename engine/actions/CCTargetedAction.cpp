@@ -31,6 +31,8 @@ bool CCTargetedAction::initWithTarget(CCNode* target, CCFiniteTimeAction* action
         CCLogError("TargetedAction: no action to run");
         return false;
     }
+    if (!nestAround("TargetedAction", action))
+        return false;
     initDuration(action->getDuration());
     setForcedTarget(target);
     action->retain();

@@ -53,7 +53,7 @@ CCArray* CCArray::createWithCapacity(unsigned int capacity)
     return array;
 }
 
-// A deep copy; null when `other` is null or holds itself.
+// A deep copy; null when `other` is null, holds itself or nests too deep (CCContainerCopy.h).
 CCArray* CCArray::createWithArray(CCArray* other)
 {
     return ccAutoreleasedCopy(other);
@@ -270,7 +270,7 @@ void CCArray::reduceMemoryFootprint()
 CCObject* CCArray::copyInto(CCCopyZone*)
 {
     CCContainerCopy scope(this);
-    if (scope.cyclic())
+    if (scope.failed())
         return nullptr;
     CCArray* array = new CCArray();
     array->initWithReservedCapacity(data->count);
@@ -279,7 +279,7 @@ CCObject* CCArray::copyInto(CCCopyZone*)
     {
         // An element that cannot be copied is shared instead of dropped.
         CCObject* copied = object->copy();
-        if (scope.cyclic()) {
+        if (scope.failed()) {
             if (copied)
                 copied->release();
             array->release();

@@ -36,8 +36,6 @@ void CCAutoreleasePool::removeObject(CCObject* object)
 void CCAutoreleasePool::clear()
 {
     ccObjectList* list = m_pManagedObjectArray->data;
-    if (list->count == 0)
-        return;
     for (unsigned int i = list->count; i-- > 0;) {
         CCObject* object = list->slots[i];
         if (!object)
@@ -45,6 +43,9 @@ void CCAutoreleasePool::clear()
         --object->m_uAutoReleaseCount;
     }
     m_pManagedObjectArray->removeAllObjects();
+    // Also inside another destruction (the director's, the pool stack's), what the pool let go
+    // is gone when it returns, as its owners expect before they pop or purge the pools.
+    ccFinishPendingDestructions();
 }
 
 unsigned int CCAutoreleasePool::count() const

@@ -1,4 +1,4 @@
-// Cycle detection of container deep copies (see CCContainerCopy.h).
+// Cycle and depth checks of container deep copies (see CCContainerCopy.h).
 #include "engine/base/CCContainerCopy.h"
 
 #include <algorithm>
@@ -9,30 +9,39 @@
 namespace engine {
 
 namespace {
+enum class Failure { kNone, kCycle, kTooDeep };
+
 // The containers being copied on this thread, outermost first.
 thread_local std::vector<const CCObject*> t_copying;
-thread_local bool t_cyclic = false;
-}  // namespace
+thread_local Failure t_failure = Failure::kNone;
+} // namespace
 
 CCContainerCopy::CCContainerCopy(const CCObject* container)
 {
-    if (std::find(t_copying.begin(), t_copying.end(), container) != t_copying.end())
-        t_cyclic = true;
+    if (t_failure == Failure::kNone) {
+        if (t_copying.size() >= kCCMaxCopyNesting)
+            t_failure = Failure::kTooDeep;
+        else if (std::find(t_copying.begin(), t_copying.end(), container) != t_copying.end())
+            t_failure = Failure::kCycle;
+    }
     t_copying.push_back(container);
 }
 
 CCContainerCopy::~CCContainerCopy()
 {
     t_copying.pop_back();
-    if (t_copying.empty() && t_cyclic) {
-        t_cyclic = false;
+    if (!t_copying.empty() || t_failure == Failure::kNone)
+        return;
+    if (t_failure == Failure::kCycle)
         CCLogError("copy: the container holds itself and has no deep copy");
-    }
+    else
+        CCLogError("copy: the containers nest more than %u deep and have no deep copy", kCCMaxCopyNesting);
+    t_failure = Failure::kNone;
 }
 
-bool CCContainerCopy::cyclic() const
+bool CCContainerCopy::failed() const
 {
-    return t_cyclic;
+    return t_failure != Failure::kNone;
 }
 
-}  // namespace engine
+} // namespace engine

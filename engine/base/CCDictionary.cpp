@@ -41,7 +41,7 @@ CCDictionary* CCDictionary::create()
     return dict;
 }
 
-// A deep copy; null when `other` is null or holds itself.
+// A deep copy; null when `other` is null, holds itself or nests too deep (CCContainerCopy.h).
 CCDictionary* CCDictionary::createWithDictionary(CCDictionary* other)
 {
     return ccAutoreleasedCopy(other);
@@ -249,14 +249,14 @@ CCArray* CCDictionary::allKeysForObject(CCObject* object) const
 CCObject* CCDictionary::copyInto(CCCopyZone*)
 {
     CCContainerCopy scope(this);
-    if (scope.cyclic())
+    if (scope.failed())
         return nullptr;
     CCDictionary* dict = new CCDictionary();
     CCDICT_FOREACH(this, entry)
     {
         // A value that cannot be copied is shared instead of dropped.
         CCObject* copied = entry->m_pObject->copy();
-        if (scope.cyclic()) {
+        if (scope.failed()) {
             if (copied)
                 copied->release();
             dict->release();

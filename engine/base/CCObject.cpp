@@ -1,6 +1,9 @@
 // CCObject: reference counting, unique ids and the script engine's notice of destruction.
 #include "engine/base/CCObject.h"
 
+#include <cstdlib>
+#include <utility>
+
 #include "engine/base/CCAutoreleasePool.h"
 #include "engine/base/CCDataVisitor.h"
 #include "engine/runtime/CCScriptSupport.h"
@@ -10,6 +13,94 @@ namespace engine {
 namespace {
 // Pre-incremented per construction: the first object gets 1; ids are never reused.
 unsigned int s_uObjectCount = 0;
+
+// The objects whose last reference went while this thread was destroying another one. A
+// destructor releases what its object holds, and each of those would run its own destructor
+// inside it: a chain of containers a script made a million deep overflowed the stack. So only
+// the outermost release destroys; the others queue here, and it destroys them one after
+// another until none is left. The order stays the one destructors inside destructors gave:
+// what an object let go, first released first, each followed by what it let go in turn; only
+// now after the destructor that let it go has returned.
+//
+// The queue holds one reference on each object it lists. Code that runs while an object waits
+// (a destructor, a script handler a destructor calls) may still reach it through a pointer
+// that its destructor would have cleared, and take it back with a retain: the object then
+// stays, owned by whoever took it, and a later release queues it afresh instead of twice.
+//
+// Plain data, zero-initialised per thread and never destroyed: reaching it costs no
+// initialisation check, and it outlives the static objects whose destructors release. The
+// first slots are inline, so destroying what holds a few objects allocates nothing; a longer
+// queue spills to the heap until it is drained. The loops are out of line, so that release
+// itself stays a handful of instructions.
+struct PendingDestructions
+{
+    static constexpr size_t kInline = 32;
+
+    CCObject* inlineSlots[kInline];
+    CCObject** spill;
+    size_t spillCapacity;
+    size_t count;
+    // The first slot of what the destruction under way has let go.
+    size_t frameStart;
+    bool draining;
+
+    CCObject*& at(size_t index) { return index < kInline ? inlineSlots[index] : spill[index - kInline]; }
+
+    void push(CCObject* object)
+    {
+        if (count < kInline)
+            inlineSlots[count++] = object;
+        else
+            pushSpilled(object);
+    }
+
+    __attribute__((noinline)) void pushSpilled(CCObject* object)
+    {
+        const size_t index = count - kInline;
+        if (index == spillCapacity) {
+            spillCapacity = spillCapacity ? spillCapacity * 2 : kInline * 4;
+            auto* grown = static_cast<CCObject**>(std::realloc(spill, spillCapacity * sizeof(CCObject*)));
+            if (!grown)
+                std::abort();
+            spill = grown;
+        }
+        spill[index] = object;
+        ++count;
+    }
+
+    // The slots are taken from the top: this puts the first one let go there.
+    void reverse(size_t from, size_t to)
+    {
+        while (from + 1 < to)
+            std::swap(at(from++), at(--to));
+    }
+
+    // Destroys the objects queued from `base` up, and what their destructions let go.
+    __attribute__((noinline)) void destroyFrom(size_t base)
+    {
+        const size_t outer = frameStart;
+        reverse(base, count);
+        while (count > base) {
+            CCObject* object = at(--count);
+            frameStart = count;
+            if (object->isSingleReference())
+                delete object;
+            else
+                object->release(); // taken back: only the queue's reference goes
+            reverse(frameStart, count);
+        }
+        frameStart = outer;
+    }
+
+    void freeSpill()
+    {
+        std::free(spill);
+        spill = nullptr;
+        spillCapacity = 0;
+    }
+};
+
+thread_local PendingDestructions t_pending;
 } // namespace
 
 CCObject* CCCopying::copyInto(CCCopyZone*)
@@ -57,10 +148,34 @@ void CCObject::retain()
 
 void CCObject::release()
 {
-    if (m_uReference == 0)
+    if (m_uReference == 0 || --m_uReference != 0)
         return;
-    if (--m_uReference == 0)
-        delete this;
+    PendingDestructions& pending = t_pending;
+    if (pending.draining) {
+        m_uReference = 1; // the queue's
+        pending.push(this);
+    } else {
+        destroyReleased();
+    }
+}
+
+void CCObject::destroyReleased()
+{
+    PendingDestructions& pending = t_pending;
+    pending.draining = true;
+    delete this;
+    if (pending.count > 0)
+        pending.destroyFrom(0);
+    if (pending.spill)
+        pending.freeSpill();
+    pending.draining = false;
+}
+
+void ccFinishPendingDestructions()
+{
+    PendingDestructions& pending = t_pending;
+    if (pending.count > pending.frameStart)
+        pending.destroyFrom(pending.frameStart);
 }
 
 CCObject* CCObject::autorelease()

@@ -48,7 +48,10 @@ class CCObject : public CCCopying
     virtual void update(float dt);
 
     void retain();
-    // Deletes the object when the last reference goes; does nothing at a count of 0.
+    // Deletes the object when the last reference goes; does nothing at a count of 0. When the
+    // last reference goes inside another object's destructor on this thread, the object is
+    // destroyed right after that destructor instead of inside it, in the same order (see
+    // CCObject.cpp), still before the outermost release returns.
     void release();
     CCObject* autorelease();
     // copyInto with no zone: a new object owned by the caller, or null.
@@ -68,7 +71,17 @@ class CCObject : public CCCopying
     unsigned int m_uAutoReleaseCount;
 
     friend class CCAutoreleasePool;
+
+  private:
+    // Destroys the object whose last reference just went outside any destruction, then what
+    // its destruction queued (see release).
+    void destroyReleased();
 };
+
+// Destroys now what the destruction under way on this thread has let go so far (release
+// queues it until that destructor returns), for a destructor that must see what it let go
+// destroyed before it goes on. Nothing outside a destruction.
+void ccFinishPendingDestructions();
 
 // The engine's version text, "2.2.1".
 const char* ccEngineVersion();

@@ -190,6 +190,8 @@ CCDirector::~CCDirector()
     }
     delete m_pAccelerometer;
 
+    // The pop also destroys what the releases above queued (see CCAutoreleasePool::clear),
+    // while this director is still the shared one and before the pools go.
     CCAutoreleasePoolStack::sharedPoolStack()->pop();
     CCAutoreleasePoolStack::purgePoolStack();
 

@@ -511,6 +511,23 @@ void CCNode::unlinkNode(CCNode* node)
     node->release();
 }
 
+unsigned int CCNode::waysUp(const CCNode* node)
+{
+    return (node->m_pParent ? 1u : 0u) + static_cast<unsigned int>(node->m_linkers.size());
+}
+
+unsigned int CCNode::waysDown(const CCNode* node)
+{
+    return (node->m_pChildren ? node->m_pChildren->data->count : 0u) + static_cast<unsigned int>(node->m_links.size());
+}
+
+const CCNode* CCNode::wayDown(const CCNode* node, unsigned int index)
+{
+    const unsigned int children = node->m_pChildren ? node->m_pChildren->data->count : 0u;
+    return index < children ? static_cast<const CCNode*>(node->m_pChildren->data->slots[index])
+                            : node->m_links.data()[index - children];
+}
+
 // Every walk over the scene graph (life cycle, drawing, colour, destruction) recurses once a
 // level, through child edges and links alike, and a link lets a node lie below several
 // others. `node` fits below this node when the longest chain from a top down to this node
@@ -519,7 +536,6 @@ void CCNode::unlinkNode(CCNode* node)
 // entering what it walks; a node several ways lead to is walked once.
 CCNode::Placement CCNode::placementOf(const CCNode* node) const
 {
-    const auto waysUp = [](const CCNode* n) { return (n->m_pParent ? 1u : 0u) + n->m_linkers.size(); };
     // Up from this node: a plain chain first, the general walk from the first node with
     // several ways up.
     unsigned int above = 0;
@@ -536,9 +552,7 @@ CCNode::Placement CCNode::placementOf(const CCNode* node) const
                 out.push_back(n->m_pParent);
             out.insert(out.end(), n->m_linkers.begin(), n->m_linkers.end());
         };
-        const auto severalWaysDown = [](const CCNode* n) {
-            return (n->m_pChildren ? n->m_pChildren->count() : 0) + n->m_links.size() > 1;
-        };
+        const auto severalWaysDown = [](const CCNode* n) { return waysDown(n) > 1; };
         const ccLongestPathResult rest = ccLongestPath(up, kCCMaxTreeDepth - 1 - above, node, upward, severalWaysDown);
         if (rest.reached)
             return Placement::kLoop;
@@ -548,15 +562,56 @@ CCNode::Placement CCNode::placementOf(const CCNode* node) const
     }
     // Down from `node`: the levels it may have below itself.
     const unsigned int room = kCCMaxTreeDepth - above - 1;
+    return levelsBelow(node, room) > room ? Placement::kTooDeep : Placement::kFits;
+}
+
+// A chain (one node a level with more below it, whatever leaves hang beside it: a chain built
+// from its bottom, transitions each holding the one before) is followed node by node, with
+// none of the general walk's lists to allocate and fill: building such a chain checks the
+// whole chain below at every level, and a script offering a chain at the bound over and over
+// has it walked for every refusal. The general walk takes over at the first fork.
+unsigned int CCNode::levelsBelow(const CCNode* node, unsigned int limit)
+{
     const auto downward = [](const CCNode* n, std::vector<const CCNode*>& out) {
-        for (unsigned int i = 0, count = n->m_pChildren ? n->m_pChildren->count() : 0; i < count; ++i)
-            out.push_back(static_cast<const CCNode*>(n->m_pChildren->objectAtIndex(i)));
-        out.insert(out.end(), n->m_links.begin(), n->m_links.end());
+        for (unsigned int i = 0, ways = waysDown(n); i < ways; ++i)
+            out.push_back(wayDown(n, i));
     };
-    const auto severalWaysUp = [&waysUp](const CCNode* n) { return waysUp(n) > 1; };
-    if (ccLongestPath(node, room, static_cast<const CCNode*>(nullptr), downward, severalWaysUp).edges > room)
-        return Placement::kTooDeep;
-    return Placement::kFits;
+    const auto severalWaysUp = [](const CCNode* n) { return waysUp(n) > 1; };
+    const CCNode* const noTarget = nullptr;
+    unsigned int levels = 0;
+    for (const CCNode* at = node; levels <= limit; ++levels) {
+        bool fork = false;
+        const CCNode* deeper = soleDeeperWayDown(at, &fork);
+        if (fork)
+            return levels + ccLongestPath(at, limit - levels, noTarget, downward, severalWaysUp).edges;
+        if (!deeper)
+            return waysDown(at) > 0 ? levels + 1 : levels;
+        at = deeper;
+    }
+    return levels;
+}
+
+// Runs at every level of every chain a check walks, so it reads the lists through their
+// fields: in a build without inlining each accessor call costs more than the read.
+const CCNode* CCNode::soleDeeperWayDown(const CCNode* node, bool* fork)
+{
+    const ccObjectList* children = node->m_pChildren ? node->m_pChildren->data : nullptr;
+    const unsigned int childCount = children ? children->count : 0u;
+    CCNode* const* links = node->m_links.data();
+    const unsigned int ways = childCount + static_cast<unsigned int>(node->m_links.size());
+    const CCNode* deeper = nullptr;
+    for (unsigned int i = 0; i < ways; ++i) {
+        const CCNode* below = i < childCount ? static_cast<const CCNode*>(children->slots[i]) : links[i - childCount];
+        const bool leaf = (!below->m_pChildren || below->m_pChildren->data->count == 0) && below->m_links.size() == 0;
+        if (leaf)
+            continue;
+        if (deeper) {
+            *fork = true;
+            return nullptr;
+        }
+        deeper = below;
+    }
+    return deeper;
 }
 
 void CCNode::addChild(CCNode* child, int z, int tag)

@@ -231,6 +231,16 @@ class CCNode : public CCObject
     // Whether `node` can lie one level below this node (see canAdoptChild, linkNode).
     enum class Placement { kFits, kLoop, kTooDeep };
     Placement placementOf(const CCNode* node) const;
+    // The edges of the graph the checks walk: a node's parent and linkers lie above it, its
+    // children and then its links below it.
+    static unsigned int waysUp(const CCNode* node);
+    static unsigned int waysDown(const CCNode* node);
+    static const CCNode* wayDown(const CCNode* node, unsigned int index);
+    // The most levels of nodes below `node`, or more than `limit` once there are more.
+    static unsigned int levelsBelow(const CCNode* node, unsigned int limit);
+    // The one node just below `node` that has nodes below it in turn: null when none has, or
+    // when several have, which sets `fork`.
+    static const CCNode* soleDeeperWayDown(const CCNode* node, bool* fork);
 
     float m_fRotationX = 0.f;
     float m_fRotationY = 0.f;

@@ -145,3 +145,33 @@ TEST_F(AutoreleasePool, DestructorThatAutoreleasesDuringAClearIsSafe)
     EXPECT_TRUE(innerDestroyed);
     EXPECT_EQ(0u, stack()->getCurrentPool()->count());
 }
+
+TEST_F(AutoreleasePool, AClearInsideADestructionDestroysWhatWasLetGoBeforeItReturns)
+{
+    // As the director's destructor does: it releases what it holds, then pops the pool, and
+    // counts on both being gone (objects released inside a destruction otherwise wait for it
+    // to end).
+    struct Owner : CCObject
+    {
+        Probe* held = nullptr;
+        bool* goneAtPop = nullptr;
+        const bool* heldDestroyed = nullptr;
+        const bool* listedDestroyed = nullptr;
+        ~Owner() override
+        {
+            held->release();
+            CCAutoreleasePoolStack::sharedPoolStack()->pop();
+            *goneAtPop = *heldDestroyed && *listedDestroyed;
+        }
+    };
+    bool heldDestroyed = false, listedDestroyed = false, goneAtPop = false;
+    stack()->push();
+    Probe::create(&listedDestroyed);
+    Owner* owner = new Owner();
+    owner->held = new Probe(&heldDestroyed);
+    owner->goneAtPop = &goneAtPop;
+    owner->heldDestroyed = &heldDestroyed;
+    owner->listedDestroyed = &listedDestroyed;
+    owner->release();
+    EXPECT_TRUE(goneAtPop);
+}

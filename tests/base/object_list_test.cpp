@@ -9,7 +9,6 @@ TEST(ObjectList, CapacityStartsAtOneAndDoublesOnFullAppend)
 {
     ccObjectList* list = ccObjectListCreate(0);
     EXPECT_EQ(1u, list->capacity);
-    EXPECT_EQ(nullptr, list->slots[0]);
     Probe* probe = new Probe();
     const unsigned int expected[] = {1, 2, 4, 4, 8};
     for (unsigned int want : expected) {

@@ -1,6 +1,9 @@
-// Reference counting, identity, the script engine's notice of destroyed objects, class ids.
+// Reference counting, identity, deep chains of objects and their order of destruction, the
+// script engine's notice of destroyed objects, class ids.
+#include <thread>
 #include <vector>
 
+#include "engine/base/CCArray.h"
 #include "engine/base/TypeInfo.h"
 #include "engine/runtime/CCScriptSupport.h"
 #include "tests/base/BaseTestSupport.h"
@@ -37,6 +40,87 @@ TEST(Object, PlainObjectsCompareByIdentityAndDoNotCopy)
     EXPECT_LT(a->getUniqueId(), b->getUniqueId());
     a->release();
     b->release();
+}
+
+// Each object's destruction releases the next one; none runs inside another's destructor, on
+// the main thread as on any other (the queue of pending destructions is the thread's own).
+TEST(Object, ADeepChainIsDestroyedWithoutRecursion)
+{
+    const auto chain = [](bool* bottomDestroyed) {
+        CCObject* top = new Probe(bottomDestroyed);
+        for (int i = 1; i < 300000; ++i) {
+            CCArray* outer = new CCArray();
+            outer->addObject(top);
+            top->release();
+            top = outer;
+        }
+        return top;
+    };
+    bool onMain = false;
+    chain(&onMain)->release();
+    EXPECT_TRUE(onMain);
+
+    bool onWorker = false;
+    CCObject* top = chain(&onWorker);
+    std::thread([top] { top->release(); }).join();
+    EXPECT_TRUE(onWorker);
+}
+
+// What a destruction lets go is destroyed after it, in the order it was let go, each followed
+// by what it let go in turn: the order of destructors run inside each other.
+TEST(Object, WhatADestructionLetsGoIsDestroyedInTheOrderItWasLetGo)
+{
+    struct Part : CCObject
+    {
+        Part(int id, std::vector<int>* order, std::vector<Part*> parts) : id(id), order(order), parts(parts) {}
+        ~Part() override
+        {
+            order->push_back(id);
+            for (Part* part : parts)
+                part->release();
+        }
+        int id;
+        std::vector<int>* order;
+        std::vector<Part*> parts;
+    };
+    std::vector<int> order;
+    Part* second = new Part(2, &order, {new Part(3, &order, {}), new Part(4, &order, {})});
+    (new Part(1, &order, {second, new Part(5, &order, {})}))->release();
+    EXPECT_EQ((std::vector<int>{1, 2, 3, 4, 5}), order);
+}
+
+// An object waiting for its turn may still be reached, as by a script handler that a
+// destructor before it runs, and taken back: it then stays until its new owner lets it go, as
+// it did when it was destroyed only after that destructor's own release.
+TEST(Object, AnObjectTakenBackWhileItWaitsStaysWithItsTaker)
+{
+    struct Reacher : CCObject
+    {
+        Reacher(CCObject* const* reach, CCObject** taken) : reach(reach), taken(taken) {}
+        ~Reacher() override
+        {
+            (*reach)->retain();
+            *taken = *reach;
+        }
+        CCObject* const* reach;
+        CCObject** taken;
+    };
+    bool destroyed = false;
+    CCObject* waiting = new Probe(&destroyed);
+    CCObject* taken = nullptr;
+    CCArray* holder = new CCArray();
+    holder->addObject(waiting); // released last: the array lets go of its last element first
+    waiting->release();
+    CCObject* reacher = new Reacher(&waiting, &taken);
+    holder->addObject(reacher);
+    reacher->release();
+
+    holder->release();
+    ASSERT_EQ(waiting, taken);
+    EXPECT_FALSE(destroyed);
+    EXPECT_EQ(1u, taken->retainCount());
+    taken->release();
+    EXPECT_TRUE(destroyed);
 }
 
 TEST(Object, EngineVersion)

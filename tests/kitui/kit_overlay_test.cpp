@@ -197,21 +197,34 @@ TEST_F(KitOverlay, ViewsOverTheGamesWindowTakeTheTapsThatLandOnThem)
     EXPECT_EQ(game->began, 2) << "gone, the game hears that place again";
 }
 
-// With the overlay installed the host's alerts are the toolkit's, drawn over the game.
+// The toolkit alert shown in a visible window, or null.
+std::shared_ptr<host::ui::AlertView> visibleAlert()
+{
+    std::shared_ptr<host::ui::AlertView> shown;
+    for (host::ui::Window* window : host::ui::Window::visibleWindowsByLevel())
+        for (const auto& view : window->subviews())
+            if (auto alert = std::dynamic_pointer_cast<host::ui::AlertView>(view); alert && alert->isVisible())
+                shown = alert;
+    return shown;
+}
+
+// With the overlay installed the host's alerts are the toolkit's, drawn over the game; the
+// host holds nothing of them once dismissed.
 TEST_F(KitOverlay, HostAlertsShowAsTheToolkitsAlert)
 {
     host::showAlert({"提示", "主人，您还没有安装微信哦", "确定"});
-    host::ui::AlertView* shown = nullptr;
-    for (host::ui::Window* window : host::ui::Window::visibleWindowsByLevel())
-        for (const auto& view : window->subviews())
-            if (auto* alert = dynamic_cast<host::ui::AlertView*>(view.get()); alert && alert->isVisible())
-                shown = alert;
-    ASSERT_NE(shown, nullptr);
-    EXPECT_EQ(shown->titleLabel().text(), "提示");
-    EXPECT_EQ(shown->messageLabel().text(), "主人，您还没有安装微信哦");
-    EXPECT_GE(shown->messageLabel().font().size, 13.0f) << "legible at the game's size";
+    std::weak_ptr<host::ui::AlertView> held;
+    {
+        const std::shared_ptr<host::ui::AlertView> shown = visibleAlert();
+        ASSERT_NE(shown, nullptr);
+        EXPECT_EQ(shown->titleLabel().text(), "提示");
+        EXPECT_EQ(shown->messageLabel().text(), "主人，您还没有安装微信哦");
+        EXPECT_GE(shown->messageLabel().font().size, 13.0f) << "legible at the game's size";
+        held = shown;
+    }
     ASSERT_TRUE(driver.tapAlertButton("确定"));
-    EXPECT_FALSE(shown->isVisible());
+    EXPECT_EQ(visibleAlert(), nullptr);
+    EXPECT_TRUE(held.expired()) << "released once dismissed";
 }
 
 } // namespace

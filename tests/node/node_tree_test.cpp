@@ -1,5 +1,5 @@
 // Node tree: child order and visiting, tags, removal, life-cycle events to the script engine,
-// and scheduling hooks.
+// scheduling hooks, and the loop and depth checks of what is hung in it.
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -9,6 +9,7 @@
 #include "engine/base/CCArray.h"
 #include "engine/base/CCString.h"
 #include "engine/base/ccTreeLoop.h"
+#include "engine/render/CCClippingNode.h"
 #include "engine/render/CCScene.h"
 #include "engine/runtime/CCDirector.h"
 #include "engine/runtime/CCNode.h"
@@ -516,6 +517,64 @@ TEST_F(NodeTreeTest, LoopCheckOfAChainIsShortFromEitherEnd)
     branch->addChild(leaf);
     EXPECT_TRUE(ccWouldCloseLoop(leaf, branch, parentOf, childrenOf));
     EXPECT_FALSE(ccWouldCloseLoop(bottom, branch, parentOf, childrenOf));
+}
+
+// A chain of `levels` nodes under `top`; the bottom one.
+CCNode* chainUnder(CCNode* top, int levels)
+{
+    CCNode* bottom = top;
+    for (int i = 0; i < levels; ++i) {
+        CCNode* next = CCNode::create();
+        bottom->addChild(next);
+        bottom = next;
+    }
+    return bottom;
+}
+
+// A subtree `levels` deep below the node returned: a chain whose nodes each hold a leaf beside
+// the next one, reached in turn through a child edge and through a stencil, ending in two leaves
+// or in a fork of a one-level branch and a ten-level one.
+CCNode* leafyChain(int levels, bool fork)
+{
+    CCNode* top = CCNode::create();
+    CCNode* bottom = top;
+    for (int i = 0, chain = fork ? levels - 10 : levels - 1; i < chain; ++i) {
+        CCClippingNode* next = CCClippingNode::create();
+        bottom->addChild(CCNode::create());
+        if (auto* clip = dynamic_cast<CCClippingNode*>(bottom); clip && i % 2 == 1)
+            clip->setStencil(next);
+        else
+            bottom->addChild(next);
+        bottom = next;
+    }
+    if (!fork) {
+        bottom->addChild(CCNode::create());
+        bottom->addChild(CCNode::create());
+        return top;
+    }
+    CCNode* shortBranch = CCNode::create();
+    shortBranch->addChild(CCNode::create());
+    bottom->addChild(shortBranch);
+    CCNode* longBranch = CCNode::create();
+    chainUnder(longBranch, 9);
+    bottom->addChild(longBranch);
+    return top;
+}
+
+// A subtree counts by its deepest level, whatever leaves hang beside its chain, whichever edges
+// lead down and wherever it forks: it fits exactly while that level stays within the bound.
+TEST_F(NodeTreeTest, ASubtreeFitsExactlyWhileItsDeepestLevelIsWithinTheBound)
+{
+    for (const bool fork : {false, true}) {
+        for (const int levels : {923, 924}) {
+            SCOPED_TRACE(testing::Message() << (fork ? "forked, " : "plain, ") << levels << " levels");
+            CCNode* bottom = chainUnder(CCNode::create(), 100);
+            CCNode* top = leafyChain(levels, fork);
+            bottom->addChild(top);
+            // The top lies 101 levels below the root, its deepest level `levels` further down.
+            EXPECT_EQ(top->getParent() == bottom, 101 + levels <= 1024);
+        }
+    }
 }
 
 } // namespace

@@ -121,8 +121,12 @@ TEST_F(CaptureStateTest, ACaptureLeftOpenIsClosedAtTheNextFrame)
     CCDirector* director = CCDirector::sharedDirector();
     director->runWithScene(CCScene::create());
     const WindowState before = WindowState::now();
+    // The script keeps one texture and drops the other, which goes at the end of the frame
+    // with its capture still open.
     CCRenderTexture* rt = CCRenderTexture::create(32, 32);
+    rt->retain();
     rt->begin(); // and a script error before its end
+    CCRenderTexture::create(16, 16)->begin();
     host::Clock::advanceSeconds(1.0 / 30);
     director->mainLoop();
     expectSameState(before, WindowState::now());
@@ -131,6 +135,7 @@ TEST_F(CaptureStateTest, ACaptureLeftOpenIsClosedAtTheNextFrame)
     expectSameState(before, WindowState::now());
     rt->end(); // closed already: a logged no-op
     expectSameState(before, WindowState::now());
+    rt->release();
     expectDrawingReachesTheWindow();
     host::Clock::useRealTime();
 }

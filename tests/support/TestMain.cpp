@@ -2,6 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "tests/support/TestSupport.h"
 
 int main(int argc, char** argv)
 {
@@ -9,6 +13,18 @@ int main(int argc, char** argv)
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
+    // Nor the user's own game folders: unless the caller names a root, the client's per-user
+    // folders (of this process and the clients it starts) live in one of this run's own.
+    std::string userRoot;
+    if (!std::getenv("ENGINE_USER_ROOT")) {
+        userRoot = testsupport::makeTempDir("user-root");
+        setenv("ENGINE_USER_ROOT", userRoot.c_str(), 1);
+    }
     ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    const int result = RUN_ALL_TESTS();
+    if (!userRoot.empty()) {
+        std::error_code ignored;
+        std::filesystem::remove_all(userRoot, ignored);
+    }
+    return result;
 }
