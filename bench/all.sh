@@ -29,17 +29,15 @@ ninja -C "$BUILD_DIR" -j4 bench_particles bench_tilemap bench_widgets bench_arma
 
 LOG=$BUILD_DIR/all.log
 export TABLE=$BUILD_DIR/table.txt
-cpu=$(sed -n 's/^model name[[:space:]]*: //p' /proc/cpuinfo | head -1)
-machine="${cpu:-unknown CPU}, $(nproc) cores"
-loadStart=$(cut -d' ' -f1-3 /proc/loadavg)
-started=$(date -u '+%Y-%m-%d %H:%M')
+start=$(machine)
 : >"$TABLE"
 : >"$LOG"
 
 bench/run.sh >>"$LOG" 2>&1
 bench/drawnode.sh >>"$LOG" 2>&1
 
-drawing() { SDL_VIDEODRIVER=offscreen "$BUILD_DIR/bench/$1" "${@:2}" 2>>"$LOG"; }
+# A failed program leaves its comparison's row out for that round; the log says why.
+drawing() { SDL_VIDEODRIVER=offscreen "$BUILD_DIR/bench/$1" "${@:2}" 2>>"$LOG" || echo "failed: $1" >>"$LOG"; }
 widgets() { drawing bench_widgets; }
 grids() { drawing bench_grids; }
 # Google Benchmark's table as "case NAME ms=T COUNTERS" lines (the first time column; its CSV
@@ -55,7 +53,6 @@ audio() { cases bench_audio; }
 updater() { cases bench_update_package; }
 rounds widgets grids armature audio updater | tee -a "$LOG" | awk -f bench/common/rows.awk >>"$TABLE"
 
-echo "machine: $machine; $started to $(date -u '+%H:%M UTC'); load average at start: $loadStart, at end:" \
-  "$(cut -d' ' -f1-3 /proc/loadavg); rounds: $ROUNDS"
+echo "$start at start; at end: $(date -u '+%H:%M UTC'), $(cut -d' ' -f1-3 /proc/loadavg); rounds: $ROUNDS"
 summarise "$TABLE"
 echo "Raw output: $LOG"

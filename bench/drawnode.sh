@@ -21,11 +21,11 @@ segments() {
 ours() { segments ours "$BUILD_DIR/app/client" --resources bench/drawnode --headless; }
 peer() { segments peer love bench/drawnode/peer; }
 
-echo "cores: $(nproc); load average at start: $(cut -d' ' -f1-3 /proc/loadavg)"
+machine
 results=$(rounds ours peer)
 echo "$results"
 echo "load average at end: $(cut -d' ' -f1-3 /proc/loadavg)"
 rows=$(awk -f bench/common/rows.awk <<<"$results")
 echo
-summarise <<<"$rows"
+summarise - <<<"$rows"
 [ -z "${TABLE:-}" ] || echo "$rows" >>"$TABLE"

@@ -20,12 +20,13 @@
 #   bench/run.sh                 # five rounds
 #   ROUNDS=7 bench/run.sh        # seven
 #
-# Other settings: TABLE (a file the rows are appended to; bench/all.sh reads it), BUILD_DIR
-# (default build-bench), CLIENT (our executable, default $BUILD_DIR/app/client), RESULTS (the
-# report lines of every run, default $BUILD_DIR/run.txt), the BUNNY_* variables of
-# bench/bunnymark/lua/bunnies.lua and the PARTICLE_* ones of bench/particles.cpp
-# (BUNNY_STOP_MS and PARTICLE_STOP_MS default to 60 here, so counts far past the budget are
-# not measured).
+# Other settings: MARKS (the marks to run, default "sprites particles tiles"), TABLE (a file
+# the rows are appended to; bench/all.sh reads it), BUILD_DIR (default build-bench), CLIENT
+# (our executable, default $BUILD_DIR/app/client), RESULTS (the report lines of every run,
+# default $BUILD_DIR/run.txt), BENCH_HEAP=stock (our benchmark programs on the C library's
+# own heap settings), the BUNNY_* variables of bench/bunnymark/lua/bunnies.lua and the
+# PARTICLE_* ones of bench/particles.cpp (BUNNY_STOP_MS and PARTICLE_STOP_MS default to 60
+# here, so counts far past the budget are not measured).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -59,16 +60,18 @@ particles_peer() { report particlemark love bench/particlemark/peer; }
 tiles_ours() { report tilemark "$BUILD_DIR/bench/bench_tilemap"; }
 tiles_peer() { report tilemark love bench/tilemark/peer; }
 
-cpu=$(sed -n 's/^model name[[:space:]]*: //p' /proc/cpuinfo | head -1)
-echo "machine: ${cpu:-unknown CPU}, $(nproc) cores; load average at start: $(cut -d' ' -f1-3 /proc/loadavg)"
-{
-  rounds sprites
-  rounds particles_ours particles_peer
-  rounds tiles_ours tiles_peer
-} | tee "$RESULTS"
+machine
+for mark in ${MARKS:-sprites particles tiles}; do
+  case $mark in
+  sprites) rounds sprites ;;
+  particles) rounds particles_ours particles_peer ;;
+  tiles) rounds tiles_ours tiles_peer ;;
+  *) echo "MARKS: no mark $mark" >&2 && exit 2 ;;
+  esac
+done | tee "$RESULTS"
 echo "load average at end: $(cut -d' ' -f1-3 /proc/loadavg)"
 
 rows=$(awk -v budget="$BUDGET_MS" -f bench/common/rows.awk "$RESULTS")
 echo
-summarise <<<"$rows"
+summarise - <<<"$rows"
 [ -z "${TABLE:-}" ] || echo "$rows" >>"$TABLE"

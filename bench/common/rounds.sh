@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Sourced by the comparison scripts: rounds of runs and the summary of the rows they give.
 #
 # A row is one comparison in one round, tab-separated: label, goal, round, the one-minute load
@@ -18,7 +19,15 @@ rounds() {
   done
 }
 
-# The table of the rows in the given files.
+# The machine, the date and the load average, for the head of a report.
+machine() {
+  local cpu
+  cpu=$(sed -n 's/^model name[[:space:]]*: //p' /proc/cpuinfo | head -1)
+  echo "machine: ${cpu:-unknown CPU}, $(nproc) cores; $(date -u '+%Y-%m-%d %H:%M UTC');" \
+    "load average: $(cut -d' ' -f1-3 /proc/loadavg)"
+}
+
+# The table of the rows in the given files ("-": standard input).
 summarise() {
   awk -F'\t' -f bench/common/summary.awk "$@"
 }
