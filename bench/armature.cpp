@@ -11,7 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "bench/frame_faults.h"
+#include "bench/client_heap.h"
+#include "bench/frame_counters.h"
 #include "bench/pixel_projection.h"
 #include "engine/base/CCAutoreleasePool.h"
 #include "engine/render/CCSprite.h"
@@ -21,7 +22,6 @@
 #include "extensions/armature/CCArmatureAnimation.h"
 #include "extensions/armature/CCArmatureDataManager.h"
 #include "host/GLSurface.h"
-#include "host/HeapSettings.h"
 
 using namespace engine;
 using namespace engine::extension;
@@ -120,10 +120,11 @@ void BM_Armatures(benchmark::State& state)
     };
     for (int i = 0; i < kWarmUpFrames; ++i)
         armatureFrame();
-    const bench::FrameFaults faults;
+    const bench::FrameCounters counters;
     for (auto _ : state)
         armatureFrame();
-    state.counters["faults_per_frame"] = faults.perFrame(long(state.iterations()));
+    state.counters["faults_per_frame"] = counters.faultsPerFrame(long(state.iterations()));
+    state.counters["raster_share"] = counters.rasterShare();
     state.counters["bones"] = kArmatures * kBones;
     root->release();
     CCArmatureDataManager::purge();
@@ -151,7 +152,7 @@ void BM_SpritesOfTheSameSheet(benchmark::State& state)
     float t = 0.f;
     for (int i = 0; i < kWarmUpFrames; ++i)
         finishFrame(root);
-    const bench::FrameFaults faults;
+    const bench::FrameCounters counters;
     for (auto _ : state) {
         t += 0.025f;
         for (size_t i = 0; i < sprites.size(); ++i) {
@@ -161,7 +162,8 @@ void BM_SpritesOfTheSameSheet(benchmark::State& state)
         }
         finishFrame(root);
     }
-    state.counters["faults_per_frame"] = faults.perFrame(long(state.iterations()));
+    state.counters["faults_per_frame"] = counters.faultsPerFrame(long(state.iterations()));
+    state.counters["raster_share"] = counters.rasterShare();
     state.counters["sprites"] = kArmatures * kBones;
     root->release();
 }
@@ -171,7 +173,7 @@ BENCHMARK(BM_SpritesOfTheSameSheet)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    host::keepFreedMemory(); // the client's heap settings, so the frames are the shipped client's
+    bench::clientHeap();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     return 0;

@@ -8,6 +8,7 @@
 #
 #   bench/callgrind.sh plain 10000     # variant and sprite count; JIT setting from BUNNY_JIT
 #   bench/callgrind.sh drawnode 10000  # the draw-node mark (bench/drawnode.sh) at N segments
+#   bench/callgrind.sh particles 10000 # the particle mark (bench/run.sh) at N particles
 #
 # Settings: BUILD_DIR (default build-bench), CLIENT (our executable, default
 # $BUILD_DIR/app/client), ENGINES ("ours peer", or one of them), SHORT (frames measured by
@@ -18,7 +19,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-variant=${1:?variant: plain, batch or drawnode} count=${2:?sprite or segment count}
+variant=${1:?variant: plain, batch, drawnode or particles} count=${2:?sprite or segment count}
 BUILD_DIR=${BUILD_DIR:-build-bench}
 CLIENT=${CLIENT:-$BUILD_DIR/app/client}
 ENGINES=${ENGINES:-ours peer}
@@ -37,14 +38,20 @@ mkdir -p "$OUT"
 count() {
   local engine=$1 frames=$2
   local file="$OUT/$engine.$variant.$count.jit-$BUNNY_JIT.$frames"
-  local mark=bunnymark report=bunnymark
-  [ "$variant" = drawnode ] && mark=drawnode report=segments
-  local program=("$CLIENT" --resources "bench/$mark" --headless)
-  [ "$engine" = peer ] && program=(love "bench/$mark/peer")
+  local report scene
+  case $variant in
+    drawnode) report=segments scene=bench/drawnode ;;
+    particles) report=particlemark scene=bench/particlemark ;;
+    *) report=bunnymark scene=bench/bunnymark ;;
+  esac
+  local program=("$CLIENT" --resources "$scene" --headless)
+  [ "$variant" = particles ] && program=("$BUILD_DIR/bench/bench_particles")
+  [ "$engine" = peer ] && program=(love "$scene/peer")
   rm -f "$file".out*
   BUNNY_ENGINE=$engine BUNNY_VARIANT=$variant BUNNY_COUNTS=$count BUNNY_WARM_COUNT=$count \
     BUNNY_WARM_FRAMES=2 BUNNY_WARMUP=8 BUNNY_FRAMES=$frames \
     SEGMENTS_ENGINE=$engine SEGMENTS_N=$count SEGMENTS_WARMUP=${SEGMENTS_WARMUP:-4} SEGMENTS_FRAMES=$frames \
+    PARTICLE_COUNTS=$count PARTICLE_WARMUP=10 PARTICLE_FRAMES=$frames \
     SDL_VIDEODRIVER=offscreen MESA_SHADER_CACHE_DISABLE=true \
     valgrind --tool=callgrind --separate-threads=yes --callgrind-out-file="$file.out" \
     "${program[@]}" >"$file.log" 2>&1

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/client_heap.h"
 #include "bench/headless_director.h"
 #include "engine/render/CCDrawNode.h"
 #include "engine/render/CCDrawingPrimitives.h"
@@ -27,7 +28,6 @@
 #include "engine/render/CCScene.h"
 #include "engine/render/CCSprite.h"
 #include "extensions/gui/CCScale9Sprite.h"
-#include "host/HeapSettings.h"
 
 using namespace engine;
 using engine::extension::CCScale9Sprite;
@@ -168,7 +168,7 @@ CCScene* sceneOf(const Case& c, bool crossing, const std::string& image)
 
 int main()
 {
-    host::keepFreedMemory(); // the client's heap settings, so the frames are the shipped client's
+    bench::clientHeap();
     const std::unique_ptr<host::GLSurface> surface = bench::attachHeadlessDirector(kWidth, kHeight);
     if (!surface)
         return 1;

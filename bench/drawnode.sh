@@ -2,39 +2,30 @@
 # Draw-node benchmark of our client against the peer engine (LÖVE 11.4): 10,000 segments
 # drawn every frame into a window-sized render texture (ours: one CCDrawNode visited inside
 # CCRenderTexture begin/end; the peer: love.graphics.line into a Canvas), the texture then
-# shown; headless on Mesa's software GL, every frame ended with glFinish. Runs ours and the
-# peer ROUNDS times (default 3), alternating, and prints the mean frame times, the ratio
-# peer / ours (goal >= 1.5) and the minor page faults per frame of each. Settings: BUILD_DIR (default build-bench), TABLE (a file that
-# gets the result as a tab-separated row, see bench/run.sh), SEGMENTS_* (see
-# bench/drawnode/lua/segments.lua).
+# shown; headless on Mesa's software GL, every frame closed with glFinish. Runs ROUNDS pairs
+# (default 5), ours then the peer (bench/common/rounds.sh), and prints the median and range
+# of the rounds' ratios peer / ours of the mean frame times (goal >= 1.5), with page faults
+# and rasteriser shares. Settings: BUILD_DIR (default build-bench), TABLE (a file the rows are
+# appended to, see bench/run.sh), SEGMENTS_* (see bench/drawnode/lua/segments.lua).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 BUILD_DIR=${BUILD_DIR:-build-bench}
-ROUNDS=${ROUNDS:-3}
-TABLE=${TABLE:-/dev/null}
 . bench/common/prepare.sh
+. bench/common/rounds.sh
 
-run_ours() {
-  SEGMENTS_ENGINE=ours timeout 600 "$BUILD_DIR/app/client" --resources bench/drawnode --headless 2>&1 |
-    grep '^segments ' || echo "ours failed" >&2
+segments() {
+  SEGMENTS_ENGINE=$1 SDL_VIDEODRIVER=offscreen timeout 600 "${@:2}" 2>&1 | grep '^segments ' ||
+    echo "$1 failed" >&2
 }
-run_peer() {
-  SEGMENTS_ENGINE=peer SDL_VIDEODRIVER=offscreen timeout 600 love bench/drawnode/peer 2>&1 |
-    grep '^segments ' || echo "peer failed" >&2
-}
+ours() { segments ours "$BUILD_DIR/app/client" --resources bench/drawnode --headless; }
+peer() { segments peer love bench/drawnode/peer; }
 
-echo "cores: $(nproc); load average at start: $(cut -d' ' -f1-3 /proc/loadavg)"
-results=$(for round in $(seq "$ROUNDS"); do
-  if ((round % 2)); then run_ours; run_peer; else run_peer; run_ours; fi
-done)
+machine
+results=$(rounds ours peer)
 echo "$results"
-echo "$results" | awk -v table="$TABLE" '
-  { for (i = 2; i <= NF; ++i) { split($i, kv, "="); f[kv[1]] = kv[2] }
-    sum[f["engine"]] += f["mean_ms"]; faults[f["engine"]] += f["faults_per_frame"]; cnt[f["engine"]]++ }
-  END {
-    ours = sum["ours"] / cnt["ours"]; peer = sum["peer"] / cnt["peer"]
-    printf "\nmean ms per frame: ours %.2f, peer %.2f; peer / ours %.2f (goal >= 1.5)\n", ours, peer, peer / ours
-    printf "minor page faults per frame: ours %.1f, peer %.1f\n", faults["ours"] / cnt["ours"], faults["peer"] / cnt["peer"]
-    printf "draw node ms per frame (peer / ours)\t%.2f\t%.2f\t%.2f\t>= 1.5\n", ours, peer, peer / ours >> table
-  }'
+echo "load average at end: $(cut -d' ' -f1-3 /proc/loadavg)"
+rows=$(awk -f bench/common/rows.awk <<<"$results")
+echo
+summarise - <<<"$rows"
+[ -z "${TABLE:-}" ] || echo "$rows" >>"$TABLE"

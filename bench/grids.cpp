@@ -4,20 +4,21 @@
 // plain frame; the goal is that each stays within 8 ms of the 25 ms frame budget.
 //
 // Prints: "grids plain_ms=P waves_ms=W waves_effect_ms=E pageturn_ms=T pageturn_effect_ms=F"
-// (one run). Environment: GRID_FRAMES (frames timed per case, default 100).
+// and each case's faults and rasteriser share (bench/frame_counters.h), one run. Environment:
+// GRID_FRAMES (frames timed per case, default 100), BENCH_HEAP (bench/client_heap.h).
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "bench/client_heap.h"
 #include "bench/headless_director.h"
 #include "engine/actions/CCActionGrid3D.h"
 #include "engine/actions/CCTransitionPageTurn.h"
 #include "engine/render/CCImage.h"
 #include "engine/render/CCScene.h"
 #include "engine/render/CCSprite.h"
-#include "host/HeapSettings.h"
 
 using namespace engine;
 
@@ -70,7 +71,7 @@ CCScene* sceneOf(CCNode* node)
 
 int main()
 {
-    host::keepFreedMemory(); // the client's heap settings, so the frames are the shipped client's
+    bench::clientHeap();
     const std::unique_ptr<host::GLSurface> surface = bench::attachHeadlessDirector(kWidth, kHeight);
     if (!surface)
         return 1;
@@ -88,8 +89,10 @@ int main()
         bench::frameCost(CCTransitionPageTurn::create(kEndless, sceneOf(content(image)), false), frames);
 
     std::printf("grids plain_ms=%.3f waves_ms=%.3f waves_effect_ms=%.3f pageturn_ms=%.3f pageturn_effect_ms=%.3f "
-                "plain_faults_per_frame=%.2f waves_faults_per_frame=%.2f pageturn_faults_per_frame=%.2f\n",
+                "plain_faults_per_frame=%.2f waves_faults_per_frame=%.2f pageturn_faults_per_frame=%.2f "
+                "plain_raster_share=%.2f waves_raster_share=%.2f pageturn_raster_share=%.2f\n",
                 plain.ms, waves.ms, waves.ms - plain.ms, pageTurn.ms, pageTurn.ms - plain.ms, plain.faultsPerFrame,
-                waves.faultsPerFrame, pageTurn.faultsPerFrame);
+                waves.faultsPerFrame, pageTurn.faultsPerFrame, plain.rasterShare, waves.rasterShare,
+                pageTurn.rasterShare);
     return 0;
 }

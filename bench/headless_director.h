@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "bench/frame_faults.h"
+#include "bench/frame_counters.h"
 #include "engine/platform/ios/CCApplication.h"
 #include "engine/platform/ios/CCEGLView.h"
 #include "engine/render/CCScene.h"
@@ -46,9 +46,10 @@ struct FrameCost
 {
     double ms = 0;
     double faultsPerFrame = 0;
+    double rasterShare = 0; // of the CPU time, see FrameCounters
 };
 
-// Mean milliseconds and minor page faults of a director frame with `scene` running (after a
+// Mean milliseconds, minor page faults and rasteriser share of a director frame with `scene` running (after a
 // few unmeasured ones).
 inline FrameCost frameCost(engine::CCScene* scene, int frames)
 {
@@ -59,13 +60,14 @@ inline FrameCost frameCost(engine::CCScene* scene, int frames)
         director->runWithScene(scene);
     for (int i = 0; i < 10; ++i)
         director->mainLoop();
-    const FrameFaults faults;
+    const FrameCounters counters;
     const auto start = std::chrono::steady_clock::now();
     for (int i = 0; i < frames; ++i)
         director->mainLoop();
     FrameCost cost;
     cost.ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() / frames;
-    cost.faultsPerFrame = faults.perFrame(frames);
+    cost.faultsPerFrame = counters.faultsPerFrame(frames);
+    cost.rasterShare = counters.rasterShare();
     return cost;
 }
 

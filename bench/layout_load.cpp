@@ -16,6 +16,7 @@
 
 #include <rapidjson/document.h>
 
+#include "bench/client_heap.h"
 #include "bench/headless_director.h"
 #include "engine/base/CCAutoreleasePool.h"
 #include "engine/platform/ios/CCApplication.h"
@@ -30,7 +31,6 @@
 #include "extensions/gui/UILayer.h"
 #include "extensions/gui/UIListViewExTwo.h"
 #include "host/GLSurface.h"
-#include "host/HeapSettings.h"
 
 using namespace engine;
 using namespace engine::extension;
@@ -175,7 +175,7 @@ double listFrameUs(const std::string& rowFile, int rows, int frames, double* fau
     list->handlePress(CCPoint(100, 100));
     float finger = 100;
     float step = 7;
-    const bench::FrameFaults faults;
+    const bench::FrameCounters counters;
     const auto start = Clock::now();
     for (int i = 0; i < frames; ++i) {
         // Back and forth over the 200 points both lists can scroll, recycling items both ways.
@@ -186,7 +186,7 @@ double listFrameUs(const std::string& rowFile, int rows, int frames, double* fau
         list->update(1.0f / 60);
     }
     const double us = std::chrono::duration<double, std::micro>(Clock::now() - start).count() / frames;
-    *faultsPerFrame = faults.perFrame(frames);
+    *faultsPerFrame = counters.faultsPerFrame(frames);
     list->handleRelease(CCPoint(100, finger));
     return us;
 }
@@ -195,7 +195,7 @@ double listFrameUs(const std::string& rowFile, int rows, int frames, double* fau
 
 int main()
 {
-    host::keepFreedMemory(); // the client's heap settings, so the frames are the shipped client's
+    bench::clientHeap();
     const std::unique_ptr<host::GLSurface> surface = bench::attachHeadlessDirector();
     if (!surface)
         return 1;

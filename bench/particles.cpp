@@ -6,8 +6,9 @@
 // bench/run.sh runs both and compares the counts kept at 25 ms a frame (40 fps).
 //
 // Prints one line per count: "particlemark engine=ours n=N live=L mean_ms=M p95_ms=P frames=F
-// faults_per_frame=X" (minor page faults of the measured frames). The client's heap settings
-// apply, as in the client, unless PARTICLE_HEAP=stock leaves the C library's own.
+// faults_per_frame=X raster_share=S" (minor page faults of the measured frames and the share of
+// their CPU time in the rasteriser's threads). The client's heap settings apply, as in the
+// client, unless BENCH_HEAP=stock leaves the C library's own.
 // Environment: PARTICLE_COUNTS (comma-separated, ascending), PARTICLE_WARMUP, PARTICLE_FRAMES,
 // PARTICLE_STOP_MS (stop once a count takes longer than this on average).
 #include <GLES2/gl2.h>
@@ -21,7 +22,8 @@
 #include <string>
 #include <vector>
 
-#include "bench/frame_faults.h"
+#include "bench/client_heap.h"
+#include "bench/frame_counters.h"
 #include "bench/pixel_projection.h"
 #include "engine/base/CCAutoreleasePool.h"
 #include "engine/render/CCImage.h"
@@ -30,7 +32,6 @@
 #include "engine/render/CCTextureCache.h"
 #include "engine/runtime/CCConfiguration.h"
 #include "host/GLSurface.h"
-#include "host/HeapSettings.h"
 
 using namespace engine;
 
@@ -123,8 +124,7 @@ double frame(host::GLSurface& surface, const std::vector<CCParticleSystemQuad*>&
 
 int main()
 {
-    if (env("PARTICLE_HEAP", "client") != "stock")
-        host::keepFreedMemory(); // the client's heap settings, so the frames are the shipped client's
+    bench::clientHeap();
     std::string error;
     std::unique_ptr<host::GLSurface> surface = host::GLSurface::create(kWidth, kHeight, &error);
     if (!surface) {
@@ -149,10 +149,10 @@ int main()
         for (CCParticleSystemQuad* system : systems)
             live += system->getParticleCount();
         std::vector<double> times;
-        bench::FrameFaults faults;
+        bench::FrameCounters counters;
         for (int i = 0; i < warmup + measured; ++i) {
             if (i == warmup)
-                faults = bench::FrameFaults();
+                counters = bench::FrameCounters();
             const double ms = frame(*surface, systems);
             if (i >= warmup)
                 times.push_back(ms);
@@ -162,9 +162,10 @@ int main()
             sum += t;
         std::sort(times.begin(), times.end());
         const double mean = sum / double(measured);
-        std::printf("particlemark engine=ours n=%d live=%u mean_ms=%.2f p95_ms=%.2f frames=%d faults_per_frame=%.1f\n",
+        std::printf("particlemark engine=ours n=%d live=%u mean_ms=%.2f p95_ms=%.2f frames=%d faults_per_frame=%.1f "
+                    "raster_share=%.2f\n",
                     n, live, mean, times[std::min(times.size() - 1, size_t(double(measured) * 0.95))], measured,
-                    faults.perFrame(measured));
+                    counters.faultsPerFrame(measured), counters.rasterShare());
         std::fflush(stdout);
         for (CCParticleSystemQuad* system : systems) {
             system->unscheduleUpdate();

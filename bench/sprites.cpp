@@ -10,7 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "bench/frame_faults.h"
+#include "bench/client_heap.h"
+#include "bench/frame_counters.h"
 #include "bench/pixel_projection.h"
 #include "engine/base/CCArray.h"
 #include "engine/base/CCAutoreleasePool.h"
@@ -20,7 +21,6 @@
 #include "engine/render/CCTextureAtlas.h"
 #include "engine/runtime/CCConfiguration.h"
 #include "host/GLSurface.h"
-#include "host/HeapSettings.h"
 
 using namespace engine;
 
@@ -87,7 +87,7 @@ void BM_MovingBatchedSprites(benchmark::State& state)
     float t = 0.f;
     for (int i = 0; i < kWarmUpFrames; ++i)
         drawFrame(scene);
-    const bench::FrameFaults faults;
+    const bench::FrameCounters counters;
     for (auto _ : state) {
         t += 0.025f;
         for (int i = 0; i < kSprites; ++i) {
@@ -97,7 +97,7 @@ void BM_MovingBatchedSprites(benchmark::State& state)
         }
         drawFrame(scene);
     }
-    state.counters["faults_per_frame"] = faults.perFrame(long(state.iterations()));
+    state.counters["faults_per_frame"] = counters.faultsPerFrame(long(state.iterations()));
     state.counters["sprites"] = kSprites;
     scene.batch->release();
 }
@@ -113,10 +113,10 @@ void BM_StillBatchedSprites(benchmark::State& state)
     }
     for (int i = 0; i < kWarmUpFrames; ++i)
         drawFrame(scene);
-    const bench::FrameFaults faults;
+    const bench::FrameCounters counters;
     for (auto _ : state)
         drawFrame(scene);
-    state.counters["faults_per_frame"] = faults.perFrame(long(state.iterations()));
+    state.counters["faults_per_frame"] = counters.faultsPerFrame(long(state.iterations()));
     state.counters["sprites"] = kSprites;
     scene.batch->release();
 }
@@ -126,7 +126,7 @@ BENCHMARK(BM_StillBatchedSprites)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    host::keepFreedMemory(); // the client's heap settings, so the frames are the shipped client's
+    bench::clientHeap();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     return 0;

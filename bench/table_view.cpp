@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 
+#include "bench/client_heap.h"
 #include "bench/headless_director.h"
 #include "engine/base/CCAutoreleasePool.h"
 #include "engine/platform/ios/CCEGLView.h"
@@ -23,7 +24,6 @@
 #include "extensions/gui/LuaScrollTableBindings.h"
 #include "extensions/lua/LuaExtensionModules.h"
 #include "host/GLSurface.h"
-#include "host/HeapSettings.h"
 #include "scripting/lua/CCLuaEngine.h"
 #include "scripting/lua/LuaBindingSupport.h"
 
@@ -110,7 +110,7 @@ void scrollFrames(benchmark::State& state, CCTableView* table)
     const float top = table->minContainerOffset().y;
     const float middle = top * 0.5f;
     float offset = middle;
-    const bench::FrameFaults faults;
+    const bench::FrameCounters counters;
     for (auto _ : state) {
         offset += kStep;
         if (offset > middle + 7000 || offset > 0)
@@ -118,7 +118,7 @@ void scrollFrames(benchmark::State& state, CCTableView* table)
         table->setContentOffset(CCPoint(0, offset));
         director->mainLoop();
     }
-    state.counters["faults_per_frame"] = faults.perFrame(long(state.iterations()));
+    state.counters["faults_per_frame"] = counters.faultsPerFrame(long(state.iterations()));
     // The table must be gone before its data source is.
     director->replaceScene(CCScene::create());
     for (int i = 0; i < 2; ++i)
@@ -152,7 +152,7 @@ BENCHMARK(ScrollFrameLua)->Arg(100)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {
-    host::keepFreedMemory(); // the client's heap settings, so the frames are the shipped client's
+    bench::clientHeap();
     const std::unique_ptr<host::GLSurface> surface = bench::attachHeadlessDirector();
     if (!surface)
         return 1;

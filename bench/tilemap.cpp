@@ -4,8 +4,9 @@
 // glFinish. The peer's scene (bench/tilemark/peer) draws the same tiles from a SpriteBatch;
 // bench/run.sh runs both and compares frames per second.
 //
-// Prints "tilemark engine=ours load_ms=L mean_ms=M p95_ms=P fps=F frames=N faults_per_frame=X"
-// (minor page faults of the measured frames), with the client's heap settings.
+// Prints "tilemark engine=ours load_ms=L mean_ms=M p95_ms=P fps=F frames=N faults_per_frame=X
+// raster_share=S" (minor page faults of the measured frames and the share of their CPU time in
+// the rasteriser's threads), with the client's heap settings (see bench/client_heap.h).
 // Environment: TILE_WARMUP, TILE_FRAMES.
 #include <GLES2/gl2.h>
 #include <zlib.h>
@@ -21,7 +22,8 @@
 #include <string>
 #include <vector>
 
-#include "bench/frame_faults.h"
+#include "bench/client_heap.h"
+#include "bench/frame_counters.h"
 #include "bench/pixel_projection.h"
 #include "engine/base/CCAutoreleasePool.h"
 #include "engine/render/CCImage.h"
@@ -30,7 +32,6 @@
 #include "engine/render/ccQuadLayout.h"
 #include "engine/runtime/CCConfiguration.h"
 #include "host/GLSurface.h"
-#include "host/HeapSettings.h"
 
 using namespace engine;
 
@@ -122,7 +123,7 @@ double now()
 
 int main()
 {
-    host::keepFreedMemory(); // the client's heap settings, so the frames are the shipped client's
+    bench::clientHeap();
     std::string error;
     std::unique_ptr<host::GLSurface> surface = host::GLSurface::create(kWidth, kHeight, &error);
     if (!surface) {
@@ -155,10 +156,10 @@ int main()
     const int measured = envInt("TILE_FRAMES", 300);
     const float range = float(kCells * kTile - kWidth);
     std::vector<double> times;
-    bench::FrameFaults faults;
+    bench::FrameCounters counters;
     for (int i = 0; i < warmup + measured; ++i) {
         if (i == warmup)
-            faults = bench::FrameFaults();
+            counters = bench::FrameCounters();
         glFinish();
         const double start = now();
         const float scroll = std::fmod(float(i) * kScrollPerFrame, range);
@@ -174,9 +175,10 @@ int main()
         sum += t;
     std::sort(times.begin(), times.end());
     const double mean = sum / double(measured);
-    std::printf("tilemark engine=ours load_ms=%.1f mean_ms=%.2f p95_ms=%.2f fps=%.1f frames=%d faults_per_frame=%.1f\n",
+    std::printf("tilemark engine=ours load_ms=%.1f mean_ms=%.2f p95_ms=%.2f fps=%.1f frames=%d faults_per_frame=%.1f "
+                "raster_share=%.2f\n",
                 loadMs, mean, times[std::min(times.size() - 1, size_t(double(measured) * 0.95))], 1000.0 / mean,
-                measured, faults.perFrame(measured));
+                measured, counters.faultsPerFrame(measured), counters.rasterShare());
     tiled->release();
     CCAutoreleasePoolStack::sharedPoolStack()->pop();
     std::system(("rm -rf " + folder).c_str());

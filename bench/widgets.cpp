@@ -5,8 +5,9 @@
 // layouts become plain colour layers). Then the cost of one touch (began and ended) through the
 // widget layer's input manager, against the widget frame.
 //
-// Prints: "widgets frame_ms=W plain_ms=P ratio=R touch_us=T touch_share=S" (one run).
-// Environment: WIDGET_FRAMES (frames timed per scene, default 200).
+// Prints: "widgets frame_ms=W plain_ms=P ratio=R touch_us=T touch_share=S" and both scenes'
+// faults and rasteriser shares (bench/frame_counters.h), one run. Environment: WIDGET_FRAMES
+// (frames timed per scene, default 200), BENCH_HEAP (bench/client_heap.h).
 #include <GLES2/gl2.h>
 
 #include <chrono>
@@ -16,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/client_heap.h"
 #include "bench/headless_director.h"
 #include "engine/base/CCAutoreleasePool.h"
 #include "engine/platform/ios/CCApplication.h"
@@ -33,7 +35,6 @@
 #include "extensions/gui/UILayer.h"
 #include "game/CCLabelTTFStroke.h"
 #include "host/GLSurface.h"
-#include "host/HeapSettings.h"
 
 using namespace engine;
 using namespace engine::extension;
@@ -150,7 +151,7 @@ double touchUs(UILayer* layer, int touches)
 
 int main()
 {
-    host::keepFreedMemory(); // the client's heap settings, so the frames are the shipped client's
+    bench::clientHeap();
     const std::unique_ptr<host::GLSurface> surface = bench::attachHeadlessDirector();
     if (!surface)
         return 1;
@@ -165,9 +166,9 @@ int main()
     const double touch = touchUs(layer, 1000);
     const bench::FrameCost plain = bench::frameCost(plainScene(image), frames);
     std::printf("widgets frame_ms=%.3f plain_ms=%.3f ratio=%.3f touch_us=%.2f touch_share=%.4f faults_per_frame=%.2f "
-                "plain_faults_per_frame=%.2f\n",
+                "plain_faults_per_frame=%.2f raster_share=%.2f plain_raster_share=%.2f\n",
                 widget.ms, plain.ms, widget.ms / plain.ms, touch, touch / (widget.ms * 1000), widget.faultsPerFrame,
-                plain.faultsPerFrame);
+                plain.faultsPerFrame, widget.rasterShare, plain.rasterShare);
     widgets->release();
     return 0;
 }

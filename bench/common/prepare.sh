@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Sourced by the comparison scripts from the tree's root: installs the peer engine (LÖVE
 # 11.4, Debian package `love`) when missing and builds a Release client into $BUILD_DIR.
 if ! command -v love >/dev/null; then

@@ -94,7 +94,7 @@ function M.move()
     end
 end
 
-local nowSeconds, glFinish, minorFaults = clock.now, clock.glFinish, clock.minorFaults
+local nowSeconds, glFinish, mark = clock.now, clock.glFinish, clock.mark
 
 -- The schedule: the process warm-up, then per count a warm-up and a measured run.
 -- `resize(n)` makes the scene show n sprites (0 removes all); `done()` ends the program.
@@ -103,7 +103,7 @@ function M.schedule(resize, done)
     for _, n in ipairs(M.counts) do steps[#steps + 1] = {count = n, warm = M.warmupFrames, measure = M.measuredFrames} end
     local stepIndex, frame, last = 0, 0, nil
     local times = {}
-    local faultsAtStart
+    local atStart
 
     local function report(step)
         local sum, sorted = 0, {}
@@ -114,9 +114,9 @@ function M.schedule(resize, done)
         table.sort(sorted)
         local mean = sum / step.measure * 1000
         local p95 = sorted[math.max(1, math.ceil(step.measure * 0.95))] * 1000
-        local faults = clock.faultsPerFrame(faultsAtStart, step.measure)
+        local costs = clock.perFrame(atStart, step.measure)
         io.write(string.format("bunnymark engine=%s variant=%s jit=%s n=%d mean_ms=%.2f p95_ms=%.2f frames=%d%s\n",
-                               M.engine, M.variant, M.jit, step.count, mean, p95, step.measure, faults))
+                               M.engine, M.variant, M.jit, step.count, mean, p95, step.measure, costs))
         io.flush()
         return mean
     end
@@ -124,7 +124,7 @@ function M.schedule(resize, done)
     local function begin(index)
         stepIndex, frame = index, 0
         local step = steps[index]
-        faultsAtStart = minorFaults()
+        atStart = mark()
         if index == 2 then
             resize(0) -- after the process warm-up, start again from no sprites
             M.count = 0
@@ -142,7 +142,7 @@ function M.schedule(resize, done)
         else
             frame = frame + 1
             local step = steps[stepIndex]
-            if frame == step.warm then faultsAtStart = minorFaults() end
+            if frame == step.warm then atStart = mark() end
             if frame > step.warm then times[frame - step.warm] = now - last end
             if frame == step.warm + step.measure then
                 local mean = step.measure > 0 and report(step) or 0

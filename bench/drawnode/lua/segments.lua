@@ -29,16 +29,16 @@ for i = 1, M.count do
     M.x2[i], M.y2[i] = x + math.cos(angle) * length, y + math.sin(angle) * length
 end
 
-local now, glFinish, minorFaults = clock.now, clock.glFinish, clock.minorFaults
+local now, glFinish, mark = clock.now, clock.glFinish, clock.mark
 
 -- Called at the start of every frame; false once the report is written.
 function M.ticker()
-    local frame, last, sum, times, faultsAtStart = 0, nil, 0, {}, nil
+    local frame, last, sum, times, atStart = 0, nil, 0, {}, nil
     return function()
         glFinish()
         local t = now()
         frame = frame + 1
-        if frame == M.warmup + 1 then faultsAtStart = minorFaults() end
+        if frame == M.warmup + 1 then atStart = mark() end
         if frame > M.warmup + 1 then
             times[#times + 1] = t - last
             sum = sum + (t - last)
@@ -47,7 +47,7 @@ function M.ticker()
             table.sort(times)
             io.write(string.format("segments engine=%s n=%d mean_ms=%.2f p95_ms=%.2f frames=%d%s\n", M.engine,
                                    M.count, sum / M.frames * 1000, times[math.ceil(M.frames * 0.95)] * 1000,
-                                   M.frames, clock.faultsPerFrame(faultsAtStart, M.frames)))
+                                   M.frames, clock.perFrame(atStart, M.frames)))
             io.flush()
             return false
         end

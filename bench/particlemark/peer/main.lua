@@ -52,7 +52,7 @@ function love.run()
     local glFinish = clock.glFinish
     local image = loadImage()
     local graphics = love.graphics
-    local index, frame, system, times, faultsAtStart = 0, 0, nil, {}, nil
+    local index, frame, system, times, atStart = 0, 0, nil, {}, nil
 
     local function begin()
         index, frame, times = index + 1, 0, {}
@@ -72,7 +72,7 @@ function love.run()
         io.write(string.format("particlemark engine=peer n=%d live=%d mean_ms=%.2f p95_ms=%.2f frames=%d%s\n",
                                counts[index], system:getCount(), mean,
                                sorted[math.max(1, math.ceil(measured * 0.95))] * 1000, measured,
-                               clock.faultsPerFrame(faultsAtStart, measured)))
+                               clock.perFrame(atStart, measured)))
         io.flush()
         return mean
     end
@@ -92,7 +92,7 @@ function love.run()
         graphics.present()
         glFinish()
         frame = frame + 1
-        if frame == warmup then faultsAtStart = clock.minorFaults() end
+        if frame == warmup then atStart = clock.mark() end
         if frame > warmup then times[frame - warmup] = nowSeconds() - start end
         if frame == warmup + measured then
             if report() > stopMs or not begin() then return 0 end

@@ -55,7 +55,7 @@ function love.run()
     local batch = build()
     local loadMs = (nowSeconds() - loadStart) * 1000
     local range = cells * tile - 640
-    local frame, times, faultsAtStart = 0, {}, nil
+    local frame, times, atStart = 0, {}, nil
     return function()
         love.event.pump()
         for name in love.event.poll() do
@@ -70,7 +70,7 @@ function love.run()
         graphics.present()
         glFinish()
         frame = frame + 1
-        if frame == warmup then faultsAtStart = clock.minorFaults() end
+        if frame == warmup then atStart = clock.mark() end
         if frame > warmup then times[frame - warmup] = nowSeconds() - start end
         if frame == warmup + measured then
             local sum, sorted = 0, {}
@@ -82,7 +82,7 @@ function love.run()
             local mean = sum / measured * 1000
             io.write(string.format("tilemark engine=peer load_ms=%.1f mean_ms=%.2f p95_ms=%.2f fps=%.1f frames=%d%s\n",
                                    loadMs, mean, sorted[math.max(1, math.ceil(measured * 0.95))] * 1000,
-                                   1000 / mean, measured, clock.faultsPerFrame(faultsAtStart, measured)))
+                                   1000 / mean, measured, clock.perFrame(atStart, measured)))
             io.flush()
             return 0
         end
