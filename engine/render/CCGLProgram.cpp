@@ -29,8 +29,8 @@ struct ccUniformCacheEntry
 namespace {
 
 const char* const kBuiltinUniformNames[kCCUniform_MAX] = {
-    kCCUniformPMatrix_s,  kCCUniformMVMatrix_s, kCCUniformMVPMatrix_s, kCCUniformTime_s,
-    kCCUniformSinTime_s,  kCCUniformCosTime_s,  kCCUniformRandom01_s,  kCCUniformSampler_s,
+    kCCUniformPMatrix_s, kCCUniformMVMatrix_s, kCCUniformMVPMatrix_s, kCCUniformTime_s,
+    kCCUniformSinTime_s, kCCUniformCosTime_s,  kCCUniformRandom01_s,  kCCUniformSampler_s,
 };
 
 const char* const kBuiltinUniformBlock = "uniform mat4 CC_PMatrix;\n"
@@ -69,7 +69,7 @@ float randomUnit()
     return static_cast<float>(std::rand()) * (1.0f / 2147483648.0f);
 }
 
-}  // namespace
+} // namespace
 
 CCGLProgram::CCGLProgram() = default;
 
@@ -106,8 +106,7 @@ bool CCGLProgram::initWithShaderFiles(const char* vertexFile, const char* fragme
     const std::string fragmentPath = ccFullPathForResource(fragmentFile);
     CCString* vertex = CCString::createWithContentsOfFile(vertexPath.c_str());
     CCString* fragment = CCString::createWithContentsOfFile(fragmentPath.c_str());
-    return initWithShaderSources(vertex ? vertex->getCString() : nullptr,
-                                 fragment ? fragment->getCString() : nullptr);
+    return initWithShaderSources(vertex ? vertex->getCString() : nullptr, fragment ? fragment->getCString() : nullptr);
 }
 
 bool CCGLProgram::compileShaderSource(GLuint* shader, GLenum type, const char* source)
@@ -276,4 +275,4 @@ void CCGLProgram::freeUniformCache()
     }
 }
 
-}  // namespace engine
+} // namespace engine

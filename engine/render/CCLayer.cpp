@@ -431,7 +431,8 @@ bool CCLayerMultiplex::initWithLayerArray(CCArray* layers)
     // Only layers are kept: the multiplex shows its entries as nodes without checking.
     CCArray* kept = CCArray::create();
     CCObject* object = nullptr;
-    CCARRAY_FOREACH(layers, object) {
+    CCARRAY_FOREACH(layers, object)
+    {
         if (dynamic_cast<CCLayer*>(object))
             kept->addObject(object);
         else

@@ -20,8 +20,8 @@ namespace {
 // Longest fade accepted: the point arrays hold one point a frame at 60 frames a second.
 constexpr float kMaxFadeSeconds = 3600.f;
 
-template <typename T> CCMotionStreak* createStreak(float fade, float minSeg, float stroke, const ccColor3B& colour,
-                                                   T* texture)
+template <typename T>
+CCMotionStreak* createStreak(float fade, float minSeg, float stroke, const ccColor3B& colour, T* texture)
 {
     auto* streak = new CCMotionStreak();
     if (!streak->initStreak(fade, minSeg, stroke, colour, texture)) {
@@ -54,8 +54,7 @@ CCMotionStreak* CCMotionStreak::create(float fade, float minSeg, float stroke, c
     return createStreak(fade, minSeg, stroke, colour, texture);
 }
 
-bool CCMotionStreak::initStreak(float fade, float minSeg, float stroke, const ccColor3B& colour,
-                                CCTexture2D* texture)
+bool CCMotionStreak::initStreak(float fade, float minSeg, float stroke, const ccColor3B& colour, CCTexture2D* texture)
 {
     if (!(fade > 0.f && fade <= kMaxFadeSeconds)) {
         CCLogError("MotionStreak: fade time %g is not between 0 and %g seconds", double(fade), double(kMaxFadeSeconds));

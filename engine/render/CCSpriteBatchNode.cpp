@@ -8,9 +8,9 @@
 #include <utility>
 
 #include "engine/base/CCArray.h"
-#include "engine/render/CCGrid.h"
 #include "engine/base/CCLog.h"
 #include "engine/render/CCGLProgram.h"
+#include "engine/render/CCGrid.h"
 #include "engine/render/CCShaderCache.h"
 #include "engine/render/CCSprite.h"
 #include "engine/render/CCTexture2D.h"
@@ -375,7 +375,7 @@ CCSprite* endChild(CCSprite* sprite, bool last)
         return nullptr;
     return dynamic_cast<CCSprite*>(last ? children->lastObject() : children->objectAtIndex(0));
 }
-}  // namespace
+} // namespace
 
 unsigned int CCSpriteBatchNode::rebuildIndexInOrder(CCSprite* sprite, unsigned int index)
 {

@@ -160,7 +160,6 @@ void CCEGLViewProtocol::setTouchDelegate(EGLTouchDelegate* delegate)
     m_pDelegate = delegate;
 }
 
-
 void CCEGLViewProtocol::setViewPortInPoints(float x, float y, float w, float h)
 {
     glViewport(pixels(double(x) * m_fScaleX + m_obViewPortRect.origin.x),

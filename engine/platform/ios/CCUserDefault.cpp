@@ -69,7 +69,7 @@ int intOf(const PlistValue& value)
     return d >= double(INT_MAX) ? INT_MAX : d <= double(INT_MIN) ? INT_MIN : int(d);
 }
 
-}  // namespace
+} // namespace
 
 CCUserDefault* CCUserDefault::sharedUserDefault()
 {
@@ -84,7 +84,7 @@ void CCUserDefault::purgeSharedUserDefault()
 {
     delete s_sharedUserDefault;
     s_sharedUserDefault = nullptr;
-    s_legacyPathComputed = false;  // the next store follows the user folders of its time
+    s_legacyPathComputed = false; // the next store follows the user folders of its time
 }
 
 const std::string& CCUserDefault::getXMLFilePath()
@@ -234,7 +234,7 @@ bool CCUserDefault::getBoolForKey(const char* pKey, bool defaultValue)
     if (takeLegacyValue(pKey, legacy)) {
         bool value = legacy == "true";
         setBoolForKey(pKey, value);
-        flush();  // the value has left the legacy file
+        flush(); // the value has left the legacy file
         return value;
     }
     const PlistValue* stored = storedValue(pKey);
@@ -249,7 +249,7 @@ int CCUserDefault::getIntegerForKey(const char* pKey, int defaultValue)
     if (takeLegacyValue(pKey, legacy)) {
         int value = std::atoi(legacy.c_str());
         setIntegerForKey(pKey, value);
-        flush();  // the value has left the legacy file
+        flush(); // the value has left the legacy file
         return value;
     }
     const PlistValue* stored = storedValue(pKey);
@@ -264,7 +264,7 @@ float CCUserDefault::getFloatForKey(const char* pKey, float defaultValue)
     if (takeLegacyValue(pKey, legacy)) {
         float value = float(std::atof(legacy.c_str()));
         setFloatForKey(pKey, value);
-        flush();  // the value has left the legacy file
+        flush(); // the value has left the legacy file
         return value;
     }
     const PlistValue* stored = storedValue(pKey);
@@ -279,7 +279,7 @@ double CCUserDefault::getDoubleForKey(const char* pKey, double defaultValue)
     if (takeLegacyValue(pKey, legacy)) {
         double value = std::atof(legacy.c_str());
         setDoubleForKey(pKey, value);
-        flush();  // the value has left the legacy file
+        flush(); // the value has left the legacy file
         return value;
     }
     const PlistValue* stored = storedValue(pKey);
@@ -293,7 +293,7 @@ std::string CCUserDefault::getStringForKey(const char* pKey, const std::string& 
     std::string legacy;
     if (takeLegacyValue(pKey, legacy)) {
         setStringForKey(pKey, legacy);
-        flush();  // the value has left the legacy file
+        flush(); // the value has left the legacy file
         return legacy;
     }
     const PlistValue* stored = storedValue(pKey);
@@ -329,4 +329,4 @@ void CCUserDefault::setStringForKey(const char* pKey, const std::string& value)
     store(pKey, PlistValue::makeString(value));
 }
 
-}  // namespace engine
+} // namespace engine
