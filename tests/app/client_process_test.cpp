@@ -26,9 +26,7 @@ ClientRun runClient(const std::string& env, const std::string& args)
 TEST(ClientProcess, HeadlessRunExitsCleanlyWithTheClearColourOnScreen)
 {
     // A main script that shows nothing, so nothing but the clear colour is drawn.
-    const std::string bundle = testsupport::makeTempDir("bundle");
-    ASSERT_EQ(std::system(("mkdir -p '" + bundle + "/lua'").c_str()), 0);
-    std::ofstream(bundle + "/lua/main.lua") << "-- no scene\n";
+    const std::string bundle = testsupport::makeGameFolder("bundle", "-- no scene\n");
     const std::string shot = testsupport::makeTempDir("client") + "/shot.png";
     const ClientRun run = runClient("", "--headless --frames 5 --resources " + bundle + " --screenshot " + shot);
     ASSERT_EQ(run.exitCode, 0) << run.output;

@@ -19,7 +19,6 @@ namespace {
 // Each case sets `first` (the innermost object, autoreleased) and `wrap(inner)` (a new
 // autoreleased object holding `inner`, or nil when refused). Checks print "ok NAME" or "bad NAME".
 const char* const kPrologue = R"lua(
-local function check(name, good, ...) io.stderr:write(good and "ok " or "bad ", name, " ", table.concat({...}, " "), "\n") end
 local scene = CCScene:create()
 local first, wrap, action
 )lua";
@@ -162,18 +161,16 @@ class DeepNesting : public testing::TestWithParam<Nesting>
 TEST_P(DeepNesting, TheClientCopiesRunsAndDropsTheChain)
 {
     const Nesting& nesting = GetParam();
-    const std::string bundle = testsupport::makeTempDir("nesting");
-    ASSERT_EQ(std::system(("mkdir -p '" + bundle + "/lua'").c_str()), 0);
-    std::ofstream(bundle + "/lua/main.lua")
-        << kPrologue << (nesting.actions ? kActions : "") << nesting.script << kEpilogue;
+    const std::string bundle =
+        testsupport::makeGameFolder("nesting", std::string(testsupport::kScriptCheck) + kPrologue +
+                                                   (nesting.actions ? kActions : "") + nesting.script + kEpilogue);
     const testsupport::ClientRun run =
         testsupport::runClient(CLIENT_PATH, "", "--headless --frames 6 --resources " + bundle);
     const std::string output = run.output.substr(0, 4000);
     ASSERT_EQ(run.exitCode, 0) << output;
     EXPECT_NE(run.output.find("depth " + std::to_string(nesting.depth) + "\n"), std::string::npos) << output;
     EXPECT_NE(run.output.find(std::string("copy ") + (nesting.copied ? "true" : "false")), std::string::npos) << output;
-    EXPECT_NE(run.output.find("ok dropped"), std::string::npos) << output;
-    EXPECT_EQ(run.output.find("bad "), std::string::npos) << output;
+    testsupport::expectChecksPassed(run, {"dropped"});
     if (nesting.refusal) {
         EXPECT_NE(run.err.find(nesting.refusal), std::string::npos) << output;
     }

@@ -18,7 +18,6 @@ namespace {
 
 // A red scene; each case's script adds its tree to `scene`. Checks print "ok NAME" or "bad NAME".
 const char* const kPrologue = R"lua(
-local function check(name, good, ...) io.stderr:write(good and "ok " or "bad ", name, " ", table.concat({...}, " "), "\n") end
 local scene = CCScene:create()
 scene:addChild(CCLayerColor:create(ccc4(255, 0, 0, 255)), -1)
 )lua";
@@ -173,15 +172,13 @@ class DeepTrees : public testing::TestWithParam<DeepTree>
 TEST_P(DeepTrees, TheClientRefusesTheDeepPartAndKeepsDrawing)
 {
     const DeepTree& tree = GetParam();
-    const std::string bundle = testsupport::makeTempDir("deep");
-    ASSERT_EQ(std::system(("mkdir -p '" + bundle + "/lua'").c_str()), 0);
-    std::ofstream(bundle + "/lua/main.lua") << kPrologue << tree.script << kEpilogue;
+    const std::string bundle = testsupport::makeGameFolder("deep", std::string(testsupport::kScriptCheck) + kPrologue +
+                                                                       tree.script + kEpilogue);
     const std::string shot = testsupport::makeTempDir("deep-shot") + "/shot.png";
     const testsupport::ClientRun run = testsupport::runClient(
         CLIENT_PATH, "", "--headless --frames 4 --resources " + bundle + " --screenshot " + shot);
     ASSERT_EQ(run.exitCode, 0) << run.output.substr(0, 4000);
-    EXPECT_NE(run.output.find("ok bound"), std::string::npos) << run.output.substr(0, 4000);
-    EXPECT_EQ(run.output.find("bad "), std::string::npos) << run.output.substr(0, 4000);
+    testsupport::expectChecksPassed(run, {"bound"});
     EXPECT_NE(run.output.find(tree.refusal), std::string::npos);
 
     testsupport::Screenshot png;

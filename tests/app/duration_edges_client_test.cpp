@@ -18,7 +18,6 @@ namespace {
 // Each check prints "ok NAME" (or "bad NAME ...") to the output. A blue layer holds a green
 // square that an endless fade must leave opaque; a green scene comes in after the checks.
 const char* const kScript = R"lua(
-local function check(name, good, ...) io.stderr:write(good and "ok " or "bad ", name, " ", table.concat({...}, " "), "\n") end
 local scene = CCScene:create()
 local layer = CCLayerColor:create(ccc4(0, 0, 255, 255))
 scene:addChild(layer)
@@ -86,16 +85,13 @@ end, 0, false)
 
 TEST(DurationEdgesClient, EndlessActionsHoldAndZeroLengthRoundsEndWhileTheClientDraws)
 {
-    const std::string bundle = testsupport::makeTempDir("durations");
-    ASSERT_EQ(std::system(("mkdir -p '" + bundle + "/lua'").c_str()), 0);
-    std::ofstream(bundle + "/lua/main.lua") << kScript;
+    const std::string bundle =
+        testsupport::makeGameFolder("durations", std::string(testsupport::kScriptCheck) + kScript);
     const std::string shot = testsupport::makeTempDir("durations-shot") + "/shot.png";
     const testsupport::ClientRun run = testsupport::runClient(
         CLIENT_PATH, "", "--headless --frames 20 --resources " + bundle + " --screenshot " + shot);
     ASSERT_EQ(run.exitCode, 0) << run.output;
-    for (const char* name : {"zero-length rounds", "endless", "eased 1", "eased 5", "endless transition"})
-        EXPECT_NE(run.output.find(std::string("ok ") + name), std::string::npos) << name << "\n" << run.output;
-    EXPECT_EQ(run.output.find("bad "), std::string::npos) << run.output;
+    testsupport::expectChecksPassed(run, {"zero-length rounds", "endless", "eased 1", "eased 5", "endless transition"});
 
     // The green scene the transition brought in is drawn.
     testsupport::Screenshot png;

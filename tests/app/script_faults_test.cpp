@@ -15,7 +15,6 @@ namespace {
 
 // Each check prints "ok NAME" (or "bad NAME ...") to the output; the scene is a red layer.
 const char* const kScript = R"lua(
-local function check(name, good, ...) io.stderr:write(good and "ok " or "bad ", name, " ", table.concat({...}, " "), "\n") end
 local scene = CCScene:create()
 local layer = CCLayerColor:create(ccc4(255, 0, 0, 255))
 scene:addChild(layer)
@@ -61,16 +60,13 @@ end, 0, false)
 
 TEST(ScriptFaults, HangsEndAndTheClientKeepsDrawing)
 {
-    const std::string bundle = testsupport::makeTempDir("faults");
-    ASSERT_EQ(std::system(("mkdir -p '" + bundle + "/lua'").c_str()), 0);
-    std::ofstream(bundle + "/lua/main.lua") << kScript;
+    const std::string bundle = testsupport::makeGameFolder("faults", std::string(testsupport::kScriptCheck) + kScript);
     const std::string shot = testsupport::makeTempDir("faults-shot") + "/shot.png";
     const testsupport::ClientRun run = testsupport::runClient(
         CLIENT_PATH, "", "--headless --frames 14 --resources " + bundle + " --screenshot " + shot);
     ASSERT_EQ(run.exitCode, 0) << run.output;
-    for (const char* name : {"grid", "chain", "capture error", "negative duration", "repeat", "transition"})
-        EXPECT_NE(run.output.find(std::string("ok ") + name), std::string::npos) << name << "\n" << run.output;
-    EXPECT_EQ(run.output.find("bad "), std::string::npos) << run.output;
+    testsupport::expectChecksPassed(run,
+                                    {"grid", "chain", "capture error", "negative duration", "repeat", "transition"});
     EXPECT_NE(run.output.find("a render texture capture was left open"), std::string::npos);
 
     // The capture the failed script left open did not take the frames: the layer shows.
@@ -85,15 +81,13 @@ TEST(ScriptFaults, HangsEndAndTheClientKeepsDrawing)
 // too, so the counts on standard error add up to every failure the game's own log saw.
 TEST(ScriptFaults, EveryFailureOfARepeatedErrorIsCountedByTheExit)
 {
-    const std::string bundle = testsupport::makeTempDir("repeats");
-    ASSERT_EQ(std::system(("mkdir -p '" + bundle + "/lua'").c_str()), 0);
-    std::ofstream(bundle + "/lua/main.lua") << R"lua(
+    const std::string bundle = testsupport::makeGameFolder("repeats", R"lua(
 CCDirector:sharedDirector():runWithScene(CCScene:create())
 CCDirector:sharedDirector():getScheduler():scheduleScriptFunc(function()
   CCLuaLog("failing")
   error("fails every frame")
 end, 0, false)
-)lua";
+)lua");
     const testsupport::ClientRun run =
         testsupport::runClient(CLIENT_PATH, "", "--headless --frames 199 --resources " + bundle);
     ASSERT_EQ(run.exitCode, 0) << run.output;

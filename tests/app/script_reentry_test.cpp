@@ -21,7 +21,6 @@ namespace {
 // 50 points fills 300 x 300 points at (100, 100) on a red layer. The bounds on `asked` and
 // `calls` only end the nesting of an engine that lets it start.
 const char* const kScript = R"lua(
-local function check(name, good, ...) io.stderr:write(good and "ok " or "bad ", name, " ", table.concat({...}, " "), "\n") end
 local scene = CCScene:create()
 local layer = CCLayerColor:create(ccc4(255, 0, 0, 255))
 scene:addChild(layer)
@@ -91,17 +90,12 @@ end, 0, false)
 
 TEST(ScriptReentry, ReloadsFromOwnHandlersAndOverflowsEndAndTheClientKeepsDrawing)
 {
-    const std::string bundle = testsupport::makeTempDir("reentry");
-    ASSERT_EQ(std::system(("mkdir -p '" + bundle + "/lua'").c_str()), 0);
-    std::ofstream(bundle + "/lua/main.lua") << kScript;
+    const std::string bundle = testsupport::makeGameFolder("reentry", std::string(testsupport::kScriptCheck) + kScript);
     const std::string shot = testsupport::makeTempDir("reentry-shot") + "/shot.png";
     const testsupport::ClientRun run = testsupport::runClient(
         CLIENT_PATH, "", "--headless --frames 6 --resources " + bundle + " --screenshot " + shot);
     ASSERT_EQ(run.exitCode, 0) << run.output.substr(0, 4000);
-    for (const char* name : {"reload", "gsub", "wrap", "resume", "overflow", "drawing"})
-        EXPECT_NE(run.output.find(std::string("ok ") + name), std::string::npos) << name << "\n"
-                                                                                 << run.output.substr(0, 4000);
-    EXPECT_EQ(run.output.find("bad "), std::string::npos) << run.output.substr(0, 4000);
+    testsupport::expectChecksPassed(run, {"reload", "gsub", "wrap", "resume", "overflow", "drawing"});
     EXPECT_EQ(testsupport::countOf(run.output, "TableView: reloadData refused"), 1u);
 
     // The table shows its cells over the layer; the screenshot's origin is at the top left.

@@ -6,7 +6,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <gtest/gtest.h>
+
 #include <cerrno>
+#include <cstdlib>
+#include <fstream>
+
+#include "tests/support/TestSupport.h"
 
 namespace testsupport {
 
@@ -87,6 +93,26 @@ ClientRun runClient(const std::string& clientPath, const std::string& env, const
     return run;
 }
 
+std::string makeGameFolder(const std::string& tag, const std::string& mainScript)
+{
+    const std::string folder = makeTempDir(tag);
+    EXPECT_EQ(std::system(("mkdir -p '" + folder + "/lua'").c_str()), 0);
+    std::ofstream(folder + "/lua/main.lua") << mainScript;
+    return folder;
+}
+
+const char* const kScriptCheck =
+    "local function check(name, good, ...) io.stderr:write(good and \"ok \" or \"bad \", name, \" \", "
+    "table.concat({...}, \" \"), \"\\n\") end\n";
+
+void expectChecksPassed(const ClientRun& run, std::initializer_list<const char*> names)
+{
+    const std::string shown = run.output.substr(0, 4000);
+    for (const char* name : names)
+        EXPECT_NE(run.output.find(std::string("ok ") + name), std::string::npos) << name << "\n" << shown;
+    EXPECT_EQ(run.output.find("bad "), std::string::npos) << shown;
+}
+
 std::vector<uint8_t> Screenshot::pixel(int x, int y) const
 {
     const size_t at = (static_cast<size_t>(y) * width + x) * 4;
@@ -106,4 +132,4 @@ bool readScreenshot(const std::string& path, Screenshot* shot)
     return png_image_finish_read(&image, nullptr, shot->rgba.data(), 0, nullptr) != 0;
 }
 
-}  // namespace testsupport
+} // namespace testsupport

@@ -4,12 +4,14 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
 namespace testsupport {
 
-struct ClientRun {
+struct ClientRun
+{
     int exitCode = -1;            // -1 when the client did not exit normally
     std::string output;           // stdout and stderr together, in the order they came
     std::string out;              // stdout alone: the game's own log lines
@@ -21,9 +23,21 @@ struct ClientRun {
 // `args` as its arguments. Both are read by the shell: callers quote what needs quoting.
 ClientRun runClient(const std::string& clientPath, const std::string& env, const std::string& args);
 
-struct Screenshot {
+// A game folder in a new temporary directory (named after `tag`) whose lua/main.lua is
+// `mainScript`; its path.
+std::string makeGameFolder(const std::string& tag, const std::string& mainScript);
+
+// The Lua line that defines check(name, good, ...): the client tests' scripts report with it,
+// "ok NAME ..." or "bad NAME ..." on standard error.
+extern const char* const kScriptCheck;
+
+// Expects an "ok NAME" line of kScriptCheck for each name and no "bad " line in the run.
+void expectChecksPassed(const ClientRun& run, std::initializer_list<const char*> names);
+
+struct Screenshot
+{
     int width = 0, height = 0;
-    std::vector<uint8_t> rgba;  // top row first
+    std::vector<uint8_t> rgba; // top row first
     // RGBA of one pixel, (0, 0) at the top left.
     std::vector<uint8_t> pixel(int x, int y) const;
 };
@@ -31,4 +45,4 @@ struct Screenshot {
 // Reads a PNG file as RGBA; false when it cannot be read.
 bool readScreenshot(const std::string& path, Screenshot* shot);
 
-}  // namespace testsupport
+} // namespace testsupport
