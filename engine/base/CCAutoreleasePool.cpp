@@ -5,6 +5,11 @@
 
 namespace engine {
 
+namespace {
+unsigned long long s_searchedEntries = 0;
+unsigned long long s_autoreleasedInDestructions = 0;
+} // namespace
+
 CCAutoreleasePool::CCAutoreleasePool() : m_pManagedObjectArray(new CCArray()) {}
 
 CCAutoreleasePool::~CCAutoreleasePool()
@@ -26,6 +31,7 @@ void CCAutoreleasePool::removeObject(CCObject* object)
     ccObjectList* list = m_pManagedObjectArray->data;
     while (object->m_uAutoReleaseCount > 0) {
         unsigned int index = ccObjectListIndexOf(list, object);
+        s_searchedEntries += index == UINT_MAX ? list->count : index + 1;
         if (index == UINT_MAX)
             break;
         ccObjectListRemoveAt(list, index, false);
@@ -35,14 +41,18 @@ void CCAutoreleasePool::removeObject(CCObject* object)
 
 void CCAutoreleasePool::clear()
 {
+    // Each entry loses its listing as it is taken, just before its reference goes. So does an
+    // object autoreleased while the clear runs (a destructor's temporary), which lands behind
+    // the entry being released and is taken next: none is destroyed still counted as listed,
+    // which would have its destruction search the whole rest of the pool for it.
     ccObjectList* list = m_pManagedObjectArray->data;
-    for (unsigned int i = list->count; i-- > 0;) {
-        CCObject* object = list->slots[i];
+    while (list->count > 0) {
+        CCObject* object = list->slots[--list->count];
         if (!object)
-            break;
+            continue;
         --object->m_uAutoReleaseCount;
+        object->release();
     }
-    m_pManagedObjectArray->removeAllObjects();
     // Also inside another destruction (the director's, the pool stack's), what the pool let go
     // is gone when it returns, as its owners expect before they pop or purge the pools.
     ccFinishPendingDestructions();
@@ -112,6 +122,8 @@ void CCAutoreleasePoolStack::pop()
 
 void CCAutoreleasePoolStack::addObject(CCObject* object)
 {
+    if (ccDestructionUnderWay())
+        ++s_autoreleasedInDestructions;
     if (!m_pCurReleasePool)
         push();
     m_pCurReleasePool->addObject(object);
@@ -139,6 +151,16 @@ void CCAutoreleasePoolStack::clearAll()
             break;
         pool->clear();
     }
+}
+
+unsigned long long CCAutoreleasePoolStack::searchedEntries() const
+{
+    return s_searchedEntries;
+}
+
+unsigned long long CCAutoreleasePoolStack::autoreleasedInDestructions() const
+{
+    return s_autoreleasedInDestructions;
 }
 
 unsigned int CCAutoreleasePoolStack::poolCount() const

@@ -47,6 +47,13 @@ class CCAutoreleasePoolStack
     CCAutoreleasePool* getCurrentPool() const { return m_pCurReleasePool; }
     unsigned int poolCount() const;
 
+    // Work counters, for tests and benchmarks. Pool entries looked at to unlist objects that
+    // were destroyed while listed: only an object released more often than it was retained
+    // should cost any. Objects autoreleased while a destruction was under way: the engine's
+    // own destruction paths make no such temporaries (a script handler run by one may).
+    unsigned long long searchedEntries() const;
+    unsigned long long autoreleasedInDestructions() const;
+
   private:
     CCAutoreleasePoolStack();
     ~CCAutoreleasePoolStack();

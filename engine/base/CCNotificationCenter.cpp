@@ -178,15 +178,19 @@ void CCNotificationCenter::unregisterScriptObserver(CCObject* target, const char
 
 int CCNotificationCenter::removeAllObservers(CCObject* target)
 {
-    CCArray* doomed = CCArray::create();
-    CCObject* object = nullptr;
-    CCARRAY_FOREACH(m_pObservers, object)
-    {
-        if (static_cast<CCNotificationObserver*>(object)->getTarget() == target)
-            doomed->addObject(object);
+    // In place, with no temporary list: this runs inside destructions (forgetTarget), where an
+    // autoreleased temporary would be one more object for the pool being drained.
+    int removed = 0;
+    ccObjectList* list = m_pObservers->data;
+    for (unsigned int i = list->count; i-- > 0;) {
+        if (i >= list->count) // a removal's destructor shortened the list
+            continue;
+        if (static_cast<CCNotificationObserver*>(list->slots[i])->getTarget() != target)
+            continue;
+        m_pObservers->removeObjectAtIndex(i);
+        ++removed;
     }
-    m_pObservers->removeObjectsInArray(doomed);
-    return static_cast<int>(doomed->count());
+    return removed;
 }
 
 void CCNotificationCenter::postNotification(const char* name, CCObject* object)

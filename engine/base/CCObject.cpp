@@ -178,6 +178,11 @@ void ccFinishPendingDestructions()
         pending.destroyFrom(pending.frameStart);
 }
 
+bool ccDestructionUnderWay()
+{
+    return t_pending.draining;
+}
+
 CCObject* CCObject::autorelease()
 {
     CCAutoreleasePoolStack::sharedPoolStack()->addObject(this);

@@ -82,6 +82,8 @@ class CCObject : public CCCopying
 // queues it until that destructor returns), for a destructor that must see what it let go
 // destroyed before it goes on. Nothing outside a destruction.
 void ccFinishPendingDestructions();
+// Whether a destruction is under way on this thread.
+bool ccDestructionUnderWay();
 
 // The engine's version text, "2.2.1".
 const char* ccEngineVersion();

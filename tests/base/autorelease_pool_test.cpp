@@ -114,7 +114,9 @@ TEST_F(AutoreleasePool, DeletingAListedObjectUnlistsItFromEveryPool)
     probe->autorelease();
     EXPECT_EQ(2u, stack()->getCurrentPool()->count());
 
+    const unsigned long long searchedBefore = stack()->searchedEntries();
     delete probe;
+    EXPECT_GT(stack()->searchedEntries(), searchedBefore);
     EXPECT_EQ(0u, stack()->getCurrentPool()->count());
     EXPECT_EQ(0u, bottom->count());
     drain(); // must not touch the deleted object
@@ -144,6 +146,29 @@ TEST_F(AutoreleasePool, DestructorThatAutoreleasesDuringAClearIsSafe)
     drain();
     EXPECT_TRUE(innerDestroyed);
     EXPECT_EQ(0u, stack()->getCurrentPool()->count());
+}
+
+TEST_F(AutoreleasePool, WhatDestructorsAutoreleaseDuringAClearGoesInItWithoutASearch)
+{
+    // Objects whose destructors hand another object to the pool being cleared: each lands
+    // behind the entry being released and goes in the same clear. Found still counted as
+    // listed when destroyed, each would search the rest of the pool: square work in the
+    // number of objects dropped in one frame.
+    struct Chain : CCObject
+    {
+        ~Chain() override { Probe::create(); }
+    };
+    constexpr int kObjects = 2000;
+    for (int i = 0; i < kObjects; ++i)
+        (new Chain())->autorelease();
+    const int destroyedBefore = Probe::destroyedCount;
+    const unsigned long long searchedBefore = stack()->searchedEntries();
+    const unsigned long long madeBefore = stack()->autoreleasedInDestructions();
+    drain();
+    EXPECT_EQ(Probe::destroyedCount - destroyedBefore, kObjects);
+    EXPECT_EQ(0u, stack()->getCurrentPool()->count());
+    EXPECT_EQ(stack()->searchedEntries() - searchedBefore, 0u);
+    EXPECT_EQ(stack()->autoreleasedInDestructions() - madeBefore, static_cast<unsigned long long>(kObjects));
 }
 
 TEST_F(AutoreleasePool, AClearInsideADestructionDestroysWhatWasLetGoBeforeItReturns)

@@ -3,6 +3,7 @@
 // handlers, destroyed targets, overload errors) and image bytes checked against their length.
 #include <string>
 
+#include "engine/base/CCAutoreleasePool.h"
 #include "engine/base/CCNotificationCenter.h"
 #include "engine/platform/ios/CCUserDefault.h"
 #include "scripting/lua/LuaEngineRegistration.h"
@@ -175,6 +176,32 @@ TEST_F(ServicesBindings, ObserversOfDestroyedTargetsAreNeverCalled)
     ASSERT_EQ(run("center:postNotification('e')"), "");
     EXPECT_EQ(eval("table.concat(calls, ' ')"), "first");
     ASSERT_EQ(run("center:removeAllObservers(first); first:release()"), "");
+}
+
+// A level built and dropped in one frame while the centre exists: each script-made object's
+// destruction has the centre forget it. That may neither hand the pool being drained a
+// temporary nor search it: both made the frame's drain square work in the objects dropped.
+TEST_F(ServicesBindings, ObjectsDroppedInOneFrameCostNoPoolSearch)
+{
+    ASSERT_EQ(run("center = CCNotificationCenter:sharedNotificationCenter(); keep = CCNode:create(); keep:retain()"
+                  "; center:registerScriptObserver(keep, function() end, 'level')"),
+              "");
+    CCAutoreleasePoolStack* pools = CCAutoreleasePoolStack::sharedPoolStack();
+    for (int objects : {1000, 4000}) {
+        ASSERT_EQ(run("for i = 1, " + std::to_string(objects) +
+                      " do local node = CCNode:create(); node:addChild(CCSprite:create())"
+                      "; if i % 10 == 0 then center:registerScriptObserver(node, function() end, 'level') end"
+                      "; CCArray:create():addObject(node) end"),
+                  "");
+        const unsigned long long searched = pools->searchedEntries();
+        const unsigned long long handed = pools->autoreleasedInDestructions();
+        luascene::drawFrame();
+        EXPECT_EQ(pools->searchedEntries() - searched, 0u) << objects << " objects";
+        EXPECT_EQ(pools->autoreleasedInDestructions() - handed, 0u) << objects << " objects";
+        EXPECT_EQ(pools->getCurrentPool()->count(), 0u);
+    }
+    EXPECT_EQ(eval("center:removeAllObservers(keep)"), "1") << "the kept target's observer stays";
+    ASSERT_EQ(run("keep:release()"), "");
 }
 
 TEST_F(ServicesBindings, ImagesCheckTheirBytes)
