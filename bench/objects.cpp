@@ -1,12 +1,19 @@
 // Releases that reach zero: a lone object, an array and a node that let go of what they hold
-// (each held object's last reference goes inside its holder's destruction), and a chain of
-// 10,000 arrays nested in each other (shallow enough for
-// the destruction inside destructors there was before, so both can be compared).
+// (each held object's last reference goes inside its holder's destruction), a chain of
+// 10,000 arrays nested in each other (shallow enough for the destruction inside destructors
+// there was before, so both can be compared), and N nodes a script made dropped at one
+// frame's pool drain while the notification centre exists (each destruction has the centre
+// forget the node): the time per node should not grow with N.
 #include <benchmark/benchmark.h>
 
+#include <string>
+
 #include "engine/base/CCArray.h"
+#include "engine/base/CCAutoreleasePool.h"
+#include "engine/base/CCNotificationCenter.h"
 #include "engine/base/CCString.h"
 #include "engine/runtime/CCNode.h"
+#include "scripting/lua/CCLuaEngine.h"
 
 using namespace engine;
 
@@ -64,6 +71,24 @@ void NestedArrays(benchmark::State& state)
     }
 }
 BENCHMARK(NestedArrays)->Unit(benchmark::kMillisecond);
+
+void DropScriptMadeObjects(benchmark::State& state)
+{
+    CCLuaEngine* lua = CCLuaEngine::sharedLuaEngine();
+    CCScriptEngineHolder::sharedInstance()->setEngine(lua);
+    CCNotificationCenter::sharedNotificationCenter();
+    CCAutoreleasePoolStack* pools = CCAutoreleasePoolStack::sharedPoolStack();
+    const std::string make = "for i = 1, " + std::to_string(state.range(0)) + " do CCNode:create() end";
+    for (auto _ : state) {
+        state.PauseTiming();
+        lua->runString(make.c_str());
+        state.ResumeTiming();
+        pools->pop();
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+    CCScriptEngineHolder::sharedInstance()->setEngine(nullptr);
+}
+BENCHMARK(DropScriptMadeObjects)->Arg(20000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
