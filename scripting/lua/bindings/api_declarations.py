@@ -266,18 +266,26 @@ def marker_comments(text):
     return found
 
 
+def hand_bound_in(path, text):
+    """(declarations, problems): the hand-bound declarations of one C++ source, and its marker
+    comments that do not parse."""
+    declarations, problems = [], []
+    for number, comment in marker_comments(text):
+        found = HAND_BOUND.match(comment)
+        member = found and function_member(found.group(2), found.group(1), found.group(3))
+        if member:
+            declarations.append(HandBound(path, number, found.group(1), member))
+        else:
+            problems.append("%s:%d: not a declaration: %s" % (path, number, comment))
+    return declarations, problems
+
+
 def read_hand_bound():
-    """(declarations, problems): the hand-bound declarations of the C++ sources, and the
-    marker comments that do not parse."""
+    """(declarations, problems) of every C++ source that may register functions by hand."""
     declarations, problems = [], []
     for path in hand_bound_sources():
         with open(os.path.join(ROOT, path), encoding="utf-8") as handle:
-            text = handle.read()
-        for number, comment in marker_comments(text):
-            found = HAND_BOUND.match(comment)
-            member = found and function_member(found.group(2), found.group(1), found.group(3))
-            if not member:
-                problems.append("%s:%d: not a declaration: %s" % (path, number, comment))
-                continue
-            declarations.append(HandBound(path, number, found.group(1), member))
+            found, wrong = hand_bound_in(path, handle.read())
+        declarations += found
+        problems += wrong
     return declarations, problems

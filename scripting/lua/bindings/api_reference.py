@@ -6,10 +6,11 @@ function and constant the client registers for Lua. The names come from the clie
 declarations, package by package in registration order, and from the declarations of the
 functions registered by hand, next to their registrations (api_declarations.py).
 
-    api_reference.py --client CLIENT OUTPUT          write the reference
-    api_reference.py --client CLIENT --check FILE    exit 1 (with a diff) when FILE is not
-                                                     what would be written
-    --listing FILE instead of --client CLIENT reads a listing the client wrote before.
+    api_reference.py [--client CLIENT] OUTPUT          write the reference
+    api_reference.py [--client CLIENT] --check FILE    exit 1 (with a diff) when FILE is not
+                                                       what would be written
+CLIENT is the built client (default: build/app/client of the source tree, where
+scripts/build.sh builds it); --listing FILE instead reads a listing the client wrote before.
 
 Both exit 1 without writing when the client registers something no declaration gives, a
 declaration names something the client does not register, or the handler table names a
@@ -281,8 +282,8 @@ def render(reference):
         "`// Lua OWNER: ...` declarations above their registrations; with the handler table",
         "(`%s`), written by `%s`." % (HANDLERS, THIS),
         "Do not edit: the build writes it into the build folder (`lua_api.md`), and the test",
-        "`LuaApiReference` fails when this file differs; copy it from there, or write it again with",
-        "`python3 %s --client build/app/client %s`." % (THIS, REFERENCE),
+        "`LuaApiReference` fails when this file differs; write it again with `python3 %s %s`" % (THIS, REFERENCE),
+        "after a build (or copy it from the build folder).",
         "",
         "Signatures are the declarations' C++ ones under their Lua names: numbers stand for the",
         "numeric types, strings for `const char*` and `std::string`, `bool` for booleans, the",
@@ -334,12 +335,14 @@ def build(registration):
 
 def main(argv):
     args = argv[1:]
-    if len(args) not in (3, 4) or args[0] not in ("--client", "--listing") or \
-            (len(args) == 4) != (args[2] == "--check") or args[-1].startswith("-"):
+    source = ("--client", os.path.join(api_declarations.ROOT, "build", "app", "client"))
+    if args[:1] in (["--client"], ["--listing"]) and len(args) >= 2:
+        source, args = (args[0], args[1]), args[2:]
+    if not (len(args) == 1 or (len(args) == 2 and args[0] == "--check")) or args[-1].startswith("-"):
         print(__doc__, file=sys.stderr)
         return 2
     try:
-        registration = read_registration(args[0], args[1])
+        registration = read_registration(*source)
     except (OSError, RuntimeError, ValueError) as error:
         print("api_reference.py: %s" % error, file=sys.stderr)
         return 1
@@ -350,17 +353,17 @@ def main(argv):
               file=sys.stderr)
         return 1
     current = render(reference)
-    if len(args) == 3:
-        with open(args[2], "w", encoding="utf-8") as handle:
+    if len(args) == 1:
+        with open(args[0], "w", encoding="utf-8") as handle:
             handle.write(current)
         return 0
-    with open(args[3], encoding="utf-8") as handle:
+    with open(args[1], encoding="utf-8") as handle:
         committed = handle.read()
     if committed == current:
         return 0
-    sys.stdout.writelines(difflib.unified_diff(committed.splitlines(True), current.splitlines(True), args[3],
+    sys.stdout.writelines(difflib.unified_diff(committed.splitlines(True), current.splitlines(True), args[1],
                                                "from the client's registration"))
-    print("\nThe Lua API reference is out of date: cp build/lua_api.md %s" % REFERENCE)
+    print("\nThe Lua API reference is out of date: python3 %s %s" % (THIS, REFERENCE))
     return 1
 
 
