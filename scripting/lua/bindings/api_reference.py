@@ -253,7 +253,7 @@ def render_section(reference, section):
         heading += " (derives from %s)" % ", ".join("`%s`" % b for b in declared.bases)
     out = [heading, ""]
     out += [render_member(m) for m in section.members]
-    out += ["- field `%s __%s__`: the object as its `%s`" % (b, b, b) for b in declared.bases[1:]]
+    out += ["- field `%s __%s__`: the object as its `%s` (read only)" % (b, b, b) for b in declared.bases[1:]]
     out += ["- constant `%s.%s`" % (declared.name, c) for c in declared.constants]
     for names, later in section.replaced:
         out.append("- %s: replaced by the later registration in %s, below" %
@@ -290,7 +290,8 @@ def render(reference):
         "engine's classes and records (`CCPoint`, `CCSize`, `ccColor3B`, ...) for objects of those",
         "classes, `LUA_FUNCTION` for a Lua function and `lua_Object` for any Lua value. Call static",
         "functions on the class (`CCSprite:create(\"a.png\")`) and the others on an object",
-        "(`sprite:setPosition(ccp(10, 20))`). Classes inherit their bases' functions.",
+        "(`sprite:setPosition(ccp(10, 20))`). Classes inherit the functions of their first base; a",
+        "further base is reached through the field named after it (`node.__CCRGBAProtocol__`).",
         "Numbers a function gives through pointer parameters (`getPosition(float* x, float* y)`) come",
         "back as extra results after its own, in the parameters' order: `local x, y = node:getPosition()`.",
         "",
