@@ -288,30 +288,31 @@ void setFunction(lua_State* L, const char* name, lua_CFunction function)
 void registerScrollTableBindings(lua_State* L)
 {
     registerEmptyClasses(L);
-    struct Entry
-    {
-        const char* name;
-        lua_CFunction function;
-    };
     const struct
     {
         const char* type;
-        std::initializer_list<Entry> functions;
-    } classes[] = {
-        {"CCScrollView",
-         {{"setDelegate", noOperation}, {"registerScriptHandler", script::guarded<scrollViewRegisterScriptHandler>}}},
-        {"CCTableView",
-         {{"setDelegate", noOperation},
-          {"setDataSource", script::guarded<tableViewSetDataSource>},
-          {"create", script::guarded<tableViewCreate>},
-          {"registerScriptHandler", script::guarded<tableViewRegisterScriptHandler>}}},
-        {"CCTableViewCell", {{"new", script::guarded<tableViewCellNew>}}},
+        const char* name;
+        lua_CFunction function;
+    } functions[] = {
+        // Lua CCScrollView: void setDelegate(...) -- does nothing: registerScriptHandler gives the view its delegate
+        {"CCScrollView", "setDelegate", noOperation},
+        // Lua CCScrollView: void registerScriptHandler(LUA_FUNCTION handler, int eventType)
+        {"CCScrollView", "registerScriptHandler", script::guarded<scrollViewRegisterScriptHandler>},
+        // Lua CCTableView: void setDelegate(...) -- does nothing: registerScriptHandler gives the view its delegate
+        {"CCTableView", "setDelegate", noOperation},
+        // Lua CCTableView: void setDataSource() -- a new data source that asks the view's handlers
+        {"CCTableView", "setDataSource", script::guarded<tableViewSetDataSource>},
+        // Lua CCTableView: static CCTableView* create(CCSize size, CCNode* container = NULL) -- with its data source
+        {"CCTableView", "create", script::guarded<tableViewCreate>},
+        // Lua CCTableView: void registerScriptHandler(LUA_FUNCTION handler, int eventType)
+        {"CCTableView", "registerScriptHandler", script::guarded<tableViewRegisterScriptHandler>},
+        // Lua CCTableViewCell: static CCTableViewCell* new()
+        {"CCTableViewCell", "new", script::guarded<tableViewCellNew>},
     };
-    for (const auto& entry : classes) {
+    for (const auto& entry : functions) {
         luaL_getmetatable(L, entry.type);
         if (lua_istable(L, -1))
-            for (const Entry& function : entry.functions)
-                setFunction(L, function.name, function.function);
+            setFunction(L, entry.name, entry.function);
         lua_pop(L, 1);
     }
 }

@@ -169,6 +169,9 @@ int callStaticMethod(lua_State* L)
 void openLuaObjcBridgeModule(lua_State* L)
 {
     lua_newtable(L);
+    // Lua CCLuaObjcBridge: bool callStaticMethod(const char* className, const char* method, lua_Object arguments)
+    // -- arguments: a table or nil; gives true and the method's result, or false and an error: -1 bad arguments,
+    // -2 no such class, -3 no such method, -4 the method failed, -5 the arguments do not fit the method
     lua_pushcfunction(L, callStaticMethod);
     lua_setfield(L, -2, "callStaticMethod");
     lua_setglobal(L, "CCLuaObjcBridge");

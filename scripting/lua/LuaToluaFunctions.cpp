@@ -99,7 +99,7 @@ int cast(lua_State* L)
         return 1;
     }
     lua_pop(L, 1);
-    const char* current = tolua_typename(L, 1);  // pushes the name
+    const char* current = tolua_typename(L, 1); // pushes the name
     lua_pop(L, 1);
     tolua_Error error;
     std::string actual = withoutConst(current);
@@ -221,15 +221,26 @@ void replace(lua_State* L, const char* name, lua_CFunction function)
 
 void installToluaFunctions(lua_State* L)
 {
+    // The runtime's own, kept as it is:
+    // Lua tolua: const char* type(lua_Object value) -- the class name of a bound object, else Lua's type name
     lua_getglobal(L, "tolua");
     if (lua_istable(L, -1)) {
+        // Lua tolua: bool isnull(lua_Object value) -- true for a destroyed object and for a value that is no bound
+        // object
         lua_pushcfunction(L, isnull);
         lua_setfield(L, -2, "isnull");
+        // Lua tolua: bool takeownership(lua_Object object) -- the object is released when Lua collects its value
         replace(L, "takeownership", takeownership);
+        // Lua tolua: bool releaseownership(lua_Object object) -- Lua's collection of the value no longer releases it
         replace(L, "releaseownership", releaseownership);
+        // Lua tolua: lua_Object cast(lua_Object object, const char* type) -- the object as that class, else nil
         replace(L, "cast", cast);
+        // Lua tolua: void inherit(lua_Object table, lua_Object object) -- the table stands for the object in calls
         replace(L, "inherit", inherit);
+        // Lua tolua: void setpeer(lua_Object object, lua_Object table) -- the table (or nil) holds the fields set on
+        // the object
         replace(L, "setpeer", setpeer);
+        // Lua tolua: lua_Object getpeer(lua_Object object) -- the table setpeer gave the object, else nil
         replace(L, "getpeer", getpeer);
     }
     lua_pop(L, 1);

@@ -1,249 +1,211 @@
 #!/usr/bin/env python3
 """Writes the Lua API reference: the script handlers' table and examples (script_handlers.py),
-then every class (with its functions and fields), global function and constant the binding
-declarations register for Lua, package by package in registration order, from the .pkg files
-the bindings are generated from.
+then every class (with its functions, fields and constants), table of functions, global
+function and constant the client registers for Lua. The names come from the client itself
+(api_registration.py runs it and lists its Lua state); their signatures from the binding
+declarations, package by package in registration order, and from the declarations of the
+functions registered by hand, next to their registrations (api_declarations.py).
 
-    api_reference.py OUTPUT          write the reference
-    api_reference.py --check FILE    exit 1 (with a diff) when FILE is not what would be written
+    api_reference.py [--client CLIENT] OUTPUT          write the reference
+    api_reference.py [--client CLIENT] --check FILE    exit 1 (with a diff) when FILE is not
+                                                       what would be written
+CLIENT is the built client (default: build/app/client of the source tree, where
+scripts/build.sh builds it); --listing FILE instead reads a listing the client wrote before.
 
-Both exit 1 without writing when the handler table names a function the declarations lack or
-leaves out a declared function that takes a Lua function.
+Both exit 1 without writing when the client registers something no declaration gives, a
+declaration names something the client does not register, or the handler table names a
+function no declaration gives or leaves out a declared function that takes a Lua function.
 """
 import difflib
 import os
 import re
 import sys
 
+import api_declarations
+import api_registration
 import script_handlers
 
-ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", ".."))
-BINDINGS = "scripting/lua/bindings"
-GAME = "game/lua"
-# The packages in the order the client registers them, each with the folder its files are in.
-PACKAGES = [
-    ("Engine", BINDINGS, "engine.pkg"),
-    ("Engine extensions", BINDINGS, "engine_extensions.pkg"),
-    ("Game module", GAME, "game.pkg"),
-    ("Game module: extensions", GAME, "game_extensions.pkg"),
-]
+BINDINGS = api_declarations.BINDINGS
+GAME = api_declarations.GAME
 THIS = BINDINGS + "/api_reference.py"
 HANDLERS = BINDINGS + "/script_handlers.py"
 REFERENCE = "doc/lua_api.md"
 
-QUALIFIERS = {"tolua_outside", "static", "virtual", "inline", "explicit", "extern"}
+
+class Section:
+    """A class as one declaration file registers it: the members that stay callable (with the
+    ones registered by hand, in its last section) and the names a later registration of the
+    class replaces."""
+
+    def __init__(self, group, declared):
+        self.group = group
+        self.declared = declared
+        self.members = unique(declared.members)
+        self.replaced = []  # (names, the later section)
 
 
-def strip_comments(text):
-    text = re.sub(r"/\*.*?\*/", " ", text, flags=re.S)
-    return re.sub(r"//[^\n]*", "", text)
+class Table:
+    """A table of functions registered by hand, which is no class."""
 
-
-def leading_comment(text):
-    """The file's first comment paragraph, joined into one line."""
-    lines = []
-    for line in text.splitlines():
-        stripped = line.strip()
-        if stripped.startswith("//"):
-            lines.append(stripped[2:].strip())
-        elif lines or stripped:
-            break
-    return " ".join(lines)
-
-
-class Group:
-    def __init__(self, name, description):
+    def __init__(self, name, path):
         self.name = name
-        self.description = description
-        self.classes = []  # (name, bases, members)
-        self.functions = []
-        self.constants = []
+        self.path = path  # where its first declaration is
+        self.members = []
 
 
-def split_statements(body):
-    """Top-level statements of a declaration text: "#define" lines, blocks with their
-    trailing ';', and plain declarations ending in ';'."""
-    statements, current, depth, i = [], "", 0, 0
-    while i < len(body):
-        ch = body[i]
-        if depth == 0 and not current.strip() and body.startswith("#", i):
-            end = body.find("\n", i)
-            end = len(body) if end < 0 else end
-            statements.append(body[i:end].strip())
-            i = end + 1
-            continue
-        current += ch
-        if ch == "{":
-            depth += 1
-        elif ch == "}":
-            depth -= 1
-        elif ch == ";" and depth == 0:
-            statements.append(" ".join(current.split()))
-            current = ""
-        i += 1
-    return statements
+def unique(members):
+    """The members without repeats: a function registered twice with one signature (the
+    second wrapper falls back to the first) is one function for scripts."""
+    seen, kept = set(), []
+    for member in members:
+        if member.text not in seen:
+            seen.add(member.text)
+            kept.append(member)
+    return kept
 
 
-def declaration(text):
-    """A member or function declaration as (Lua name, signature) or None."""
-    words = [w for w in text.rstrip(";").split(" ") if w not in QUALIFIERS]
-    text = " ".join(words)
-    renamed = re.match(r"^(.*?)\b(\w+|operator\W+)\s*@\s*(\w+)\s*(\(.*)$", text)
-    if renamed:
-        result, lua_name, params = renamed.group(1), renamed.group(3), renamed.group(4)
-    else:
-        plain = re.match(r"^(.*?)\b(~?\w+)\s*(\(.*)$", text)
-        if not plain:
-            return None
-        result, lua_name, params = plain.group(1), plain.group(2), plain.group(3)
-    params = re.sub(r"\(\s*lua_State\s*\*\s*\w*\s*,?\s*", "(", params)  # the state is passed by the binding
-    params = re.sub(r"\)\s*const\s*$", ")", params)
-    result = result.strip()
-    return lua_name, (result + " " if result else "") + lua_name + params
+def names_of(members, kind=None):
+    """The registered names of the members: all, those of fields ("field") or the others."""
+    return {name for m in members if kind is None or (m.kind == "field") == (kind == "field") for name in m.names}
 
 
-def member(text, constants, owner):
-    """One class member of `owner` for the list (a function or a field), or None; the
-    constants of an enum go to `constants`. Constructors are the binding's "new" (and
-    "new_local", collected with its object), the destructor its "delete"."""
-    if text.startswith("enum"):
-        names = re.findall(r"(\w+)\s*(?:=\s*([^,}]+))?\s*[,}]", text[text.find("{"):])
-        for name, value in names:
-            constants.append(name + (" = " + value.strip() if value else ""))
-        return None
-    is_static = bool(re.search(r"\bstatic\b", text))
-    if "(" in text:
-        found = declaration(text)
-        if not found:
-            return None
-        name, signature = found
-        if name == owner:
-            return "constructor new" + signature[len(owner):]
-        if name == "~" + owner:
-            return "delete()"
-        return ("static " if is_static else "") + signature
-    words = [w for w in text.rstrip(";").split(" ") if w not in QUALIFIERS]
-    return "field " + " ".join(words) if words else None
+class Reference:
+    def __init__(self, packages, hand_bound):
+        self.packages = packages
+        self.sections = {}  # class -> its Sections in registration order
+        self.tables = {}  # table name -> Table
+        self.problems = []
+        for _, groups in packages:
+            for group in groups:
+                group.functions = unique(group.functions)
+                group.sections = [Section(group, c) for c in group.classes]
+                for section in group.sections:
+                    self.sections.setdefault(section.declared.name, []).append(section)
+        for sections in self.sections.values():
+            self.apply_replacements(sections)
+        self.add_hand_bound(hand_bound)
+
+    @staticmethod
+    def apply_replacements(sections):
+        """A later registration of a class replaces its functions of the same names."""
+        for index, section in enumerate(sections):
+            for later in sections[index + 1:]:
+                replaced = names_of(section.members) & names_of(later.members)
+                if replaced:
+                    section.members = [m for m in section.members if not set(m.names) & replaced]
+                    section.replaced.append((sorted(replaced), later))
+
+    def add_hand_bound(self, hand_bound):
+        for entry in hand_bound:
+            where = "%s:%d" % (entry.path, entry.line)
+            if entry.owner in self.sections:
+                if set(entry.member.names) & names_of(self.members_of(entry.owner)):
+                    self.problems.append("%s: %s.%s is declared both there and in a .pkg file (or twice)" %
+                                         (where, entry.owner, entry.member.names[0]))
+                self.sections[entry.owner][-1].members.append(entry.member)
+            else:
+                self.tables.setdefault(entry.owner, Table(entry.owner, entry.path)).members.append(entry.member)
+
+    def members_of(self, owner):
+        if owner in self.tables:
+            return self.tables[owner].members
+        return [m for section in self.sections.get(owner, []) for m in section.members]
+
+    def globals(self):
+        functions, constants = [], []
+        for _, groups in self.packages:
+            for group in groups:
+                functions += group.functions
+                constants += group.constants
+        return functions, constants
+
+    # ---- the check against the client's registration
+
+    def compare(self, owner, kind, declared, registered):
+        for name in sorted(registered - declared):
+            self.problems.append("%s.%s (%s) is registered but declared nowhere: declare it in its .pkg file, or "
+                                 "above its registration as \"// Lua %s: ...\"" % (owner, name, kind, owner))
+        for name in sorted(declared - registered):
+            self.problems.append("%s.%s (%s) is declared but the client does not register it" % (owner, name, kind))
+
+    def check_class(self, name, registration):
+        sections = self.sections[name]
+        declared_base = sections[0].declared.bases[0] if sections[0].declared.bases else None
+        if registration.bases[name] != declared_base:
+            self.problems.append("%s derives from %s in the client but from %s in %s" %
+                                 (name, registration.bases[name], declared_base, sections[0].group.name))
+        members = self.members_of(name)
+        # A base after the first is reached through a field named after it.
+        parts = {"__%s__" % base for s in sections for base in s.declared.bases[1:]}
+        constants = {c.split(" = ")[0] for s in sections for c in s.declared.constants}
+        self.compare(name, "function", names_of(members, "function"), registration.of(name, "function"))
+        self.compare(name, "field", names_of(members, "field") | parts, registration.of(name, "field"))
+        self.compare(name, "constant", constants, registration.of(name, "constant"))
+
+    def check(self, registration):
+        for name in sorted(set(registration.bases) | set(self.sections)):
+            if name not in registration.bases:
+                self.problems.append("%s is declared in %s but the client registers no such class" %
+                                     (name, self.sections[name][0].group.name))
+            elif name not in self.sections:
+                self.problems.append("the client registers the class %s, which no declaration file declares" % name)
+            else:
+                self.check_class(name, registration)
+        for name in sorted(set(registration.tables) | set(self.tables)):
+            if name not in registration.tables:
+                self.problems.append("%s: %s is no table of functions the client registers" %
+                                     (self.tables[name].path, name))
+            else:
+                self.compare(name, "function", names_of(self.members_of(name)), registration.of(name, "function"))
+        functions, constants = self.globals()
+        self.compare("_G", "function", names_of(functions), registration.of("_G", "function"))
+        self.compare("_G", "constant", {c.split(" = ")[0] for c in constants}, registration.of("_G", "constant"))
+        self.compare("_G", "field", set(), registration.of("_G", "field"))
+
+    def check_handlers(self):
+        """Rows of the handler table naming functions no declaration gives, and declared
+        functions taking a Lua function that no row names."""
+        named = set()
+        for row in script_handlers.ROWS:
+            for registration in row.registered:
+                name = re.match(r"(\w+:\w+)\(", registration).group(1)
+                named.add(name)
+                if not self.has_function(*name.split(":")):
+                    self.problems.append("%s: %s is not in the binding declarations" % (row.handler, name))
+        for owner in sorted(set(self.sections) | set(self.tables)):
+            for member in self.members_of(owner):
+                for function in member.names:
+                    if "LUA_FUNCTION" in member.text and owner + ":" + function not in named:
+                        self.problems.append("%s:%s takes a Lua function but no row of the handler table names it" %
+                                             (owner, function))
+        examples = {example.name for example in script_handlers.EXAMPLES}
+        self.problems += ["%s: no example named %s" % (row.handler, row.example) for row in script_handlers.ROWS
+                          if row.example and row.example not in examples]
+
+    def has_function(self, owner, function):
+        """Whether `function` is declared for the class `owner` or one of its bases."""
+        if function in names_of(self.members_of(owner), "function"):
+            return True
+        bases = [b for s in self.sections.get(owner, []) for b in s.declared.bases]
+        return any(self.has_function(base, function) for base in bases)
+
+    def traffic(self, name):
+        """(givers, takers): the classes and tables whose functions give objects of the class
+        `name`, and those whose functions take them ("the global functions" for those)."""
+        word = re.compile(r"\b%s\b" % re.escape(name))
+        givers, takers = [], []
+        functions, _ = self.globals()
+        owners = [(o, self.members_of(o)) for o in list(self.sections) + list(self.tables) if o != name]
+        for owner, members in owners + [("the global functions", functions)]:
+            heads = [m.text.partition("(") for m in members if m.kind == "function"]
+            if any(word.search(head.rsplit(" ", 1)[0]) for head, _, _ in heads if " " in head):
+                givers.append(owner)
+            if any(word.search(params) for _, _, params in heads):
+                takers.append(owner)
+        return givers, takers
 
 
-def read_class(statement, group):
-    head, _, rest = statement.partition("{")
-    inner = rest[: rest.rfind("}")]
-    match = re.match(r"(?:class|struct)\s+(\w+)\s*(?::\s*(.*))?$", head.strip())
-    if not match:
-        return
-    bases = [b.replace("public", "").strip() for b in (match.group(2) or "").split(",") if b.strip()]
-    members, constants = [], []
-    for text in split_statements(inner):
-        text = re.sub(r"^(public|protected|private)\s*:\s*", "", text)
-        if not text or text.startswith("#"):
-            continue
-        entry = member(text, constants, match.group(1))
-        if entry:
-            members.append(entry)
-    group.classes.append((match.group(1), bases, members, constants))
-
-
-def read_statement(statement, group):
-    if statement.startswith("#define"):
-        parts = statement.split(None, 2)
-        if len(parts) >= 2:
-            group.constants.append(parts[1] + (" = " + parts[2] if len(parts) > 2 else ""))
-    elif re.match(r"(class|struct)\s+\w+[^;{]*\{", statement):
-        read_class(statement, group)
-    elif statement.startswith("enum"):
-        member(statement, group.constants, None)
-    elif statement.startswith(("typedef", "class ", "struct ", "register_modules")):
-        return  # type names and registration hooks add nothing a script calls
-    elif "(" in statement:
-        found = declaration(statement)
-        if found:
-            group.functions.append(found[1])
-
-
-def read_file(folder, name, groups):
-    """Reads a declaration file, and the files it includes at their places."""
-    path = os.path.join(ROOT, folder, name)
-    with open(path, encoding="utf-8") as handle:
-        text = handle.read()
-    group = Group(name, leading_comment(text))
-    groups.append(group)
-    pending = []
-    for line in strip_comments(text).splitlines(keepends=True):
-        included = re.match(r'\s*\$pfile\s+"([^"]+)"', line)
-        if included:
-            for statement in split_statements("".join(pending)):
-                read_statement(statement, group)
-            pending = []
-            read_file(folder, included.group(1), groups)
-        elif not line.lstrip().startswith("$"):
-            pending.append(line)
-    for statement in split_statements("".join(pending)):
-        read_statement(statement, group)
-
-
-def read_packages():
-    """Every package as (title, groups), in registration order."""
-    packages = []
-    for title, folder, top in PACKAGES:
-        groups = []
-        read_file(folder, top, groups)
-        packages.append((title, groups))
-    return packages
-
-
-def member_name(entry):
-    """The Lua name of a class member entry ("new" for a constructor), or None for a field."""
-    found = re.match(r"^(?!field )(?:.*?\b)?(\w+)\(", entry)
-    return found.group(1) if found else None
-
-
-def class_functions(packages):
-    """{class: (bases, {function names}, {names of those that take a Lua function})}."""
-    classes = {}
-    for _, groups in packages:
-        for group in groups:
-            for name, bases, members, _ in group.classes:
-                _, names, handlers = classes.setdefault(name, (bases, set(), set()))
-                for entry in members:
-                    function = member_name(entry)
-                    if function:
-                        names.add(function)
-                        if "LUA_FUNCTION" in entry:
-                            handlers.add(function)
-    return classes
-
-
-def has_function(classes, name, function):
-    """Whether `function` is declared for the class `name` or one of its bases."""
-    if name not in classes:
-        return False
-    bases, names, _ = classes[name]
-    return function in names or any(has_function(classes, base, function) for base in bases)
-
-
-def handler_problems(packages):
-    """Rows of the handler table naming functions the declarations lack, and declared
-    functions taking a Lua function that no row names."""
-    classes = class_functions(packages)
-    named = set()
-    problems = []
-    for row in script_handlers.ROWS:
-        for registration in row.registered:
-            name = re.match(r"(\w+:\w+)\(", registration).group(1)
-            named.add(name)
-            if name not in script_handlers.HAND_WRITTEN and not has_function(classes, *name.split(":")):
-                problems.append("%s: %s is not in the binding declarations" % (row.handler, name))
-    for name, (_, _, handlers) in sorted(classes.items()):
-        for function in sorted(handlers):
-            if name + ":" + function not in named:
-                problems.append("%s:%s takes a Lua function but no row of the handler table names it" %
-                                (name, function))
-    examples = {example.name for example in script_handlers.EXAMPLES}
-    problems += ["%s: no example named %s" % (row.handler, row.example) for row in script_handlers.ROWS
-                 if row.example and row.example not in examples]
-    return problems
-
+# ---- rendering
 
 def cell(text):
     return text.replace("|", "\\|")
@@ -264,70 +226,144 @@ def render_handlers():
     return out
 
 
-def render(packages):
+def render_member(member):
+    line = "- `%s`" % member.text
+    return line + (": " + member.note if member.note else "")
+
+
+def owners(names):
+    return ", ".join(n if n.startswith("the ") else "`%s`" % n for n in names)
+
+
+def nothing_of_its_own(reference, section):
+    """The one line of a class that has no functions, fields or constants of its own."""
+    bases = section.declared.bases
+    line = "Nothing of its own for scripts" + (", only what it inherits from %s" % owners(bases) if bases else "")
+    givers, takers = reference.traffic(section.declared.name)
+    if givers and givers == takers:
+        return line + "; functions of %s give and take its objects." % owners(givers)
+    line += "; functions of %s give its objects" % owners(givers) if givers else "; no function gives its objects"
+    return line + (", and functions of %s take them." % owners(takers) if takers else ", and no function takes them.")
+
+
+def render_section(reference, section):
+    declared = section.declared
+    heading = "#### `%s`" % declared.name
+    if declared.bases:
+        heading += " (derives from %s)" % ", ".join("`%s`" % b for b in declared.bases)
+    out = [heading, ""]
+    out += [render_member(m) for m in section.members]
+    out += ["- field `%s __%s__`: the object as its `%s` (read only)" % (b, b, b) for b in declared.bases[1:]]
+    out += ["- constant `%s.%s`" % (declared.name, c) for c in declared.constants]
+    for names, later in section.replaced:
+        out.append("- %s: replaced by the later registration in %s, below" %
+                   (", ".join("`%s`" % n for n in names), later.group.name))
+    if len(out) == 2:
+        out.append(nothing_of_its_own(reference, section))
+    out.append("")
+    return out
+
+
+def render_tables(reference):
+    out = ["## Tables of functions", "",
+           "Tables of plain functions, registered by hand: call them with a dot (`tolua.type(node)`).", ""]
+    for table in sorted(reference.tables.values(), key=lambda t: t.name):
+        out += ["#### `%s`" % table.name, ""] + [render_member(m) for m in table.members] + [""]
+    return out
+
+
+def render(reference):
     out = [
         "# Lua API reference",
         "",
-        "Every class, function and constant the client registers for Lua scripts, generated from the",
-        "binding declarations (`%s/*.pkg`, `%s/*.pkg`)" % (BINDINGS, GAME),
-        "and the handler table (`%s`) by `%s`." % (HANDLERS, THIS),
-        "Do not edit: the test `LuaApiReference` fails when this file differs from what they give;",
-        "write it again with `python3 %s %s`." % (THIS, REFERENCE),
+        "Every class, table of functions, global function and constant the client registers for Lua",
+        "scripts: the names as the client registers them, the signatures from the binding declarations",
+        "(`%s/*.pkg`, `%s/*.pkg`) and, for functions registered by hand, from the" % (BINDINGS, GAME),
+        "`// Lua OWNER: ...` declarations above their registrations; with the handler table",
+        "(`%s`), written by `%s`." % (HANDLERS, THIS),
+        "Do not edit: the build writes it into the build folder (`lua_api.md`), and the test",
+        "`LuaApiReference` fails when this file differs from that; after a build, write it again with",
+        "`python3 %s %s`." % (THIS, REFERENCE),
         "",
         "Signatures are the declarations' C++ ones under their Lua names: numbers stand for the",
-        "numeric types, strings for `const char*` and `std::string`, `bool` for booleans, and the",
+        "numeric types, strings for `const char*` and `std::string`, `bool` for booleans, the",
         "engine's classes and records (`CCPoint`, `CCSize`, `ccColor3B`, ...) for objects of those",
-        "classes. Call static functions on the class (`CCSprite:create(\"a.png\")`) and the others on",
-        "an object (`sprite:setPosition(ccp(10, 20))`). Classes inherit their bases' functions.",
+        "classes, `LUA_FUNCTION` for a Lua function and `lua_Object` for any Lua value. Call static",
+        "functions on the class (`CCSprite:create(\"a.png\")`) and the others on an object",
+        "(`sprite:setPosition(ccp(10, 20))`). Classes inherit the functions of their first base; a",
+        "further base is reached through the field named after it (`node.__CCRGBAProtocol__`).",
         "Numbers a function gives through pointer parameters (`getPosition(float* x, float* y)`) come",
         "back as extra results after its own, in the parameters' order: `local x, y = node:getPosition()`.",
         "",
     ]
     out += render_handlers()
-    for title, groups in packages:
+    out += render_tables(reference)
+    for title, groups in reference.packages:
         out += ["## " + title, ""]
         for group in groups:
-            if not (group.classes or group.functions or group.constants):
+            if not (group.sections or group.functions or group.constants):
                 continue
             out += ["### " + group.name, ""]
             if group.description:
                 out += [group.description, ""]
-            for name, bases, members, constants in group.classes:
-                heading = "#### `%s`" % name
-                if bases:
-                    heading += " (derives from %s)" % ", ".join("`%s`" % b for b in bases)
-                out += [heading, ""]
-                out += ["- `%s`" % m for m in members]
-                out += ["- constant `%s.%s`" % (name, c) for c in constants]
-                out.append("")
+            for section in group.sections:
+                out += render_section(reference, section)
             if group.functions:
-                out += ["Global functions:", ""] + ["- `%s`" % f for f in group.functions] + [""]
+                out += ["Global functions:", ""] + [render_member(f) for f in group.functions] + [""]
             if group.constants:
                 out += ["Constants:", ""] + ["- `%s`" % c for c in group.constants] + [""]
     return "\n".join(out).rstrip("\n") + "\n"
 
 
+# ---- command line
+
+def read_registration(option, value):
+    if option == "--client":
+        return api_registration.parse_listing(api_registration.list_client(value))
+    with open(value, encoding="utf-8") as handle:
+        return api_registration.parse_listing(handle.read())
+
+
+def build(registration):
+    """The reference and the problems found on the way."""
+    hand_bound, problems = api_declarations.read_hand_bound()
+    reference = Reference(api_declarations.read_packages(), hand_bound)
+    reference.problems = problems + reference.problems
+    reference.check(registration)
+    reference.check_handlers()
+    return reference
+
+
 def main(argv):
-    if not (len(argv) == 2 and not argv[1].startswith("-")) and not (len(argv) == 3 and argv[1] == "--check"):
+    args = argv[1:]
+    source = ("--client", os.path.join(api_declarations.ROOT, "build", "app", "client"))
+    if args[:1] in (["--client"], ["--listing"]) and len(args) >= 2:
+        source, args = (args[0], args[1]), args[2:]
+    if not (len(args) == 1 or (len(args) == 2 and args[0] == "--check")) or args[-1].startswith("-"):
         print(__doc__, file=sys.stderr)
         return 2
-    packages = read_packages()
-    problems = handler_problems(packages)
-    if problems:
-        print("\n".join(problems), file=sys.stderr)
-        print("The handler table (%s) does not match the binding declarations." % HANDLERS, file=sys.stderr)
+    try:
+        registration = read_registration(*source)
+    except (OSError, RuntimeError, ValueError) as error:
+        print("api_reference.py: %s" % error, file=sys.stderr)
         return 1
-    current = render(packages)
-    if len(argv) == 2:
-        with open(argv[1], "w", encoding="utf-8") as handle:
+    reference = build(registration)
+    if reference.problems:
+        print("\n".join(reference.problems), file=sys.stderr)
+        print("The Lua API reference cannot be written: the declarations and what the client registers differ.",
+              file=sys.stderr)
+        return 1
+    current = render(reference)
+    if len(args) == 1:
+        with open(args[0], "w", encoding="utf-8") as handle:
             handle.write(current)
         return 0
-    with open(argv[2], encoding="utf-8") as handle:
+    with open(args[1], encoding="utf-8") as handle:
         committed = handle.read()
     if committed == current:
         return 0
-    sys.stdout.writelines(difflib.unified_diff(committed.splitlines(True), current.splitlines(True), argv[2],
-                                               "from the declarations"))
+    sys.stdout.writelines(difflib.unified_diff(committed.splitlines(True), current.splitlines(True), args[1],
+                                               "from the client's registration"))
     print("\nThe Lua API reference is out of date: python3 %s %s" % (THIS, REFERENCE))
     return 1
 

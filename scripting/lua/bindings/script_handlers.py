@@ -3,9 +3,9 @@ returns, and an example per kind that doc_examples_tests (tests/docs) runs in th
 feeding the input its text names and comparing what the example logs with the log shown.
 
 Each row names the functions that register its handler as "Class:function(arguments)";
-api_reference.py checks that each is declared for that class in the binding declarations
-(or is one of HAND_WRITTEN), and that every declared function taking a Lua function is
-named by a row.
+api_reference.py checks that each is declared for that class (or a base) in the binding
+declarations or next to its registration by hand, and that every declared function taking a
+Lua function is named by a row.
 """
 
 
@@ -26,9 +26,6 @@ class Example:
         self.when = when  # the input the test feeds, in words
         self.log = log.strip("\n")  # what the example logs then ("" for nothing)
 
-
-# Registered by hand on top of the generated bindings (extensions/gui/LuaScrollTableBindings.cpp).
-HAND_WRITTEN = {"CCScrollView:registerScriptHandler", "CCTableView:registerScriptHandler"}
 
 INTRO = """\
 A handler is a Lua function given to a registering function; the engine calls it with the

@@ -1,0 +1,291 @@
+"""The binding declarations as the API reference shows them: the .pkg files the bindings are
+generated from, package by package in registration order, and the declarations of the
+functions registered by hand, written next to their registrations in the C++ sources."""
+import os
+import re
+
+ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", ".."))
+BINDINGS = "scripting/lua/bindings"
+GAME = "game/lua"
+# The packages in the order the client registers them, each with the folder its files are in.
+PACKAGES = [
+    ("Engine", BINDINGS, "engine.pkg"),
+    ("Engine extensions", BINDINGS, "engine_extensions.pkg"),
+    ("Game module", GAME, "game.pkg"),
+    ("Game module: extensions", GAME, "game_extensions.pkg"),
+]
+# The folders whose C++ sources may register functions by hand.
+HAND_BOUND_FOLDERS = ["app", "scripting", "extensions", "game", "kits"]
+# "// Lua OWNER: DECLARATION [-- NOTE]": a function registered by hand into the class or table
+# OWNER, in a comment above its registration; comment lines right after it continue it.
+HAND_BOUND = re.compile(r"^// Lua (\w+): (.*?\))(?:\s+--\s+(.*))?$")
+
+QUALIFIERS = {"tolua_outside", "static", "virtual", "inline", "explicit", "extern"}
+
+
+class Member:
+    """One entry of a class or table: its text in the reference, the names the binding
+    registers for it, and what it is (function, constructor, destructor or field)."""
+
+    def __init__(self, kind, text, names, note=None):
+        self.kind = kind
+        self.text = text
+        self.names = names
+        self.note = note
+
+
+class Class:
+    def __init__(self, name, bases):
+        self.name = name
+        self.bases = bases
+        self.members = []
+        self.constants = []  # "NAME" or "NAME = VALUE"
+
+
+class Group:
+    """The declarations of one file."""
+
+    def __init__(self, name, description):
+        self.name = name
+        self.description = description
+        self.classes = []
+        self.functions = []  # Members of the global table
+        self.constants = []
+
+
+def strip_comments(text):
+    text = re.sub(r"/\*.*?\*/", " ", text, flags=re.S)
+    return re.sub(r"//[^\n]*", "", text)
+
+
+def leading_comment(text):
+    """The file's first comment paragraph, joined into one line."""
+    lines = []
+    for line in text.splitlines():
+        stripped = line.strip()
+        if stripped.startswith("//"):
+            lines.append(stripped[2:].strip())
+        elif lines or stripped:
+            break
+    return " ".join(lines)
+
+
+def flat(text):
+    return " ".join(text.split())
+
+
+def split_statements(body):
+    """Top-level statements of a declaration text, as written: "#define" lines, blocks with
+    their trailing ';', and plain declarations ending in ';'."""
+    statements, current, depth, i = [], "", 0, 0
+    while i < len(body):
+        ch = body[i]
+        if depth == 0 and not current.strip() and body.startswith("#", i):
+            end = body.find("\n", i)
+            end = len(body) if end < 0 else end
+            statements.append(body[i:end].strip())
+            current = ""
+            i = end + 1
+            continue
+        current += ch
+        if ch == "{":
+            depth += 1
+        elif ch == "}":
+            depth -= 1
+        elif ch == ";" and depth == 0:
+            statements.append(current.strip())
+            current = ""
+        i += 1
+    return statements
+
+
+def define(statement):
+    """A "#define NAME [VALUE]" line as "NAME" or "NAME = VALUE"."""
+    parts = statement.split(None, 2)
+    if len(parts) < 2:
+        return None
+    return parts[1] + (" = " + parts[2] if len(parts) > 2 else "")
+
+
+def enum_constants(text):
+    names = re.findall(r"(\w+)\s*(?:=\s*([^,}]+))?\s*[,}]", text[text.find("{"):])
+    return [name + (" = " + value.strip() if value else "") for name, value in names]
+
+
+def function_declaration(text):
+    """A function declaration (without its ';') as (Lua name, signature), or None. The
+    signature is the C++ one under the Lua name, without the Lua state the binding passes."""
+    words = [w for w in flat(text).rstrip(";").split(" ") if w not in QUALIFIERS]
+    text = " ".join(words)
+    renamed = re.match(r"^(.*?)(?<![\w~])(~?\w+|operator\W+)\s*@\s*(\w+)\s*(\(.*)$", text)
+    if renamed:
+        result, lua_name, params = renamed.group(1), renamed.group(3), renamed.group(4)
+    else:
+        plain = re.match(r"^(.*?)(?<![\w~])(~?\w+)\s*(\(.*)$", text)
+        if not plain:
+            return None
+        result, lua_name, params = plain.group(1), plain.group(2), plain.group(3)
+    params = re.sub(r"\(\s*lua_State\s*\*\s*\w*\s*,?\s*", "(", params)
+    params = re.sub(r"\)\s*const\s*$", ")", params)
+    result = result.strip()
+    return lua_name, (result + " " if result else "") + lua_name + params
+
+
+def function_member(text, owner, note=None):
+    """A declared function of the class `owner` (None: of the global table) as a Member.
+    Constructors are the binding's "new" and "new_local" (whose object the collector
+    owns), the destructor its "delete"."""
+    found = function_declaration(text)
+    if not found:
+        return None
+    name, signature = found
+    if owner and name == owner:
+        return Member("constructor", "constructor new" + signature[len(owner):], ["new", "new_local"], note)
+    if owner and name == "~" + owner:
+        return Member("destructor", "delete()", ["delete"], note)
+    static = "static " if re.search(r"\bstatic\b", text) else ""
+    return Member("function", static + signature, [name], note)
+
+
+def field_member(text):
+    """A field declaration as a Member named by its Lua name (after '@' when renamed)."""
+    words = [w for w in flat(text).rstrip(";").split(" ") if w not in QUALIFIERS]
+    if not words:
+        return None
+    declared = " ".join(words)
+    renamed = re.search(r"@\s*(\w+)", declared)
+    name = renamed.group(1) if renamed else re.search(r"(\w+)\s*(?:\[[^\]]*\])?$", declared).group(1)
+    return Member("field", "field " + declared, [name])
+
+
+def read_class(statement, group):
+    head, _, rest = statement.partition("{")
+    inner = rest[: rest.rfind("}")]
+    match = re.match(r"(?:class|struct)\s+(\w+)\s*(?::\s*(.*))?$", flat(head))
+    if not match:
+        return
+    bases = [b.replace("public", "").strip() for b in (match.group(2) or "").split(",") if b.strip()]
+    declared = Class(match.group(1), bases)
+    for text in split_statements(inner):
+        text = re.sub(r"^(public|protected|private)\s*:\s*", "", text)
+        if not text:
+            continue
+        if text.startswith("#"):
+            constant = define(text)
+            if constant:
+                declared.constants.append(constant)
+        elif text.startswith("enum"):
+            declared.constants += enum_constants(text)
+        else:
+            entry = function_member(text, declared.name) if "(" in text else field_member(text)
+            if entry:
+                declared.members.append(entry)
+    group.classes.append(declared)
+
+
+def read_statement(statement, group):
+    text = flat(statement)
+    if text.startswith("#define"):
+        constant = define(text)
+        if constant:
+            group.constants.append(constant)
+    elif re.match(r"(class|struct)\s+\w+[^;{]*\{", text):
+        read_class(statement, group)
+    elif text.startswith("enum"):
+        group.constants += enum_constants(text)
+    elif text.startswith(("typedef", "class ", "struct ", "register_modules")):
+        return  # type names and registration hooks add nothing a script calls
+    elif "(" in text:
+        entry = function_member(text, None)
+        if entry:
+            group.functions.append(entry)
+
+
+def read_file(folder, name, groups):
+    """Reads a declaration file, and the files it includes at their places."""
+    with open(os.path.join(ROOT, folder, name), encoding="utf-8") as handle:
+        text = handle.read()
+    group = Group(name, leading_comment(text))
+    groups.append(group)
+    pending = []
+    for line in strip_comments(text).splitlines(keepends=True):
+        included = re.match(r'\s*\$pfile\s+"([^"]+)"', line)
+        if included:
+            for statement in split_statements("".join(pending)):
+                read_statement(statement, group)
+            pending = []
+            read_file(folder, included.group(1), groups)
+        elif not line.lstrip().startswith("$"):
+            pending.append(line)
+    for statement in split_statements("".join(pending)):
+        read_statement(statement, group)
+
+
+def read_packages():
+    """Every package as (title, groups), in registration order."""
+    packages = []
+    for title, folder, top in PACKAGES:
+        groups = []
+        read_file(folder, top, groups)
+        packages.append((title, groups))
+    return packages
+
+
+class HandBound:
+    """A function declared next to its registration by hand."""
+
+    def __init__(self, path, line, owner, member):
+        self.path = path
+        self.line = line
+        self.owner = owner
+        self.member = member
+
+
+def hand_bound_sources():
+    for folder in HAND_BOUND_FOLDERS:
+        for directory, _, files in sorted(os.walk(os.path.join(ROOT, folder))):
+            for name in sorted(files):
+                if name.endswith(".cpp"):
+                    yield os.path.relpath(os.path.join(directory, name), ROOT)
+
+
+def marker_comments(text):
+    """(line number, comment) of each "// Lua OWNER:" comment, with the comment lines that
+    continue it joined."""
+    found, lines = [], text.splitlines()
+    for index, line in enumerate(lines):
+        if not re.match(r"\s*// Lua \w+:", line):
+            continue
+        comment = line.strip()
+        for following in lines[index + 1:]:
+            following = following.strip()
+            if not following.startswith("//") or following.startswith("// Lua "):
+                break
+            comment += " " + following[2:].strip()
+        found.append((index + 1, comment))
+    return found
+
+
+def hand_bound_in(path, text):
+    """(declarations, problems): the hand-bound declarations of one C++ source, and its marker
+    comments that do not parse."""
+    declarations, problems = [], []
+    for number, comment in marker_comments(text):
+        found = HAND_BOUND.match(comment)
+        member = found and function_member(found.group(2), found.group(1), found.group(3))
+        if member:
+            declarations.append(HandBound(path, number, found.group(1), member))
+        else:
+            problems.append("%s:%d: not a declaration: %s" % (path, number, comment))
+    return declarations, problems
+
+
+def read_hand_bound():
+    """(declarations, problems) of every C++ source that may register functions by hand."""
+    declarations, problems = [], []
+    for path in hand_bound_sources():
+        with open(os.path.join(ROOT, path), encoding="utf-8") as handle:
+            found, wrong = hand_bound_in(path, handle.read())
+        declarations += found
+        problems += wrong
+    return declarations, problems

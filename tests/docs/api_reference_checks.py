@@ -1,0 +1,145 @@
+#!/usr/bin/env python3
+"""The Lua API reference's hold on the client: the built client's own listing of its Lua
+state, and the refusals of the generator when that listing and the declarations part ways
+(the listing changed as a new or a lost registration would change it).
+
+    api_reference_checks.py CLIENT [unittest arguments]
+"""
+import contextlib
+import io
+import os
+import sys
+import tempfile
+import unittest
+
+SOURCE = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
+sys.path.insert(0, os.path.join(SOURCE, "scripting", "lua", "bindings"))
+
+import api_declarations  # noqa: E402
+import api_reference  # noqa: E402
+import api_registration  # noqa: E402
+
+CLIENT = None
+LISTING = None
+
+
+def client_listing():
+    global LISTING
+    if LISTING is None:
+        LISTING = api_registration.list_client(CLIENT)
+    return LISTING
+
+
+class ClientListing(unittest.TestCase):
+    def test_names_what_scripts_reach(self):
+        lines = set(client_listing().splitlines())
+        for line in [
+            "class CCObject -",  # no base
+            "class CCTableView CCScrollView",
+            "function CCTableView reloadData",  # generated
+            "function CCTableView create",  # by hand
+            "function CCTableViewCell new",  # by hand
+            "function CCImage new_local",
+            "function CCImage delete",
+            "constant CCImage kFmtPng",
+            "constant CCTableView kTableCellTouched",
+            "field kivmsg m_type get/set",
+            "field CCNodeRGBA __CCRGBAProtocol__ get",
+            "table tolua",
+            "function tolua isnull",
+            "function - CCLuaLog",
+            "constant - kCCTableViewFillTopDown",
+        ]:
+            self.assertIn(line, lines)
+
+    def test_leaves_out_luas_library_and_the_runtimes_machinery(self):
+        for line in client_listing().splitlines():
+            owner, name = (line.split() + ["", ""])[1:3]
+            self.assertNotIn(owner, ("string", "table", "math", "io", "os", "debug", "package", "jit", "bit"), line)
+            if line.startswith(("function", "constant")) and owner != "-":
+                self.assertFalse(name.startswith((".", "__")) or name == "tolua_ubox", line)
+            self.assertNotIn(line, ("function - print", "function - require", "function - pairs"))
+
+
+class RegistrationCheck(unittest.TestCase):
+    def problems(self, added=(), removed=()):
+        """The problems the generator reports for the client's listing with lines added and
+        removed; the reference it writes goes to a temporary folder."""
+        lines = client_listing().splitlines()
+        for line in removed:
+            self.assertIn(line, lines)
+        lines = [line for line in lines if line not in removed] + list(added)
+        with tempfile.TemporaryDirectory(prefix="api_reference_checks_") as folder:
+            listing = os.path.join(folder, "listing.txt")
+            with open(listing, "w", encoding="utf-8") as handle:
+                handle.write("\n".join(lines) + "\n")
+            errors = io.StringIO()
+            with contextlib.redirect_stderr(errors):
+                status = api_reference.main(["api_reference.py", "--listing", listing, os.path.join(folder, "out.md")])
+            written = os.path.exists(os.path.join(folder, "out.md"))
+        return status, written, errors.getvalue()
+
+    def test_the_clients_listing_matches_the_declarations(self):
+        self.assertEqual(self.problems(), (0, True, ""))
+
+    def test_refuses_a_listing_that_parts_from_the_declarations(self):
+        cases = [
+            ({"added": ["function CCTableView scrollToTop"]},
+             "CCTableView.scrollToTop (function) is registered but declared nowhere"),
+            ({"removed": ["function CCTableView create"]},
+             "CCTableView.create (function) is declared but the client does not register it"),
+            ({"removed": ["function tolua isnull"]},
+             "tolua.isnull (function) is declared but the client does not register it"),
+            ({"added": ["function tolua clone"]}, "tolua.clone (function) is registered but declared nowhere"),
+            ({"added": ["constant CCImage kFmtGif"]}, "CCImage.kFmtGif (constant) is registered but declared nowhere"),
+            ({"removed": ["constant CCScrollView kScrollViewZoom"]},
+             "CCScrollView.kScrollViewZoom (constant) is declared but the client does not register it"),
+            ({"added": ["field CCNode name get/set"]}, "CCNode.name (field) is registered but declared nowhere"),
+            ({"removed": ["field CCNodeRGBA __CCRGBAProtocol__ get"]},
+             "CCNodeRGBA.__CCRGBAProtocol__ (field) is declared but the client does not register it"),
+            ({"added": ["function - CCLuaWarn"]}, "_G.CCLuaWarn (function) is registered but declared nowhere"),
+            ({"removed": ["constant - kCCTableViewFillTopDown"]},
+             "_G.kCCTableViewFillTopDown (constant) is declared but the client does not register it"),
+            ({"added": ["class CCTableViewPager CCTableView"]},
+             "the client registers the class CCTableViewPager, which no declaration file declares"),
+            ({"removed": ["class CCEvent CCObject"]}, "CCEvent is declared in touches_sets.pkg but the client registers"),
+            ({"removed": ["class CCTableView CCScrollView"], "added": ["class CCTableView CCLayer"]},
+             "CCTableView derives from CCLayer in the client but from CCScrollView in scroll_table.pkg"),
+            ({"removed": ["table CCLuaObjcBridge", "function CCLuaObjcBridge callStaticMethod"]},
+             "CCLuaObjcBridge is no table of functions the client registers"),
+        ]
+        for change, problem in cases:
+            with self.subTest(change=change):
+                status, written, errors = self.problems(**change)
+                self.assertEqual((status, written), (1, False), errors)
+                self.assertIn(problem, errors)
+
+
+class HandBoundDeclarations(unittest.TestCase):
+    SOURCE = """\
+// Lua CCThing: static CCThing* create(CCSize size, CCNode* container = NULL) -- a thing
+{"CCThing", "create", thingCreate},
+// Lua CCThing: void registerScriptHandler(LUA_FUNCTION handler,
+// int eventType) -- the handler of the event,
+// for every event
+{"CCThing", "registerScriptHandler", thingRegister},
+    // Lua CCThing: void reset()
+    // Lua CCThing: a comment that names no function
+"""
+
+    def test_reads_declarations_with_their_continued_comments(self):
+        found, problems = api_declarations.hand_bound_in("thing.cpp", self.SOURCE)
+        self.assertEqual([(d.line, d.owner, d.member.text, d.member.names, d.member.note) for d in found], [
+            (1, "CCThing", "static CCThing* create(CCSize size, CCNode* container = NULL)", ["create"], "a thing"),
+            (3, "CCThing", "void registerScriptHandler(LUA_FUNCTION handler, int eventType)",
+             ["registerScriptHandler"], "the handler of the event, for every event"),
+            (7, "CCThing", "void reset()", ["reset"], None),
+        ])
+        self.assertEqual(problems, ["thing.cpp:8: not a declaration: // Lua CCThing: a comment that names no function"])
+
+
+if __name__ == "__main__":
+    if len(sys.argv) < 2:
+        sys.exit(__doc__)
+    CLIENT = sys.argv.pop(1)
+    unittest.main()
