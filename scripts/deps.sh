@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build, the client and the tests need.
-# Does nothing when everything is already present.
+# Installs the Debian packages the build, the client and the tests need, through sudo when
+# not run as root. Does nothing when everything is already present; without root or sudo it
+# names the missing packages and the command to run as root, and fails.
 set -euo pipefail
 
 PACKAGES=(
@@ -24,9 +25,18 @@ for p in "${PACKAGES[@]}"; do
 done
 [ ${#missing[@]} -eq 0 ] && exit 0
 
+if [ "$(id -u)" -eq 0 ]; then
+  sudo=()
+elif command -v sudo >/dev/null 2>&1; then
+  sudo=(sudo)
+else
+  # Without root or sudo nothing can be installed: say what is missing and the one line to run.
+  echo "Missing Debian packages: ${missing[*]}" >&2
+  echo "Installing them needs root, and sudo is not available; run as root:" >&2
+  echo "  apt-get update && apt-get install -y --no-install-recommends ${missing[*]}" >&2
+  exit 1
+fi
 echo "Installing: ${missing[*]}"
-SUDO=""
-[ "$(id -u)" -ne 0 ] && SUDO="sudo"
 export DEBIAN_FRONTEND=noninteractive
-$SUDO apt-get update -qq
-$SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+"${sudo[@]}" apt-get update -qq
+"${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"

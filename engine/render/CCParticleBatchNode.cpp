@@ -5,6 +5,7 @@
 
 #include "engine/base/CCArray.h"
 #include "engine/base/CCLog.h"
+#include "engine/base/ccCountedNoun.h"
 #include "engine/render/CCGLProgram.h"
 #include "engine/render/CCParticleSystem.h"
 #include "engine/render/CCShaderCache.h"
@@ -146,8 +147,9 @@ void CCParticleBatchNode::addChild(CCNode* child, int z, int tag)
         return;
     if (!m_pTextureAtlas ||
         m_pTextureAtlas->getTotalQuads() + system->getTotalParticles() > CCTextureAtlas::kMaxCapacity) {
-        CCLogError("ParticleBatchNode: no room for %u more particles (limit %u)", system->getTotalParticles(),
-                   CCTextureAtlas::kMaxCapacity);
+        const unsigned int wanted = system->getTotalParticles();
+        CCLogError("ParticleBatchNode: no room for %u more %s (limit %u)", wanted,
+                   ccCountedNoun(wanted, "particle", "particles"), CCTextureAtlas::kMaxCapacity);
         return;
     }
     if (!m_pChildren) {

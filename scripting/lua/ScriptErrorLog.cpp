@@ -2,6 +2,7 @@
 #include "scripting/lua/ScriptErrorLog.h"
 
 #include "engine/base/CCLog.h"
+#include "engine/base/ccCountedNoun.h"
 #include "host/Clock.h"
 
 namespace engine {
@@ -15,7 +16,7 @@ constexpr size_t kMaxMessages = 256;
 
 void writeRepeats(const char* message, int repeats)
 {
-    CCLogError("[LUA ERROR] %d more times: %s", repeats, message);
+    CCLogError("[LUA ERROR] %d more %s: %s", repeats, ccCountedNoun(repeats, "time", "times"), message);
 }
 } // namespace
 

@@ -95,10 +95,35 @@ end, 0, false)
     EXPECT_GT(failures, 150u) << run.output;
     EXPECT_EQ(testsupport::countOf(run.err, "fails every frame\nstack traceback:"), 1u) << run.err;
     size_t counted = 1; // the first, written with its traceback
-    const std::regex repeats(R"(\[LUA ERROR\] (\d+) more times: )");
+    const std::regex repeats(R"(\[LUA ERROR\] (\d+) more times?: )");
     for (std::sregex_iterator it(run.err.begin(), run.err.end(), repeats), end; it != end; ++it)
         counted += std::stoul((*it)[1]);
     EXPECT_EQ(counted, failures) << run.err;
+}
+
+// A count reads as English: an error that came once more is "1 more time", more often "N more
+// times" (both written as the client exits, within a second of the first report).
+TEST(ScriptFaults, ARepeatCountOfOneReadsOneMoreTime)
+{
+    const std::string bundle = testsupport::makeGameFolder("repeat-once", R"lua(
+CCDirector:sharedDirector():runWithScene(CCScene:create())
+local scheduler = CCDirector:sharedDirector():getScheduler()
+local function failTimes(limit, message)
+  local calls, entry = 0, nil
+  entry = scheduler:scheduleScriptFunc(function()
+    calls = calls + 1
+    if calls == limit then scheduler:unscheduleScriptEntry(entry) end
+    error(message, 0)
+  end, 0, false)
+end
+failTimes(2, "fails twice")
+failTimes(3, "fails three times")
+)lua");
+    const testsupport::ClientRun run =
+        testsupport::runClient(CLIENT_PATH, "", "--headless --frames 10 --resources " + bundle);
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_EQ(testsupport::countOf(run.err, "[LUA ERROR] 1 more time: fails twice\n"), 1u) << run.err;
+    EXPECT_EQ(testsupport::countOf(run.err, "[LUA ERROR] 2 more times: fails three times\n"), 1u) << run.err;
 }
 
 } // namespace

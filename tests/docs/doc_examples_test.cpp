@@ -183,6 +183,22 @@ const std::map<std::string, std::function<void()>>& inputs()
              frames(1);
          }},
         {"outparams", [] {}},
+        {"sceneclock",
+         [] {
+             frames(100); // two and a half seconds
+             CCDirector::sharedDirector()->replaceScene(CCScene::create());
+             frames(80);
+         }},
+        {"pause",
+         [] {
+             frames(1);
+             for (int tapped = 0; tapped < 3; ++tapped) {
+                 tap(320, 568);
+                 frames(10);
+             }
+         }},
+        {"tilemap", [] {}},
+        {"settings", [] {}},
         {"node",
          [] {
              frames(1);
@@ -283,20 +299,36 @@ const std::map<std::string, std::function<void()>>& inputs()
 
 // ---- one launch of the client per example
 
+// Copies the demo game's file `name` into the game folder, a map with the files it names as
+// `source="..."` (its tilesets and their images); false when the demo has no such file.
+bool copyDemoFile(const std::string& name, const std::string& bundle)
+{
+    const std::string demo = std::string(SOURCE_DIR) + "/app/resources/" + name;
+    if (!std::ifstream(demo))
+        return false;
+    EXPECT_EQ(std::system(("mkdir -p \"$(dirname '" + bundle + "/" + name + "')\" && cp '" + demo + "' '" + bundle +
+                           "/" + name + "'")
+                              .c_str()),
+              0);
+    const std::string kind = name.substr(name.find_last_of('.') + 1);
+    if (kind != "tmx" && kind != "tsx")
+        return true;
+    const std::string text = readFile(demo);
+    const std::string folder = name.substr(0, name.find_last_of('/') + 1);
+    const std::regex source("source=\"([\\w/.-]+)\"");
+    for (std::sregex_iterator it(text.begin(), text.end(), source), last; it != last; ++it)
+        EXPECT_TRUE(copyDemoFile(folder + (*it)[1].str(), bundle)) << name << " names " << (*it)[1];
+    return true;
+}
+
 // The resources the code names: the demo game's file of that name, else a PNG of one colour.
 void writeResources(const std::string& code, const std::string& bundle)
 {
     const std::regex file("\"([\\w/]+\\.(\\w+))\"");
     for (std::sregex_iterator it(code.begin(), code.end(), file), last; it != last; ++it) {
         const std::string name = (*it)[1];
-        const std::string demo = std::string(SOURCE_DIR) + "/app/resources/" + name;
-        if (std::ifstream(demo)) {
-            EXPECT_EQ(std::system(("mkdir -p \"$(dirname '" + bundle + "/" + name + "')\" && cp '" + demo + "' '" +
-                                   bundle + "/" + name + "'")
-                                      .c_str()),
-                      0);
+        if (copyDemoFile(name, bundle))
             continue;
-        }
         if ((*it)[2] != "png")
             continue;
         const std::vector<uint8_t> rgba(64 * 64 * 4, 200);

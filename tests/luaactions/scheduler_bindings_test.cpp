@@ -169,3 +169,20 @@ TEST_F(SchedulerBindingTest, FailingEntryIsWrittenOnceThenCountedAtMostOnceASeco
     // Frames 3 to 42 come within the second after the first report, 43 to 82 within the next.
     EXPECT_EQ(testsupport::countOf(errors, "Engine: [LUA ERROR] 40 more times: "), 2u) << errors;
 }
+
+// An entry failing once a second: each failure comes a second after the last report, so each
+// is written as a count of one, which reads "1 more time".
+TEST_F(SchedulerBindingTest, ACountOfOneReadsOneMoreTime)
+{
+    mustRun("__G__TRACKBACK__ = nil; scheduler:scheduleScriptFunc(function() error('no save slot') end, 1, false)");
+    host::Clock::useManual(0);
+    testing::internal::CaptureStderr();
+    for (int second = 1; second <= 4; ++second) { // the entry skips the first tick
+        host::Clock::advanceSeconds(1);
+        scheduler->update(1);
+    }
+    const std::string errors = testing::internal::GetCapturedStderr();
+    host::Clock::useRealTime();
+    EXPECT_EQ(testsupport::countOf(errors, "no save slot\nstack traceback:\n"), 1u) << errors;
+    EXPECT_EQ(testsupport::countOf(errors, "Engine: [LUA ERROR] 1 more time: "), 2u) << errors;
+}

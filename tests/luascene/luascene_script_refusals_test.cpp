@@ -145,6 +145,24 @@ TEST_F(ScriptRefusals, BatchKeepsItsAtlasAndRefusesForeignSprites)
     showAndDraw("batch");
 }
 
+// A particle system the batch has no room for is refused with the count it asked for, worded
+// for one particle as for many; the batch keeps what it holds and still draws.
+TEST_F(ScriptRefusals, ParticleBatchPastItsRoomNamesTheParticlesAsked)
+{
+    const std::string full = std::to_string(engine::CCTextureAtlas::kMaxCapacity);
+    ASSERT_EQ(run("batch = CCParticleBatchNode:create('" + luascene::solidPng("spark.png", 4, 4, 9, 9, 9) +
+                  "'); function particles(n) local s = CCParticleSystemQuad:create(); s:initWithTotalParticles(n);"
+                  " return s end; batch:addChild(particles(" +
+                  full + "))"),
+              "");
+    EXPECT_NE(logOf("batch:addChild(particles(1))").find("no room for 1 more particle (limit " + full + ")"),
+              std::string::npos);
+    EXPECT_NE(logOf("batch:addChild(particles(2))").find("no room for 2 more particles (limit " + full + ")"),
+              std::string::npos);
+    EXPECT_EQ(eval("batch:getChildrenCount()"), "1");
+    showAndDraw("batch");
+}
+
 TEST_F(ScriptRefusals, LongBitmapFontTextKeepsTheGlyphsThatFit)
 {
     // The page sits next to the font file.
