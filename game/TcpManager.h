@@ -49,8 +49,8 @@ class TcpManager
     static int init() { return 0; }
     static int Clean() { return 0; }
 
-    // A client of its own with its own threads; the destructor closes the connection and
-    // stops them.
+    // A client of its own with its own threads; the destructor closes the connection (which
+    // writes the refusals not yet counted in the log) and ends and joins every thread.
     TcpManager();
     ~TcpManager();
     TcpManager(const TcpManager&) = delete;
@@ -65,7 +65,8 @@ class TcpManager
     // connecting. Received records left from an earlier connection are freed first.
     void Connect(const char* host, int port);
     // State 0; every queued record of both queues is freed; the socket is shut down and
-    // closed. Returns the close's result, 0 when there was no socket to close.
+    // closed. Returns the close's result, 0 when there was no socket to close. Refusals of
+    // the send queue not yet counted in the log are counted now, as at every close.
     int closeConnect();
 
     // Bounds of the queues (records, bytes of records). The send queue refuses messages
@@ -151,7 +152,8 @@ class TcpManager
     Queue sendQueue;
     Queue receiveQueue;
     // Refused messages are logged the first, then as a count at most once a second: a script
-    // that keeps sending into a full queue must not flood the log. Under sendMutex.
+    // that keeps sending into a full queue must not flood the log. The count still waiting is
+    // written at every close, so every refusal is accounted for. Under sendMutex.
     struct RefusalLog
     {
         std::chrono::steady_clock::time_point lastLine;
@@ -162,6 +164,7 @@ class TcpManager
     RefusalLog sendRefusals;
     void noteRefusal(int type, int command);
     void noteAccepted();
+    void writeUnloggedRefusals();
     // Whether the receive queue is at a bound; read by the receive thread without the lock.
     std::atomic<bool> receiveFull{false};
 
