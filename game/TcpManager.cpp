@@ -105,13 +105,10 @@ struct TcpManager::Socket
 
 TcpManager* TcpManager::GetInstance()
 {
-    // Never destroyed: its threads run to the end. At exit the connection closes, so a
-    // connect thread still running gives up and can be joined.
+    // Never destroyed (a script may still hold it while the process ends), but its threads
+    // are ended and joined at exit.
     static TcpManager* instance = [] {
-        std::atexit([] {
-            instance->closeConnect();
-            instance->joinConnectThread();
-        });
+        std::atexit([] { instance->end(); });
         return new TcpManager();
     }();
     return instance;
@@ -124,7 +121,14 @@ TcpManager::TcpManager()
 
 TcpManager::~TcpManager()
 {
-    closeConnect(); // first, so the workers wake on a socket that is no longer current
+    end();
+}
+
+void TcpManager::end()
+{
+    // The close comes first: it wakes a worker blocked on the socket, makes a connect thread
+    // give up, and writes what the send queue refused and has not said yet.
+    closeConnect();
     stopThreads();
     joinConnectThread();
 }

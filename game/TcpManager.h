@@ -43,7 +43,8 @@ class TcpManager
     static constexpr size_t kDefaultQueueBytes = 4u << 20;
 
     // The process-wide client, constructed (threads started) on the first call; it lives
-    // until the process ends.
+    // until the process ends. At exit it closes and ends its threads as the destructor of a
+    // client of its own does.
     static TcpManager* GetInstance();
     static void Release() {}
     static int init() { return 0; }
@@ -136,6 +137,8 @@ class TcpManager
     bool readExactly(const SocketRef& socket, unsigned char* into, size_t count);
     bool drain(const SocketRef& socket, uint32_t count);
     void stopThreads();
+    // Closes the connection, then ends and joins every thread.
+    void end();
 
     // A queue of records with its running totals, for its bounds.
     struct Queue
