@@ -29,6 +29,12 @@ void putBig(unsigned char* at, uint32_t value, int bytes)
         at[i] = static_cast<unsigned char>(value >> (8 * (bytes - 1 - i)));
 }
 
+// The plural ending of a counted noun: "1 message", "2 messages".
+const char* pluralS(long long count)
+{
+    return count == 1 ? "" : "s";
+}
+
 int16_t low16(int value)
 {
     return static_cast<int16_t>(static_cast<uint16_t>(value));
@@ -99,13 +105,10 @@ struct TcpManager::Socket
 
 TcpManager* TcpManager::GetInstance()
 {
-    // Never destroyed: its threads run to the end. At exit the connection closes, so a
-    // connect thread still running gives up and can be joined.
+    // Never destroyed (a script may still hold it while the process ends), but its threads
+    // are ended and joined at exit.
     static TcpManager* instance = [] {
-        std::atexit([] {
-            instance->closeConnect();
-            instance->joinConnectThread();
-        });
+        std::atexit([] { instance->end(); });
         return new TcpManager();
     }();
     return instance;
@@ -118,7 +121,14 @@ TcpManager::TcpManager()
 
 TcpManager::~TcpManager()
 {
-    closeConnect(); // first, so the workers wake on a socket that is no longer current
+    end();
+}
+
+void TcpManager::end()
+{
+    // The close comes first: it wakes a worker blocked on the socket, makes a connect thread
+    // give up, and writes what the send queue refused and has not said yet.
+    closeConnect();
     stopThreads();
     joinConnectThread();
 }
@@ -325,6 +335,7 @@ void TcpManager::clearSendQueue()
 {
     std::lock_guard<std::mutex> lock(sendMutex);
     sendQueue.clear();
+    writeUnloggedRefusals(); // the last chance: a closed connection may never queue again
 }
 
 void TcpManager::setState(int state)
@@ -357,7 +368,7 @@ bool TcpManager::isCurrent(const SocketRef& candidate)
 int TcpManager::addMsg(int type, int command, const unsigned char* bytes, int length)
 {
     if (length < 0 || length > kivmsg::kMaxBody || (length > 0 && !bytes)) {
-        engine::CCLogError("TcpManager: a message body of %d bytes does not fit a frame", length);
+        engine::CCLogError("TcpManager: a message body of %d byte%s does not fit a frame", length, pluralS(length));
         return -1;
     }
     kivmsg* msg = kivmsg::create(length);
@@ -391,13 +402,16 @@ void TcpManager::noteRefusal(int type, int command)
         ++sendRefusals.unlogged;
         return;
     }
-    if (sendRefusals.unlogged == 0)
-        engine::CCLogError("TcpManager: the send queue is full (%zu messages, %zu bytes); message %d/%d refused",
-                           sendQueue.records.size(), sendQueue.bytes, type, command);
-    else
-        engine::CCLogError("TcpManager: the send queue is full (%zu messages, %zu bytes); %zu more messages "
-                           "refused, the last %d/%d",
-                           sendQueue.records.size(), sendQueue.bytes, sendRefusals.unlogged + 1, type, command);
+    const size_t records = sendQueue.records.size();
+    if (sendRefusals.unlogged == 0) {
+        engine::CCLogError("TcpManager: the send queue is full (%zu message%s, %zu bytes); message %d/%d refused",
+                           records, pluralS(records), sendQueue.bytes, type, command);
+    } else {
+        const size_t refused = sendRefusals.unlogged + 1;
+        engine::CCLogError("TcpManager: the send queue is full (%zu message%s, %zu bytes); %zu more message%s refused, "
+                           "the last %d/%d",
+                           records, pluralS(records), sendQueue.bytes, refused, pluralS(refused), type, command);
+    }
     sendRefusals.lastLine = now;
     sendRefusals.anyLine = true;
     sendRefusals.unlogged = 0;
@@ -406,13 +420,17 @@ void TcpManager::noteRefusal(int type, int command)
 // Refusals not yet logged are counted once the queue takes messages again.
 void TcpManager::noteAccepted()
 {
-    if (sendRefusals.unlogged == 0)
+    if (sendRefusals.unlogged > 0 && sendRefusals.due(std::chrono::steady_clock::now()))
+        writeUnloggedRefusals();
+}
+
+void TcpManager::writeUnloggedRefusals()
+{
+    const size_t refused = sendRefusals.unlogged;
+    if (refused == 0)
         return;
-    const auto now = std::chrono::steady_clock::now();
-    if (!sendRefusals.due(now))
-        return;
-    engine::CCLogError("TcpManager: %zu more messages refused by the full send queue", sendRefusals.unlogged);
-    sendRefusals.lastLine = now;
+    engine::CCLogError("TcpManager: %zu more message%s refused by the full send queue", refused, pluralS(refused));
+    sendRefusals.lastLine = std::chrono::steady_clock::now();
     sendRefusals.unlogged = 0;
 }
 
@@ -540,7 +558,7 @@ void TcpManager::receiveFrom(const SocketRef& source)
     }
     kivmsg* msg = parseMessage(receiveFrame, length);
     if (!msg) {
-        engine::CCLogError("TcpManager: malformed frame of %u bytes", length);
+        engine::CCLogError("TcpManager: malformed frame of %u byte%s", length, pluralS(length));
         failConnection(source, "Connect ERROR!!!");
         return;
     }

@@ -43,14 +43,15 @@ class TcpManager
     static constexpr size_t kDefaultQueueBytes = 4u << 20;
 
     // The process-wide client, constructed (threads started) on the first call; it lives
-    // until the process ends.
+    // until the process ends. At exit it closes and ends its threads as the destructor of a
+    // client of its own does.
     static TcpManager* GetInstance();
     static void Release() {}
     static int init() { return 0; }
     static int Clean() { return 0; }
 
-    // A client of its own with its own threads; the destructor closes the connection and
-    // stops them.
+    // A client of its own with its own threads; the destructor closes the connection (which
+    // writes the refusals not yet counted in the log) and ends and joins every thread.
     TcpManager();
     ~TcpManager();
     TcpManager(const TcpManager&) = delete;
@@ -65,7 +66,8 @@ class TcpManager
     // connecting. Received records left from an earlier connection are freed first.
     void Connect(const char* host, int port);
     // State 0; every queued record of both queues is freed; the socket is shut down and
-    // closed. Returns the close's result, 0 when there was no socket to close.
+    // closed. Returns the close's result, 0 when there was no socket to close. Refusals of
+    // the send queue not yet counted in the log are counted now, as at every close.
     int closeConnect();
 
     // Bounds of the queues (records, bytes of records). The send queue refuses messages
@@ -135,6 +137,8 @@ class TcpManager
     bool readExactly(const SocketRef& socket, unsigned char* into, size_t count);
     bool drain(const SocketRef& socket, uint32_t count);
     void stopThreads();
+    // Closes the connection, then ends and joins every thread.
+    void end();
 
     // A queue of records with its running totals, for its bounds.
     struct Queue
@@ -151,7 +155,8 @@ class TcpManager
     Queue sendQueue;
     Queue receiveQueue;
     // Refused messages are logged the first, then as a count at most once a second: a script
-    // that keeps sending into a full queue must not flood the log. Under sendMutex.
+    // that keeps sending into a full queue must not flood the log. The count still waiting is
+    // written at every close, so every refusal is accounted for. Under sendMutex.
     struct RefusalLog
     {
         std::chrono::steady_clock::time_point lastLine;
@@ -162,6 +167,7 @@ class TcpManager
     RefusalLog sendRefusals;
     void noteRefusal(int type, int command);
     void noteAccepted();
+    void writeUnloggedRefusals();
     // Whether the receive queue is at a bound; read by the receive thread without the lock.
     std::atomic<bool> receiveFull{false};
 

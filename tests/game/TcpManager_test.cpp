@@ -3,6 +3,7 @@
 #include "game/TcpManager.h"
 #include "game/ZelIO.h"
 #include "tests/game/GameServerPeer.h"
+#include "tests/game/RefusalLines.h"
 
 #include <gtest/gtest.h>
 
@@ -13,12 +14,14 @@
 
 #include <chrono>
 #include <cstring>
+#include <memory>
 #include <string>
 
 namespace {
 
 using testsupport::Bytes;
 using testsupport::GameServerPeer;
+using testsupport::loggedRefusals;
 using testsupport::waitUntil;
 
 Bytes lengthWord(uint32_t length)
@@ -268,8 +271,9 @@ TEST_F(TcpManagerTest, FramesReceivedBeforeThePeerClosesStayUntilTakenOrTheNextC
         connect();
         // A kick message and the close at once, as a server ends a session.
         server.send(GameServerPeer::frame(6, 7, {1, 2, 3}) + GameServerPeer::frame(8, 8, {}));
-        if (abortive)
+        if (abortive) {
             ASSERT_TRUE(waitUntil([&] { return client.getFirstMsg() && client.getFirstMsg()->m_type == 6; }));
+        }
         server.closeClient(abortive);
         ASSERT_TRUE(waitForState(ConnectState_null));
         EXPECT_EQ(client.errorType.load(), 2);
@@ -390,6 +394,64 @@ TEST_F(TcpManagerTest, RefusalsAreLoggedFirstThenCountedAtMostOnceASecond)
         ++lines;
     EXPECT_GE(lines, 1u);
     EXPECT_LE(lines, static_cast<size_t>(seconds) + 2);
+}
+
+// Refusals counted but not yet written (the queue never took a message again) are written
+// when the connection closes, however it closes, so the log accounts for every one.
+TEST(TcpManagerRefusals, CountStillWaitingIsWrittenAtEveryClose)
+{
+    enum class End { ScriptClose, ConnectionLost, Destroyed };
+    struct Case
+    {
+        const char* name;
+        End end;
+        bool connected;
+        int refusals;
+    };
+    const Case cases[] = {
+        {"script close, one waiting", End::ScriptClose, false, 2},
+        {"script close while connected", End::ScriptClose, true, 40},
+        {"connection lost", End::ConnectionLost, true, 40},
+        {"client destroyed", End::Destroyed, false, 40},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GameServerPeer server;
+        auto client = std::make_unique<TcpManager>();
+        if (c.connected) {
+            ASSERT_EQ(client->CreatConnect(), 0);
+            client->Connect("127.0.0.1", server.port());
+            ASSERT_TRUE(server.accept());
+            ASSERT_TRUE(waitUntil([&] { return client->isContented(); }));
+            client->setSendQueueLimits(0, TcpManager::kDefaultQueueBytes); // nothing fits
+        } else {
+            client->setSendQueueLimits(1, TcpManager::kDefaultQueueBytes);
+            ASSERT_EQ(client->sendMessage(1, 1), 0); // waits for a connection
+        }
+        testing::internal::CaptureStderr();
+        for (int i = 0; i < c.refusals; ++i)
+            EXPECT_EQ(client->sendMessage(2, i), -1);
+        switch (c.end) {
+        case End::ScriptClose:
+            client->closeConnect();
+            break;
+        case End::ConnectionLost:
+            server.closeClient();
+            EXPECT_TRUE(waitUntil([&] { return client->getConnectState() == ConnectState_null; }));
+            break;
+        case End::Destroyed:
+            client.reset();
+            break;
+        }
+        const std::string log = testing::internal::GetCapturedStderr();
+        const auto logged = loggedRefusals(log);
+        EXPECT_EQ(logged.count, static_cast<size_t>(c.refusals)) << log;
+        EXPECT_EQ(logged.misnumbered, "") << log;
+        if (!c.connected) {
+            EXPECT_NE(log.find("the send queue is full (1 message, 12 bytes); message 2/0 refused"), std::string::npos)
+                << log;
+        }
+    }
 }
 
 TEST_F(TcpManagerTest, ScriptCloseFreesEverything)
