@@ -3,6 +3,7 @@
 #include "game/TcpManager.h"
 
 #include "engine/base/CCLog.h"
+#include "engine/base/ccCountedNoun.h"
 #include "game/ZelIO.h"
 
 #include <algorithm>
@@ -27,12 +28,6 @@ void putBig(unsigned char* at, uint32_t value, int bytes)
 {
     for (int i = 0; i < bytes; ++i)
         at[i] = static_cast<unsigned char>(value >> (8 * (bytes - 1 - i)));
-}
-
-// The plural ending of a counted noun: "1 message", "2 messages".
-const char* pluralS(long long count)
-{
-    return count == 1 ? "" : "s";
 }
 
 int16_t low16(int value)
@@ -368,7 +363,8 @@ bool TcpManager::isCurrent(const SocketRef& candidate)
 int TcpManager::addMsg(int type, int command, const unsigned char* bytes, int length)
 {
     if (length < 0 || length > kivmsg::kMaxBody || (length > 0 && !bytes)) {
-        engine::CCLogError("TcpManager: a message body of %d byte%s does not fit a frame", length, pluralS(length));
+        engine::CCLogError("TcpManager: a message body of %d %s does not fit a frame", length,
+                           engine::ccCountedNoun(length, "byte", "bytes"));
         return -1;
     }
     kivmsg* msg = kivmsg::create(length);
@@ -404,13 +400,14 @@ void TcpManager::noteRefusal(int type, int command)
     }
     const size_t records = sendQueue.records.size();
     if (sendRefusals.unlogged == 0) {
-        engine::CCLogError("TcpManager: the send queue is full (%zu message%s, %zu bytes); message %d/%d refused",
-                           records, pluralS(records), sendQueue.bytes, type, command);
+        engine::CCLogError("TcpManager: the send queue is full (%zu %s, %zu bytes); message %d/%d refused", records,
+                           engine::ccCountedNoun(records, "message", "messages"), sendQueue.bytes, type, command);
     } else {
         const size_t refused = sendRefusals.unlogged + 1;
-        engine::CCLogError("TcpManager: the send queue is full (%zu message%s, %zu bytes); %zu more message%s refused, "
+        engine::CCLogError("TcpManager: the send queue is full (%zu %s, %zu bytes); %zu more %s refused, "
                            "the last %d/%d",
-                           records, pluralS(records), sendQueue.bytes, refused, pluralS(refused), type, command);
+                           records, engine::ccCountedNoun(records, "message", "messages"), sendQueue.bytes, refused,
+                           engine::ccCountedNoun(refused, "message", "messages"), type, command);
     }
     sendRefusals.lastLine = now;
     sendRefusals.anyLine = true;
@@ -429,7 +426,8 @@ void TcpManager::writeUnloggedRefusals()
     const size_t refused = sendRefusals.unlogged;
     if (refused == 0)
         return;
-    engine::CCLogError("TcpManager: %zu more message%s refused by the full send queue", refused, pluralS(refused));
+    engine::CCLogError("TcpManager: %zu more %s refused by the full send queue", refused,
+                       engine::ccCountedNoun(refused, "message", "messages"));
     sendRefusals.lastLine = std::chrono::steady_clock::now();
     sendRefusals.unlogged = 0;
 }
@@ -558,7 +556,8 @@ void TcpManager::receiveFrom(const SocketRef& source)
     }
     kivmsg* msg = parseMessage(receiveFrame, length);
     if (!msg) {
-        engine::CCLogError("TcpManager: malformed frame of %u byte%s", length, pluralS(length));
+        engine::CCLogError("TcpManager: malformed frame of %u %s", length,
+                           engine::ccCountedNoun(length, "byte", "bytes"));
         failConnection(source, "Connect ERROR!!!");
         return;
     }
