@@ -43,7 +43,7 @@ ROWS = [
         'it leaves (before its children), then `"cleanup"` when it leaves for good (removed with '
         "cleanup, or its scene replaced)", "nothing read", "node"),
     Row("Every frame", ["CCNode:scheduleUpdateWithPriorityLua(f, priority)"],
-        "`dt`: seconds since the previous frame (0.025: the client draws 40 frames a second); called "
+        "`dt`: seconds since the previous frame (about 0.017 in a window, 0.025 headless; see the README); called "
         "while the node is in the running scene",
         "nothing read", "update"),
     Row("Scheduled function", ["CCScheduler:scheduleScriptFunc(f, interval, paused)"],
