@@ -1,10 +1,10 @@
 // Fuzz target: the channel services' replies as the kit reads them: the account reply
 // envelope and its login data, the update check's reply, the system message reply with its
 // repeat bookkeeping, and the provisioning profile's embedded list.
+#include "kits/channel/JQHandleDataBase.h"
 #include "kits/channel/JQMessageHandle.h"
 #include "kits/channel/JQMobileProvision.h"
 #include "kits/channel/JQReplyReader.h"
-#include "kits/channel/JQHandleDataBase.h"
 #include "kits/channel/JQUpdateHandle.h"
 #include "kits/channel/JQUserHandle.h"
 

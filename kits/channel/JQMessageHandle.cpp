@@ -163,8 +163,8 @@ std::optional<JQMessageHandle::Message> JQMessageHandle::checkValueMap(const rap
     if (!rule || !name || !detail || !linkType)
         return std::nullopt;
 
-    Message message = {{"msg_repeat_way", *rule}, {"msg_name", *name}, {"msg_detail", *detail},
-                       {"msg_tourl_type", *linkType}};
+    Message message = {
+        {"msg_repeat_way", *rule}, {"msg_name", *name}, {"msg_detail", *detail}, {"msg_tourl_type", *linkType}};
     std::string link = Reader::textOr(chosen, "msg_tourl");
     if (JQUrlOpener::isWebAddress(link)) {
         if (Reader::parseInteger(*linkType) == 2 && mayCarryToken(link))

@@ -373,7 +373,8 @@ void DUVedoroza::initServerHandler(const std::optional<std::string>& data, const
 ZRVersionEntity::Ref DUVedoroza::checkVersionSync(const std::string& appId)
 {
     ZRUtils::log("[DUVedoroza checkVersionSync] with appId:%s", appId.c_str());
-    const ZRReply reply = requestHandler(sendSync(mobileCenterUrl, {{"appid", appId}, {"act", "User.getLastVersion"}}, kGET));
+    const ZRReply reply =
+        requestHandler(sendSync(mobileCenterUrl, {{"appid", appId}, {"act", "User.getLastVersion"}}, kGET));
     cacheVersionInfo(reply);
     ZRUtils::log("update_url:%s", entityText(zrVersionEntity->updateUrl).c_str());
     ZRUtils::log("last_Version:%s", entityText(zrVersionEntity->lastVersion).c_str());

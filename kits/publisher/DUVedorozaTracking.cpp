@@ -61,8 +61,7 @@ void DUVedoroza::lpTrack(const std::string& kind, const std::string& url)
                    });
 }
 
-void DUVedoroza::lpTrackHandler(const std::string& kind, const std::string& url,
-                                const std::optional<std::string>& data)
+void DUVedoroza::lpTrackHandler(const std::string& kind, const std::string& url, const std::optional<std::string>& data)
 {
     const int sent = sendStatDic.count(kind) ? sendStatDic[kind] : 0;
     requestHandler(data, true);
@@ -125,9 +124,9 @@ std::vector<DUVedoroza::AttributionCall> DUVedoroza::attributionCalls(const std:
         if (!isWebAddress(call.url))
             continue;
         const auto payload = element->FindMember("data");
-        const bool post = payload != element->MemberEnd() &&
-                          ((payload->value.IsString() && payload->value.GetStringLength() > 0) ||
-                           payload->value.IsObject());
+        const bool post =
+            payload != element->MemberEnd() &&
+            ((payload->value.IsString() && payload->value.GetStringLength() > 0) || payload->value.IsObject());
         call.httpMethod = post ? "POST" : "GET";
         if (const rapidjson::Value* header = JQReplyReader::object(element, "reportHeader")) {
             call.accept = JQReplyReader::textOr(header, "Accept");

@@ -4,14 +4,14 @@
 // account-kit wrapper driving the kits through their platform classes.
 #include <gtest/gtest.h>
 
+#include "game/morvik_sdk.h"
+#include "host/Device.h"
+#include "host/PlatformClasses.h"
+#include "host/RemoteNotifications.h"
 #include "kits/channel/JQBaseWindow.h"
 #include "kits/channel/JQContentInfo.h"
 #include "kits/channel/JQHandleDataBase.h"
 #include "kits/channel/ZAVAZ.h"
-#include "host/RemoteNotifications.h"
-#include "game/morvik_sdk.h"
-#include "host/Device.h"
-#include "host/PlatformClasses.h"
 #include "kits/publisher/ZRPlatformClasses.h"
 #include "tests/channel/AccountKitTest.h"
 #include "tests/publisher/PublisherTestSupport.h"
@@ -122,8 +122,8 @@ TEST_F(PublisherBridge, AChannelLogoutClearsTheUserAndIsForwarded)
     EXPECT_FALSE(kit().getZREntity()->isValid());
     kit().JQ_logout([this] { events.push_back("logout done"); });
     ZAVAZ::delegate()->logOutCallBack("sub9");
-    EXPECT_EQ(events, (std::vector<std::string>{"only success 7", "game logout sub8", "logout done",
-                                                "game logout sub9"}));
+    EXPECT_EQ(events,
+              (std::vector<std::string>{"only success 7", "game logout sub8", "logout done", "game logout sub9"}));
     ZAVAZ::delegate()->gameLoginSuc();
     EXPECT_EQ(events.back(), "game login success");
 }
@@ -133,8 +133,9 @@ TEST_F(PublisherBridge, TheGamesServerIdGoesToTheServerLogin)
     start(kLoginReply);
     ASSERT_TRUE(settle([] { return ZRRequest::inFlight() == 0; })); // the start report
     std::vector<std::string> outcomes;
-    kit().JQ_setServerId("12", [&] { outcomes.push_back("success"); },
-                         [&](int32_t code, const std::string&) { outcomes.push_back(std::to_string(code)); });
+    kit().JQ_setServerId(
+        "12", [&] { outcomes.push_back("success"); },
+        [&](int32_t code, const std::string&) { outcomes.push_back(std::to_string(code)); });
     ASSERT_TRUE(settle([&] { return !outcomes.empty(); }));
     EXPECT_EQ(outcomes, std::vector<std::string>{"success"});
     const auto login = sent("advert/User.login");

@@ -180,9 +180,9 @@ TEST_F(PublisherCore, ChecksSetTheirCodeAndTextInTheLocationsLanguage)
     EXPECT_FALSE(kit().checkServerId());
     EXPECT_EQ(kit().getLastErrorMsg(), "Please init the server info.");
 
-    const std::pair<const char*, const char*> languages[] = {
-        {"de", "Account und Passwort darf nicht leer sein."}, {"cn", "用户名与密码不可为空"},
-        {"cn-vamu", "Username or Password is invalid"}};
+    const std::pair<const char*, const char*> languages[] = {{"de", "Account und Passwort darf nicht leer sein."},
+                                                             {"cn", "用户名与密码不可为空"},
+                                                             {"cn-vamu", "Username or Password is invalid"}};
     for (const auto& language : languages) {
         SCOPED_TRACE(language.first);
         Tips::instance().update(language.first);
@@ -198,7 +198,8 @@ TEST_F(PublisherCore, ChecksSetTheirCodeAndTextInTheLocationsLanguage)
 TEST_F(PublisherCore, EntitiesReadOnlyFieldsOfTheirType)
 {
     auto parsed = [](const char* text) { return ZRUtils::parseJSON(text); };
-    const ZRReply user = parsed(R"({"data":{"uid":7,"uname":"n","ZR_SSO":"s","ipv4":{},"indulge":"2","isnew":"true"}})");
+    const ZRReply user =
+        parsed(R"({"data":{"uid":7,"uname":"n","ZR_SSO":"s","ipv4":{},"indulge":"2","isnew":"true"}})");
     const ZREntity::Ref entity = ZREntity::entityWithDictionary(user.get());
     EXPECT_EQ(entity->uId.value_or(""), "7");
     EXPECT_FALSE(entity->ipv4);
@@ -218,11 +219,13 @@ TEST_F(PublisherCore, EntitiesReadOnlyFieldsOfTheirType)
 
     EXPECT_TRUE(ZRVersionEntity::entityWithDictionary(parsed(R"({"force_update":1})").get())->forceUpdate);
     EXPECT_FALSE(ZRVersionEntity::entityWithDictionary(parsed(R"({"force_update":"1"})").get())->forceUpdate);
-    const auto version = ZRVersionEntity::entityWithDictionary(parsed(R"({"last_version":"2.0","update_url":"u"})").get());
+    const auto version =
+        ZRVersionEntity::entityWithDictionary(parsed(R"({"last_version":"2.0","update_url":"u"})").get());
     EXPECT_EQ(version->lastVersion.value_or(""), "2.0");
     EXPECT_EQ(version->updateUrl.value_or(""), "u");
 
-    const auto data = ZRDataEntity::entityWithDictionary(parsed(R"({"retcode":9,"retmsg":"m","data":{"a":[1]}})").get());
+    const auto data =
+        ZRDataEntity::entityWithDictionary(parsed(R"({"retcode":9,"retmsg":"m","data":{"a":[1]}})").get());
     EXPECT_EQ(data->data.value_or(""), R"({"a":[1]})");
     EXPECT_EQ(data->retcode, 9);
     EXPECT_EQ(kit().getLastErrorCode(), 9);

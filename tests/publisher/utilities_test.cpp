@@ -61,7 +61,9 @@ TEST_F(PublisherTest, StorageListIsPrivateAndWholeAfterEachWrite)
     ASSERT_TRUE(storage->find("k"));
     EXPECT_EQ(storage->find("k")->string, "v");
     EXPECT_EQ(storage->dictionary.size(), 2u);
-    struct stat info{};
+    struct stat info
+    {
+    };
     ASSERT_EQ(::stat(ZRUtils::getZRStorageFilePath().c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0600u);
     EXPECT_EQ(ZRUtils::getZRStorageFilePath(), documents() + "zr_platform_storage.plist");
@@ -78,7 +80,9 @@ TEST_F(PublisherTest, DeviceIdAndSharedNameArePerUserFiles)
     ZRUtils::setSharedName("player one");
     EXPECT_EQ(ZRUtils::getSharedName(), "player one");
     EXPECT_EQ(kit().getSharedName(), "player one");
-    struct stat info{};
+    struct stat info
+    {
+    };
     ASSERT_EQ(::stat((ZRUtils::sharedFolder() + "_ZRSDK_SHARED_DATA").c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0600u);
 }
