@@ -24,7 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     (void)rooted;
     const std::string bytes(reinterpret_cast<const char*>(data), size);
     JQMobileProvision::extract(bytes);
-    const auto document = JQReplyReader::parse(bytes);
+    const auto document = JQReplyReader::parse(bytes, "channel kit", "fuzzed reply");
     if (!document)
         return 0;
     const rapidjson::Value* root = document.get();

@@ -214,14 +214,13 @@ ZRRequest::Ref DUVedoroza::requestWithURL(const std::string& url, const ZRParams
     return request;
 }
 
-ZRReply DUVedoroza::requestHandler(const std::optional<std::string>& data, bool silent)
+ZRReply DUVedoroza::requestHandler(const std::optional<std::string>& data, const std::string& request, bool silent)
 {
     ZRReply reply;
     if (data && !data->empty()) {
         ZRUtils::log("[DUVedoroza requestHandler] data:%s", data->c_str());
-        reply = ZRUtils::parseJSON(*data);
-        if (!reply || !reply->IsObject()) {
-            reply = nullptr;
+        reply = ZRUtils::parseJSONObject(*data, "reply to " + request);
+        if (!reply) {
             setError(kCodeParseFailed, "parseJSONData failed.");
         } else {
             const long long code = JQReplyReader::integer(reply.get(), "retcode").value_or(0);

@@ -32,7 +32,7 @@ std::string message(const char* id, int type, const char* rule, const std::strin
 
 std::optional<JQMessageHandle::Message> choose(const std::string& reply)
 {
-    const auto document = JQReplyReader::parse(reply);
+    const auto document = JQReplyReader::parse(reply, "channel kit", "message reply");
     return JQMessageHandle::checkValueMap(document.get());
 }
 

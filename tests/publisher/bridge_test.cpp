@@ -16,6 +16,7 @@
 #include "tests/channel/AccountKitTest.h"
 #include "tests/publisher/PublisherTestSupport.h"
 #include "tests/support/KitDriver.h"
+#include "tests/support/TestSupport.h"
 
 using publishertest::PublisherTest;
 
@@ -197,6 +198,27 @@ TEST_F(GameWrapper, AFailedLoginToastsTheKitsMessage)
     ASSERT_TRUE(settle([&] { return toastText().find("登录失败") == 0; }));
     EXPECT_EQ(toastText(), "登录失败 : 原因=token invalid");
     EXPECT_EQ(sdk("sdk_getUID"), "");
+}
+
+// The publisher's reply to the channel login nested past the kit's bound: the login fails as a
+// reply that cannot be read, and standard error says which reply was refused and why.
+TEST_F(GameWrapper, ALoginReplyNestedTooDeeplyIsRefusedWithOneLine)
+{
+    startFake(R"({"accounts": [{"user_name": "player", "password": "secret", "token": "tok1", "guid": "g1"}],
+        "routes": {"advert/user.thirdpartylogin": {"body": "{\"retcode\":0,\"data\":)" +
+              std::string(1000, '[') + std::string(1000, ']') + R"(}"}}})");
+    sdk("sdk_init");
+    sdk("sdk_login");
+    ASSERT_TRUE(ZAVAZ::delegate());
+    testing::internal::CaptureStderr();
+    ZAVAZ::delegate()->loginCallBack("tok1-key");
+    const bool failed = settle([&] { return toastText().find("登录失败") == 0; });
+    const std::string log = testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(failed) << toastText();
+    EXPECT_EQ(sdk("sdk_getUID"), "");
+    EXPECT_EQ(testsupport::countOf(log, "publisher kit: reply to third-party login refused: nesting deeper than 64"),
+              1u)
+        << log;
 }
 
 } // namespace

@@ -96,8 +96,8 @@ TEST_F(PublisherTest, PushRegistersTheEnabledTypesAndReportsTheDevice)
     startFake();
     kit().init("cn", "P", "U", "", "", false);
     kit().disablePushNotifyBandge(true);
-    kit().zrEntity =
-        ZREntity::entityWithDictionary(ZRUtils::parseJSON(R"({"data":{"uid":"7","uname":"n 7","ZR_SSO":"s"}})").get());
+    kit().zrEntity = ZREntity::entityWithDictionary(
+        ZRUtils::parseJSON(R"({"data":{"uid":"7","uname":"n 7","ZR_SSO":"s"}})", "test reply").get());
     EXPECT_FALSE(kit().pushRegistrationURL()) << "no token yet";
     kit().setPushNotifyDeviceToken(std::string("\x01\xab\xff", 3));
     const std::string url = kit().pushRegistrationURL().value_or("");

@@ -47,7 +47,7 @@ TEST(PublisherUtilities, TextChecksAndMacText)
     EXPECT_FALSE(ZRUtils::compareTwoStringsAreTheSameWithStringA(PlatformValue::string("a"), PlatformValue()));
     const uint8_t mac[] = {0x0a, 0x1b, 0x2c, 0x3d, 0x4e, 0x5f};
     EXPECT_EQ(ZRUtils::macText(mac), "0a:1b:2c:3d:4e:5f");
-    const ZRReply nested = ZRUtils::parseJSON(R"({"a":"1","m":{"b":2}})");
+    const ZRReply nested = ZRUtils::parseJSON(R"({"a":"1","m":{"b":2}})", "test reply");
     EXPECT_EQ(ZRUtils::stringOutputForDictionary(*nested), "a: 1\nb: 2\n\n");
 }
 
