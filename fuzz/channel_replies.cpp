@@ -1,10 +1,10 @@
 // Fuzz target: the channel services' replies as the kit reads them: the account reply
 // envelope and its login data, the update check's reply, the system message reply with its
 // repeat bookkeeping, and the provisioning profile's embedded list.
+#include "kits/channel/JQHandleDataBase.h"
 #include "kits/channel/JQMessageHandle.h"
 #include "kits/channel/JQMobileProvision.h"
 #include "kits/channel/JQReplyReader.h"
-#include "kits/channel/JQHandleDataBase.h"
 #include "kits/channel/JQUpdateHandle.h"
 #include "kits/channel/JQUserHandle.h"
 
@@ -24,7 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     (void)rooted;
     const std::string bytes(reinterpret_cast<const char*>(data), size);
     JQMobileProvision::extract(bytes);
-    const auto document = JQReplyReader::parse(bytes);
+    const auto document = JQReplyReader::parse(bytes, "channel kit", "fuzzed reply");
     if (!document)
         return 0;
     const rapidjson::Value* root = document.get();

@@ -14,7 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const std::string bytes(reinterpret_cast<const char*>(data), size);
     ZRAdView::adsFromReply(bytes);
     host::ui::ImageStore::decode(data, size);
-    ZRVersionPrompt::handleAppVersionUpdateByInfo(ZRUtils::parseJSON(bytes), "1.0.0");
+    ZRVersionPrompt::handleAppVersionUpdateByInfo(ZRUtils::parseJSONObject(bytes, "fuzzed version reply"), "1.0.0");
     host::MainQueue::drain();
     return 0;
 }

@@ -18,7 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     (void)rooted;
     const std::string bytes(reinterpret_cast<const char*>(data), size);
     DUVedoroza& kit = DUVedoroza::sharedInstance();
-    const ZRReply reply = kit.requestHandler(bytes, true);
+    const ZRReply reply = kit.requestHandler(bytes, "fuzzed request", true);
     ZREntity::entityWithDictionary(reply.get())->isValid();
     ZRDataEntity::entityWithDictionary(reply.get());
     ZRVersionEntity::entityWithDictionary(reply.get());

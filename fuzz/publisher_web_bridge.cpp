@@ -15,6 +15,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     ZRWebText::origin(address);
     ZRWebText::escapedForURL(address);
     if (const auto command = ZRWebText::bridgeCommand(address))
-        ZRUtils::parseJSON(command->payload);
+        ZRUtils::parseJSON(command->payload, "fuzzed page command");
     return 0;
 }

@@ -129,7 +129,7 @@ CCActionInterval* CCEaseIn::reverse()
 }
 bool CCEaseIn::rateGivesCurve(float rate) const
 {
-    return ccPowerCurveIsFinite(rate);
+    return ccPowerCurveEnds(rate);
 }
 
 CCEaseOut* CCEaseOut::create(CCActionInterval* action, float rate)
@@ -150,7 +150,7 @@ CCActionInterval* CCEaseOut::reverse()
 }
 bool CCEaseOut::rateGivesCurve(float rate) const
 {
-    return ccPowerCurveIsFinite(1 / rate);
+    return ccPowerCurveEnds(1 / rate);
 }
 
 CCEaseInOut* CCEaseInOut::create(CCActionInterval* action, float rate)
@@ -175,7 +175,7 @@ CCActionInterval* CCEaseInOut::reverse()
 
 bool CCEaseInOut::rateGivesCurve(float rate) const
 {
-    return ccPowerCurveIsFinite(rate);
+    return ccPowerCurveEnds(rate);
 }
 
 } // namespace engine

@@ -41,15 +41,16 @@ class CCEaseRateAction : public CCActionEase
     static CCEaseRateAction* create(CCActionInterval* action, float rate);
     bool initWithAction(CCActionInterval* action, float rate);
     float getRate() const { return m_fRate; }
-    // A rate that gives this ease's curve no number is read as kDefaultRate
-    // (ccSaneCurveParameter); the initialiser stores its rate through here too.
+    // A rate that gives this ease's curve no number, or one that does not run from 0 to 1, is
+    // read as kDefaultRate (ccSaneCurveParameter); the initialiser stores its rate through here
+    // too.
     void setRate(float rate);
     CCObject* copyInto(CCCopyZone* zone) override;
     CCActionInterval* reverse() override;
 
   protected:
-    // Whether the curve has a number all along 0..1 with this rate. This ease's own curve
-    // does not use the rate.
+    // Whether the curve has a number all along 0..1 with this rate and runs from 0 to 1. This
+    // ease's own curve does not use the rate.
     virtual bool rateGivesCurve(float rate) const;
 
     float m_fRate = 0.0f;

@@ -178,7 +178,7 @@ bool CCAmplitudeAction::initWithAction(CCAction* action, float duration)
 
 void CCAmplitudeAction::setRate(float rate)
 {
-    m_fRate = ccSaneCurveParameter(rate, ccPowerCurveIsFinite(rate), kDefaultRate, "Amplitude: rate");
+    m_fRate = ccSaneCurveParameter(rate, ccPowerCurveEnds(rate), kDefaultRate, "Amplitude: rate");
 }
 
 void CCAmplitudeAction::startWithTarget(CCNode* target)

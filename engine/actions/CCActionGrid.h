@@ -111,8 +111,9 @@ class CCAmplitudeAction : public CCActionInterval
     bool initWithAction(CCAction* action, float duration);
     void startWithTarget(CCNode* target) override;
     float getRate() const { return m_fRate; }
-    // Each wrapper raises a progress that reaches 0 to this power: a rate below 0 or NaN is read
-    // as kDefaultRate (ccSaneCurveParameter).
+    // Each wrapper raises a progress that reaches 0 to this power: a rate of 0 or below, or NaN,
+    // is read as kDefaultRate (ccSaneCurveParameter). To the power 0 the amplitude would stay
+    // full where it should start or end at none.
     void setRate(float rate);
 
   protected:

@@ -22,8 +22,9 @@ class CCEaseElastic : public CCActionEase
     CCActionInterval* reverse() override;
 
   protected:
-    // Whether the curve has a number all along 0..1 with this period. This ease's own curve
-    // does not use the period.
+    // Whether the curve has a number all along 0..1 with this period; it starts at 0 and ends
+    // at 1 with any, as those two times are passed as they are. This ease's own curve does not
+    // use the period.
     virtual bool periodGivesCurve(float period) const;
 
     float m_fPeriod = 0.0f;

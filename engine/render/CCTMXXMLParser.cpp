@@ -71,6 +71,12 @@ bool fileFound(const std::string& name)
     return files->fileExists(files->fullPathForFilename(name.c_str()));
 }
 
+// Why a file the reader was given or named could not be parsed, as log lines say it.
+const char* unreadReason(const std::string& path)
+{
+    return fileFound(path) ? "is not a well-formed XML document" : "cannot be found";
+}
+
 } // namespace
 
 // The attributes of one element start, by name; a repeated name keeps its first value.
@@ -154,13 +160,24 @@ template <class Parse> CCTMXMapInfo* CCTMXMapInfo::parsed(const char* tmxFile, c
 CCTMXMapInfo* CCTMXMapInfo::formatWithTMXFile(const char* tmxFile)
 {
     return parsed(tmxFile, nullptr, [tmxFile](CCTMXMapInfo* info) {
-        return tmxFile && info->parseXMLFile(info->m_sTMXFileName.c_str());
+        if (!tmxFile)
+            return false;
+        if (info->parseXMLFile(info->m_sTMXFileName.c_str()))
+            return true;
+        CCLogError("TMX: map file '%s' %s; not read", tmxFile, unreadReason(info->m_sTMXFileName));
+        return false;
     });
 }
 
 CCTMXMapInfo* CCTMXMapInfo::formatWithXML(const char* tmxString, const char* resourcePath)
 {
-    return parsed(nullptr, resourcePath, [tmxString](CCTMXMapInfo* info) { return info->parseXMLString(tmxString); });
+    return parsed(nullptr, resourcePath, [tmxString](CCTMXMapInfo* info) {
+        if (info->parseXMLString(tmxString))
+            return true;
+        CCLogError("TMX: map text %s; not read",
+                   tmxString && *tmxString ? "is not a well-formed XML document" : "is empty");
+        return false;
+    });
 }
 
 void CCTMXMapInfo::prepareParse(const char* tmxFile, const char* resourcePath)
@@ -309,13 +326,54 @@ bool CCTMXMapInfo::countLayerCells(const std::string& name, const CCSize& size)
     return false;
 }
 
+std::string CCTMXMapInfo::mapName() const
+{
+    return m_sTMXFileName.empty() ? std::string("(read from text)") : m_sTMXFileName;
+}
+
 void CCTMXMapInfo::refuseTilesetFile(const std::string& source, const char* reason)
 {
     if (m_bTilesetFileRefused)
         return;
     m_bTilesetFileRefused = true;
-    CCLogError("TMX: tileset file '%s' %s; not read (later refusals of this map are not logged)", source.c_str(),
-               reason);
+    CCLogError("TMX: map '%s': tileset file '%s' %s; not read (later refusals of this map are not logged)",
+               mapName().c_str(), source.c_str(), reason);
+}
+
+void CCTMXMapInfo::ignoreOutside(const char* element, const char* owner)
+{
+    if (m_bOutsideIgnored)
+        return;
+    m_bOutsideIgnored = true;
+    CCLogError("TMX: map '%s': %s element outside any %s ignored (later ones of this map are not logged)",
+               mapName().c_str(), element, owner);
+}
+
+void CCTMXMapInfo::readTilesetFile(const std::string& source, unsigned int firstGid)
+{
+    // A tileset file naming itself, or a loop of files, must not recurse without end.
+    if (m_nTilesetNesting >= kCCTMXMaxTilesetNesting)
+        return refuseTilesetFile(source, "is nested too deeply");
+    const std::string path = resolveResourceName(source);
+    if (path.empty())
+        return;
+    // Each file is read once: one naming itself many times would be read again for every
+    // path through the names.
+    const std::string fullPath = CCFileUtils::sharedFileUtils()->fullPathForFilename(path.c_str());
+    if (m_readFiles.count(fullPath))
+        return refuseTilesetFile(fullPath, "was read already");
+    const unsigned int tilesets = m_pTilesets ? m_pTilesets->count() : 0;
+    m_uCurrentFirstGID = firstGid;
+    ++m_nTilesetNesting;
+    const bool read = parseXMLFile(fullPath.c_str());
+    --m_nTilesetNesting;
+    // The file's own tileset took the first GID; one without a tileset must not hand it on to
+    // the next tileset of the map.
+    m_uCurrentFirstGID = 0;
+    if (!read)
+        refuseTilesetFile(fullPath, unreadReason(fullPath));
+    else if (m_pTilesets && m_pTilesets->count() == tilesets && !m_bRefused)
+        refuseTilesetFile(fullPath, "holds no tileset");
 }
 
 void CCTMXMapInfo::startMap(const Attributes& attributes)
@@ -336,28 +394,8 @@ void CCTMXMapInfo::startMap(const Attributes& attributes)
 void CCTMXMapInfo::startTileset(const Attributes& attributes)
 {
     const std::string source = attributes.text("source");
-    if (!source.empty()) {
-        // A tileset file naming itself, or a loop of files, must not recurse without end.
-        if (m_nTilesetNesting >= kCCTMXMaxTilesetNesting) {
-            refuseTilesetFile(source, "is nested too deeply");
-            return;
-        }
-        const std::string path = resolveResourceName(source);
-        if (path.empty())
-            return;
-        // Each file is read once: one naming itself many times would be read again for every
-        // path through the names.
-        const std::string fullPath = CCFileUtils::sharedFileUtils()->fullPathForFilename(path.c_str());
-        if (m_readFiles.count(fullPath)) {
-            refuseTilesetFile(source, "was read already");
-            return;
-        }
-        m_uCurrentFirstGID = static_cast<unsigned int>(attributes.integer("firstgid"));
-        ++m_nTilesetNesting;
-        parseXMLFile(fullPath.c_str());
-        --m_nTilesetNesting;
-        return;
-    }
+    if (!source.empty())
+        return readTilesetFile(source, static_cast<unsigned int>(attributes.integer("firstgid")));
     if (!m_pTilesets)
         return;
     auto* tileset = new CCTMXTilesetInfo();
@@ -378,7 +416,9 @@ void CCTMXMapInfo::startTileset(const Attributes& attributes)
 void CCTMXMapInfo::startTile(const Attributes& attributes)
 {
     auto* tileset = lastObjectOf<CCTMXTilesetInfo>(m_pTilesets);
-    if (!tileset || !m_pTileProperties)
+    if (!tileset)
+        return ignoreOutside("tile", "tileset");
+    if (!m_pTileProperties)
         return;
     m_uParentGID = tileset->m_uFirstGid + static_cast<unsigned int>(attributes.integer("id"));
     m_pTileProperties->setObject(CCDictionary::create(), static_cast<int>(m_uParentGID));
@@ -420,8 +460,9 @@ void CCTMXMapInfo::startObjectGroup(const Attributes& attributes)
 void CCTMXMapInfo::startImage(const Attributes& attributes)
 {
     auto* tileset = lastObjectOf<CCTMXTilesetInfo>(m_pTilesets);
-    if (tileset)
-        tileset->m_sSourceImage = resolveResourceName(attributes.text("source"));
+    if (!tileset)
+        return ignoreOutside("image", "tileset");
+    tileset->m_sSourceImage = resolveResourceName(attributes.text("source"));
 }
 
 void CCTMXMapInfo::startData(const Attributes& attributes)
@@ -432,6 +473,8 @@ void CCTMXMapInfo::startData(const Attributes& attributes)
     m_bStoringCharacters = false;
     m_bInData = true;
     m_bDataHasLayer = lastObjectOf<CCTMXLayerInfo>(m_pLayers) != nullptr;
+    if (!m_bDataHasLayer)
+        ignoreOutside("data", "layer");
     const std::string encoding = attributes.text("encoding");
     const std::string compression = attributes.text("compression");
     m_sDataEncoding = encodingName(encoding, compression);
@@ -449,7 +492,9 @@ void CCTMXMapInfo::startData(const Attributes& attributes)
 void CCTMXMapInfo::startObject(const Attributes& attributes)
 {
     auto* group = lastObjectOf<CCTMXObjectGroup>(m_pObjectGroups);
-    if (!group || !group->getObjects())
+    if (!group)
+        return ignoreOutside("object", "object group");
+    if (!group->getObjects())
         return;
     CCDictionary* object = CCDictionary::create();
     for (const char* key : {"name", "type", "width", "height", "gid"})
@@ -501,7 +546,7 @@ void CCTMXMapInfo::startPolygon(const Attributes& attributes)
     auto* group = lastObjectOf<CCTMXObjectGroup>(m_pObjectGroups);
     auto* object = group ? lastObjectOf<CCDictionary>(group->getObjects()) : nullptr;
     if (!object)
-        return;
+        return ignoreOutside("polygon", "object");
     const CCPoint offset = group->getPositionOffset();
     CCArray* points = CCArray::create();
     const std::string text = attributes.text("points");

@@ -167,8 +167,16 @@ class CCTMXMapInfo : public CCObject, public CCSAXDelegator
     // Adds a layer's cells to the map's; false (and the whole document refused) past the
     // map's bound.
     bool countLayerCells(const std::string& name, const CCSize& size);
+    // The map's file as log lines name it.
+    std::string mapName() const;
     // Logs the first tileset file the description refuses to read; later ones pass silently.
     void refuseTilesetFile(const std::string& source, const char* reason);
+    // Logs the first element that has no earlier element to belong to; later ones pass silently.
+    void ignoreOutside(const char* element, const char* owner);
+    // Reads the tileset file a tileset element names into this description, its tileset
+    // taking `firstGid`; a file that cannot be found, parsed or read again, or holds no
+    // tileset, is refused.
+    void readTilesetFile(const std::string& source, unsigned int firstGid);
     void startMap(const Attributes& attributes);
     void startTileset(const Attributes& attributes);
     void startTile(const Attributes& attributes);
@@ -205,6 +213,7 @@ class CCTMXMapInfo : public CCObject, public CCSAXDelegator
     // The full paths of the files read into this description, the map's own included.
     std::set<std::string> m_readFiles;
     bool m_bTilesetFileRefused = false;
+    bool m_bOutsideIgnored = false;
     // The cells of all layers read so far.
     double m_dLayerCells = 0.0;
     // A data element is being read, and it belongs to a layer that exists.

@@ -30,6 +30,11 @@ std::string messageURL()
     return JQKitSettings::serviceURL(JQKitSettings::kMessageService) + "/sysmsg/sdkway";
 }
 
+std::shared_ptr<const rapidjson::Document> readReply(const std::string& reply)
+{
+    return Reader::parse(reply, "channel kit", "reply to the system message request");
+}
+
 // The host of an http(s) address, lower-cased; empty for anything else.
 std::string hostOf(const std::string& url)
 {
@@ -129,7 +134,7 @@ void request(const std::string& area, const JQTarget& target, std::function<void
                                              return;
                                          std::optional<JQMessageHandle::Message> message;
                                          if (reply && !error)
-                                             message = JQMessageHandle::checkValueMap(Reader::parse(*reply).get());
+                                             message = JQMessageHandle::checkValueMap(readReply(*reply).get());
                                          if (message)
                                              target(messageRecord(message));
                                          else
@@ -163,8 +168,8 @@ std::optional<JQMessageHandle::Message> JQMessageHandle::checkValueMap(const rap
     if (!rule || !name || !detail || !linkType)
         return std::nullopt;
 
-    Message message = {{"msg_repeat_way", *rule}, {"msg_name", *name}, {"msg_detail", *detail},
-                       {"msg_tourl_type", *linkType}};
+    Message message = {
+        {"msg_repeat_way", *rule}, {"msg_name", *name}, {"msg_detail", *detail}, {"msg_tourl_type", *linkType}};
     std::string link = Reader::textOr(chosen, "msg_tourl");
     if (JQUrlOpener::isWebAddress(link)) {
         if (Reader::parseInteger(*linkType) == 2 && mayCarryToken(link))
@@ -201,7 +206,7 @@ JQUserMsg::Ref JQMessageHandle::requestMessageWithArea(const std::string& area)
     const Reply reply = JQRequestHandler::requestWithUrl(messageURL(), makeData(area));
     if (!reply)
         return messageRecord(std::nullopt);
-    const std::optional<Message> message = checkValueMap(Reader::parse(*reply).get());
+    const std::optional<Message> message = checkValueMap(readReply(*reply).get());
     if (area != "7")
         return nullptr;
     return messageRecord(message);

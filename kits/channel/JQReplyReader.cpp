@@ -4,16 +4,24 @@
 #include <cerrno>
 #include <cstdlib>
 
+#include "engine/base/CCLog.h"
 #include "extensions/gui/JsonDictionaryHelper.h"
 
-std::shared_ptr<const rapidjson::Document> JQReplyReader::parse(const std::string& bytes)
+std::shared_ptr<const rapidjson::Document> JQReplyReader::parse(const std::string& bytes, const char* kit,
+                                                                const std::string& what)
 {
     // The engine's bounded reader: a reply comes from the network, so its nesting is refused
     // past a fixed depth instead of being followed down the stack.
     auto document = std::make_shared<rapidjson::Document>();
     std::string error;
-    if (!engine::extension::parseJsonDocument(*document, bytes.data(), bytes.size(), error) || !document->IsObject())
+    if (!engine::extension::parseJsonDocument(*document, bytes.data(), bytes.size(), error)) {
+        engine::CCLogError("%s: %s refused: %s", kit, what.c_str(), error.c_str());
         return nullptr;
+    }
+    if (!document->IsObject()) {
+        engine::CCLogError("%s: %s refused: not a JSON object", kit, what.c_str());
+        return nullptr;
+    }
     return document;
 }
 

@@ -12,8 +12,9 @@ class JQReplyReader
 {
   public:
     // The reply parsed; null when it is no JSON object or nests deeper than the engine's JSON
-    // reader allows (kMaxJsonDepth levels).
-    static std::shared_ptr<const rapidjson::Document> parse(const std::string& bytes);
+    // reader allows (kMaxJsonDepth levels), with one error line: "<kit>: <what> refused: why".
+    static std::shared_ptr<const rapidjson::Document> parse(const std::string& bytes, const char* kit,
+                                                            const std::string& what);
     // An integer given as a number or as numeric text (surrounding spaces allowed).
     static std::optional<long long> integer(const rapidjson::Value* object, const char* key);
     // Text given as a string, or an integer written in decimal.

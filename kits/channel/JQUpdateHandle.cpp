@@ -12,8 +12,8 @@
 #include "kits/channel/JQMobileProvision.h"
 #include "kits/channel/JQReplyReader.h"
 #include "kits/channel/JQRequestHandler.h"
-#include "kits/channel/JQUpdateVC.h"
 #include "kits/channel/JQUpdateV.h"
+#include "kits/channel/JQUpdateVC.h"
 #include "kits/channel/JQUrlOpener.h"
 #include "kits/channel/JQUserHandle.h"
 #include "kits/channel/ZAVAZ.h"
@@ -91,7 +91,7 @@ void replied(const JQTarget& target, const std::optional<std::string>& reply)
         content().remove("logWithLastUser");
         return;
     }
-    const auto document = Reader::parse(*reply);
+    const auto document = Reader::parse(*reply, "channel kit", "reply to the update check");
     const JQUpdateHandle::Outcome outcome = JQUpdateHandle::checkUpdate(document.get(), false);
     if (content().equals("logWithLastUser", "0")) {
         // The waiting login takes this check's result once; a later check must not log in again.

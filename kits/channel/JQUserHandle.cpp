@@ -70,11 +70,12 @@ JQUserMsg::Ref networkError()
     return JQUserErrorUtil::errorBackMsg(kNetworkError);
 }
 
-// The reply read; null without one or when it is no JSON object. Either way the user sees the
-// network error: an unreadable reply holds no message of the service to show.
-Document readReply(const Reply& reply)
+// The reply to the service's `action` read; null without one or when it is no JSON object (with
+// an error line naming the action). Either way the user sees the network error: an unreadable
+// reply holds no message of the service to show.
+Document readReply(const std::string& action, const Reply& reply)
 {
-    return reply ? Reader::parse(*reply) : nullptr;
+    return reply ? Reader::parse(*reply, "channel kit", "reply to " + action) : nullptr;
 }
 
 // Sends an action's fields; the completion gets the reply bytes on the main queue. A body that
@@ -94,8 +95,8 @@ void send(const std::string& action, const JQUserHandle::Fields& fields, std::fu
 void sendFor(const std::string& action, const JQUserHandle::Fields& fields, const JQTarget& target,
              std::function<JQUserMsg::Ref(const rapidjson::Value* root)> read)
 {
-    send(action, fields, [target, read](const Reply& reply) {
-        const Document document = readReply(reply);
+    send(action, fields, [action, target, read](const Reply& reply) {
+        const Document document = readReply(action, reply);
         target(document ? read(document.get()) : networkError());
     });
 }
@@ -217,7 +218,7 @@ Reply sendSync(const std::string& action, const JQUserHandle::Body& body)
 
 JQUserMsg::Ref syncLoginReply(const std::string& action, const JQUserHandle::Body& body)
 {
-    const Document document = readReply(sendSync(action, body));
+    const Document document = readReply(action, sendSync(action, body));
     if (!document)
         return networkError();
     if (codeOf(document.get()) != 1)
@@ -273,8 +274,8 @@ std::optional<std::string> JQUserHandle::localToken()
 void JQUserHandle::requestUserWithData(const Fields& fields, const JQTarget& target, const std::string& url)
 {
     const Body body = makeSDKData(fields);
-    auto done = [target](const Reply& reply, const Reply&) {
-        const Document document = readReply(reply);
+    auto done = [target, url](const Reply& reply, const Reply&) {
+        const Document document = readReply(url, reply);
         target(document ? plainReply(document.get()) : networkError());
     };
     if (!body)
@@ -302,7 +303,7 @@ void JQUserHandle::requestRegist(const JQTarget& target, const std::string& name
 void JQUserHandle::requestQuickLog(const JQTarget& target)
 {
     send("fastlogin", {}, [target](const Reply& reply) {
-        const Document document = readReply(reply);
+        const Document document = readReply("fastlogin", reply);
         if (!document) {
             target(networkError());
             return;
@@ -414,7 +415,7 @@ void JQUserHandle::requestSubIDList(const JQTarget& target)
 {
     const Fields fields = withToken({{"user_name", JQUserHandle::lowerName(content().text("user_name"))}});
     send("GetSubUserList", fields, [target](const Reply& reply) {
-        const Document document = readReply(reply);
+        const Document document = readReply("GetSubUserList", reply);
         target(document ? subListReply(document) : networkError());
     });
 }
@@ -457,7 +458,7 @@ void JQUserHandle::requestUserListWithTarget()
     // Without a readable reply it ends here: the list is fetched again next time.
     auto done = [](const Reply& reply, const Reply&) {
         JQBaseWindow::instance().hideCustomAlertView();
-        const Document document = readReply(reply);
+        const Document document = readReply("GetUserNameListByDevice", reply);
         if (!document)
             return;
         const JQUserVCInterface::Ref centre = userCentre(false);
@@ -497,7 +498,7 @@ JQUserMsg::Ref JQUserHandle::isGameBind8062NO(const Body& body)
     const Reply reply = sendSync("IsRefered", body);
     if (!reply)
         return networkError();
-    const Document document = Reader::parse(*reply);
+    const Document document = readReply("IsRefered", reply);
     if (!document)
         return JQUserErrorUtil::errorBackMsg("服务器错误");
     const long long code = codeOf(document.get());

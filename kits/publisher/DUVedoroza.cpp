@@ -20,22 +20,33 @@ struct LocationRow
     bool passport;       // the web page's act: webpassport.main, else webpage.main
     const char* webLang; // null: the location code itself
     const char* lang;
-    bool versionFirst;   // "v=2.0" before "lang" in the bind and password-change endpoints
+    bool versionFirst; // "v=2.0" before "lang" in the bind and password-change endpoints
     bool tracking;
 };
 
 const LocationRow kRows[] = {
-    {"test", false, "tw", "test", true, false},    {"tw", false, "tw", "tw", false, true},
-    {"my", false, "zh", "zh", false, false},       {"my_en", false, "en", "en", false, false},
-    {"jp", false, "jp", "jp", false, true},        {"jp2", true, "jp", "jp", false, true},
-    {"zh", false, "zh", "zh", false, true},        {"cn", true, "cn", "cn", false, true},
-    {"cn-tolp", true, nullptr, "cn", false, true}, {"cn-vamu", true, nullptr, "cn", false, true},
-    {"cn-rnqe", true, "cn-rnqe", "cn", false, true}, {"th", false, "th", "th", false, false},
-    {"th2", false, "th2", "th2", false, false},    {"id", false, "id", "id", false, false},
-    {"vn", true, "vn", "vn", false, false},        {"vn2", false, "vn2", "vn", false, false},
-    {"de", true, "de", "de", true, true},          {"fr", false, "fr", "fr", true, true},
-    {"pl", true, "pl", "pl", true, true},          {"it", false, "it", "it", true, true},
-    {"kr2", false, "kr2", "kr2", false, true},     {"kr", true, "kr", "kr", true, true},
+    {"test", false, "tw", "test", true, false},
+    {"tw", false, "tw", "tw", false, true},
+    {"my", false, "zh", "zh", false, false},
+    {"my_en", false, "en", "en", false, false},
+    {"jp", false, "jp", "jp", false, true},
+    {"jp2", true, "jp", "jp", false, true},
+    {"zh", false, "zh", "zh", false, true},
+    {"cn", true, "cn", "cn", false, true},
+    {"cn-tolp", true, nullptr, "cn", false, true},
+    {"cn-vamu", true, nullptr, "cn", false, true},
+    {"cn-rnqe", true, "cn-rnqe", "cn", false, true},
+    {"th", false, "th", "th", false, false},
+    {"th2", false, "th2", "th2", false, false},
+    {"id", false, "id", "id", false, false},
+    {"vn", true, "vn", "vn", false, false},
+    {"vn2", false, "vn2", "vn", false, false},
+    {"de", true, "de", "de", true, true},
+    {"fr", false, "fr", "fr", true, true},
+    {"pl", true, "pl", "pl", true, true},
+    {"it", false, "it", "it", true, true},
+    {"kr2", false, "kr2", "kr2", false, true},
+    {"kr", true, "kr", "kr", true, true},
 };
 
 const LocationRow* rowFor(const std::string& location)
@@ -48,7 +59,8 @@ const LocationRow* rowFor(const std::string& location)
 
 std::string versionedAct(const std::string& host, const char* act, const std::string& lang, bool versionFirst)
 {
-    return versionFirst ? host + "?act=" + act + "&v=2.0&lang=" + lang : host + "?act=" + act + "&lang=" + lang + "&v=2.0";
+    return versionFirst ? host + "?act=" + act + "&v=2.0&lang=" + lang
+                        : host + "?act=" + act + "&lang=" + lang + "&v=2.0";
 }
 
 std::unique_ptr<DUVedoroza>& instanceSlot()
@@ -202,14 +214,13 @@ ZRRequest::Ref DUVedoroza::requestWithURL(const std::string& url, const ZRParams
     return request;
 }
 
-ZRReply DUVedoroza::requestHandler(const std::optional<std::string>& data, bool silent)
+ZRReply DUVedoroza::requestHandler(const std::optional<std::string>& data, const std::string& request, bool silent)
 {
     ZRReply reply;
     if (data && !data->empty()) {
         ZRUtils::log("[DUVedoroza requestHandler] data:%s", data->c_str());
-        reply = ZRUtils::parseJSON(*data);
-        if (!reply || !reply->IsObject()) {
-            reply = nullptr;
+        reply = ZRUtils::parseJSONObject(*data, "reply to " + request);
+        if (!reply) {
             setError(kCodeParseFailed, "parseJSONData failed.");
         } else {
             const long long code = JQReplyReader::integer(reply.get(), "retcode").value_or(0);

@@ -75,8 +75,9 @@ class DUVedoroza
     ZRRequest::Ref requestWithURL(const std::string& url, const ZRParams& params, const std::string& httpMethod,
                                   ZRRequest::Completion block, const std::string& accept = std::string());
     // The reply protocol: the reply object, the last error from it, and a toast for a failure
-    // unless silent. A missing reply sets -107 with tips_0.
-    ZRReply requestHandler(const std::optional<std::string>& data, bool silent = false);
+    // unless silent. A missing reply sets -107 with tips_0; one that is refused (no JSON
+    // object) is an error line naming `request`.
+    ZRReply requestHandler(const std::optional<std::string>& data, const std::string& request, bool silent = false);
     bool checkLoginStatus();
     bool checkSDKInitlized();
     bool checkServerId();

@@ -150,7 +150,7 @@ void DUVedoroza::login(const std::optional<std::string>& name, const std::option
 
 void DUVedoroza::loginHandler(const std::optional<std::string>& data, const ZRDelegate::Ref& delegate)
 {
-    const ZRReply reply = requestHandler(data, delegate && delegate == selfDelegate_);
+    const ZRReply reply = requestHandler(data, "login", delegate && delegate == selfDelegate_);
     ZRUtils::log("[DUVedoroza loginHandler] Login complete with code:(%d) and msg:(%s)", lastErrorCode,
                  lastErrorMsg.c_str());
     cacheUserInfo(reply);
@@ -192,7 +192,7 @@ void DUVedoroza::regist(const std::optional<std::string>& name, const std::optio
 
 void DUVedoroza::registHandler(const std::optional<std::string>& data, const ZRDelegate::Ref& delegate)
 {
-    const ZRReply reply = requestHandler(data, false);
+    const ZRReply reply = requestHandler(data, "registration");
     ZRUtils::log("[DUVedoroza registHandler] Regist complete with code:(%d) and msg:(%s)", lastErrorCode,
                  lastErrorMsg.c_str());
     cacheUserInfo(reply);
@@ -245,7 +245,7 @@ void DUVedoroza::bind(const std::optional<std::string>& name, const std::optiona
 
 void DUVedoroza::bindHandler(const std::optional<std::string>& data, const ZRDelegate::Ref& delegate)
 {
-    const ZRReply reply = requestHandler(data, false);
+    const ZRReply reply = requestHandler(data, "bind");
     ZRUtils::log("[DUVedoroza bindHandler] complete with code:(%d) and msg:(%s)", lastErrorCode, lastErrorMsg.c_str());
     if (lastErrorCode == 0)
         cacheUserInfo(reply);
@@ -277,7 +277,7 @@ void DUVedoroza::changePassword(const std::string& name, const std::string& pass
 
 void DUVedoroza::changePasswordHandler(const std::optional<std::string>& data, const ZRDelegate::Ref& delegate)
 {
-    const ZRReply reply = requestHandler(data, false);
+    const ZRReply reply = requestHandler(data, "password change");
     if (lastErrorCode == 0)
         cacheUserInfo(reply);
     if (delegate)
@@ -361,7 +361,7 @@ void DUVedoroza::initServer(const std::string& id)
 void DUVedoroza::initServerHandler(const std::optional<std::string>& data, const ZRDelegate::Ref& delegate)
 {
     lastErrorCode = 0;
-    requestHandler(data, false);
+    requestHandler(data, "server login");
     if (lastErrorCode == 0)
         lastErrorMsg = "success";
     if (delegate && delegate->initServerCallBack)
@@ -373,7 +373,8 @@ void DUVedoroza::initServerHandler(const std::optional<std::string>& data, const
 ZRVersionEntity::Ref DUVedoroza::checkVersionSync(const std::string& appId)
 {
     ZRUtils::log("[DUVedoroza checkVersionSync] with appId:%s", appId.c_str());
-    const ZRReply reply = requestHandler(sendSync(mobileCenterUrl, {{"appid", appId}, {"act", "User.getLastVersion"}}, kGET));
+    const ZRReply reply = requestHandler(
+        sendSync(mobileCenterUrl, {{"appid", appId}, {"act", "User.getLastVersion"}}, kGET), "User.getLastVersion");
     cacheVersionInfo(reply);
     ZRUtils::log("update_url:%s", entityText(zrVersionEntity->updateUrl).c_str());
     ZRUtils::log("last_Version:%s", entityText(zrVersionEntity->lastVersion).c_str());
@@ -393,7 +394,7 @@ void DUVedoroza::checkVersion(const std::string& appId)
 void DUVedoroza::checkVersionHandler(const std::optional<std::string>& data, const ZRDelegate::Ref& delegate)
 {
     ZRUtils::log("[DUVedoroza checkVersionHandler] return with data:%s", data ? data->c_str() : "(null)");
-    const ZRReply reply = requestHandler(data, false);
+    const ZRReply reply = requestHandler(data, "User.getLastVersion");
     cacheVersionInfo(reply);
     if (delegate && delegate->checkVersionCallBack)
         delegate->checkVersionCallBack(lastErrorCode, lastErrorMsg, zrVersionEntity);
@@ -404,8 +405,8 @@ ZRDataEntity::Ref DUVedoroza::getAdShowSync(const std::optional<std::string>& ap
     if (!appId)
         ZRUtils::log("[DUVedoroza getAdShowSync] with appId is nil");
     ZRUtils::log("[DUVedoroza getAdShowSync] with appId:%s", entityText(appId).c_str());
-    const ZRReply reply =
-        requestHandler(sendSync(mobileCenterUrl, {{"appid", entityText(appId)}, {"act", "User.getADShow"}}, kGET));
+    const ZRReply reply = requestHandler(
+        sendSync(mobileCenterUrl, {{"appid", entityText(appId)}, {"act", "User.getADShow"}}, kGET), "User.getADShow");
     zrDataEntity = ZRDataEntity::entityWithDictionary(reply.get());
     return zrDataEntity;
 }
@@ -418,7 +419,7 @@ void DUVedoroza::getAdShow(const std::optional<std::string>& appId)
     requestWithURL(mobileCenterUrl, {{"appid", entityText(appId)}, {"act", "User.getADShow"}}, kGET,
                    [](const std::optional<std::string>& data, const std::optional<std::string>&) {
                        DUVedoroza& kit = sharedInstance();
-                       const ZRReply reply = kit.requestHandler(data, false);
+                       const ZRReply reply = kit.requestHandler(data, "User.getADShow");
                        kit.zrDataEntity = ZRDataEntity::entityWithDictionary(reply.get());
                        if (kit.zrDelegateOuter && kit.zrDelegateOuter->getAdShowCallBack)
                            kit.zrDelegateOuter->getAdShowCallBack(kit.lastErrorCode, kit.lastErrorMsg,
@@ -449,7 +450,7 @@ void DUVedoroza::thirdPartyLogin(const std::string& checkSign, const std::string
 
 void DUVedoroza::thirdPartyLoginHandler(const std::optional<std::string>& data, const ZRDelegate::Ref& delegate)
 {
-    const ZRReply reply = requestHandler(data, false);
+    const ZRReply reply = requestHandler(data, "third-party login");
     cacheUserInfo(reply);
     if (lastErrorCode == 0) {
         const rapidjson::Value* outer = JQReplyReader::object(reply.get(), "data");
@@ -478,7 +479,7 @@ void DUVedoroza::_facebookLoginWithAccessToken(const std::optional<std::string>&
 void DUVedoroza::facebookLoginHandler(const std::optional<std::string>& data, bool loginType)
 {
     // Without a token nothing was sent, and the error set for it stands.
-    const ZRReply reply = lastErrorCode == 1 && !data ? ZRReply() : requestHandler(data, loginType);
+    const ZRReply reply = lastErrorCode == 1 && !data ? ZRReply() : requestHandler(data, "Facebook login", loginType);
     cacheUserInfo(reply);
     ZRKitHooks& hooks = ZRKitHooks::shared();
     if (loginType) {

@@ -4,6 +4,7 @@
 
 #include <ctime>
 
+#include "engine/base/CCLog.h"
 #include "engine/platform/ios/CCUserDefault.h"
 #include "host/Device.h"
 #include "host/DeviceFacts.h"
@@ -61,11 +62,10 @@ void DUVedoroza::lpTrack(const std::string& kind, const std::string& url)
                    });
 }
 
-void DUVedoroza::lpTrackHandler(const std::string& kind, const std::string& url,
-                                const std::optional<std::string>& data)
+void DUVedoroza::lpTrackHandler(const std::string& kind, const std::string& url, const std::optional<std::string>& data)
 {
     const int sent = sendStatDic.count(kind) ? sendStatDic[kind] : 0;
-    requestHandler(data, true);
+    requestHandler(data, "report " + kind, true);
     if (lastErrorCode != 0 && sent < kMaxReportRetries) {
         sendStatDic[kind] = sent + 1;
         lpTrack(kind, url);
@@ -107,9 +107,13 @@ void DUVedoroza::initAdHandler(const std::optional<std::string>& data)
 std::vector<DUVedoroza::AttributionCall> DUVedoroza::attributionCalls(const std::string& reply)
 {
     std::vector<AttributionCall> calls;
-    const ZRReply parsed = reply.empty() ? nullptr : ZRUtils::parseJSON(reply);
-    if (!parsed || (!parsed->IsObject() && !parsed->IsArray()))
+    const ZRReply parsed = reply.empty() ? nullptr : ZRUtils::parseJSON(reply, "advertising attribution reply");
+    if (!parsed)
         return calls;
+    if (!parsed->IsObject() && !parsed->IsArray()) {
+        engine::CCLogError("publisher kit: advertising attribution reply refused: neither a JSON object nor an array");
+        return calls;
+    }
     std::vector<const rapidjson::Value*> elements;
     if (parsed->IsObject())
         elements.push_back(parsed.get());
@@ -125,15 +129,15 @@ std::vector<DUVedoroza::AttributionCall> DUVedoroza::attributionCalls(const std:
         if (!isWebAddress(call.url))
             continue;
         const auto payload = element->FindMember("data");
-        const bool post = payload != element->MemberEnd() &&
-                          ((payload->value.IsString() && payload->value.GetStringLength() > 0) ||
-                           payload->value.IsObject());
+        const bool post =
+            payload != element->MemberEnd() &&
+            ((payload->value.IsString() && payload->value.GetStringLength() > 0) || payload->value.IsObject());
         call.httpMethod = post ? "POST" : "GET";
         if (const rapidjson::Value* header = JQReplyReader::object(element, "reportHeader")) {
             call.accept = JQReplyReader::textOr(header, "Accept");
         } else if (const auto text = JQReplyReader::text(element, "reportHeader")) {
-            const ZRReply headerMap = ZRUtils::parseJSON(*text);
-            if (headerMap && headerMap->IsObject())
+            const ZRReply headerMap = ZRUtils::parseJSONObject(*text, "report header of an attribution call");
+            if (headerMap)
                 call.accept = JQReplyReader::textOr(headerMap.get(), "Accept");
         }
         // A header value is one line: a reply must not add headers of its own.

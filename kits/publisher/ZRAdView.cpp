@@ -158,7 +158,7 @@ void ZRAdView::stopTimer()
 
 std::optional<std::vector<ZRAdInfo>> ZRAdView::adsFromReply(const std::string& body)
 {
-    const auto reply = JQReplyReader::parse(body);
+    const auto reply = JQReplyReader::parse(body, "publisher kit", "reply to the advert list");
     if (!reply || JQReplyReader::integer(reply.get(), "retcode").value_or(0) != 0)
         return std::nullopt;
     const rapidjson::Value* data = JQReplyReader::array(reply.get(), "data");

@@ -104,7 +104,7 @@ void ZRLoginWebView::runCommand(const std::string& command, const std::string& p
 
 void ZRLoginWebView::webLogin(const std::string& payload)
 {
-    const ZRReply reply = ZRUtils::parseJSON(payload);
+    const ZRReply reply = ZRUtils::parseJSONObject(payload, "login page's zrWebLogin payload");
     if (JQReplyReader::integer(reply.get(), "retcode").value_or(0) != 0) {
         showMessage(JQReplyReader::textOr(reply.get(), "retmsg"));
         return;

@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include <rapidjson/error/en.h>
+
 #include "engine/base/CCLog.h"
 #include "kits/publisher/ZRKitSettings.h"
 
@@ -222,19 +224,24 @@ std::optional<std::string> ZRUtils::sendSync(const std::string& url, const ZRPar
     return body;
 }
 
-ZRReply ZRUtils::parseJSON(const std::string& bytes)
+ZRReply ZRUtils::parseJSON(const std::string& bytes, const std::string& what)
 {
     auto document = std::make_shared<rapidjson::Document>();
     document->Parse<rapidjson::kParseValidateEncodingFlag | rapidjson::kParseIterativeFlag>(bytes.data(), bytes.size());
-    if (document->HasParseError())
+    if (document->HasParseError()) {
+        engine::CCLogError("publisher kit: %s refused: %s at offset %zu", what.c_str(),
+                           rapidjson::GetParseError_En(document->GetParseError()), document->GetErrorOffset());
         return nullptr;
+    }
     // Later readers walk the value recursively: refuse nesting deeper than they may go.
     std::vector<std::pair<const rapidjson::Value*, int>> pending{{document.get(), 1}};
     while (!pending.empty()) {
         const auto [value, depth] = pending.back();
         pending.pop_back();
-        if (depth > kMaxReplyDepth)
+        if (depth > kMaxReplyDepth) {
+            engine::CCLogError("publisher kit: %s refused: nesting deeper than %d", what.c_str(), kMaxReplyDepth);
             return nullptr;
+        }
         if (value->IsObject())
             for (const auto& member : value->GetObject())
                 pending.emplace_back(&member.value, depth + 1);
@@ -243,6 +250,16 @@ ZRReply ZRUtils::parseJSON(const std::string& bytes)
                 pending.emplace_back(&item, depth + 1);
     }
     return document;
+}
+
+ZRReply ZRUtils::parseJSONObject(const std::string& bytes, const std::string& what)
+{
+    ZRReply reply = parseJSON(bytes, what);
+    if (reply && !reply->IsObject()) {
+        engine::CCLogError("publisher kit: %s refused: not a JSON object", what.c_str());
+        return nullptr;
+    }
+    return reply;
 }
 
 void ZRUtils::enableLog(bool enabled)

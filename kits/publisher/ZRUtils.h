@@ -59,8 +59,12 @@ class ZRUtils
     // Sends on the calling thread; the reply body, or none when the transfer failed.
     static std::optional<std::string> sendSync(const std::string& url, const ZRParams& params,
                                                const std::string& httpMethod);
-    // A reply's JSON text parsed: valid UTF-8, nested at most kMaxReplyDepth levels; null otherwise.
-    static ZRReply parseJSON(const std::string& bytes);
+    // A reply's JSON text parsed: valid UTF-8, nested at most kMaxReplyDepth levels; null
+    // otherwise, with one error line "publisher kit: <what> refused: why" (always written: the
+    // kit's own log may be off).
+    static ZRReply parseJSON(const std::string& bytes, const std::string& what);
+    // The same for a reply that must be a JSON object.
+    static ZRReply parseJSONObject(const std::string& bytes, const std::string& what);
     static constexpr int kMaxReplyDepth = 64;
     // UTF-8 percent-escaping of everything but letters, digits, "-._~" and `alsoKept`.
     static std::string escapeValue(const std::string& text, const char* alsoKept = "");

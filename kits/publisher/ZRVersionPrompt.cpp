@@ -82,7 +82,7 @@ void query(const std::string& versionNumber)
     const std::string host = ZRKitSettings::host(ZRKitSettings::kVersionHost, "");
     const std::optional<std::string> body =
         host.empty() ? std::nullopt : ZRUtils::sendSync(host, {{"appid", ZRUtils::getPackageName()}}, "GET");
-    const ZRReply reply = body ? ZRUtils::parseJSON(*body) : nullptr;
+    const ZRReply reply = body ? ZRUtils::parseJSONObject(*body, "reply to the version query") : nullptr;
     {
         State& s = state();
         std::lock_guard<std::mutex> lock(s.mutex);

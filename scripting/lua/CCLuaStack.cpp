@@ -90,6 +90,9 @@ bool isStackOverflow(lua_State* L, int index)
     return false;
 }
 
+const char kRefusedAfterOverflow[] = "call into scripts refused: the script stack overflowed, and calls into "
+                                     "scripts fail until the outermost script call returns";
+
 std::vector<CCLuaStack::RegistrationHook>& registrationHooks()
 {
     static std::vector<CCLuaStack::RegistrationHook> hooks;
@@ -377,6 +380,9 @@ int CCLuaStack::noteError(lua_State* L)
 int CCLuaStack::protectedCall(int argCount, int resultCount, int handlerIndex)
 {
     if (m_overflowed) {
+        // Said every time, counted like script errors: a script that caught the overflow and
+        // runs on would otherwise find its observers and handlers dead without a word.
+        m_errorLog.add(kRefusedAfterOverflow, kRefusedAfterOverflow);
         lua_pop(m_state, argCount + 1);
         lua_pushnil(m_state);
         return LUA_ERRERR;

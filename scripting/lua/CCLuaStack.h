@@ -173,7 +173,8 @@ class CCLuaStack : public CCObject
     // a stack overflow (the Lua stack or the C stack below it is spent) every call until the
     // outermost one returns fails at once, as if it had failed with a nil error value: scripts
     // that reach each other through the engine would otherwise start a new descent from every
-    // level of the one that overflowed, which never ends.
+    // level of the one that overflowed, which never ends. Each such refusal goes to the error
+    // log, counted like the script errors there.
     int protectedCall(int argCount, int resultCount, int handlerIndex);
     static int noteError(lua_State* L);
 

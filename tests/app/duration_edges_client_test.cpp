@@ -1,8 +1,8 @@
 // Durations at the edges run from a main script in the client: endless actions in a
 // sequence hold their start and what follows never runs, a repeat of 2^31 zero-length rounds
 // ends in the step after its start, an endless transition swaps the scenes at once (it would
-// hold the input for good), eases given a rate or period without a curve end where they go,
-// and the client keeps drawing through it all.
+// hold the input for good), eases given a rate or period without a curve, or with a curve that
+// stops short of its end, end where they go, and the client keeps drawing through it all.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -44,7 +44,8 @@ sprite:runAction(CCSequence:createWithTwoActions(
 local repeated = CCNode:create()
 layer:addChild(repeated)
 repeated:runAction(CCSequence:createWithTwoActions(CCRepeat:create(CCDelayTime:create(0), 2^31), follow()))
--- Eases whose rate or period gives no curve run as their default ease and end where they go.
+-- Eases whose rate or period gives no curve, or one that does not end at 1 (an in-out rate of
+-- 0 stays at a half), run as their default ease and end where they go.
 local eased = {}
 for _, make in ipairs({
   function(move) return CCEaseIn:create(move, 0/0) end,
@@ -52,12 +53,15 @@ for _, make in ipairs({
   function(move) return CCEaseInOut:create(move, -1/0) end,
   function(move) return CCEaseElasticOut:create(move, 0) end,
   function(move) local e = CCEaseElasticIn:create(move) e:setPeriod(1/0) return e end,
+  function(move) return CCEaseInOut:create(move, 0) end,
+  function(move) return CCEaseOut:create(move, 1/0) end,
 }) do
   local node = CCNode:create()
   layer:addChild(node)
   node:runAction(make(CCMoveBy:create(0.05, ccp(100, 50))))
   eased[#eased + 1] = node
 end
+local halfway
 
 local count = 0
 CCDirector:sharedDirector():getScheduler():scheduleScriptFunc(function()
@@ -75,10 +79,18 @@ CCDirector:sharedDirector():getScheduler():scheduleScriptFunc(function()
     -- A transition holds the input while it runs: an endless one swaps the scenes at once.
     local next = CCScene:create()
     next:addChild(CCLayerColor:create(ccc4(0, 255, 0, 255)))
+    -- A second-long move eased in and out at rate 0, in the scene that stays.
+    halfway = CCNode:create()
+    next:addChild(halfway)
+    halfway:runAction(CCEaseInOut:create(CCMoveBy:create(1, ccp(100, 0)), 0))
     CCDirector:sharedDirector():replaceScene(CCTransitionFade:create(1/0, next))
   elseif count == 12 then
     check("endless transition", CCDirector:sharedDirector():getTouchDispatcher():isDispatchEvents()
         and tolua.type(CCDirector:sharedDirector():getRunningScene()) == "CCScene")
+  elseif count == 50 then
+    -- Its second, at 40 frames a second, is over.
+    check("in-out rate 0", halfway:getPositionX() == 100 and halfway:numberOfRunningActions() == 0,
+        halfway:getPositionX())
   end
 end, 0, false)
 )lua";
@@ -89,9 +101,12 @@ TEST(DurationEdgesClient, EndlessActionsHoldAndZeroLengthRoundsEndWhileTheClient
         testsupport::makeGameFolder("durations", std::string(testsupport::kScriptCheck) + kScript);
     const std::string shot = testsupport::makeTempDir("durations-shot") + "/shot.png";
     const testsupport::ClientRun run = testsupport::runClient(
-        CLIENT_PATH, "", "--headless --frames 20 --resources " + bundle + " --screenshot " + shot);
+        CLIENT_PATH, "", "--headless --frames 55 --resources " + bundle + " --screenshot " + shot);
     ASSERT_EQ(run.exitCode, 0) << run.output;
-    testsupport::expectChecksPassed(run, {"zero-length rounds", "endless", "eased 1", "eased 5", "endless transition"});
+    testsupport::expectChecksPassed(run, {"zero-length rounds", "endless", "eased 1", "eased 5", "eased 6", "eased 7",
+                                          "endless transition", "in-out rate 0"});
+    // One line for each rate or period read as the default: seven eased moves and the long one.
+    EXPECT_EQ(testsupport::countOf(run.err, "gives no curve from start to end"), 8u) << run.err;
 
     // The green scene the transition brought in is drawn.
     testsupport::Screenshot png;

@@ -9,6 +9,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -106,6 +107,69 @@ TEST(ScriptReentry, ReloadsFromOwnHandlersAndOverflowsEndAndTheClientKeepsDrawin
     for (const int y : {110, 250, 390})
         EXPECT_EQ(png.pixel(250, png.height - y), blue) << y;
     EXPECT_EQ(png.pixel(50, png.height - 250), red);
+}
+
+// A main script whose observer overflows the script stack and that runs on: until it returns,
+// every call into scripts (observers, a table's data calls) is refused, each refusal on
+// standard error, the first written and the rest counted, so five hundred refusals stay a few
+// lines. Once the main script has returned, calls run again.
+const char* const kOverflowInMain = R"lua(
+local scene = CCScene:create()
+local layer = CCLayer:create()
+scene:addChild(layer)
+CCDirector:sharedDirector():runWithScene(scene)
+
+local center = CCNotificationCenter:sharedNotificationCenter()
+center:registerScriptObserver(layer, function() center:postNotification("deep") end, "deep")
+center:postNotification("deep")
+center:unregisterScriptObserver(layer, "deep")
+
+local heard, asked = 0, 0
+center:registerScriptObserver(layer, function() heard = heard + 1 end, "later")
+for i = 1, 500 do center:postNotification("later") end
+local tv = CCTableView:create(CCSizeMake(100, 100))
+tv:registerScriptHandler(function() asked = asked + 1 return 3 end, 8)
+tv:registerScriptHandler(function() return 20, 100 end, 6)
+tv:registerScriptHandler(function() return CCTableViewCell:new() end, 7)
+layer:addChild(tv)
+tv:reloadData()
+check("refused in main", heard == 0 and asked == 0, heard, asked)
+
+local after = false
+CCDirector:sharedDirector():getScheduler():scheduleScriptFunc(function()
+  if after then return end
+  after = true
+  center:postNotification("later")
+  tv:reloadData()
+  check("after main", heard == 1 and asked >= 1, heard, asked)
+end, 0, false)
+)lua";
+
+TEST(ScriptReentry, CallsRefusedAfterAnOverflowInTheMainScriptAreReportedAndCounted)
+{
+    const std::string bundle =
+        testsupport::makeGameFolder("overflow-main", std::string(testsupport::kScriptCheck) + kOverflowInMain);
+    const testsupport::ClientRun run =
+        testsupport::runClient(CLIENT_PATH, "", "--headless --frames 4 --resources " + bundle);
+    ASSERT_EQ(run.exitCode, 0) << run.output.substr(0, 4000);
+    testsupport::expectChecksPassed(run, {"refused in main", "after main"});
+    const std::string refused = "call into scripts refused: the script stack overflowed";
+    EXPECT_EQ(testsupport::countOf(run.err, "[LUA ERROR] " + refused), 1u) << run.err.substr(0, 4000);
+    // The rest are counted: 500 observer calls and the table's data call, less the one
+    // written, in one line or a few.
+    size_t counted = 0;
+    size_t lines = 0;
+    std::istringstream err(run.err);
+    for (std::string line; std::getline(err, line);) {
+        const size_t more = line.find(" more time");
+        if (line.find(refused) == std::string::npos || more == std::string::npos)
+            continue;
+        const size_t start = line.find("[LUA ERROR] ") + std::string("[LUA ERROR] ").size();
+        counted += std::stoul(line.substr(start, more - start));
+        ++lines;
+    }
+    EXPECT_GE(counted, 500u) << run.err.substr(0, 4000);
+    EXPECT_LE(lines, 3u) << run.err.substr(0, 4000);
 }
 
 } // namespace

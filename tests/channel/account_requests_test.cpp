@@ -8,6 +8,7 @@
 #include "kits/channel/JQKitFiles.h"
 #include "kits/channel/JQReplyReader.h"
 #include "kits/channel/JQUserHandle.h"
+#include "tests/support/TestSupport.h"
 
 namespace {
 
@@ -78,6 +79,7 @@ struct ReplyCase
     std::function<void(const JQTarget&)> send;
     const char* code;
     const char* msg;
+    const char* refusal = nullptr; // the error line's end, for a reply that is refused
 };
 
 TEST_F(ChannelAccountTest, FailedRepliesGiveTheCodeAndTheTextToShow)
@@ -92,10 +94,13 @@ TEST_F(ChannelAccountTest, FailedRepliesGiveTheCodeAndTheTextToShow)
         {"code as text", "register", R"({"body":{"code":"501","msg":"x"}})", regist, "0", "获取用户列表失败"},
         {"no reply", "register", R"({"bad":"close"})", regist, "0", "网络异常"},
         {"server code kept", "GetSubUserList", R"({"body":{"code":12,"msg":"无"}})", subList, "12", "无"},
-        {"not JSON", "getusernameexist", R"({"bad":"garbage"})", checkName, "0", "网络异常"},
+        {"not JSON", "getusernameexist", R"({"bad":"garbage"})", checkName, "0", "网络异常",
+         "channel kit: reply to getusernameexist refused: "},
         {"error status", "GetSubUserList", R"({"status":500,"body":{"code":1}})", subList, "0", "网络异常"},
-        {"nested too deep", "GetSubUserList", deepReplyRoute().c_str(), subList, "0", "网络异常"},
-        {"nested too deep, plain", "getusernameexist", deepReplyRoute().c_str(), checkName, "0", "网络异常"},
+        {"nested too deep", "GetSubUserList", deepReplyRoute().c_str(), subList, "0", "网络异常",
+         "channel kit: reply to GetSubUserList refused: nesting deeper than 64 at offset "},
+        {"nested too deep, plain", "getusernameexist", deepReplyRoute().c_str(), checkName, "0", "网络异常",
+         "channel kit: reply to getusernameexist refused: nesting deeper than 64 at offset "},
         {"code of a wrong type", "getusernameexist", R"({"body":{"code":[1],"msg":"m"}})", checkName, "0", "m"},
         {"code only, kit text", "ModifyUserPassword", R"({"body":{"code":404,"msg":"m"}})", changePwd, "0", "网络异常"},
     };
@@ -103,8 +108,13 @@ TEST_F(ChannelAccountTest, FailedRepliesGiveTheCodeAndTheTextToShow)
         SCOPED_TRACE(c.name);
         startFake(route(c.action, c.routeSpec));
         replies.clear();
+        testing::internal::CaptureStderr();
         c.send(recorder());
         const JQUserMsg::Ref msg = reply();
+        const std::string log = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(testsupport::countOf(log, " refused: "), c.refusal ? 1u : 0u) << log;
+        if (c.refusal)
+            EXPECT_NE(log.find(c.refusal), std::string::npos) << log;
         ASSERT_TRUE(msg);
         EXPECT_EQ(msg->code, c.code);
         EXPECT_EQ(msg->msg, c.msg);
@@ -168,7 +178,12 @@ TEST_F(ChannelAccountTest, UnreadableSynchronousRepliesAreTheNetworkError)
     for (const std::string& spec : specs) {
         SCOPED_TRACE(spec.substr(0, 40));
         startFake(route("GetSubUserList", spec));
+        testing::internal::CaptureStderr();
         const JQUserMsg::Ref msg = JQUserHandle::requestSubList(JQUserHandle::makeSDKData({}));
+        const std::string log = testing::internal::GetCapturedStderr();
+        // An error status is no reply; the other two are replies refused, each in one line.
+        EXPECT_EQ(testsupport::countOf(log, "channel kit: reply to GetSubUserList refused: "), &spec == specs ? 0u : 1u)
+            << log;
         ASSERT_TRUE(msg);
         EXPECT_EQ(msg->code, "0");
         EXPECT_EQ(msg->msg, "网络异常");
@@ -297,7 +312,7 @@ TEST_F(ChannelAccountTest, SmallStateReadersAndMarkers)
 TEST(ReplyReader, FieldsOfTheWrongTypeReadAsAbsent)
 {
     const auto document = JQReplyReader::parse(
-        R"({"n":1,"t":" 12 ","f":1.5,"b":true,"o":{},"a":[],"s":"x","big":"99999999999999999999"})");
+        R"({"n":1,"t":" 12 ","f":1.5,"b":true,"o":{},"a":[],"s":"x","big":"99999999999999999999"})", "test", "reply");
     ASSERT_TRUE(document);
     EXPECT_EQ(JQReplyReader::integer(document.get(), "n"), 1);
     EXPECT_EQ(JQReplyReader::integer(document.get(), "t"), 12);
@@ -306,8 +321,12 @@ TEST(ReplyReader, FieldsOfTheWrongTypeReadAsAbsent)
     EXPECT_EQ(JQReplyReader::text(document.get(), "n"), std::optional<std::string>("1"));
     EXPECT_FALSE(JQReplyReader::text(document.get(), "b"));
     EXPECT_FALSE(JQReplyReader::object(document.get(), "a"));
-    EXPECT_FALSE(JQReplyReader::parse("[1]"));
-    EXPECT_FALSE(JQReplyReader::parse("{"));
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(JQReplyReader::parse("[1]", "test", "reply"));
+    EXPECT_FALSE(JQReplyReader::parse("{", "test", "reply"));
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_NE(log.find("test: reply refused: not a JSON object"), std::string::npos) << log;
+    EXPECT_NE(log.find("test: reply refused: Missing a name for object member. at offset 1"), std::string::npos) << log;
 }
 
 } // namespace

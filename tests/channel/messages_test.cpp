@@ -25,14 +25,14 @@ JQContentInfo& content()
 
 std::string message(const char* id, int type, const char* rule, const std::string& extra = "", int linkType = 1)
 {
-    return std::string(R"({"msg_id":")") + id + R"(","msg_type":)" + std::to_string(type) +
-           R"(,"msg_name":"name-)" + id + R"(","msg_detail":"detail","msg_repeat_way":")" + rule +
-           R"(","msg_tourl_type":)" + std::to_string(linkType) + extra + "}";
+    return std::string(R"({"msg_id":")") + id + R"(","msg_type":)" + std::to_string(type) + R"(,"msg_name":"name-)" +
+           id + R"(","msg_detail":"detail","msg_repeat_way":")" + rule + R"(","msg_tourl_type":)" +
+           std::to_string(linkType) + extra + "}";
 }
 
 std::optional<JQMessageHandle::Message> choose(const std::string& reply)
 {
-    const auto document = JQReplyReader::parse(reply);
+    const auto document = JQReplyReader::parse(reply, "channel kit", "message reply");
     return JQMessageHandle::checkValueMap(document.get());
 }
 

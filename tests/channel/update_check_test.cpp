@@ -162,7 +162,8 @@ TEST_F(UpdateCheckTest, UnreachableServiceClosesAStandAloneCheck)
 }
 
 // An error status (with an update in its body), a reply that is no JSON and one nested
-// 200,000 levels deep are failed checks: a stand-alone check closes without a prompt.
+// 200,000 levels deep are failed checks: a stand-alone check closes without a prompt. The two
+// refused replies are each one error line.
 TEST_F(UpdateCheckTest, UnreadableRepliesAreFailedChecks)
 {
     const std::string update = R"({"result":{"code":0},"svrver":"9.0","url":"https://example.com/get"})";
@@ -173,8 +174,15 @@ TEST_F(UpdateCheckTest, UnreadableRepliesAreFailedChecks)
         SCOPED_TRACE(spec.substr(0, 40));
         startFake(R"({"routes":{"zavaz":)" + spec + "}}");
         JQContentInfo::getContentIfo().set("singe", "0");
+        testing::internal::CaptureStderr();
         JQUpdateHandle::requestCheckUpdate(JQTarget());
-        ASSERT_TRUE(settle([&] { return JQBaseWindow::instance().isHidden(); }));
+        const bool closed = settle([&] { return JQBaseWindow::instance().isHidden(); });
+        const std::string log = testing::internal::GetCapturedStderr();
+        ASSERT_TRUE(closed);
+        // The error status is no reply; the other two are replies refused, each in one line.
+        EXPECT_EQ(testsupport::countOf(log, "channel kit: reply to the update check refused: "),
+                  &spec == specs ? 0u : 1u)
+            << log;
         EXPECT_FALSE(KitDriver::find("JQUpdateV"));
         EXPECT_EQ(contentText("plist"), "<absent>");
         reset();

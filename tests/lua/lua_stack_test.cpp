@@ -176,8 +176,9 @@ int callThroughStack(lua_State* L)
 // A script that reaches itself twice through the engine (an observer that posts its own
 // notification twice) recurses until Lua's stack overflows. From then on every nested call
 // fails at once, so no level starts a new descent: before, each level did and the calls
-// doubled per level without end. The overflow is reported once, and the next call from
-// outside runs as usual.
+// doubled per level without end. The overflow is reported once; the refused calls go to the
+// error log, the first written and the rest counted (the stopped clock holds the count back);
+// and the next call from outside runs as usual.
 TEST(LuaStackErrors, AStackOverflowEndsTheChainOfCallsThroughTheEngine)
 {
     host::Clock::useManual(0);
@@ -211,12 +212,19 @@ TEST(LuaStackErrors, AStackOverflowEndsTheChainOfCallsThroughTheEngine)
             const int deepest = std::stoi(eval(L, "deepest"));
             EXPECT_GT(deepest, 100) << name;
             EXPECT_LE(std::stoi(eval(L, "calls")), deepest + 1) << name;
+            EXPECT_EQ(testsupport::countOf(errors, "[LUA ERROR] call into scripts refused: the script stack "
+                                                   "overflowed"),
+                      1u)
+                << name << "\n"
+                << errors.substr(0, 2000);
             if (tracebackDefined) {
                 EXPECT_EQ(eval(L, "heard"), "1") << name;
-                EXPECT_EQ(errors, "") << name;
-            } else {
                 EXPECT_EQ(testsupport::countOf(errors, "[LUA ERROR]"), 1u) << name << "\n" << errors.substr(0, 2000);
-                EXPECT_NE(errors.find("stack overflow"), std::string::npos) << name;
+            } else {
+                EXPECT_EQ(testsupport::countOf(errors, "[LUA ERROR]"), 2u) << name << "\n" << errors.substr(0, 2000);
+                // The overflow itself, besides the refusal that names it.
+                EXPECT_GT(testsupport::countOf(errors, "stack overflow"), testsupport::countOf(errors, "overflowed"))
+                    << name;
             }
             EXPECT_EQ(fresh.stack()->callHandler(storeGlobal(L, "fine"), 0), 7) << name;
             EXPECT_EQ(lua_gettop(L), 0) << name;

@@ -131,6 +131,70 @@ TEST_F(TileMapBindingTest, ATilesetFileNamingItselfIsReadOncePerMap)
     EXPECT_EQ(eval("map:layerNamed('ground'):tileGIDAt(CCPoint(0, 0))"), "2");
 }
 
+// A map whose tileset file cannot be found, is no XML or holds no tileset, a map file that
+// cannot be found and map text that is no XML: each is one line naming the file and the map,
+// and the tileset after a file that was not read keeps its own first GID. Elements that have
+// nothing to belong to are named once a map.
+TEST_F(TileMapBindingTest, UnreadMapsAndTilesetFilesAreLoggedWithTheMap)
+{
+    const std::string dir = eval("dir");
+    const char* const attributes =
+        "orientation=\"orthogonal\" width=\"2\" height=\"1\" tilewidth=\"8\" tileheight=\"8\"";
+    std::ofstream(dir + "/broken.tsx") << "<?xml version=\"1.0\"?><tileset name=\"t\"";
+    std::ofstream(dir + "/empty.tsx") << "<?xml version=\"1.0\"?><nothing/>";
+    for (const char* name : {"missing", "broken", "empty"})
+        std::ofstream(dir + "/" + name + ".tmx") << tilemaptest::mapDocument(
+            attributes, std::string("<tileset firstgid=\"21\" source=\"") + name +
+                            ".tsx\"/><tileset firstgid=\"5\" name=\"own\" tilewidth=\"8\" tileheight=\"8\">"
+                            "<image source=\"tiles.png\"/></tileset>");
+    const struct
+    {
+        const char* map;
+        const char* line;
+    } cases[] = {{"missing", "/missing.tsx' cannot be found; not read"},
+                 {"broken", "/broken.tsx' is not a well-formed XML document; not read"},
+                 {"empty", "/empty.tsx' holds no tileset; not read"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.map);
+        testing::internal::CaptureStderr();
+        mustRun(std::string("info = CCTMXMapInfo:formatWithTMXFile(dir .. '/") + c.map + ".tmx')");
+        const std::string log = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << log;
+        EXPECT_EQ(testsupport::countOf(log, "TMX: map '" + dir + "/" + c.map + ".tmx': tileset file '" + dir + c.line),
+                  1u)
+            << log;
+        EXPECT_EQ(eval("info:getTilesets():count()"), "1");
+        // Its first GID is 5: gid 5 is its first tile.
+        EXPECT_EQ(eval("tolua.cast(info:getTilesets():objectAtIndex(0), 'CCTMXTilesetInfo'):rectForGID(5).origin.y"),
+                  "0");
+    }
+
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(eval("CCTMXTiledMap:create(dir .. '/nowhere.tmx')"), "nil");
+    EXPECT_EQ(eval("CCTMXTiledMap:create(dir .. '/broken.tsx')"), "nil");
+    EXPECT_EQ(eval("CCTMXTiledMap:createWithXML('<map', dir)"), "nil");
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 3) << log;
+    EXPECT_EQ(testsupport::countOf(log, "TMX: map file '" + dir + "/nowhere.tmx' cannot be found; not read"), 1u)
+        << log;
+    EXPECT_EQ(testsupport::countOf(log, "TMX: map file '" + dir + "/broken.tsx' is not a well-formed XML document"), 1u)
+        << log;
+    EXPECT_EQ(testsupport::countOf(log, "TMX: map text is not a well-formed XML document; not read"), 1u) << log;
+
+    // Elements with nothing to belong to: the first is named, the rest are ignored with it.
+    testing::internal::CaptureStderr();
+    mustRun(std::string("info = CCTMXMapInfo:formatWithXML([[") +
+            tilemaptest::mapDocument(attributes, "<image source=\"tiles.png\"/><tile id=\"1\"/>"
+                                                 "<data encoding=\"base64\">AAAA</data><object name=\"o\"/>") +
+            "]], dir)");
+    const std::string outside = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(std::count(outside.begin(), outside.end(), '\n'), 1) << outside;
+    EXPECT_EQ(testsupport::countOf(outside, "TMX: map '(read from text)': image element outside any tileset ignored"),
+              1u)
+        << outside;
+    EXPECT_EQ(eval("info:getTilesets():count() + info:getObjectGroups():count()"), "0");
+}
+
 // A game keeps its maps in one folder and their tileset files, with the images beside them, in
 // another; a script loads a map by its name under the game folder and the layer draws.
 TEST_F(TileMapBindingTest, ScriptLoadsAMapWhoseTilesetFileIsInASiblingFolder)

@@ -4,18 +4,19 @@
 // account-kit wrapper driving the kits through their platform classes.
 #include <gtest/gtest.h>
 
+#include "game/morvik_sdk.h"
+#include "host/Device.h"
+#include "host/PlatformClasses.h"
+#include "host/RemoteNotifications.h"
 #include "kits/channel/JQBaseWindow.h"
 #include "kits/channel/JQContentInfo.h"
 #include "kits/channel/JQHandleDataBase.h"
 #include "kits/channel/ZAVAZ.h"
-#include "host/RemoteNotifications.h"
-#include "game/morvik_sdk.h"
-#include "host/Device.h"
-#include "host/PlatformClasses.h"
 #include "kits/publisher/ZRPlatformClasses.h"
 #include "tests/channel/AccountKitTest.h"
 #include "tests/publisher/PublisherTestSupport.h"
 #include "tests/support/KitDriver.h"
+#include "tests/support/TestSupport.h"
 
 using publishertest::PublisherTest;
 
@@ -122,8 +123,8 @@ TEST_F(PublisherBridge, AChannelLogoutClearsTheUserAndIsForwarded)
     EXPECT_FALSE(kit().getZREntity()->isValid());
     kit().JQ_logout([this] { events.push_back("logout done"); });
     ZAVAZ::delegate()->logOutCallBack("sub9");
-    EXPECT_EQ(events, (std::vector<std::string>{"only success 7", "game logout sub8", "logout done",
-                                                "game logout sub9"}));
+    EXPECT_EQ(events,
+              (std::vector<std::string>{"only success 7", "game logout sub8", "logout done", "game logout sub9"}));
     ZAVAZ::delegate()->gameLoginSuc();
     EXPECT_EQ(events.back(), "game login success");
 }
@@ -133,8 +134,9 @@ TEST_F(PublisherBridge, TheGamesServerIdGoesToTheServerLogin)
     start(kLoginReply);
     ASSERT_TRUE(settle([] { return ZRRequest::inFlight() == 0; })); // the start report
     std::vector<std::string> outcomes;
-    kit().JQ_setServerId("12", [&] { outcomes.push_back("success"); },
-                         [&](int32_t code, const std::string&) { outcomes.push_back(std::to_string(code)); });
+    kit().JQ_setServerId(
+        "12", [&] { outcomes.push_back("success"); },
+        [&](int32_t code, const std::string&) { outcomes.push_back(std::to_string(code)); });
     ASSERT_TRUE(settle([&] { return !outcomes.empty(); }));
     EXPECT_EQ(outcomes, std::vector<std::string>{"success"});
     const auto login = sent("advert/User.login");
@@ -196,6 +198,27 @@ TEST_F(GameWrapper, AFailedLoginToastsTheKitsMessage)
     ASSERT_TRUE(settle([&] { return toastText().find("登录失败") == 0; }));
     EXPECT_EQ(toastText(), "登录失败 : 原因=token invalid");
     EXPECT_EQ(sdk("sdk_getUID"), "");
+}
+
+// The publisher's reply to the channel login nested past the kit's bound: the login fails as a
+// reply that cannot be read, and standard error says which reply was refused and why.
+TEST_F(GameWrapper, ALoginReplyNestedTooDeeplyIsRefusedWithOneLine)
+{
+    startFake(R"({"accounts": [{"user_name": "player", "password": "secret", "token": "tok1", "guid": "g1"}],
+        "routes": {"advert/user.thirdpartylogin": {"body": "{\"retcode\":0,\"data\":)" +
+              std::string(1000, '[') + std::string(1000, ']') + R"(}"}}})");
+    sdk("sdk_init");
+    sdk("sdk_login");
+    ASSERT_TRUE(ZAVAZ::delegate());
+    testing::internal::CaptureStderr();
+    ZAVAZ::delegate()->loginCallBack("tok1-key");
+    const bool failed = settle([&] { return toastText().find("登录失败") == 0; });
+    const std::string log = testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(failed) << toastText();
+    EXPECT_EQ(sdk("sdk_getUID"), "");
+    EXPECT_EQ(testsupport::countOf(log, "publisher kit: reply to third-party login refused: nesting deeper than 64"),
+              1u)
+        << log;
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "kits/publisher/ZRHudView.h"
 #include "kits/publisher/ZRKitSettings.h"
 #include "tests/publisher/PublisherTestSupport.h"
+#include "tests/support/TestSupport.h"
 
 using publishertest::PublisherTest;
 
@@ -126,22 +127,29 @@ TEST_F(PublisherCore, ReplyProtocolSetsTheErrorAndToastsFailures)
         int32_t code;
         const char* message;
         bool toast;
+        const char* refusal; // the error line of a refused reply, whether the toast shows or not
     };
     const Case cases[] = {
-        {"{\"retcode\":88888,\"retmsg\":\"m\"}", false, 88888, "m", false},
-        {"{\"retcode\":3,\"msg\":\"失败\"}", false, 3, "失败", true},
-        {"{\"retcode\":\"5\",\"retmsg\":\"r\",\"msg\":\"x\"}", false, 5, "r", true},
-        {"{\"retcode\":0,\"retmsg\":\"ok\"}", false, 0, "ok", false},
-        {"<html>", true, -101, "parseJSONData failed.", false},
-        {"<html>", false, -101, "parseJSONData failed.", true},
-        {"[1,2]", true, -101, "parseJSONData failed.", false},
-        {"{\"retcode\":3,\"retmsg\":\"\xff\"}", true, -101, "parseJSONData failed.", false},
-        {"{\"retcode\":{},\"retmsg\":7}", false, 0, "7", false},
+        {"{\"retcode\":88888,\"retmsg\":\"m\"}", false, 88888, "m", false, nullptr},
+        {"{\"retcode\":3,\"msg\":\"失败\"}", false, 3, "失败", true, nullptr},
+        {"{\"retcode\":\"5\",\"retmsg\":\"r\",\"msg\":\"x\"}", false, 5, "r", true, nullptr},
+        {"{\"retcode\":0,\"retmsg\":\"ok\"}", false, 0, "ok", false, nullptr},
+        {"<html>", true, -101, "parseJSONData failed.", false, "reply to test refused: Invalid value. at offset 0"},
+        {"<html>", false, -101, "parseJSONData failed.", true, "reply to test refused: Invalid value. at offset 0"},
+        {"[1,2]", true, -101, "parseJSONData failed.", false, "reply to test refused: not a JSON object"},
+        {"{\"retcode\":3,\"retmsg\":\"\xff\"}", true, -101, "parseJSONData failed.", false,
+         "reply to test refused: Invalid encoding in string. at offset 23"},
+        {"{\"retcode\":{},\"retmsg\":7}", false, 0, "7", false, nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.reply);
         ZRHudView::iZRToastHide();
-        const ZRReply reply = kit().requestHandler(std::string(c.reply), c.silent);
+        testing::internal::CaptureStderr();
+        const ZRReply reply = kit().requestHandler(std::string(c.reply), "test", c.silent);
+        const std::string log = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(testsupport::countOf(log, "publisher kit: "), c.refusal ? 1u : 0u) << log;
+        if (c.refusal)
+            EXPECT_NE(log.find(std::string("publisher kit: ") + c.refusal), std::string::npos) << log;
         EXPECT_EQ(reply != nullptr, c.code != -101);
         EXPECT_EQ(kit().getLastErrorCode(), c.code);
         EXPECT_EQ(kit().getLastErrorMsg(), c.message);
@@ -161,7 +169,7 @@ TEST_F(PublisherCore, AnErrorStatusOrNoReplyIsANetworkFailure)
     kit().requestWithURL(fake->baseURL() + "/down", {}, "GET",
                          [&](const std::optional<std::string>& data, const std::optional<std::string>& error) {
                              outcomes.push_back(data ? "data" : error ? "error" : "nothing");
-                             kit().requestHandler(data);
+                             kit().requestHandler(data, "test");
                          });
     ASSERT_TRUE(settle([&] { return !outcomes.empty(); }));
     EXPECT_EQ(outcomes, std::vector<std::string>{"error"});
@@ -180,9 +188,9 @@ TEST_F(PublisherCore, ChecksSetTheirCodeAndTextInTheLocationsLanguage)
     EXPECT_FALSE(kit().checkServerId());
     EXPECT_EQ(kit().getLastErrorMsg(), "Please init the server info.");
 
-    const std::pair<const char*, const char*> languages[] = {
-        {"de", "Account und Passwort darf nicht leer sein."}, {"cn", "用户名与密码不可为空"},
-        {"cn-vamu", "Username or Password is invalid"}};
+    const std::pair<const char*, const char*> languages[] = {{"de", "Account und Passwort darf nicht leer sein."},
+                                                             {"cn", "用户名与密码不可为空"},
+                                                             {"cn-vamu", "Username or Password is invalid"}};
     for (const auto& language : languages) {
         SCOPED_TRACE(language.first);
         Tips::instance().update(language.first);
@@ -197,8 +205,9 @@ TEST_F(PublisherCore, ChecksSetTheirCodeAndTextInTheLocationsLanguage)
 
 TEST_F(PublisherCore, EntitiesReadOnlyFieldsOfTheirType)
 {
-    auto parsed = [](const char* text) { return ZRUtils::parseJSON(text); };
-    const ZRReply user = parsed(R"({"data":{"uid":7,"uname":"n","ZR_SSO":"s","ipv4":{},"indulge":"2","isnew":"true"}})");
+    auto parsed = [](const char* text) { return ZRUtils::parseJSON(text, "test reply"); };
+    const ZRReply user =
+        parsed(R"({"data":{"uid":7,"uname":"n","ZR_SSO":"s","ipv4":{},"indulge":"2","isnew":"true"}})");
     const ZREntity::Ref entity = ZREntity::entityWithDictionary(user.get());
     EXPECT_EQ(entity->uId.value_or(""), "7");
     EXPECT_FALSE(entity->ipv4);
@@ -218,11 +227,13 @@ TEST_F(PublisherCore, EntitiesReadOnlyFieldsOfTheirType)
 
     EXPECT_TRUE(ZRVersionEntity::entityWithDictionary(parsed(R"({"force_update":1})").get())->forceUpdate);
     EXPECT_FALSE(ZRVersionEntity::entityWithDictionary(parsed(R"({"force_update":"1"})").get())->forceUpdate);
-    const auto version = ZRVersionEntity::entityWithDictionary(parsed(R"({"last_version":"2.0","update_url":"u"})").get());
+    const auto version =
+        ZRVersionEntity::entityWithDictionary(parsed(R"({"last_version":"2.0","update_url":"u"})").get());
     EXPECT_EQ(version->lastVersion.value_or(""), "2.0");
     EXPECT_EQ(version->updateUrl.value_or(""), "u");
 
-    const auto data = ZRDataEntity::entityWithDictionary(parsed(R"({"retcode":9,"retmsg":"m","data":{"a":[1]}})").get());
+    const auto data =
+        ZRDataEntity::entityWithDictionary(parsed(R"({"retcode":9,"retmsg":"m","data":{"a":[1]}})").get());
     EXPECT_EQ(data->data.value_or(""), R"({"a":[1]})");
     EXPECT_EQ(data->retcode, 9);
     EXPECT_EQ(kit().getLastErrorCode(), 9);
@@ -232,8 +243,11 @@ TEST_F(PublisherCore, EntitiesReadOnlyFieldsOfTheirType)
 
 TEST_F(PublisherCore, DeeplyNestedRepliesAreRefused)
 {
-    EXPECT_TRUE(ZRUtils::parseJSON(std::string(60, '[') + std::string(60, ']')));
-    EXPECT_FALSE(ZRUtils::parseJSON(std::string(100000, '[') + std::string(100000, ']')));
+    EXPECT_TRUE(ZRUtils::parseJSON(std::string(60, '[') + std::string(60, ']'), "test reply"));
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(ZRUtils::parseJSON(std::string(100000, '[') + std::string(100000, ']'), "test reply"));
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(testsupport::countOf(log, "publisher kit: test reply refused: nesting deeper than 64"), 1u) << log;
 }
 
 TEST_F(PublisherCore, TheLogNeverShowsSecrets)
@@ -244,7 +258,8 @@ TEST_F(PublisherCore, TheLogNeverShowsSecrets)
     testing::internal::CaptureStdout();
     testing::internal::CaptureStderr();
     kit().loginSync(std::string("player"), std::string("hunter2"));
-    kit().requestHandler(std::string(R"({"retcode":0,"data":{"uid":"1","ZR_SSO":"sso-secret","token":"t0k"}})"), true);
+    kit().requestHandler(std::string(R"({"retcode":0,"data":{"uid":"1","ZR_SSO":"sso-secret","token":"t0k"}})"), "test",
+                         true);
     ZRUtils::log("push %s", "http://h/p?task=register&devicetoken=abcdef&uid=1");
     ZRUtils::logError("%s", "http://h/p?checkSign=%7B%22token%22%3A%22x%22%7D&suffix=quelvorn");
     const std::string log = testing::internal::GetCapturedStdout() + testing::internal::GetCapturedStderr();

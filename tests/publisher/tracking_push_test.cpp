@@ -62,8 +62,10 @@ TEST_F(PublisherTest, AttributionCallsEachWebAddressOfTheReply)
     const std::string one = target.url("/one"), a = target.url("/a"), b = target.url("/b");
     const std::string replies[] = {
         R"({"url":")" + one + R"("})",
-        R"([{"url":")" + a + R"(","data":{"k":1},"reportHeader":"{\"Accept\":\"text/y\"}"},)"
-                             R"({"url":"file:///etc/passwd"},{"url":")" + b + R"("}])",
+        R"([{"url":")" + a +
+            R"(","data":{"k":1},"reportHeader":"{\"Accept\":\"text/y\"}"},)"
+            R"({"url":"file:///etc/passwd"},{"url":")" +
+            b + R"("}])",
         R"("")",
     };
     for (const std::string& reply : replies) {
@@ -95,7 +97,7 @@ TEST_F(PublisherTest, PushRegistersTheEnabledTypesAndReportsTheDevice)
     kit().init("cn", "P", "U", "", "", false);
     kit().disablePushNotifyBandge(true);
     kit().zrEntity = ZREntity::entityWithDictionary(
-        ZRUtils::parseJSON(R"({"data":{"uid":"7","uname":"n 7","ZR_SSO":"s"}})").get());
+        ZRUtils::parseJSON(R"({"data":{"uid":"7","uname":"n 7","ZR_SSO":"s"}})", "test reply").get());
     EXPECT_FALSE(kit().pushRegistrationURL()) << "no token yet";
     kit().setPushNotifyDeviceToken(std::string("\x01\xab\xff", 3));
     const std::string url = kit().pushRegistrationURL().value_or("");

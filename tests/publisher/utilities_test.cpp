@@ -47,7 +47,7 @@ TEST(PublisherUtilities, TextChecksAndMacText)
     EXPECT_FALSE(ZRUtils::compareTwoStringsAreTheSameWithStringA(PlatformValue::string("a"), PlatformValue()));
     const uint8_t mac[] = {0x0a, 0x1b, 0x2c, 0x3d, 0x4e, 0x5f};
     EXPECT_EQ(ZRUtils::macText(mac), "0a:1b:2c:3d:4e:5f");
-    const ZRReply nested = ZRUtils::parseJSON(R"({"a":"1","m":{"b":2}})");
+    const ZRReply nested = ZRUtils::parseJSON(R"({"a":"1","m":{"b":2}})", "test reply");
     EXPECT_EQ(ZRUtils::stringOutputForDictionary(*nested), "a: 1\nb: 2\n\n");
 }
 
@@ -61,7 +61,9 @@ TEST_F(PublisherTest, StorageListIsPrivateAndWholeAfterEachWrite)
     ASSERT_TRUE(storage->find("k"));
     EXPECT_EQ(storage->find("k")->string, "v");
     EXPECT_EQ(storage->dictionary.size(), 2u);
-    struct stat info{};
+    struct stat info
+    {
+    };
     ASSERT_EQ(::stat(ZRUtils::getZRStorageFilePath().c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0600u);
     EXPECT_EQ(ZRUtils::getZRStorageFilePath(), documents() + "zr_platform_storage.plist");
@@ -78,7 +80,9 @@ TEST_F(PublisherTest, DeviceIdAndSharedNameArePerUserFiles)
     ZRUtils::setSharedName("player one");
     EXPECT_EQ(ZRUtils::getSharedName(), "player one");
     EXPECT_EQ(kit().getSharedName(), "player one");
-    struct stat info{};
+    struct stat info
+    {
+    };
     ASSERT_EQ(::stat((ZRUtils::sharedFolder() + "_ZRSDK_SHARED_DATA").c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0600u);
 }
