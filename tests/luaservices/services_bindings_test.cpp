@@ -188,8 +188,8 @@ TEST_F(ServicesBindings, ObjectsDroppedInOneFrameCostNoPoolSearch)
               "");
     CCAutoreleasePoolStack* pools = CCAutoreleasePoolStack::sharedPoolStack();
     for (int objects : {1000, 4000}) {
-        ASSERT_EQ(run("for i = 1, " + std::to_string(objects) +
-                      " do local node = CCNode:create(); node:addChild(CCSprite:create())"
+        ASSERT_EQ(run("made = {}; for i = 1, " + std::to_string(objects) +
+                      " do local node = CCNode:create(); node:addChild(CCSprite:create()); made[i] = node"
                       "; if i % 10 == 0 then center:registerScriptObserver(node, function() end, 'level') end"
                       "; CCArray:create():addObject(node) end"),
                   "");
@@ -198,7 +198,8 @@ TEST_F(ServicesBindings, ObjectsDroppedInOneFrameCostNoPoolSearch)
         luascene::drawFrame();
         EXPECT_EQ(pools->searchedEntries() - searched, 0u) << objects << " objects";
         EXPECT_EQ(pools->autoreleasedInDestructions() - handed, 0u) << objects << " objects";
-        EXPECT_EQ(pools->getCurrentPool()->count(), 0u);
+        EXPECT_EQ(eval("pcall(made[1].getTag, made[1]) or pcall(made[#made].getTag, made[#made])"), "false")
+            << "the nodes are gone";
     }
     EXPECT_EQ(eval("center:removeAllObservers(keep)"), "1") << "the kept target's observer stays";
     ASSERT_EQ(run("keep:release()"), "");
