@@ -18,6 +18,20 @@ class SchedulerBindingTest : public luaactions::LuaBindingTest
         setGlobal("scheduler", scheduler, "CCScheduler");
         mustRun("calls = {}; tick = 0; record = function(dt) calls[#calls + 1] = {tick = tick, dt = dt} end");
     }
+    // What standard error gets over scheduler ticks of `seconds` each, on a manual engine clock
+    // that keeps pace with them.
+    std::string stderrOfTicks(int ticks, float seconds)
+    {
+        host::Clock::useManual(0);
+        testing::internal::CaptureStderr();
+        for (int tick = 1; tick <= ticks; ++tick) {
+            host::Clock::advanceSeconds(seconds);
+            scheduler->update(seconds);
+        }
+        const std::string errors = testing::internal::GetCapturedStderr();
+        host::Clock::useRealTime();
+        return errors;
+    }
     void TearDown() override
     {
         scheduler->unscheduleAllCallbacks();
@@ -156,14 +170,7 @@ TEST_F(SchedulerBindingTest, ScriptTimerStartsOnItsFirstUpdateThenFiresAtItsInte
 TEST_F(SchedulerBindingTest, FailingEntryIsWrittenOnceThenCountedAtMostOnceASecond)
 {
     mustRun("__G__TRACKBACK__ = nil; scheduler:scheduleScriptFunc(function() error('no level loaded') end, 0, false)");
-    host::Clock::useManual(0);
-    testing::internal::CaptureStderr();
-    for (int frame = 1; frame <= 101; ++frame) { // 2.5 s at 40 frames a second; the entry skips the first
-        host::Clock::advanceSeconds(0.025);
-        scheduler->update(0.025f);
-    }
-    const std::string errors = testing::internal::GetCapturedStderr();
-    host::Clock::useRealTime();
+    const std::string errors = stderrOfTicks(101, 0.025f); // 2.5 s at 40 frames a second; the entry skips the first
     EXPECT_EQ(testsupport::countOf(errors, "Engine: [LUA ERROR] "), 3u) << errors;
     EXPECT_EQ(testsupport::countOf(errors, "no level loaded\nstack traceback:\n"), 1u) << errors;
     // Frames 3 to 42 come within the second after the first report, 43 to 82 within the next.
@@ -175,14 +182,7 @@ TEST_F(SchedulerBindingTest, FailingEntryIsWrittenOnceThenCountedAtMostOnceASeco
 TEST_F(SchedulerBindingTest, ACountOfOneReadsOneMoreTime)
 {
     mustRun("__G__TRACKBACK__ = nil; scheduler:scheduleScriptFunc(function() error('no save slot') end, 1, false)");
-    host::Clock::useManual(0);
-    testing::internal::CaptureStderr();
-    for (int second = 1; second <= 4; ++second) { // the entry skips the first tick
-        host::Clock::advanceSeconds(1);
-        scheduler->update(1);
-    }
-    const std::string errors = testing::internal::GetCapturedStderr();
-    host::Clock::useRealTime();
+    const std::string errors = stderrOfTicks(4, 1); // the entry skips the first tick
     EXPECT_EQ(testsupport::countOf(errors, "no save slot\nstack traceback:\n"), 1u) << errors;
     EXPECT_EQ(testsupport::countOf(errors, "Engine: [LUA ERROR] 1 more time: "), 2u) << errors;
 }
