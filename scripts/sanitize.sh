@@ -25,10 +25,11 @@ configure() {
 if [ "$mode" = thread ]; then
   BUILD_DIR=${BUILD_DIR:-build-tsan}
   configure "-fsanitize=thread -fno-omit-frame-pointer" "-fsanitize=thread"
-  ninja -C "$BUILD_DIR" -j"$JOBS"
   # The GL driver's and the window library's own threads are theirs; the suppression file
-  # names only those libraries, never ours.
+  # names only those libraries, never ours. Set for the build too: it runs the client to
+  # list what it registers for Lua.
   export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$root/scripts/tsan.supp${TSAN_OPTIONS:+:$TSAN_OPTIONS}"
+  ninja -C "$BUILD_DIR" -j"$JOBS"
   ctest --test-dir "$BUILD_DIR" --output-on-failure -j"$JOBS" "$@"
   exit
 fi
@@ -41,7 +42,9 @@ mkdir -p "$BUILD_DIR"
 roots="$root/$BUILD_DIR/sanitize_lua_roots-$(sha1sum scripts/sanitize_lua_roots.c | cut -c1-12).o"
 [ -f "$roots" ] || clang -c -g -O1 scripts/sanitize_lua_roots.c -o "$roots"
 configure "$flags" "-fsanitize=address,undefined -Wl,--wrap=luaL_newstate $roots"
-ninja -C "$BUILD_DIR" -j"$JOBS"
+# The build runs the client once, to list what it registers for Lua; without the preloaded
+# driver below, the driver's globals would look leaked there. Leaks are the tests' to find.
+ASAN_OPTIONS="detect_leaks=0${ASAN_OPTIONS:+:$ASAN_OPTIONS}" ninja -C "$BUILD_DIR" -j"$JOBS"
 
 # SDL unloads the GL driver when video shuts down; what the driver keeps in its globals
 # then looks leaked from an unknown module. Preloading the driver keeps it mapped so
