@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "host/FrameFences.h"
 #include "host/Video.h"
 #include "host/WindowFit.h"
 
@@ -98,6 +99,7 @@ std::unique_ptr<GLSurface> GLSurface::open(int widthPx, int heightPx, const char
         return fail(std::string("no OpenGL ES 2.0 context: ") + SDL_GetError());
     if (!contextIsES2())
         return fail("no OpenGL ES 2.0 context: the driver offers only an older GL");
+    surface->frames_ = std::make_unique<FrameFences>(FenceCalls::ofCurrentContext());
     if (fitted)
         surface->fitToDisplay(widthPx, heightPx);
     surface->updateSize();
@@ -129,6 +131,7 @@ void GLSurface::fitToDisplay(int widthPx, int heightPx)
 
 GLSurface::~GLSurface()
 {
+    frames_.reset(); // its fence belongs to the context's display
     if (context_)
         SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
     if (window_)
@@ -161,9 +164,9 @@ void GLSurface::present()
     }
     SDL_GL_SwapWindow(window_);
     // A window's swap waits for its frame; the offscreen driver's neither flushes nor waits,
-    // and the frames queued behind keep their memory in the driver (megabytes each). Waiting
-    // here closes every frame alike, whatever the surface.
-    glFinish();
+    // and frames queued behind keep their memory in the driver (megabytes each). Closing
+    // every frame here bounds the queue whatever the surface.
+    frames_->closeFrame();
 }
 
 void GLSurface::keepNextPresentedFrame()
