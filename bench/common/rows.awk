@@ -40,6 +40,11 @@ function side(label, goal, engine, value, faults, share,   key) {
     v[key, engine] = value; fa[key, engine] = faults; sh[key, engine] = share
 }
 
+# A figure of a row, or "-" where it was not measured (the count it is taken at not reached).
+function measured(figure) {
+    return figure == "" ? "-" : figure
+}
+
 function atBudget(key,   list, k, i, n, prevN, prevMs) {
     k = split(counts[key], list, " ")
     for (i = 1; i <= k; ++i) {
@@ -108,6 +113,6 @@ END {
         if (v[ours] == "" || v[peer] == "") continue
         ratio = parts[1] in inverse ? v[peer] / v[ours] : v[ours] / v[peer]
         printf "%s\t%s\t%s\t%s\t%s\t%s\t%.3f\t%s\t%s\t%s\t%s\n", parts[1], goals[parts[1]], parts[2], load[key],
-               v[ours], v[peer], ratio, fa[ours], fa[peer], sh[ours], sh[peer]
+               v[ours], v[peer], ratio, measured(fa[ours]), measured(fa[peer]), measured(sh[ours]), measured(sh[peer])
     }
 }
