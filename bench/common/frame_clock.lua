@@ -1,11 +1,19 @@
--- The benchmark scenes' wall clock, glFinish through the FFI, the process's page faults and the
+-- The benchmark scenes' wall clock, the peer's frame closing, the process's page faults and the
 -- share of its CPU time its other threads take, shared by both engines.
 local ffi = require("ffi")
 
 ffi.cdef [[
 typedef struct { long sec; long nsec; } bench_timespec;
 int clock_gettime(int clock, bench_timespec* out);
+void glFlush(void);
 void glFinish(void);
+void* eglGetCurrentDisplay(void);
+void* eglGetCurrentContext(void);
+const char* eglQueryString(void* display, int32_t name);
+void* eglGetProcAddress(const char* name);
+typedef void* (*bench_create_sync)(void* display, uint32_t type, const int32_t* attributes);
+typedef int32_t (*bench_client_wait_sync)(void* display, void* sync, int32_t flags, uint64_t timeout);
+typedef uint32_t (*bench_destroy_sync)(void* display, void* sync);
 ]]
 
 local M = {}
@@ -19,20 +27,56 @@ local kMonotonic, kProcessCpu, kThreadCpu = 1, 2, 3
 
 function M.now() return seconds(kMonotonic) end
 
--- glFinish of the process's GL library: the client links it; the peer loads it through SDL.
-local function findFinish()
-    local ok, fn = pcall(function() return ffi.C.glFinish end)
+-- A function of the process's GL library: the client links it; the peer loads it through SDL.
+local function find(name)
+    local ok, fn = pcall(function() return ffi.C[name] end)
     if ok then return fn end
-    for _, name in ipairs({"libGL.so.1", "libOpenGL.so.0", "libGLESv2.so.2"}) do
-        local loaded, lib = pcall(ffi.load, name)
+    for _, library in ipairs({"libGL.so.1", "libOpenGL.so.0", "libGLESv2.so.2"}) do
+        local loaded, lib = pcall(ffi.load, library)
         if loaded then
-            local found, f = pcall(function() return lib.glFinish end)
+            local found, f = pcall(function() return lib[name] end)
             if found then return f end
         end
     end
-    error("no glFinish in this process")
+    error("no " .. name .. " in this process")
 end
-M.glFinish = findFinish()
+
+-- closeFrame() for the peer's scenes, called right after their present, which headless
+-- neither flushes nor waits: the frame goes to the rasteriser and the call returns once the
+-- frame before it is drawn, through the same EGL fence our surface's present waits on
+-- (host/FrameFences.cpp), so both engines keep one frame in flight. Without EGL fences it
+-- waits for the frame itself, as our surface does then. Our scenes do not call it.
+local function frameCloser()
+    local glFlush, glFinish = find("glFlush"), find("glFinish")
+    local loaded, egl = pcall(ffi.load, "libEGL.so.1")
+    if not loaded or egl.eglGetCurrentContext() == nil then return glFinish end
+    local display = egl.eglGetCurrentDisplay()
+    local extensions = egl.eglQueryString(display, 0x3055) -- EGL_EXTENSIONS
+    if extensions == nil or not (" " .. ffi.string(extensions) .. " "):find(" EGL_KHR_fence_sync ", 1, true) then
+        return glFinish
+    end
+    local create = ffi.cast("bench_create_sync", egl.eglGetProcAddress("eglCreateSyncKHR"))
+    local wait = ffi.cast("bench_client_wait_sync", egl.eglGetProcAddress("eglClientWaitSyncKHR"))
+    local destroy = ffi.cast("bench_destroy_sync", egl.eglGetProcAddress("eglDestroySyncKHR"))
+    local kFence, kFlushCommands, kForever = 0x30F9, 1, ffi.cast("uint64_t", -1)
+    local previous
+    return function()
+        glFlush()
+        local fence = create(display, kFence, nil)
+        if previous then
+            wait(display, previous, kFlushCommands, kForever)
+            destroy(display, previous)
+        end
+        if fence == nil then glFinish() end
+        previous = fence ~= nil and fence or nil
+    end
+end
+
+local close -- made on the first call, when the peer's context is current
+function M.closeFrame()
+    close = close or frameCloser()
+    close()
+end
 
 -- Minor page faults of the process so far (field 10 of /proc/self/stat), or nil where that
 -- file does not exist. Reported per frame: a heap that shrinks after each frame faults its
