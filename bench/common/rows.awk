@@ -1,7 +1,8 @@
 # Rows (bench/common/rounds.sh) from the benchmarks' report lines, each tagged with its round
 # and load: the lines of the sprite, particle, tile-map and draw-node marks of both engines,
-# the widget and grid benchmarks' (ours and the baseline in one line) and "case NAME ms=T
-# COUNTERS" lines of Google Benchmark cases paired below. Set `budget` (ms) for the sprite and
+# of the builds bench/frames.sh compares, the widget and grid benchmarks' (ours and the
+# baseline in one line) and "case NAME ms=T COUNTERS" lines of Google Benchmark cases paired
+# below. Set `budget` (ms) for the sprite and
 # particle counts: per round, the count each engine keeps under it (linear between the two
 # measured counts around it; past the last count measured, that count), with the page faults
 # and rasteriser shares at 10,000.
@@ -76,6 +77,18 @@ $1 == "bunnymark" || $1 == "particlemark" {
 $1 == "tilemark" {
     side("tile map 120x120 scrolled, fps", ">= 1.5", f["engine"], f["fps"], f["faults_per_frame"], f["raster_share"])
     side("tile map load, ms", "<= 1", f["engine"], f["load_ms"], "-", "-")
+}
+
+# bench/frames.sh: frames per second of each build against the base's, from the long runs
+# (the short ones stop before their report); the base's runs come last in a round.
+$1 == "headless" && f["mean_ms"] != "" {
+    if (f["engine"] != f["base"])
+        headlessBuilds[f["engine"]] = 1
+    for (build in headlessBuilds) {
+        if (f["engine"] != f["base"] && build != f["engine"]) continue
+        side(sprintf("headless fps, 10,000 sprites, %s / %s", build, f["base"]), "-",
+             f["engine"] == f["base"] ? "peer" : "ours", 1000 / f["mean_ms"], f["faults_per_frame"], f["raster_share"])
+    }
 }
 
 $1 == "segments" {
