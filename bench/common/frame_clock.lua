@@ -1,5 +1,6 @@
--- The benchmark scenes' wall clock, the peer's frame closing, the process's page faults and the
--- share of its CPU time its other threads take, shared by both engines.
+-- The benchmark scenes' wall clock, the peer's frame closing, the wait for frames still queued,
+-- the process's page faults and the share of its CPU time its other threads take, shared by
+-- both engines.
 local ffi = require("ffi")
 
 ffi.cdef [[
@@ -76,6 +77,15 @@ local close -- made on the first call, when the peer's context is current
 function M.closeFrame()
     close = close or frameCloser()
     close()
+end
+
+-- Seconds until the driver has drawn every frame handed to it. Start-to-start frame times
+-- leave out what a run left queued in the driver: one frame when frames are closed one
+-- behind, all of the backlog where a present neither flushes nor waits.
+function M.drain()
+    local start = M.now()
+    find("glFinish")()
+    return M.now() - start
 end
 
 -- Minor page faults of the process so far (field 10 of /proc/self/stat), or nil where that

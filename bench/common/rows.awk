@@ -80,14 +80,19 @@ $1 == "tilemark" {
 }
 
 # bench/frames.sh: frames per second of each build against the base's, from the long runs
-# (the short ones stop before their report); the base's runs come last in a round.
+# (the short ones stop before their report); the base's runs come last in a round. "drawn"
+# counts the time the driver still took for the frames left queued at the end.
 $1 == "headless" && f["mean_ms"] != "" {
     if (f["engine"] != f["base"])
         headlessBuilds[f["engine"]] = 1
+    drawnMs = f["mean_ms"] + f["drain_ms"] / f["frames"]
     for (build in headlessBuilds) {
         if (f["engine"] != f["base"] && build != f["engine"]) continue
-        side(sprintf("headless fps, 10,000 sprites, %s / %s", build, f["base"]), "-",
-             f["engine"] == f["base"] ? "peer" : "ours", 1000 / f["mean_ms"], f["faults_per_frame"], f["raster_share"])
+        engine = f["engine"] == f["base"] ? "peer" : "ours"
+        side(sprintf("headless fps 10k sprites, %s / %s", build, f["base"]), "-", engine, 1000 / f["mean_ms"],
+             f["faults_per_frame"], f["raster_share"])
+        side(sprintf("  drawn fps, %s / %s", build, f["base"]), "-", engine, 1000 / drawnMs,
+             f["faults_per_frame"], f["raster_share"])
     }
 }
 

@@ -116,8 +116,10 @@ function M.schedule(resize, done)
         local mean = sum / step.measure * 1000
         local p95 = sorted[math.max(1, math.ceil(step.measure * 0.95))] * 1000
         local costs = clock.perFrame(atStart, step.measure)
-        io.write(string.format("bunnymark engine=%s variant=%s jit=%s n=%d mean_ms=%.2f p95_ms=%.2f frames=%d%s\n",
-                               M.engine, M.variant, M.jit, step.count, mean, p95, step.measure, costs))
+        local drain = clock.drain() -- after the counters: not the measured frames' own cost
+        io.write(string.format("bunnymark engine=%s variant=%s jit=%s n=%d mean_ms=%.2f p95_ms=%.2f frames=%d%s"
+                                   .. " drain_ms=%.1f\n",
+                               M.engine, M.variant, M.jit, step.count, mean, p95, step.measure, costs, drain * 1000))
         io.flush()
         return mean
     end
