@@ -106,16 +106,21 @@ function M.mark()
     return {faults = minorFaults(), process = seconds(kProcessCpu), thread = seconds(kThreadCpu)}
 end
 
--- " faults_per_frame=X raster_share=S" for the frames since `mark`: the minor page faults per
--- frame (left out where they cannot be read) and the share of the process's CPU time taken
--- by threads other than this one. On Mesa's software GL those are the rasteriser's workers
--- (llvmpipe), whose work is the same pixels in both engines.
+-- " faults_per_frame=X raster_share=S cpu_ms=C main_cpu_ms=M" for the frames since `mark`:
+-- the minor page faults per frame (left out where they cannot be read), the share of the
+-- process's CPU time taken by threads other than this one, and the CPU time per frame of
+-- the process and of this thread. On Mesa's software GL the other threads are the
+-- rasteriser's workers (llvmpipe), whose work is the same pixels in both engines. Where the
+-- machine has no core to spare, the process's CPU time per frame, not how its threads
+-- overlap, sets the frame rate.
 function M.perFrame(mark, frames)
     if not mark then return "" end
     local faults = minorFaults()
     local text = faults and mark.faults and string.format(" faults_per_frame=%.1f", (faults - mark.faults) / frames) or ""
     local process, thread = seconds(kProcessCpu) - mark.process, seconds(kThreadCpu) - mark.thread
-    return text .. string.format(" raster_share=%.2f", process > 0 and (process - thread) / process or 0)
+    return text .. string.format(" raster_share=%.2f cpu_ms=%.1f main_cpu_ms=%.1f",
+                                 process > 0 and (process - thread) / process or 0, process / frames * 1000,
+                                 thread / frames * 1000)
 end
 
 return M
