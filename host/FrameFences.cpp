@@ -25,7 +25,7 @@ bool hasExtension(const char* list, const char* name)
 
 FenceCalls FenceCalls::ofCurrentContext()
 {
-    // A window of SDL's X11 driver has a GLX context; EGL then has no current context.
+    // A GLX context (a window of SDL's X11 driver) leaves EGL without a current context.
     if (eglGetCurrentContext() == EGL_NO_CONTEXT)
         return {};
     const EGLDisplay display = eglGetCurrentDisplay();

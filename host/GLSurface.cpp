@@ -99,7 +99,9 @@ std::unique_ptr<GLSurface> GLSurface::open(int widthPx, int heightPx, const char
         return fail(std::string("no OpenGL ES 2.0 context: ") + SDL_GetError());
     if (!contextIsES2())
         return fail("no OpenGL ES 2.0 context: the driver offers only an older GL");
-    surface->frames_ = std::make_unique<FrameFences>(FenceCalls::ofCurrentContext());
+    // A shown window's swap waits for its frame, so the glFinish after it costs nothing; the
+    // offscreen driver's does not, and there one frame is left in flight.
+    surface->frames_ = std::make_unique<FrameFences>(shown ? FenceCalls() : FenceCalls::ofCurrentContext());
     if (fitted)
         surface->fitToDisplay(widthPx, heightPx);
     surface->updateSize();
@@ -163,9 +165,8 @@ void GLSurface::present()
         keepNext_ = false;
     }
     SDL_GL_SwapWindow(window_);
-    // A window's swap waits for its frame; the offscreen driver's neither flushes nor waits,
-    // and frames queued behind keep their memory in the driver (megabytes each). Closing
-    // every frame here bounds the queue whatever the surface.
+    // The offscreen driver's swap neither flushes nor waits, and frames queued behind keep
+    // their memory in the driver (megabytes each): closing every frame bounds the queue.
     frames_->closeFrame();
 }
 

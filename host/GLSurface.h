@@ -32,7 +32,8 @@ class GLSurface
     // Reads the drawable's size again, after the window was resized.
     void updateSize();
     // Shows the frame drawn since the last present (swaps buffers) and returns once the driver
-    // has drawn the frame before it: at most this frame is left to draw (see FrameFences).
+    // has drawn it (a shown window) or, headless, the frame before it, so at most this frame
+    // is left to draw (see FrameFences).
     void present();
     // RGBA8 pixels of the current draw buffer, bottom row first as GL gives them; empty when
     // the rectangle does not lie inside the surface.
