@@ -1,7 +1,7 @@
 // Frame time of 50 armatures of 30 bones each, stepped and drawn, beside a frame of 1,500
 // sprites of the same sheet moved and rotated natively: the armature runtime should cost at
-// most 1.5 times the plain sprites (compare the two results of one run). Headless; glFinish
-// closes every frame.
+// most 1.5 times the plain sprites (compare the two results of one run). Headless; the
+// surface's present closes every frame, as the client's does (one frame left in flight).
 #include <benchmark/benchmark.h>
 
 #include <GLES2/gl2.h>
@@ -86,11 +86,11 @@ void defineArmature()
     CCArmatureDataManager::sharedArmatureDataManager()->addAnimationData("bench", animation);
 }
 
-void finishFrame(CCNode* root)
+void drawFrame(host::GLSurface& surface, CCNode* root)
 {
     glClear(GL_COLOR_BUFFER_BIT);
     root->visit();
-    glFinish();
+    surface.present();
 }
 
 void BM_Armatures(benchmark::State& state)
@@ -116,7 +116,7 @@ void BM_Armatures(benchmark::State& state)
     auto armatureFrame = [&] {
         for (CCArmature* armature : armatures)
             armature->update(1.f / 60);
-        finishFrame(root);
+        drawFrame(*surface, root);
     };
     for (int i = 0; i < kWarmUpFrames; ++i)
         armatureFrame();
@@ -151,7 +151,7 @@ void BM_SpritesOfTheSameSheet(benchmark::State& state)
     CCAutoreleasePoolStack::sharedPoolStack()->pop();
     float t = 0.f;
     for (int i = 0; i < kWarmUpFrames; ++i)
-        finishFrame(root);
+        drawFrame(*surface, root);
     const bench::FrameCounters counters;
     for (auto _ : state) {
         t += 0.025f;
@@ -160,7 +160,7 @@ void BM_SpritesOfTheSameSheet(benchmark::State& state)
             sprites[i]->setPosition(CCPoint(p.x + std::sin(t + float(i)), p.y));
             sprites[i]->setRotation(t * 10);
         }
-        finishFrame(root);
+        drawFrame(*surface, root);
     }
     state.counters["faults_per_frame"] = counters.faultsPerFrame(long(state.iterations()));
     state.counters["raster_share"] = counters.rasterShare();

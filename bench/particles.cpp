@@ -1,9 +1,10 @@
 // Particle mark of our engine: N live particles of one 16 x 16 texture in gravity mode,
 // emitted at N / life per second so the pools stay full, stepped and drawn every frame in a
-// headless 640 x 1136 window on Mesa's software GL, every frame closed with glFinish. A
-// system holds at most 16,384 particles (16-bit indices), so larger counts use several
-// systems, as a game would. The peer's scene (bench/particlemark/peer) emits the same way;
-// bench/run.sh runs both and compares the counts kept at 25 ms a frame (40 fps).
+// headless 640 x 1136 window on Mesa's software GL, every frame closed by the surface's
+// present (one frame left in flight). A system holds at most 16,384 particles (16-bit
+// indices), so larger counts use several systems, as a game would. The peer's scene
+// (bench/particlemark/peer) emits the same way; bench/run.sh runs both and compares the
+// counts kept at 25 ms a frame (40 fps).
 //
 // Prints one line per count: "particlemark engine=ours n=N live=L mean_ms=M p95_ms=P frames=F
 // faults_per_frame=X raster_share=S" (minor page faults of the measured frames and the share of
@@ -107,9 +108,11 @@ std::vector<CCParticleSystemQuad*> makeSystems(int n, CCTexture2D* texture)
     return systems;
 }
 
+// One frame's milliseconds. Its present returns once the frame before is drawn, which the
+// rasteriser did while this one was made: frames follow one another, so these are the steady
+// frame times.
 double frame(host::GLSurface& surface, const std::vector<CCParticleSystemQuad*>& systems)
 {
-    glFinish();
     const auto start = std::chrono::steady_clock::now();
     for (CCParticleSystemQuad* system : systems)
         system->update(kFrame);

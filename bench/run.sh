@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
 # Our client against the peer engine (LÖVE 11.4, Debian package `love`), both headless on
-# Mesa's software GL through SDL's offscreen driver, every frame closed with glFinish (ours
-# in the surface's present, the peer's in its scenes), in ROUNDS rounds (default 5) of pairs
-# run back to back, ours then the peer (bench/common/rounds.sh):
+# Mesa's software GL through SDL's offscreen driver, every frame closed one behind: flushed at
+# its present, and the next frame started once the frame before it is drawn (ours in the
+# surface's present, the peer's in its scenes with the same EGL fence, as its headless
+# present neither flushes nor waits: bench/common/frame_clock.lua). Frame times run from one
+# frame's start to the next's. In ROUNDS rounds (default 5) of pairs run back to back, ours
+# then the peer (bench/common/rounds.sh):
 #
 # - the bunnymark, for each JIT setting (on, off) and variant (plain sprites vs one draw per
 #   sprite; our batch node vs a SpriteBatch rebuilt every frame): the largest sprite count

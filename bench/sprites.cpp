@@ -1,5 +1,6 @@
 // Frame time of a batch of 10,000 sprites drawn headless: every sprite moves each frame, the
-// batch node recomputes the quads and draws them in one call; glFinish waits for the GPU.
+// batch node recomputes the quads and draws them in one call; the surface's present closes
+// every frame, as the client's does (one frame left in flight).
 // A second case keeps the sprites still to show the cost of the draw alone.
 #include <benchmark/benchmark.h>
 
@@ -73,7 +74,7 @@ void drawFrame(Scene& scene)
 {
     glClear(GL_COLOR_BUFFER_BIT);
     scene.batch->visit();
-    glFinish();
+    scene.surface->present();
 }
 
 void BM_MovingBatchedSprites(benchmark::State& state)

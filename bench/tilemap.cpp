@@ -1,8 +1,8 @@
 // Tile-map mark of our engine: a 120 x 120 orthogonal map of 32 x 32 tiles (14,400 tiles, one
 // layer inside one atlas's 16,384 quads) from a TMX file with zlib layer data, scrolled every
-// frame across a headless 640 x 1136 window on Mesa's software GL, every frame closed with
-// glFinish. The peer's scene (bench/tilemark/peer) draws the same tiles from a SpriteBatch;
-// bench/run.sh runs both and compares frames per second.
+// frame across a headless 640 x 1136 window on Mesa's software GL, every frame closed by the
+// surface's present (one frame left in flight). The peer's scene (bench/tilemark/peer) draws
+// the same tiles from a SpriteBatch; bench/run.sh runs both and compares frames per second.
 //
 // Prints "tilemark engine=ours load_ms=L mean_ms=M p95_ms=P fps=F frames=N faults_per_frame=X
 // raster_share=S" (minor page faults of the measured frames and the share of their CPU time in
@@ -160,7 +160,6 @@ int main()
     for (int i = 0; i < warmup + measured; ++i) {
         if (i == warmup)
             counters = bench::FrameCounters();
-        glFinish();
         const double start = now();
         const float scroll = std::fmod(float(i) * kScrollPerFrame, range);
         tiled->setPosition(CCPoint(-scroll, -scroll * 0.5f));

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "host/FrameFences.h"
 #include "host/Video.h"
 #include "host/WindowFit.h"
 
@@ -98,6 +99,9 @@ std::unique_ptr<GLSurface> GLSurface::open(int widthPx, int heightPx, const char
         return fail(std::string("no OpenGL ES 2.0 context: ") + SDL_GetError());
     if (!contextIsES2())
         return fail("no OpenGL ES 2.0 context: the driver offers only an older GL");
+    // A shown window's swap waits for its frame, so the glFinish after it costs nothing; the
+    // offscreen driver's does not, and there one frame is left in flight.
+    surface->frames_ = std::make_unique<FrameFences>(shown ? FenceCalls() : FenceCalls::ofCurrentContext());
     if (fitted)
         surface->fitToDisplay(widthPx, heightPx);
     surface->updateSize();
@@ -129,6 +133,7 @@ void GLSurface::fitToDisplay(int widthPx, int heightPx)
 
 GLSurface::~GLSurface()
 {
+    frames_.reset(); // its fence belongs to the context's display
     if (context_)
         SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
     if (window_)
@@ -160,10 +165,9 @@ void GLSurface::present()
         keepNext_ = false;
     }
     SDL_GL_SwapWindow(window_);
-    // A window's swap waits for its frame; the offscreen driver's neither flushes nor waits,
-    // and the frames queued behind keep their memory in the driver (megabytes each). Waiting
-    // here closes every frame alike, whatever the surface.
-    glFinish();
+    // The offscreen driver's swap neither flushes nor waits, and frames queued behind keep
+    // their memory in the driver (megabytes each): closing every frame bounds the queue.
+    frames_->closeFrame();
 }
 
 void GLSurface::keepNextPresentedFrame()

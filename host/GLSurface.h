@@ -10,6 +10,8 @@ struct SDL_Window;
 
 namespace host {
 
+class FrameFences;
+
 class GLSurface
 {
   public:
@@ -29,8 +31,9 @@ class GLSurface
     void setTitle(const std::string& title);
     // Reads the drawable's size again, after the window was resized.
     void updateSize();
-    // Shows the frame drawn since the last present (swaps buffers) and waits until the driver
-    // has drawn it.
+    // Shows the frame drawn since the last present (swaps buffers) and returns once the driver
+    // has drawn it (a shown window) or, headless, the frame before it, so at most this frame
+    // is left to draw (see FrameFences).
     void present();
     // RGBA8 pixels of the current draw buffer, bottom row first as GL gives them; empty when
     // the rectangle does not lie inside the surface.
@@ -56,6 +59,7 @@ class GLSurface
 
     SDL_Window* window_ = nullptr;
     void* context_ = nullptr;
+    std::unique_ptr<FrameFences> frames_;
     int width_ = 0;
     int height_ = 0;
     bool keepNext_ = false;

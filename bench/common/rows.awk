@@ -1,7 +1,8 @@
 # Rows (bench/common/rounds.sh) from the benchmarks' report lines, each tagged with its round
 # and load: the lines of the sprite, particle, tile-map and draw-node marks of both engines,
-# the widget and grid benchmarks' (ours and the baseline in one line) and "case NAME ms=T
-# COUNTERS" lines of Google Benchmark cases paired below. Set `budget` (ms) for the sprite and
+# of the builds bench/frames.sh compares, the widget and grid benchmarks' (ours and the
+# baseline in one line) and "case NAME ms=T COUNTERS" lines of Google Benchmark cases paired
+# below. Set `budget` (ms) for the sprite and
 # particle counts: per round, the count each engine keeps under it (linear between the two
 # measured counts around it; past the last count measured, that count), with the page faults
 # and rasteriser shares at 10,000.
@@ -40,6 +41,11 @@ function side(label, goal, engine, value, faults, share,   key) {
     v[key, engine] = value; fa[key, engine] = faults; sh[key, engine] = share
 }
 
+# A figure of a row, or "-" where it was not measured (the count it is taken at not reached).
+function measured(figure) {
+    return figure == "" ? "-" : figure
+}
+
 function atBudget(key,   list, k, i, n, prevN, prevMs) {
     k = split(counts[key], list, " ")
     for (i = 1; i <= k; ++i) {
@@ -71,6 +77,23 @@ $1 == "bunnymark" || $1 == "particlemark" {
 $1 == "tilemark" {
     side("tile map 120x120 scrolled, fps", ">= 1.5", f["engine"], f["fps"], f["faults_per_frame"], f["raster_share"])
     side("tile map load, ms", "<= 1", f["engine"], f["load_ms"], "-", "-")
+}
+
+# bench/frames.sh: frames per second of each build against the base's, from the long runs
+# (the short ones stop before their report); the base's runs come last in a round. "drawn"
+# counts the time the driver still took for the frames left queued at the end.
+$1 == "headless" && f["mean_ms"] != "" {
+    if (f["engine"] != f["base"])
+        headlessBuilds[f["engine"]] = 1
+    drawnMs = f["mean_ms"] + f["drain_ms"] / f["frames"]
+    for (build in headlessBuilds) {
+        if (f["engine"] != f["base"] && build != f["engine"]) continue
+        engine = f["engine"] == f["base"] ? "peer" : "ours"
+        side(sprintf("headless fps 10k sprites, %s / %s", build, f["base"]), "-", engine, 1000 / f["mean_ms"],
+             f["faults_per_frame"], f["raster_share"])
+        side(sprintf("  drawn fps, %s / %s", build, f["base"]), "-", engine, 1000 / drawnMs,
+             f["faults_per_frame"], f["raster_share"])
+    }
 }
 
 $1 == "segments" {
@@ -108,6 +131,6 @@ END {
         if (v[ours] == "" || v[peer] == "") continue
         ratio = parts[1] in inverse ? v[peer] / v[ours] : v[ours] / v[peer]
         printf "%s\t%s\t%s\t%s\t%s\t%s\t%.3f\t%s\t%s\t%s\t%s\n", parts[1], goals[parts[1]], parts[2], load[key],
-               v[ours], v[peer], ratio, fa[ours], fa[peer], sh[ours], sh[peer]
+               v[ours], v[peer], ratio, measured(fa[ours]), measured(fa[peer]), measured(sh[ours]), measured(sh[peer])
     }
 }

@@ -15,11 +15,20 @@ function median(list, n,   sorted, i, j, v) {
     return n % 2 ? sorted[(n + 1) / 2] : (sorted[n / 2] + sorted[n / 2 + 1]) / 2
 }
 
-# The median of field `f` of a label's rows, or "-" when the field does not apply; sets lo, hi.
-function column(label, f,   list, i) {
-    if (value[label, 1, f] == "-") return "-"
-    for (i = 1; i <= rows[label]; ++i) list[i] = value[label, i, f]
-    return median(list, rows[label])
+# The median of field `f` over a label's rows that have it, or "-" when none has (the field
+# does not apply, or nothing was measured: neither engine reached the count); sets lo, hi.
+function column(label, f,   list, i, n, v) {
+    for (i = 1; i <= rows[label]; ++i) {
+        v = value[label, i, f]
+        if (v != "-" && v != "") list[++n] = v
+    }
+    return n ? median(list, n) : "-"
+}
+
+# "ours/peer" in `form`, with "-" for a side not measured; "-" when neither is.
+function pair(ours, peer, form) {
+    if (ours == "-" && peer == "-") return "-"
+    return (ours == "-" ? "-" : sprintf(form, ours)) "/" (peer == "-" ? "-" : sprintf(form, peer))
 }
 
 function number(v) {
@@ -54,8 +63,8 @@ END {
         load = column(label, 4); loads = sprintf("%.1f-%.1f", lo, hi)
         so = column(label, 10); sp = column(label, 11)
         bound = so != "-" && sp != "-" && so > 0.5 && sp > 0.5 ? "R" : ""
-        faults = column(label, 8) == "-" ? "-" : sprintf("%.1f/%.1f", column(label, 8), column(label, 9))
-        shares = so == "-" ? "-" : sprintf("%.2f/%.2f", so, sp)
+        faults = pair(column(label, 8), column(label, 9), "%.1f")
+        shares = pair(so, sp, "%.2f")
         printf format, label, sprintf("%.2f", ratio), range, rows[label], number(column(label, 5)),
                number(column(label, 6)), goals[label], met(label, goals[label]), faults, shares, bound, loads
     }

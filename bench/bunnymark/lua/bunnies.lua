@@ -1,7 +1,7 @@
 -- Shared by the bunnymark scenes of both engines: settings from the environment, the sprites'
--- motion, the wall clock and glFinish (bench/common/frame_clock.lua), and the measurement
--- schedule with its one report line per sprite count. Each scene supplies only how sprites
--- are made and shown.
+-- motion, the wall clock and the peer's frame closing (bench/common/frame_clock.lua), and the
+-- measurement schedule with its one report line per sprite count. Each scene supplies only
+-- how sprites are made and shown.
 --
 -- Environment (all optional):
 --   BUNNY_ENGINE   name printed in the report ("ours", "peer")
@@ -94,7 +94,8 @@ function M.move()
     end
 end
 
-local nowSeconds, glFinish, mark = clock.now, clock.glFinish, clock.mark
+local nowSeconds, mark = clock.now, clock.mark
+M.closeFrame = clock.closeFrame -- the peer's scene calls it after its present
 
 -- The schedule: the process warm-up, then per count a warm-up and a measured run.
 -- `resize(n)` makes the scene show n sprites (0 removes all); `done()` ends the program.
@@ -115,8 +116,10 @@ function M.schedule(resize, done)
         local mean = sum / step.measure * 1000
         local p95 = sorted[math.max(1, math.ceil(step.measure * 0.95))] * 1000
         local costs = clock.perFrame(atStart, step.measure)
-        io.write(string.format("bunnymark engine=%s variant=%s jit=%s n=%d mean_ms=%.2f p95_ms=%.2f frames=%d%s\n",
-                               M.engine, M.variant, M.jit, step.count, mean, p95, step.measure, costs))
+        local drain = clock.drain() -- after the counters: not the measured frames' own cost
+        io.write(string.format("bunnymark engine=%s variant=%s jit=%s n=%d mean_ms=%.2f p95_ms=%.2f frames=%d%s"
+                                   .. " drain_ms=%.1f\n",
+                               M.engine, M.variant, M.jit, step.count, mean, p95, step.measure, costs, drain * 1000))
         io.flush()
         return mean
     end
@@ -133,9 +136,9 @@ function M.schedule(resize, done)
         resize(step.count)
     end
 
-    -- Called once at the start of every frame, before the sprites move.
+    -- Called once at the start of every frame, before the sprites move. A frame's time runs to
+    -- the next frame's start: with one frame in flight that is the steady frame rate.
     return function()
-        glFinish() -- the previous frame is complete on the GPU side
         local now = nowSeconds()
         if stepIndex == 0 then
             begin(1)

@@ -1,8 +1,8 @@
 -- Bunnymark for our client: N sprites of one texture move and bounce each frame, either as
 -- plain sprites under a layer or inside one CCSpriteBatchNode (BUNNY_VARIANT). Run with
 --   client --resources bench/bunnymark --headless
--- headless runs frames back to back; every frame starts with glFinish, so frames never
--- overlap. See bunnies.lua for the settings and bench/run.sh for the comparison.
+-- headless runs frames back to back, the surface's present keeping one frame in flight. See
+-- bunnies.lua for the settings and bench/run.sh for the comparison.
 local here = debug.getinfo(1, "S").source:match("^@(.*[/\\])") or ""
 local bunnies = dofile(here .. "bunnies.lua")
 

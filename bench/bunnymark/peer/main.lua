@@ -1,7 +1,8 @@
 -- Bunnymark for the peer engine (LÖVE 11.4), written in its own API as the fair counterpart
 -- of ours: "plain" draws every sprite with its own love.graphics.draw, "batch" rebuilds one
 -- SpriteBatch every frame and draws it once. Shares bunnies.lua (settings, motion, timing)
--- with our scene; the frame loop is a plain love.run without the default sleep.
+-- with our scene; the frame loop is a plain love.run without the default sleep, each frame
+-- closed one behind as our surface closes ours (bench/common/frame_clock.lua).
 --   love bench/bunnymark/peer
 local source = love.filesystem.getSource()
 local bunnies = dofile(source .. "/../lua/bunnies.lua")
@@ -54,5 +55,6 @@ function love.run()
         graphics.clear(0, 0, 0)
         drawSprites()
         graphics.present()
+        bunnies.closeFrame()
     end
 end

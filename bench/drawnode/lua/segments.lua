@@ -29,13 +29,14 @@ for i = 1, M.count do
     M.x2[i], M.y2[i] = x + math.cos(angle) * length, y + math.sin(angle) * length
 end
 
-local now, glFinish, mark = clock.now, clock.glFinish, clock.mark
+local now, mark = clock.now, clock.mark
+M.closeFrame = clock.closeFrame -- the peer's scene calls it after its present
 
--- Called at the start of every frame; false once the report is written.
+-- Called at the start of every frame; false once the report is written. A frame's time runs
+-- to the next frame's start: with one frame in flight that is the steady frame rate.
 function M.ticker()
     local frame, last, sum, times, atStart = 0, nil, 0, {}, nil
     return function()
-        glFinish()
         local t = now()
         frame = frame + 1
         if frame == M.warmup + 1 then atStart = mark() end

@@ -1,6 +1,7 @@
 -- Draw-node benchmark for the peer engine (LÖVE 11.4) in its own API: the same 10,000
 -- segments drawn every frame with love.graphics.line into a window-sized Canvas, which is
--- then drawn to the screen. The frame loop is a plain love.run without the default sleep.
+-- then drawn to the screen. The frame loop is a plain love.run without the default sleep, each
+-- frame closed one behind as our surface closes ours (bench/common/frame_clock.lua).
 --   love bench/drawnode/peer
 local source = love.filesystem.getSource()
 local segments = dofile(source .. "/../lua/segments.lua")
@@ -30,5 +31,6 @@ function love.run()
         graphics.setColor(1, 1, 1, 1)
         graphics.draw(canvas)
         graphics.present()
+        segments.closeFrame()
     end
 end

@@ -3,7 +3,8 @@
 -- N / life per second from the middle of the window (spread over 320 points), rising at
 -- 100 +- 50 points per second within +-60 degrees of straight up and pulled down at 100
 -- points per second squared. The pool is filled for one life, then each count is measured
--- over frames of update, clear, draw and present, every frame closed with glFinish.
+-- over frames of update, clear, draw and present, each frame closed one behind as our surface
+-- closes ours (bench/common/frame_clock.lua).
 --   love bench/particlemark/peer
 local clock = dofile(love.filesystem.getSource() .. "/../../common/frame_clock.lua")
 
@@ -49,7 +50,7 @@ local function makeSystem(image, n)
 end
 
 function love.run()
-    local glFinish = clock.glFinish
+    local closeFrame = clock.closeFrame
     local image = loadImage()
     local graphics = love.graphics
     local index, frame, system, times, atStart = 0, 0, nil, {}, nil
@@ -83,14 +84,13 @@ function love.run()
         for name in love.event.poll() do
             if name == "quit" then return 0 end
         end
-        glFinish()
         local start = nowSeconds()
         system:update(step)
         graphics.origin()
         graphics.clear(0, 0, 0)
         graphics.draw(system)
         graphics.present()
-        glFinish()
+        closeFrame()
         frame = frame + 1
         if frame == warmup then atStart = clock.mark() end
         if frame > warmup then times[frame - warmup] = nowSeconds() - start end

@@ -1,7 +1,8 @@
 -- Tile-map mark for the peer engine (LÖVE 11.4), the counterpart of bench/tilemap.cpp in its
 -- own API: a 120 x 120 map of 32 x 32 tiles from a 256 x 256 sheet of 64 tiles (the same
 -- tile per cell), held in one SpriteBatch built at load, scrolled every frame across the
--- window, every frame closed with glFinish.
+-- window, each frame closed one behind as our surface closes ours
+-- (bench/common/frame_clock.lua).
 --   love bench/tilemark/peer
 local clock = dofile(love.filesystem.getSource() .. "/../../common/frame_clock.lua")
 
@@ -49,7 +50,7 @@ local function build()
 end
 
 function love.run()
-    local glFinish = clock.glFinish
+    local closeFrame = clock.closeFrame
     local graphics = love.graphics
     local loadStart = nowSeconds()
     local batch = build()
@@ -61,14 +62,13 @@ function love.run()
         for name in love.event.poll() do
             if name == "quit" then return 0 end
         end
-        glFinish()
         local start = nowSeconds()
         local scroll = (frame * scrollPerFrame) % range
         graphics.origin()
         graphics.clear(0, 0, 0)
         graphics.draw(batch, -scroll, -scroll * 0.5)
         graphics.present()
-        glFinish()
+        closeFrame()
         frame = frame + 1
         if frame == warmup then atStart = clock.mark() end
         if frame > warmup then times[frame - warmup] = nowSeconds() - start end
