@@ -1,27 +1,15 @@
 // Frames closed one behind through EGL fences, or with glFinish where there are none.
 #include "host/FrameFences.h"
 
+#include "host/ExtensionList.h"
+
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
 #include <GLES2/gl2.h>
 
-#include <cstring>
 #include <utility>
 
 namespace host {
-
-namespace {
-bool hasExtension(const char* list, const char* name)
-{
-    const size_t length = std::strlen(name);
-    for (const char* at = list; at && (at = std::strstr(at, name)); at += length) {
-        const bool starts = at == list || at[-1] == ' ';
-        if (starts && (at[length] == ' ' || at[length] == '\0'))
-            return true;
-    }
-    return false;
-}
-} // namespace
 
 FenceCalls FenceCalls::ofCurrentContext()
 {
@@ -29,7 +17,7 @@ FenceCalls FenceCalls::ofCurrentContext()
     if (eglGetCurrentContext() == EGL_NO_CONTEXT)
         return {};
     const EGLDisplay display = eglGetCurrentDisplay();
-    if (!hasExtension(eglQueryString(display, EGL_EXTENSIONS), "EGL_KHR_fence_sync"))
+    if (!extensionListHas(eglQueryString(display, EGL_EXTENSIONS), "EGL_KHR_fence_sync"))
         return {};
     const auto create = reinterpret_cast<PFNEGLCREATESYNCKHRPROC>(eglGetProcAddress("eglCreateSyncKHR"));
     const auto wait = reinterpret_cast<PFNEGLCLIENTWAITSYNCKHRPROC>(eglGetProcAddress("eglClientWaitSyncKHR"));

@@ -3,7 +3,7 @@
 
 #include <SDL2/SDL.h>
 
-#include <cstring>
+#include "host/ExtensionList.h"
 
 namespace engine {
 namespace {
@@ -14,17 +14,7 @@ bool s_allowed = true;
 
 bool contextAdvertises(const char* name)
 {
-    const char* list = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
-    if (!list)
-        return false;
-    const size_t length = std::strlen(name);
-    for (const char* p = std::strstr(list, name); p; p = std::strstr(p + 1, name)) {
-        const bool startsWord = p == list || p[-1] == ' ';
-        const bool endsWord = p[length] == '\0' || p[length] == ' ';
-        if (startsWord && endsWord)
-            return true;
-    }
-    return false;
+    return host::extensionListHas(reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS)), name);
 }
 
 template <typename Fn>
