@@ -77,6 +77,20 @@ const char* unreadReason(const std::string& path)
     return fileFound(path) ? "is not a well-formed XML document" : "cannot be found";
 }
 
+// The layers an unread tileset file leaves cells empty in, as its log line names them.
+std::string emptiedLayersText(const std::vector<std::string>& layers)
+{
+    constexpr size_t kNamed = 8;
+    if (layers.empty())
+        return "";
+    std::string text = layers.size() == 1 ? "; its tiles stay empty in layer " : "; its tiles stay empty in layers ";
+    for (size_t i = 0; i < layers.size() && i < kNamed; ++i)
+        text += (i ? ", '" : "'") + layers[i] + "'";
+    if (layers.size() > kNamed)
+        text += " and " + std::to_string(layers.size() - kNamed) + " more";
+    return text;
+}
+
 } // namespace
 
 // The attributes of one element start, by name; a repeated name keeps its first value.
@@ -149,7 +163,9 @@ template <class Parse> CCTMXMapInfo* CCTMXMapInfo::parsed(const char* tmxFile, c
 {
     auto* info = new CCTMXMapInfo();
     info->prepareParse(tmxFile, resourcePath);
-    if (!parse(info) || info->m_bRefused) {
+    const bool read = parse(info);
+    info->emptyTilesOfUnreadTilesets();
+    if (!read || info->m_bRefused) {
         info->release();
         return nullptr;
     }
@@ -331,13 +347,49 @@ std::string CCTMXMapInfo::mapName() const
     return m_sTMXFileName.empty() ? std::string("(read from text)") : m_sTMXFileName;
 }
 
-void CCTMXMapInfo::refuseTilesetFile(const std::string& source, const char* reason)
+void CCTMXMapInfo::refuseTilesetFile(const std::string& source, unsigned int firstGid, const char* reason)
 {
-    if (m_bTilesetFileRefused)
+    m_unreadTilesets.push_back({source, firstGid, reason});
+}
+
+void CCTMXMapInfo::emptyTilesOfUnreadTilesets()
+{
+    if (m_unreadTilesets.empty())
         return;
-    m_bTilesetFileRefused = true;
-    CCLogError("TMX: map '%s': tileset file '%s' %s; not read (later refusals of this map are not logged)",
-               mapName().c_str(), source.c_str(), reason);
+    // A tile belongs to the tileset with the largest first GID not above its gid; a tileset
+    // that was read wins over an unread one with the same first GID. -1 marks a read one.
+    std::map<uint32_t, int> owners;
+    CCObject* object = nullptr;
+    CCARRAY_FOREACH(m_pTilesets, object)
+    {
+        if (auto* tileset = dynamic_cast<CCTMXTilesetInfo*>(object))
+            owners[tileset->m_uFirstGid] = -1;
+    }
+    for (size_t i = 0; i < m_unreadTilesets.size(); ++i)
+        owners.emplace(m_unreadTilesets[i].firstGid, int(i));
+    // The layers the first unread file leaves cells empty in, as its log line names them.
+    std::vector<std::string> emptiedByFirst;
+    CCARRAY_FOREACH(m_pLayers, object)
+    {
+        auto* layer = dynamic_cast<CCTMXLayerInfo*>(object);
+        if (!layer || !layer->m_pTiles)
+            continue;
+        const auto cells =
+            static_cast<size_t>(layer->m_tLayerSize.width) * static_cast<size_t>(layer->m_tLayerSize.height);
+        bool emptiedHere = false;
+        for (size_t i = 0; i < cells; ++i) {
+            auto owner = owners.upper_bound(layer->m_pTiles[i] & kCCFlippedMask);
+            if (layer->m_pTiles[i] == 0 || owner == owners.begin() || (--owner)->second < 0)
+                continue;
+            layer->m_pTiles[i] = 0;
+            emptiedHere = emptiedHere || owner->second == 0;
+        }
+        if (emptiedHere)
+            emptiedByFirst.push_back(layer->m_sName);
+    }
+    const UnreadTileset& first = m_unreadTilesets.front();
+    CCLogError("TMX: map '%s': tileset file '%s' %s; not read%s (later refusals of this map are not logged)",
+               mapName().c_str(), first.file.c_str(), first.reason, emptiedLayersText(emptiedByFirst).c_str());
 }
 
 void CCTMXMapInfo::ignoreOutside(const char* element, const char* owner)
@@ -353,15 +405,15 @@ void CCTMXMapInfo::readTilesetFile(const std::string& source, unsigned int first
 {
     // A tileset file naming itself, or a loop of files, must not recurse without end.
     if (m_nTilesetNesting >= kCCTMXMaxTilesetNesting)
-        return refuseTilesetFile(source, "is nested too deeply");
+        return refuseTilesetFile(source, firstGid, "is nested too deeply");
     const std::string path = resolveResourceName(source);
     if (path.empty())
-        return;
+        return refuseTilesetFile(source, firstGid, "lies outside the game");
     // Each file is read once: one naming itself many times would be read again for every
     // path through the names.
     const std::string fullPath = CCFileUtils::sharedFileUtils()->fullPathForFilename(path.c_str());
     if (m_readFiles.count(fullPath))
-        return refuseTilesetFile(fullPath, "was read already");
+        return refuseTilesetFile(fullPath, firstGid, "was read already");
     const unsigned int tilesets = m_pTilesets ? m_pTilesets->count() : 0;
     m_uCurrentFirstGID = firstGid;
     ++m_nTilesetNesting;
@@ -371,9 +423,9 @@ void CCTMXMapInfo::readTilesetFile(const std::string& source, unsigned int first
     // the next tileset of the map.
     m_uCurrentFirstGID = 0;
     if (!read)
-        refuseTilesetFile(fullPath, unreadReason(fullPath));
+        refuseTilesetFile(fullPath, firstGid, unreadReason(fullPath));
     else if (m_pTilesets && m_pTilesets->count() == tilesets && !m_bRefused)
-        refuseTilesetFile(fullPath, "holds no tileset");
+        refuseTilesetFile(fullPath, firstGid, "holds no tileset");
 }
 
 void CCTMXMapInfo::startMap(const Attributes& attributes)

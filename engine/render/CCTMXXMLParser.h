@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "engine/base/CCGeometry.h"
 #include "engine/base/CCObject.h"
@@ -169,8 +170,13 @@ class CCTMXMapInfo : public CCObject, public CCSAXDelegator
     bool countLayerCells(const std::string& name, const CCSize& size);
     // The map's file as log lines name it.
     std::string mapName() const;
-    // Logs the first tileset file the description refuses to read; later ones pass silently.
-    void refuseTilesetFile(const std::string& source, const char* reason);
+    // Notes a tileset file the description refuses to read, with the first GID its tileset
+    // would have taken.
+    void refuseTilesetFile(const std::string& source, unsigned int firstGid, const char* reason);
+    // Empties the cells whose tiles belong to a tileset file that was not read: they would
+    // otherwise be drawn from another tileset's image. Logs the first such file with the
+    // layers it leaves cells empty in; later ones pass silently.
+    void emptyTilesOfUnreadTilesets();
     // Logs the first element that has no earlier element to belong to; later ones pass silently.
     void ignoreOutside(const char* element, const char* owner);
     // Reads the tileset file a tileset element names into this description, its tileset
@@ -212,7 +218,13 @@ class CCTMXMapInfo : public CCObject, public CCSAXDelegator
     int m_nTilesetNesting = 0;
     // The full paths of the files read into this description, the map's own included.
     std::set<std::string> m_readFiles;
-    bool m_bTilesetFileRefused = false;
+    struct UnreadTileset
+    {
+        std::string file;
+        unsigned int firstGid;
+        const char* reason;
+    };
+    std::vector<UnreadTileset> m_unreadTilesets;
     bool m_bOutsideIgnored = false;
     // The cells of all layers read so far.
     double m_dLayerCells = 0.0;

@@ -2,7 +2,8 @@
 // sides past the bound and layers past the map's cell bound refuse the map with one log line,
 // a layer past one atlas keeps one atlas of tiles with one line, data-less layers keep no tile
 // array until a tile is set, layer data in forms not read leaves its layer empty with one line,
-// and a layer draws from the last tileset its tiles reach.
+// the tiles of a tileset file not read are empty cells, and a layer draws from the last tileset
+// its tiles reach.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -180,6 +181,59 @@ TEST_F(TMXBoundsTest, ALayerDrawsFromTheLastTilesetItsTilesReach)
         ASSERT_NE(map, nullptr);
         CCTMXTilesetInfo* chosen = map->layerNamed("l")->getTileSet();
         EXPECT_EQ(chosen ? chosen->m_sName : "", c.expected) << c.gids[0] << " " << c.gids[3];
+    }
+}
+
+// Cells whose tiles belong to a tileset file that was not read, for any reason, are empty: they
+// are not drawn from the tileset before it. A tileset read with the same first GID keeps its
+// tiles. The file's one line names the layers it leaves cells empty in.
+TEST_F(TMXBoundsTest, TilesOfAnUnreadTilesetFileAreEmptyCells)
+{
+    const std::string tiles = "<tileset name=\"t\" tilewidth=\"8\" tileheight=\"8\"><image source=\"tiles.png\"/>"
+                              "</tileset>";
+    spritetest::writeText(folder + "/broken.tsx", "<?xml version=\"1.0\"?><tileset name=\"t\"");
+    spritetest::writeText(folder + "/empty.tsx", "<?xml version=\"1.0\"?><nothing/>");
+    spritetest::writeText(folder + "/twice.tsx", "<?xml version=\"1.0\"?>" + tiles);
+    const struct
+    {
+        const char* source;
+        std::string file; // as the line names it
+        const char* reason;
+        std::string before; // tilesets ahead of it
+    } cases[] = {
+        {"missing.tsx", folder + "/missing.tsx", "cannot be found", ""},
+        {"broken.tsx", folder + "/broken.tsx", "is not a well-formed XML document", ""},
+        {"empty.tsx", folder + "/empty.tsx", "holds no tileset", ""},
+        {"twice.tsx", folder + "/twice.tsx", "was read already", "<tileset firstgid=\"20\" source=\"twice.tsx\"/>"},
+        {"/etc/outside.tsx", "/etc/outside.tsx", "lies outside the game", ""},
+        {"missing.tsx", folder + "/missing.tsx", "cannot be found", tileset("tie", 5)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.source) + " " + c.before);
+        const bool tie = c.before.find("tie") != std::string::npos;
+        CCTMXTiledMap* map =
+            load(kMap, tileset("one", 1) + c.before + "<tileset firstgid=\"5\" source=\"" + c.source + "\"/>" +
+                           tileset("nine", 9) +
+                           layer("a", 2, 2, dataElement({1, 5, 6 | kCCTMXTileVerticalFlag, 9}, Packing::Zlib)) +
+                           layer("b", 2, 2, dataElement({7, 0, 0, 0}, Packing::Zlib)) +
+                           layer("c", 2, 2, dataElement({2, 0, 10, 0}, Packing::Zlib)));
+        ASSERT_NE(map, nullptr);
+        const auto gids = [map](const char* name) {
+            std::vector<uint32_t> found;
+            for (int i = 0; i < 4; ++i)
+                found.push_back(map->layerNamed(name)->tileGIDAt(CCPoint(i % 2, i / 2)));
+            return found;
+        };
+        using Gids = std::vector<uint32_t>;
+        EXPECT_EQ(gids("a"), (tie ? Gids{1, 5, 6, 9} : Gids{1, 0, 0, 9}));
+        EXPECT_EQ(gids("b"), (tie ? Gids{7, 0, 0, 0} : Gids{0, 0, 0, 0}));
+        EXPECT_EQ(gids("c"), (Gids{2, 0, 10, 0}));
+        const std::string named = tie ? "" : "; its tiles stay empty in layers 'a', 'b'";
+        EXPECT_EQ(testsupport::countOf(log, "TMX: map '" + folder + "/map.tmx': tileset file '" + c.file + "' " +
+                                                c.reason + "; not read" + named +
+                                                " (later refusals of this map are not logged)"),
+                  1u)
+            << log;
     }
 }
 
