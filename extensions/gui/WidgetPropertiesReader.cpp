@@ -118,8 +118,11 @@ UIWidget* WidgetPropertiesReader0300::createWidgetFromDocument(const rapidjson::
 UIWidget* WidgetPropertiesReader0300::buildWidget(const rapidjson::Value& node)
 {
     const char* className = json().stringValue(node, "classname", nullptr);
-    if (!className)
+    if (!className) {
+        if (node.IsObject())
+            reportUnknownKind("");
         return nullptr;
+    }
     const Options& options = json().memberObject(node, "options");
     UIWidget* widget = nullptr;
     for (const WidgetKind& kind : kWidgetKinds) {
@@ -131,8 +134,10 @@ UIWidget* WidgetPropertiesReader0300::buildWidget(const rapidjson::Value& node)
         break;
     }
     // An unknown kind has nothing to hold its children: the whole subtree is left out.
-    if (!widget)
+    if (!widget) {
+        reportUnknownKind(className);
         return nullptr;
+    }
     const int children = json().arraySize(node, "children", 0);
     for (int i = 0; i < children; ++i) {
         if (UIWidget* child = buildWidget(json().objectAt(node, "children", i)))
@@ -141,6 +146,20 @@ UIWidget* WidgetPropertiesReader0300::buildWidget(const rapidjson::Value& node)
     if (auto* layout = dynamic_cast<UILayout*>(widget))
         layout->doLayout();
     return widget;
+}
+
+void WidgetPropertiesReader0300::reportUnknownKind(const std::string& className)
+{
+    // Documents are cached and read again (a list builds each item from one): each file tells
+    // each unknown kind once.
+    if (!m_reportedKinds.insert(m_fileName + '\n' + className).second)
+        return;
+    if (className.empty())
+        CCLogError("layout file %s: a widget without a \"classname\" is left out with its children",
+                   m_fileName.c_str());
+    else
+        CCLogError("layout file %s: widget kind '%s' is unknown; it is left out with its children", m_fileName.c_str(),
+                   className.c_str());
 }
 
 // ---------------------------------------------------------------- image references

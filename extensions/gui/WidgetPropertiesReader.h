@@ -2,6 +2,7 @@
 // widget kind, the properties applied in the file format's order.
 #pragma once
 
+#include <set>
 #include <string>
 
 #include <rapidjson/document.h>
@@ -57,9 +58,14 @@ class WidgetPropertiesReader0300 : public WidgetPropertiesReader
     bool filePath(const Options& reference, std::string& path) const;
 
   private:
+    // Logs a widget node left out for its class name (empty: none), once per file and name.
+    void reportUnknownKind(const std::string& className);
     void applyLayoutParameter(UIWidget* widget, const Options& options);
     // Runs the image reference `key` of options through loader(name, texType) by the image rule.
     template <class Loader> void loadImage(const Options& options, const char* key, Loader loader) const;
+
+    // "file\nclass name" of the unknown kinds already logged.
+    std::set<std::string> m_reportedKinds;
 };
 
 } // namespace extension
