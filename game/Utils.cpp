@@ -96,7 +96,8 @@ void Utils::loadPlistForever(const std::string& plist)
     CCDictionary* frames = dynamic_cast<CCDictionary*>(sheet->objectForKey(std::string("frames")));
     CCDICT_FOREACH(frames, entry)
     {
-        if (CCSpriteFrame* frame = cache->spriteFrameByName(entry->getStrKey()))
+        // A sheet whose texture did not load added no frames: those are skipped, not missed.
+        if (CCSpriteFrame* frame = cache->findSpriteFrame(entry->getStrKey()))
             frame->retain(); // for good: never released
     }
     sheet->release();

@@ -18,7 +18,7 @@ CCAnimationCache* s_sharedAnimationCache = nullptr;
 
 CCSpriteFrame* frameNamed(const char* name, const char* animationName)
 {
-    CCSpriteFrame* frame = CCSpriteFrameCache::sharedSpriteFrameCache()->spriteFrameByName(name);
+    CCSpriteFrame* frame = CCSpriteFrameCache::sharedSpriteFrameCache()->findSpriteFrame(name);
     if (!frame)
         CCLogError("AnimationCache: animation '%s' names the unknown sprite frame '%s'; skipped", animationName, name);
     return frame;

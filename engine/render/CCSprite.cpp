@@ -112,10 +112,8 @@ CCSprite* CCSprite::createWithSpriteFrame(CCSpriteFrame* frame)
 
 CCSprite* CCSprite::createWithSpriteFrameName(const char* frameName)
 {
-    CCSpriteFrame* frame = CCSpriteFrameCache::sharedSpriteFrameCache()->spriteFrameByName(frameName);
-    if (!frame)
-        CCLogError("Sprite: no sprite frame named '%s'", frameName ? frameName : "");
-    return createWithSpriteFrame(frame);
+    // The cache logs a name it does not hold.
+    return createWithSpriteFrame(CCSpriteFrameCache::sharedSpriteFrameCache()->spriteFrameByName(frameName));
 }
 
 bool CCSprite::init()

@@ -243,6 +243,27 @@ void CCSpriteFrameCache::addSpriteFrame(CCSpriteFrame* frame, const char* name)
 
 CCSpriteFrame* CCSpriteFrameCache::spriteFrameByName(const char* name)
 {
+    CCSpriteFrame* frame = findSpriteFrame(name);
+    if (!frame && name)
+        reportMissingFrame(name);
+    return frame;
+}
+
+void CCSpriteFrameCache::reportMissingFrame(const std::string& name)
+{
+    // A script may ask for a missing frame every frame, or for ever new names: each name is
+    // told once, and past so many names one last line says the rest go untold.
+    if (m_reportedMisses.size() > kReportedMissesKept || !m_reportedMisses.insert(name).second)
+        return;
+    if (m_reportedMisses.size() > kReportedMissesKept)
+        CCLogError("SpriteFrameCache: more than %zu missing frame names asked for; later ones are not logged",
+                   kReportedMissesKept);
+    else
+        CCLogError("SpriteFrameCache: no sprite frame named '%s'", name.c_str());
+}
+
+CCSpriteFrame* CCSpriteFrameCache::findSpriteFrame(const char* name)
+{
     if (!name)
         return nullptr;
     if (CCObject* frame = m_pSpriteFrames->objectForKey(name))

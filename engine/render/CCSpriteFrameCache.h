@@ -3,6 +3,7 @@
 // already loaded.
 #pragma once
 
+#include <cstddef>
 #include <set>
 #include <string>
 
@@ -34,8 +35,11 @@ class CCSpriteFrameCache : public CCObject
     void addFramesFromSheetDictionary(CCDictionary* dictionary, const char* texturePath);
     void addSpriteFrame(CCSpriteFrame* frame, const char* name);
 
-    // The frame of that name or alias, or null.
+    // The frame of that name or alias, or null (logged once per name).
     CCSpriteFrame* spriteFrameByName(const char* name);
+    // The same lookup without a log line, for callers that probe the cache on purpose or
+    // report a miss in their own words.
+    CCSpriteFrame* findSpriteFrame(const char* name);
 
     void removeSpriteFrames();
     void removeUnusedSpriteFrames();
@@ -47,9 +51,15 @@ class CCSpriteFrameCache : public CCObject
     bool isSheetLoaded(const char* plist) const { return plist && m_loadedFiles.count(plist) > 0; }
 
   private:
+    // Names of missing frames remembered so that each is logged once.
+    static constexpr size_t kReportedMissesKept = 256;
+
+    void reportMissingFrame(const std::string& name);
+
     CCDictionary* m_pSpriteFrames;
     CCDictionary* m_pSpriteFramesAliases;
     std::set<std::string> m_loadedFiles;
+    std::set<std::string> m_reportedMisses;
 };
 
 } // namespace engine
