@@ -132,4 +132,15 @@ bool readScreenshot(const std::string& path, Screenshot* shot)
     return png_image_finish_read(&image, nullptr, shot->rgba.data(), 0, nullptr) != 0;
 }
 
+bool writePng(const std::string& path, const Screenshot& picture)
+{
+    png_image image = {};
+    image.version = PNG_IMAGE_VERSION;
+    image.format = PNG_FORMAT_RGBA;
+    image.width = static_cast<png_uint_32>(picture.width);
+    image.height = static_cast<png_uint_32>(picture.height);
+    return picture.rgba.size() == PNG_IMAGE_SIZE(image) &&
+           png_image_write_to_file(&image, path.c_str(), 0, picture.rgba.data(), 0, nullptr) != 0;
+}
+
 } // namespace testsupport

@@ -1,5 +1,6 @@
 // The built client run as a process by the tests: headless (offscreen video, software GL),
-// its output and exit code captured, and the PNG screenshots it writes read back.
+// its output and exit code captured, the PNG screenshots it writes read back, and images
+// for its game folders written.
 #pragma once
 
 #include <cstddef>
@@ -44,5 +45,7 @@ struct Screenshot
 
 // Reads a PNG file as RGBA; false when it cannot be read.
 bool readScreenshot(const std::string& path, Screenshot* shot);
+// Writes a picture (an image for a game folder) as a PNG file; false when it cannot.
+bool writePng(const std::string& path, const Screenshot& picture);
 
 } // namespace testsupport
