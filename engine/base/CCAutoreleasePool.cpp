@@ -2,6 +2,7 @@
 #include "engine/base/CCAutoreleasePool.h"
 
 #include "engine/base/CCArray.h"
+#include "engine/base/CCLog.h"
 
 namespace engine {
 
@@ -45,6 +46,8 @@ void CCAutoreleasePool::clear()
     // object autoreleased while the clear runs (a destructor's temporary), which lands behind
     // the entry being released and is taken next: none is destroyed still counted as listed,
     // which would have its destruction search the whole rest of the pool for it.
+    const bool outerClear = m_bClearing;
+    m_bClearing = true;
     ccObjectList* list = m_pManagedObjectArray->data;
     while (list->count > 0) {
         CCObject* object = list->slots[--list->count];
@@ -56,6 +59,7 @@ void CCAutoreleasePool::clear()
     // Also inside another destruction (the director's, the pool stack's), what the pool let go
     // is gone when it returns, as its owners expect before they pop or purge the pools.
     ccFinishPendingDestructions();
+    m_bClearing = outerClear;
 }
 
 unsigned int CCAutoreleasePool::count() const
@@ -112,6 +116,10 @@ void CCAutoreleasePoolStack::pop()
 {
     if (!m_pCurReleasePool)
         return;
+    if (m_pCurReleasePool->isClearing()) {
+        CCLogError("AutoreleasePool: pop refused: the pool is being cleared");
+        return;
+    }
     unsigned int pools = m_pReleasePoolStack->count();
     m_pCurReleasePool->clear();
     if (pools >= 2) {

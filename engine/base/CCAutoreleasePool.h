@@ -24,9 +24,11 @@ class CCAutoreleasePool : public CCObject
 
     unsigned int count() const;
     bool contains(CCObject* object) const;
+    bool isClearing() const { return m_bClearing; }
 
   private:
     CCArray* m_pManagedObjectArray;
+    bool m_bClearing = false;
 };
 
 class CCAutoreleasePoolStack
@@ -36,7 +38,9 @@ class CCAutoreleasePoolStack
     static void purgePoolStack();
 
     void push();
-    // Clears the current pool; removes it unless it is the bottom pool.
+    // Clears the current pool; removes it unless it is the bottom pool. Refused (with a log
+    // line) while that pool is being cleared: a destructor run by the clear must not free the
+    // pool under it, and the clear under way takes everything anyway.
     void pop();
     // Adds to the current pool, pushing a first pool when there is none.
     void addObject(CCObject* object);

@@ -655,6 +655,7 @@ void CCDisplayLinkDirector::mainLoop()
     }
     renderFrame();
     CCAutoreleasePoolStack::sharedPoolStack()->pop();
+    CCLogEndFrame();
 }
 
 // ---------------------------------------------------------------------------------------

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "engine/actions/CCActionManager.h"
 #include "engine/base/CCArray.h"
@@ -648,12 +649,15 @@ CCNode* CCNode::getChildByTag(int tag)
 }
 
 // Tells a leaving child what it must know before its parent link goes. A handler run on the
-// way may ask to remove the same child again; that request is ignored (the removal under
-// way finishes the job), so the exit and cleanup events are not sent over and over.
+// way may ask to remove the same child again, alone or with its siblings; that request is
+// ignored for it (the removal under way finishes the job), so the exit and cleanup events
+// are not sent over and over. The exit goes to a child that is running, whatever this node
+// is in the middle of: one that has left already (by this node's own exit, under way) is not
+// told twice, and one entered while this node enters or leaves is not left running.
 void CCNode::exitChild(CCNode* child, bool cleanup)
 {
     child->m_bLeavingParent = true;
-    if (m_bRunning) {
+    if (child->m_bRunning) {
         child->onExitTransitionDidStart();
         child->onExit();
     }
@@ -706,8 +710,24 @@ void CCNode::removeAllChildrenWithCleanup(bool cleanup)
 {
     if (!m_pChildren || m_pChildren->count() == 0)
         return;
-    forEachChild(m_pChildren, [this, cleanup](CCNode* child) { exitChild(child, cleanup); });
+    forEachChild(m_pChildren, [this, cleanup](CCNode* child) {
+        if (!child->m_bLeavingParent)
+            exitChild(child, cleanup);
+    });
+    // Called from the exit of a child on its way out, which stays listed until that removal
+    // ends; none else, so the children list does not hold a child without its parent link.
+    std::vector<CCNode*> leaving;
+    forEachChild(m_pChildren, [&leaving](CCNode* child) {
+        if (child->m_bLeavingParent) {
+            child->retain();
+            leaving.push_back(child);
+        }
+    });
     m_pChildren->removeAllObjects();
+    for (CCNode* child : leaving) {
+        m_pChildren->addObject(child);
+        child->release();
+    }
 }
 
 void CCNode::removeAllChildrenCleaning()
@@ -774,8 +794,12 @@ void CCNode::sendScriptNodeEvent(int event)
 
 // ---- life cycle ----
 
+// Enter and exit alternate: a node already running is not entered again, nor one that has
+// left told again, whoever asks (a handler removing or re-adding nodes while they change).
 void CCNode::onEnter()
 {
+    if (m_bRunning)
+        return;
     forEachChild(m_pChildren, [](CCNode* child) { child->onEnter(); });
     resumeTimersAndActions();
     m_bRunning = true;
@@ -799,11 +823,18 @@ void CCNode::onExitTransitionDidStart()
 
 void CCNode::onExit()
 {
+    if (!m_bRunning)
+        return;
+    // Its handler may take the node out of the tree, and with it the last reference.
+    retain();
     pauseTimersAndActions();
     m_bRunning = false;
     if (m_nScriptKind != kScriptTypeNone)
         sendScriptNodeEvent(kCCNodeOnExit);
-    forEachChild(m_pChildren, [](CCNode* child) { child->onExit(); });
+    // Unless the handler added it back to a running node: then its children stay with it.
+    if (!m_bRunning)
+        forEachChild(m_pChildren, [](CCNode* child) { child->onExit(); });
+    release();
 }
 
 void CCNode::cleanup()

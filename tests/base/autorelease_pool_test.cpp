@@ -1,5 +1,6 @@
 // Autorelease pools: handing references to the pool, clearing, and the pool stack.
 #include "engine/base/CCArray.h"
+#include "engine/base/CCLog.h"
 #include "tests/base/BaseTestSupport.h"
 
 using namespace engine;
@@ -199,4 +200,38 @@ TEST_F(AutoreleasePool, AClearInsideADestructionDestroysWhatWasLetGoBeforeItRetu
     owner->listedDestroyed = &listedDestroyed;
     owner->release();
     EXPECT_TRUE(goneAtPop);
+}
+
+TEST_F(AutoreleasePool, APopOfThePoolBeingClearedIsRefusedWithALine)
+{
+    // An object whose destructor pops the current pool while that pool is being cleared: the
+    // pop would free the pool under the clear. It is refused with a line; the pop that runs
+    // the clear then leaves the stack as it would have without it.
+    struct Popper : CCObject
+    {
+        ~Popper() override { CCAutoreleasePoolStack::sharedPoolStack()->pop(); }
+    };
+    for (const unsigned int pushed : {0u, 1u, 2u}) {
+        SCOPED_TRACE(pushed);
+        CCAutoreleasePool* below = stack()->getCurrentPool();
+        for (unsigned int i = 0; i < pushed; ++i) {
+            below = stack()->getCurrentPool();
+            stack()->push();
+        }
+        const unsigned int pools = stack()->poolCount();
+        bool releasedAfter = false;
+        Probe::create(&releasedAfter); // listed first, so released after the popper
+        (new Popper())->autorelease();
+        testing::internal::CaptureStderr();
+        drain();
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_TRUE(releasedAfter);
+        EXPECT_EQ(stack()->poolCount(), pushed > 0 ? pools - 1 : pools);
+        EXPECT_EQ(stack()->getCurrentPool(), below);
+        EXPECT_EQ(stack()->getCurrentPool()->count(), 0u);
+        EXPECT_NE(err.find("AutoreleasePool: pop refused: the pool is being cleared"), std::string::npos) << err;
+        CCLogEndFrame(); // each case is a frame of its own: the line is written, not counted
+        while (stack()->poolCount() > 1)
+            drain();
+    }
 }

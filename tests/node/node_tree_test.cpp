@@ -1,6 +1,7 @@
 // Node tree: child order and visiting, tags, removal, life-cycle events to the script engine,
 // scheduling hooks, and the loop and depth checks of what is hung in it.
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -67,6 +68,28 @@ class SelfRemovingEngine : public nodetest::FakeScriptEngine
 
   private:
     int m_removeOn;
+};
+
+// Records like the fake engine; on the first exit event it sends, does what a script's exit
+// handler may do to the tree. Only the first: an engine that sends the exit again must show
+// it in the record, not recurse here.
+class ExitReactingEngine : public nodetest::FakeScriptEngine
+{
+  public:
+    explicit ExitReactingEngine(std::function<void(CCNode*)> reaction) : m_reaction(std::move(reaction)) {}
+    int sendNodeEvent(CCNode* node, int event) override
+    {
+        FakeScriptEngine::sendNodeEvent(node, event);
+        if (node->getScriptHandler() != 0 && event == kCCNodeOnExit && m_reaction) {
+            std::function<void(CCNode*)> reaction = std::move(m_reaction);
+            m_reaction = nullptr;
+            reaction(node);
+        }
+        return 0;
+    }
+
+  private:
+    std::function<void(CCNode*)> m_reaction;
 };
 
 TEST_F(NodeTreeTest, VisitDrawsNegativeZThenParentThenRestInArrivalOrder)
@@ -293,6 +316,81 @@ TEST_F(NodeTreeTest, HandlerRemovingItsNodeWhileItLeavesGetsEachEventOnce)
         EXPECT_EQ(child->retainCount(), heldOutside); // the parent gave its reference back once
         EXPECT_EQ(parent->getChildrenCount(), c.removeAll ? 0u : 1u);
         child->release();
+    }
+}
+
+// A running tree: root > holder > {watched > inner, sibling}, and root > other. The exit
+// handler of `watched` changes the tree while `watched` leaves; whatever it does, each node
+// gets one exit per stay in the running tree, enters and exits alternate, and a node left
+// running has its children running.
+TEST_F(NodeTreeTest, HandlerChangingTheTreeWhileItsNodeLeavesSeesOneExitPerStay)
+{
+    struct Tree
+    {
+        CCNode *root, *holder, *watched, *inner, *sibling, *other;
+    };
+    const std::function<void(Tree&)> removeWatched = [](Tree& t) { t.holder->removeChild(t.watched, true); };
+    const std::function<void(Tree&)> removeAll = [](Tree& t) { t.holder->removeAllChildrenWithCleanup(true); };
+    const std::function<void(Tree&)> removeHolder = [](Tree& t) { t.root->removeChild(t.holder, true); };
+    const std::function<void(Tree&, CCNode*)> emptyParent = [](Tree&, CCNode* node) {
+        node->getParent()->removeAllChildrenWithCleanup(true);
+    };
+    const std::function<void(Tree&, CCNode*)> moveToOther = [](Tree& t, CCNode* node) {
+        node->retain();
+        node->removeFromParentAndCleanup(false);
+        t.other->addChild(node);
+        node->release();
+    };
+    const std::vector<int> once = {kCCNodeOnEnter, kCCNodeOnExit, kCCNodeOnCleanup};
+    const std::vector<int> entered = {kCCNodeOnEnter};
+    const std::vector<int> reentered = {kCCNodeOnEnter, kCCNodeOnEnter, kCCNodeOnExit};
+    struct Case
+    {
+        const char* name;
+        const std::function<void(Tree&)>& trigger;
+        const std::function<void(Tree&, CCNode*)>& reaction;
+        std::vector<int> watchedEvents, innerEvents; // sorted
+        bool stillRunning;                           // `watched` and `inner`
+        unsigned int holderKeeps;                    // children left to `holder`
+    };
+    const Case cases[] = {
+        {"removeChild, the handler empties the parent", removeWatched, emptyParent, once, once, false, 0},
+        {"removeAllChildren, the handler empties the parent", removeAll, emptyParent, once, once, false, 0},
+        {"the parent leaves, the handler empties it", removeHolder, emptyParent, once, once, false, 0},
+        {"the parent leaves, the handler moves the node to a running one", removeHolder, moveToOther, reentered,
+         entered, true, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Tree t{CCNode::create(), CCNode::create(), CCNode::create(),
+               CCNode::create(), CCNode::create(), CCNode::create()};
+        engine_ = new ExitReactingEngine([&t, &c](CCNode* node) { c.reaction(t, node); });
+        CCScriptEngineHolder::sharedInstance()->setEngine(engine_);
+        for (CCNode* node : {t.watched, t.inner, t.sibling})
+            node->registerScriptHandler(7);
+        t.root->addChild(t.holder);
+        t.root->addChild(t.other);
+        t.holder->addChild(t.watched);
+        t.holder->addChild(t.sibling);
+        t.watched->addChild(t.inner);
+        t.root->onEnter();
+
+        c.trigger(t);
+
+        auto sortedEvents = [this](CCNode* node) {
+            std::vector<int> events = eventsOf(engine_->nodeEvents, node);
+            std::sort(events.begin(), events.end());
+            return events;
+        };
+        EXPECT_EQ(sortedEvents(t.watched), c.watchedEvents);
+        EXPECT_EQ(sortedEvents(t.inner), c.innerEvents);
+        EXPECT_EQ(sortedEvents(t.sibling), once);
+        EXPECT_EQ(t.watched->isRunning(), c.stillRunning);
+        EXPECT_EQ(t.inner->isRunning(), c.stillRunning);
+        EXPECT_EQ(t.watched->getParent(), c.stillRunning ? t.other : nullptr);
+        EXPECT_EQ(t.holder->getChildrenCount(), c.holderKeeps);
+        t.root->onExit();
+        CCAutoreleasePoolStack::sharedPoolStack()->pop();
     }
 }
 

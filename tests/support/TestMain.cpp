@@ -5,7 +5,20 @@
 #include <filesystem>
 #include <string>
 
+#include "engine/base/CCLog.h"
 #include "tests/support/TestSupport.h"
+
+namespace {
+
+// The engine counts a log line that comes again within a frame instead of writing it. Each
+// test is a frame of its own, so one that expects a line finds it written even when a test
+// run before it in the same process wrote the same line.
+class LogFramePerTest : public ::testing::EmptyTestEventListener
+{
+    void OnTestEnd(const ::testing::TestInfo&) override { engine::CCLogEndFrame(); }
+};
+
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -21,6 +34,7 @@ int main(int argc, char** argv)
         setenv("ENGINE_USER_ROOT", userRoot.c_str(), 1);
     }
     ::testing::InitGoogleTest(&argc, argv);
+    ::testing::UnitTest::GetInstance()->listeners().Append(new LogFramePerTest());
     const int result = RUN_ALL_TESTS();
     if (!userRoot.empty()) {
         std::error_code ignored;
