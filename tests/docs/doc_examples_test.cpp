@@ -286,6 +286,12 @@ const std::map<std::string, std::function<void()>>& inputs()
         {"pageview", [] { frames(60); }},
         {"recyclinglist", [] { frames(1); }},
         {"armature", [] { frames(80); }},
+        // The reference's notes on classes.
+        {"construction", [] {}},
+        {"scrolltop", [] {}},
+        {"imagedata", [] {}},
+        {"colourpicker", [] {}},
+        {"switchparts", [] {}},
         {"updater",
          [] {
              // The transfer runs on a thread of its own: frames until its report is delivered.
