@@ -193,8 +193,8 @@ const std::map<std::string, std::function<void()>>& inputs()
          [] {
              frames(1);
              for (int tapped = 0; tapped < 3; ++tapped) {
-                 tap(320, 568);
-                 frames(10);
+                 tap(320, 568); // two frames: the button goes down, then up
+                 frames(8);     // the next tap ten frames after this one
              }
          }},
         {"tilemap", [] {}},
