@@ -294,15 +294,19 @@ void registerScrollTableBindings(lua_State* L)
         const char* name;
         lua_CFunction function;
     } functions[] = {
-        // Lua CCScrollView: void setDelegate(...) -- does nothing: registerScriptHandler gives the view its delegate
+        // Lua CCScrollView: void setDelegate(...) -- does nothing: the view calls the handlers given to
+        // registerScriptHandler
         {"CCScrollView", "setDelegate", noOperation},
         // Lua CCScrollView: void registerScriptHandler(LUA_FUNCTION handler, int eventType)
         {"CCScrollView", "registerScriptHandler", script::guarded<scrollViewRegisterScriptHandler>},
-        // Lua CCTableView: void setDelegate(...) -- does nothing: registerScriptHandler gives the view its delegate
+        // Lua CCTableView: void setDelegate(...) -- does nothing: the view calls the handlers given to
+        // registerScriptHandler
         {"CCTableView", "setDelegate", noOperation},
-        // Lua CCTableView: void setDataSource() -- a new data source that asks the view's handlers
+        // Lua CCTableView: void setDataSource() -- makes the table ask its handlers
+        // (kNumberOfCellsInTableView, ...) for its cells
         {"CCTableView", "setDataSource", script::guarded<tableViewSetDataSource>},
-        // Lua CCTableView: static CCTableView* create(CCSize size, CCNode* container = NULL) -- with its data source
+        // Lua CCTableView: static CCTableView* create(CCSize size, CCNode* container = NULL) -- a table that asks
+        // its handlers for its cells
         {"CCTableView", "create", script::guarded<tableViewCreate>},
         // Lua CCTableView: void registerScriptHandler(LUA_FUNCTION handler, int eventType)
         {"CCTableView", "registerScriptHandler", script::guarded<tableViewRegisterScriptHandler>},

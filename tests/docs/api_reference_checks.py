@@ -138,6 +138,60 @@ class HandBoundDeclarations(unittest.TestCase):
         self.assertEqual(problems, ["thing.cpp:8: not a declaration: // Lua CCThing: a comment that names no function"])
 
 
+class Notes(unittest.TestCase):
+    SOURCE = """\
+// The things. Shown as the section's introduction.
+
+// A developer's comment, not shown.
+
+/// The thing's note,
+///
+/// in two paragraphs.
+class CCThing : public CCNode {
+    #define kThingSmall 0
+    /// made with its
+    /// size
+    static CCThing* create(CCSize size);
+    int count; // a plain comment stays out
+    /// the count
+    int getCount();
+};
+
+/// a global function
+void thingReset();
+"""
+
+    def read(self, text):
+        groups, problems = [], []
+        api_declarations.read_declarations("thing.pkg", text, groups, problems, lambda name: self.fail(name))
+        return groups, problems
+
+    def test_notes_go_to_the_class_or_function_after_them(self):
+        groups, problems = self.read(self.SOURCE)
+        self.assertEqual(problems, [])
+        (group,) = groups
+        self.assertEqual(group.description, "The things. Shown as the section's introduction.")
+        (thing,) = group.classes
+        self.assertEqual(thing.note, "The thing's note,\n\nin two paragraphs.")
+        self.assertEqual(thing.constants, ["kThingSmall = 0"])
+        self.assertEqual([(m.names, m.note) for m in thing.members],
+                         [(["create"], "made with its size"), (["count"], None), (["getCount"], "the count")])
+        self.assertEqual([(f.names, f.note) for f in group.functions], [(["thingReset"], "a global function")])
+
+    def test_refuses_notes_that_belong_to_nothing(self):
+        cases = [
+            ("class CCThing {\n    int getCount();\n    /// left over\n};\n", "at the end of the class belongs to nothing"),
+            ("class CCThing {\n    /// a constant\n    #define kThingSmall 0\n};\n", "stands before a constant"),
+            ("/// a type name\ntypedef int ThingId;\n", "stands before 'typedef int ThingId;'"),
+            ("void thingReset();\n/// the end\n", "belongs to nothing"),
+        ]
+        for text, problem in cases:
+            with self.subTest(text=text):
+                _, problems = self.read(text)
+                self.assertEqual(len(problems), 1, problems)
+                self.assertIn(problem, problems[0])
+
+
 if __name__ == "__main__":
     if len(sys.argv) < 2:
         sys.exit(__doc__)

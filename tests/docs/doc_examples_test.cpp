@@ -193,8 +193,8 @@ const std::map<std::string, std::function<void()>>& inputs()
          [] {
              frames(1);
              for (int tapped = 0; tapped < 3; ++tapped) {
-                 tap(320, 568);
-                 frames(10);
+                 tap(320, 568); // two frames: the button goes down, then up
+                 frames(8);     // the next tap ten frames after this one
              }
          }},
         {"tilemap", [] {}},
@@ -286,6 +286,12 @@ const std::map<std::string, std::function<void()>>& inputs()
         {"pageview", [] { frames(60); }},
         {"recyclinglist", [] { frames(1); }},
         {"armature", [] { frames(80); }},
+        // The reference's notes on classes.
+        {"construction", [] {}},
+        {"scrolltop", [] {}},
+        {"imagedata", [] {}},
+        {"colourpicker", [] {}},
+        {"switchparts", [] {}},
         {"updater",
          [] {
              // The transfer runs on a thread of its own: frames until its report is delivered.

@@ -25,7 +25,7 @@ QUALIFIERS = {"tolua_outside", "static", "virtual", "inline", "explicit", "exter
 
 class Member:
     """One entry of a class or table: its text in the reference, the names the binding
-    registers for it, and what it is (function, constructor, destructor or field)."""
+    registers for it, what it is (function, constructor, destructor or field) and its note."""
 
     def __init__(self, kind, text, names, note=None):
         self.kind = kind
@@ -35,9 +35,10 @@ class Member:
 
 
 class Class:
-    def __init__(self, name, bases):
+    def __init__(self, name, bases, note=None):
         self.name = name
         self.bases = bases
+        self.note = note  # Markdown shown under its heading
         self.members = []
         self.constants = []  # "NAME" or "NAME = VALUE"
 
@@ -58,12 +59,19 @@ def strip_comments(text):
     return re.sub(r"//[^\n]*", "", text)
 
 
+# "/// TEXT" lines right before a class are its note in the reference (Markdown, lines kept);
+# right before a member or a global function, its note (joined into one line).
+NOTE_LINE = re.compile(r"^[ \t]*///(?: (.*)|[ \t]*)$")
+# A note in the declaration text once its comment lines are gone: it leads the statement after it.
+NOTE_MARK = re.compile(r"^\s*\x01(\d+)\x01\s*")
+
+
 def leading_comment(text):
-    """The file's first comment paragraph, joined into one line."""
+    """The file's first comment paragraph (without notes), joined into one line."""
     lines = []
     for line in text.splitlines():
         stripped = line.strip()
-        if stripped.startswith("//"):
+        if stripped.startswith("//") and not stripped.startswith("///"):
             lines.append(stripped[2:].strip())
         elif lines or stripped:
             break
@@ -74,16 +82,17 @@ def flat(text):
     return " ".join(text.split())
 
 
-def split_statements(body):
+def split_statements(body, rest=None):
     """Top-level statements of a declaration text, as written: "#define" lines, blocks with
-    their trailing ';', and plain declarations ending in ';'."""
+    their trailing ';', and plain declarations ending in ';'. What follows the last one goes
+    into the list `rest`, when given."""
     statements, current, depth, i = [], "", 0, 0
     while i < len(body):
         ch = body[i]
-        if depth == 0 and not current.strip() and body.startswith("#", i):
+        if depth == 0 and not NOTE_MARK.sub("", current).strip() and body.startswith("#", i):
             end = body.find("\n", i)
             end = len(body) if end < 0 else end
-            statements.append(body[i:end].strip())
+            statements.append((current + body[i:end]).strip())
             current = ""
             i = end + 1
             continue
@@ -96,6 +105,8 @@ def split_statements(body):
             statements.append(current.strip())
             current = ""
         i += 1
+    if rest is not None:
+        rest.append(current)
     return statements
 
 
@@ -131,6 +142,40 @@ def function_declaration(text):
     return lua_name, (result + " " if result else "") + lua_name + params
 
 
+def mark_notes(text, notes):
+    """The text with each run of note lines replaced by a mark leading the statement after it;
+    the notes' lines (without "/// ") go into `notes`, which the marks index."""
+    out, run = [], None
+    for line in text.splitlines(keepends=True):
+        found = NOTE_LINE.match(line.rstrip("\n"))
+        if found:
+            if run is None:
+                run = []
+                notes.append(run)
+                out.append("\x01%d\x01 " % (len(notes) - 1))
+            run.append(found.group(1) or "")
+            continue
+        run = None
+        out.append(line)
+    return "".join(out)
+
+
+def take_note(statement, notes):
+    """(statement without its note mark, the note's lines or None)."""
+    found = NOTE_MARK.match(statement)
+    if not found:
+        return statement, None
+    return statement[found.end():], notes[int(found.group(1))]
+
+
+def joined(lines):
+    return " ".join(line.strip() for line in lines if line.strip()) if lines else None
+
+
+def markdown(lines):
+    return "\n".join(lines).strip("\n") if lines else None
+
+
 def function_member(text, owner, note=None):
     """A declared function of the class `owner` (None: of the global table) as a Member.
     Constructors are the binding's "new" and "new_local" (whose object the collector
@@ -147,7 +192,7 @@ def function_member(text, owner, note=None):
     return Member("function", static + signature, [name], note)
 
 
-def field_member(text):
+def field_member(text, note=None):
     """A field declaration as a Member named by its Lua name (after '@' when renamed)."""
     words = [w for w in flat(text).rstrip(";").split(" ") if w not in QUALIFIERS]
     if not words:
@@ -155,78 +200,108 @@ def field_member(text):
     declared = " ".join(words)
     renamed = re.search(r"@\s*(\w+)", declared)
     name = renamed.group(1) if renamed else re.search(r"(\w+)\s*(?:\[[^\]]*\])?$", declared).group(1)
-    return Member("field", "field " + declared, [name])
+    return Member("field", "field " + declared, [name], note)
 
 
-def read_class(statement, group):
+def read_class(statement, group, notes, problems, note=None):
     head, _, rest = statement.partition("{")
     inner = rest[: rest.rfind("}")]
     match = re.match(r"(?:class|struct)\s+(\w+)\s*(?::\s*(.*))?$", flat(head))
     if not match:
         return
     bases = [b.replace("public", "").strip() for b in (match.group(2) or "").split(",") if b.strip()]
-    declared = Class(match.group(1), bases)
-    for text in split_statements(inner):
+    declared = Class(match.group(1), bases, markdown(note))
+    rest = []
+    for text in split_statements(inner, rest):
         text = re.sub(r"^(public|protected|private)\s*:\s*", "", text)
+        text, member_note = take_note(text, notes)
         if not text:
             continue
-        if text.startswith("#"):
-            constant = define(text)
-            if constant:
-                declared.constants.append(constant)
-        elif text.startswith("enum"):
-            declared.constants += enum_constants(text)
+        if text.startswith("#") or text.startswith("enum"):
+            if member_note:
+                problems.append("%s: class %s: a note (///) stands before a constant; notes go before a class, a "
+                                "function or a field" % (group.name, declared.name))
+            if text.startswith("#"):
+                constant = define(text)
+                if constant:
+                    declared.constants.append(constant)
+            else:
+                declared.constants += enum_constants(text)
         else:
-            entry = function_member(text, declared.name) if "(" in text else field_member(text)
+            entry = (function_member(text, declared.name, joined(member_note)) if "(" in text else
+                     field_member(text, joined(member_note)))
             if entry:
                 declared.members.append(entry)
+    if NOTE_MARK.search(rest[0]):
+        problems.append("%s: class %s: a note (///) at the end of the class belongs to nothing" %
+                        (group.name, declared.name))
     group.classes.append(declared)
 
 
-def read_statement(statement, group):
+def read_statement(statement, group, notes, problems):
+    statement, note = take_note(statement, notes)
     text = flat(statement)
+    if note and not (re.match(r"(class|struct)\s+\w+[^;{]*\{", text) or
+                     ("(" in text and not text.startswith(("#", "enum", "typedef", "register_modules")))):
+        problems.append("%s: a note (///) stands before %s; notes go before a class, a function or a field" %
+                        (group.name, repr(text[:40]) if text else "nothing"))
     if text.startswith("#define"):
         constant = define(text)
         if constant:
             group.constants.append(constant)
     elif re.match(r"(class|struct)\s+\w+[^;{]*\{", text):
-        read_class(statement, group)
+        read_class(statement, group, notes, problems, note)
     elif text.startswith("enum"):
         group.constants += enum_constants(text)
     elif text.startswith(("typedef", "class ", "struct ", "register_modules")):
         return  # type names and registration hooks add nothing a script calls
     elif "(" in text:
-        entry = function_member(text, None)
+        entry = function_member(text, None, joined(note))
         if entry:
             group.functions.append(entry)
 
 
-def read_file(folder, name, groups):
+def read_declarations(name, text, groups, problems, read_included):
+    """Reads the declaration text of the file `name` into a new group of `groups`, and the
+    files it includes (through `read_included(name)`) at their places."""
+    group = Group(name, leading_comment(text))
+    groups.append(group)
+    notes = []
+    pending = []
+
+    def flush():
+        rest = []
+        for statement in split_statements("".join(pending), rest):
+            read_statement(statement, group, notes, problems)
+        if NOTE_MARK.search(rest[0]):
+            problems.append("%s: a note (///) belongs to nothing: notes go before a class, a function or a field" %
+                            name)
+        pending.clear()
+
+    for line in strip_comments(mark_notes(text, notes)).splitlines(keepends=True):
+        included = re.match(r'\s*\$pfile\s+"([^"]+)"', line)
+        if included:
+            flush()
+            read_included(included.group(1))
+        elif not line.lstrip().startswith("$"):
+            pending.append(line)
+    flush()
+
+
+def read_file(folder, name, groups, problems):
     """Reads a declaration file, and the files it includes at their places."""
     with open(os.path.join(ROOT, folder, name), encoding="utf-8") as handle:
         text = handle.read()
-    group = Group(name, leading_comment(text))
-    groups.append(group)
-    pending = []
-    for line in strip_comments(text).splitlines(keepends=True):
-        included = re.match(r'\s*\$pfile\s+"([^"]+)"', line)
-        if included:
-            for statement in split_statements("".join(pending)):
-                read_statement(statement, group)
-            pending = []
-            read_file(folder, included.group(1), groups)
-        elif not line.lstrip().startswith("$"):
-            pending.append(line)
-    for statement in split_statements("".join(pending)):
-        read_statement(statement, group)
+    read_declarations(name, text, groups, problems, lambda included: read_file(folder, included, groups, problems))
 
 
-def read_packages():
-    """Every package as (title, groups), in registration order."""
+def read_packages(problems):
+    """Every package as (title, groups), in registration order; notes that belong to nothing
+    go into `problems`."""
     packages = []
     for title, folder, top in PACKAGES:
         groups = []
-        read_file(folder, top, groups)
+        read_file(folder, top, groups, problems)
         packages.append((title, groups))
     return packages
 

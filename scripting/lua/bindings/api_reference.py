@@ -4,7 +4,9 @@ then every class (with its functions, fields and constants), table of functions,
 function and constant the client registers for Lua. The names come from the client itself
 (api_registration.py runs it and lists its Lua state); their signatures from the binding
 declarations, package by package in registration order, and from the declarations of the
-functions registered by hand, next to their registrations (api_declarations.py).
+functions registered by hand, next to their registrations (api_declarations.py); the notes
+on sections, classes and functions from the declaration files' leading comments, their
+"///" lines and the "-- NOTE" parts of the hand-bound declarations.
 
     api_reference.py [--client CLIENT] OUTPUT          write the reference
     api_reference.py [--client CLIENT] --check FILE    exit 1 (with a diff) when FILE is not
@@ -252,13 +254,16 @@ def render_section(reference, section):
     if declared.bases:
         heading += " (derives from %s)" % ", ".join("`%s`" % b for b in declared.bases)
     out = [heading, ""]
+    if declared.note:
+        out += [declared.note, ""]
+    listed = len(out)
     out += [render_member(m) for m in section.members]
     out += ["- field `%s __%s__`: the object as its `%s` (read only)" % (b, b, b) for b in declared.bases[1:]]
     out += ["- constant `%s.%s`" % (declared.name, c) for c in declared.constants]
     for names, later in section.replaced:
-        out.append("- %s: replaced by the later registration in %s, below" %
+        out.append("- %s: replaced by the functions of the same names in %s, below" %
                    (", ".join("`%s`" % n for n in names), later.group.name))
-    if len(out) == 2:
+    if len(out) == listed:
         out.append(nothing_of_its_own(reference, section))
     out.append("")
     return out
@@ -266,7 +271,7 @@ def render_section(reference, section):
 
 def render_tables(reference):
     out = ["## Tables of functions", "",
-           "Tables of plain functions, registered by hand: call them with a dot (`tolua.type(node)`).", ""]
+           "Tables of plain functions: call them with a dot (`tolua.type(node)`).", ""]
     for table in sorted(reference.tables.values(), key=lambda t: t.name):
         out += ["#### `%s`" % table.name, ""] + [render_member(m) for m in table.members] + [""]
     return out
@@ -280,7 +285,8 @@ def render(reference):
         "scripts: the names as the client registers them, the signatures from the binding declarations",
         "(`%s/*.pkg`, `%s/*.pkg`) and, for functions registered by hand, from the" % (BINDINGS, GAME),
         "`// Lua OWNER: ...` declarations above their registrations; with the handler table",
-        "(`%s`), written by `%s`." % (HANDLERS, THIS),
+        "(`%s`) and the notes (`/// ...` lines above declarations)," % HANDLERS,
+        "written by `%s`." % THIS,
         "Do not edit: the build writes it into the build folder (`lua_api.md`), and the test",
         "`LuaApiReference` fails when this file differs from that; after a build, write it again with",
         "`python3 %s %s`." % (THIS, REFERENCE),
@@ -294,6 +300,27 @@ def render(reference):
         "further base is reached through the field named after it (`node.__CCRGBAProtocol__`).",
         "Numbers a function gives through pointer parameters (`getPosition(float* x, float* y)`) come",
         "back as extra results after its own, in the parameters' order: `local x, y = node:getPosition()`.",
+        "",
+        "A class listed with `constructor new(...)` is made with `Class:new(...)`, with",
+        "`Class:new_local(...)` (the same arguments) or by calling the class, `Class(...)`, which is",
+        "`new_local`: `new_local` hands the object to Lua's collector, `new` does not. The other",
+        "classes are made with their static functions (`create`, ...) or got from other objects.",
+        "",
+        "<!-- example: construction -->",
+        "```lua",
+        "local a, b, c = CCSize:new(300, 200), CCSize:new_local(300, 200), CCSize(300, 200)",
+        "CCLuaLog(string.format(\"%s %s %s, %.0f x %.0f\", tolua.type(a), tolua.type(b), tolua.type(c), c.width, c.height))",
+        "```",
+        "",
+        "It logs:",
+        "",
+        "```text",
+        "CCSize CCSize CCSize, 300 x 200",
+        "```",
+        "",
+        "A function marked **not callable from scripts** takes a value no script can give (a native",
+        "selector), so every call of it fails with an argument error; its note names what to use",
+        "instead.",
         "",
     ]
     out += render_handlers()
@@ -327,7 +354,7 @@ def read_registration(option, value):
 def build(registration):
     """The reference and the problems found on the way."""
     hand_bound, problems = api_declarations.read_hand_bound()
-    reference = Reference(api_declarations.read_packages(), hand_bound)
+    reference = Reference(api_declarations.read_packages(problems), hand_bound)
     reference.problems = problems + reference.problems
     reference.check(registration)
     reference.check_handlers()
