@@ -13,6 +13,7 @@ namespace engine {
 namespace {
 
 CCNotificationCenter* s_sharedCenter = nullptr;
+unsigned long long s_examinedObservers = 0;
 
 // Every centre alive, so that a destroyed target can leave all of them.
 std::vector<CCNotificationCenter*>& liveCenters()
@@ -110,6 +111,7 @@ void CCNotificationCenter::forgetTarget(CCObject* target)
         CCARRAY_FOREACH(center->m_pObservers, object)
         {
             auto* observer = static_cast<CCNotificationObserver*>(object);
+            ++s_examinedObservers;
             if (observer->getTarget() == target)
                 observer->detach();
         }
@@ -138,6 +140,7 @@ bool CCNotificationCenter::hasObserver(CCObject* target, const char* name)
     CCARRAY_FOREACH(m_pObservers, object)
     {
         CCNotificationObserver* observer = static_cast<CCNotificationObserver*>(object);
+        ++s_examinedObservers;
         if (sameName(observer->getName(), name) && observer->getTarget() == target)
             return true;
     }
@@ -169,6 +172,7 @@ void CCNotificationCenter::unregisterScriptObserver(CCObject* target, const char
     CCARRAY_FOREACH(m_pObservers, object)
     {
         CCNotificationObserver* observer = static_cast<CCNotificationObserver*>(object);
+        ++s_examinedObservers;
         if (sameName(observer->getName(), name) && observer->getTarget() == target) {
             m_pObservers->removeObject(observer);
             return;
@@ -185,6 +189,7 @@ int CCNotificationCenter::removeAllObservers(CCObject* target)
     for (unsigned int i = list->count; i-- > 0;) {
         if (i >= list->count) // a removal's destructor shortened the list
             continue;
+        ++s_examinedObservers;
         if (static_cast<CCNotificationObserver*>(list->slots[i])->getTarget() != target)
             continue;
         m_pObservers->removeObjectAtIndex(i);
@@ -230,6 +235,11 @@ void CCNotificationCenter::postNotification(const char* name, CCObject* object)
 void CCNotificationCenter::postNotification(const char* name)
 {
     postNotification(name, nullptr);
+}
+
+unsigned long long CCNotificationCenter::examinedObservers()
+{
+    return s_examinedObservers;
 }
 
 int CCNotificationCenter::getObserverHandlerByName(const char* name)

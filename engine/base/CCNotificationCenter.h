@@ -76,6 +76,10 @@ class CCNotificationCenter : public CCObject
 
     int getScriptHandler() const { return m_nScriptHandler; }
 
+    // Work counter, for tests and benchmarks: observers looked at, over every centre, to
+    // register, unregister and remove observers and to forget destroyed targets.
+    static unsigned long long examinedObservers();
+
   private:
     CCArray* m_pObservers;
     int m_nScriptHandler = 0;
