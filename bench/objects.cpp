@@ -3,7 +3,8 @@
 // 10,000 arrays nested in each other (shallow enough for the destruction inside destructors
 // there was before, so both can be compared), and N nodes a script made dropped at one
 // frame's pool drain while the notification centre exists (each destruction has the centre
-// forget the node): the time per node should not grow with N.
+// forget the node), and N such nodes each observed by the script, registered and then dropped
+// in one frame: the time per node should not grow with N.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -89,6 +90,45 @@ void DropScriptMadeObjects(benchmark::State& state)
     CCScriptEngineHolder::sharedInstance()->setEngine(nullptr);
 }
 BENCHMARK(DropScriptMadeObjects)->Arg(20000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// Registering one observer on each of N new nodes, then (when `timeDrop`) the drain that drops
+// them; each part is timed in its own case.
+void observeAndDrop(benchmark::State& state, bool timeDrop)
+{
+    CCLuaEngine* lua = CCLuaEngine::sharedLuaEngine();
+    CCScriptEngineHolder::sharedInstance()->setEngine(lua);
+    CCNotificationCenter::sharedNotificationCenter();
+    CCAutoreleasePoolStack* pools = CCAutoreleasePoolStack::sharedPoolStack();
+    const std::string observe = "local center = CCNotificationCenter:sharedNotificationCenter(); for i = 1, " +
+                                std::to_string(state.range(0)) +
+                                " do center:registerScriptObserver(CCNode:create(), function() end, 'level') end";
+    for (auto _ : state) {
+        if (timeDrop)
+            state.PauseTiming();
+        lua->runString(observe.c_str());
+        if (timeDrop)
+            state.ResumeTiming();
+        else
+            state.PauseTiming();
+        pools->pop();
+        if (!timeDrop)
+            state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+    CCScriptEngineHolder::sharedInstance()->setEngine(nullptr);
+}
+
+void ObserveScriptMadeNodes(benchmark::State& state)
+{
+    observeAndDrop(state, false);
+}
+BENCHMARK(ObserveScriptMadeNodes)->Arg(10000)->Arg(40000)->Unit(benchmark::kMillisecond);
+
+void DropObservedNodes(benchmark::State& state)
+{
+    observeAndDrop(state, true);
+}
+BENCHMARK(DropObservedNodes)->Arg(10000)->Arg(40000)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

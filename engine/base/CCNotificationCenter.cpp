@@ -5,7 +5,6 @@
 #include <cstring>
 #include <vector>
 
-#include "engine/base/CCArray.h"
 #include "engine/runtime/CCScriptSupport.h"
 
 namespace engine {
@@ -36,6 +35,40 @@ bool sameName(const char* a, const char* b)
     return a && b && std::strcmp(a, b) == 0;
 }
 
+void releaseScriptHandler(int handler)
+{
+    if (handler == 0)
+        return;
+    if (CCScriptEngineProtocol* engine = CCScriptEngineHolder::sharedInstance()->getScriptEngine())
+        engine->releaseHandler(handler);
+}
+
+void releaseAll(const std::vector<CCNotificationObserver*>& observers)
+{
+    for (CCNotificationObserver* observer : observers)
+        observer->release();
+}
+
+// Holds a post's receivers: the set as it was when the post began.
+class Snapshot
+{
+  public:
+    Snapshot() = default;
+    Snapshot(const Snapshot&) = delete;
+    Snapshot& operator=(const Snapshot&) = delete;
+    ~Snapshot() { releaseAll(m_observers); }
+
+    void add(CCNotificationObserver* observer)
+    {
+        observer->retain();
+        m_observers.push_back(observer);
+    }
+    const std::vector<CCNotificationObserver*>& observers() const { return m_observers; }
+
+  private:
+    std::vector<CCNotificationObserver*> m_observers;
+};
+
 } // namespace
 
 // ---- CCNotificationObserver ----
@@ -48,6 +81,7 @@ CCNotificationObserver::CCNotificationObserver(CCObject* target, SEL_CallFuncO c
 
 CCNotificationObserver::~CCNotificationObserver()
 {
+    releaseScriptHandler(m_nHandler);
     delete[] m_pName;
 }
 
@@ -85,9 +119,8 @@ void CCNotificationObserver::deliver(CCObject* object)
 
 // ---- CCNotificationCenter ----
 
-CCNotificationCenter::CCNotificationCenter() : m_pObservers(CCArray::createWithCapacity(3))
+CCNotificationCenter::CCNotificationCenter()
 {
-    m_pObservers->retain();
     liveCenters().push_back(this);
 }
 
@@ -97,24 +130,23 @@ CCNotificationCenter::~CCNotificationCenter()
     centers.erase(std::remove(centers.begin(), centers.end(), this), centers.end());
     if (s_sharedCenter == this) // released by someone else than purgeNotificationCenter
         s_sharedCenter = nullptr;
-    m_pObservers->release();
+    ccNotificationObserverIndex::Observers observers;
+    m_observers.removeAll(observers);
+    releaseAll(observers);
 }
 
 void CCNotificationCenter::forgetTarget(CCObject* target)
 {
     if (!target)
         return;
-    // Removing observers never destroys a centre: the list stays as it is.
-    for (CCNotificationCenter* center : liveCenters()) {
-        CCObject* object = nullptr;
-        CCARRAY_FOREACH(center->m_pObservers, object)
-        {
-            auto* observer = static_cast<CCNotificationObserver*>(object);
-            if (observer->getTarget() == target)
-                observer->detach();
-        }
-        center->removeAllObservers(target);
-    }
+    // Nothing is released until every centre is done: a released observer's handler goes back
+    // to the script engine, whose collector may then destroy objects, centres included.
+    ccNotificationObserverIndex::Observers removed;
+    for (CCNotificationCenter* center : liveCenters())
+        center->m_observers.removeTarget(target, removed);
+    for (CCNotificationObserver* observer : removed)
+        observer->detach();
+    releaseAll(removed);
 }
 
 CCNotificationCenter* CCNotificationCenter::sharedNotificationCenter()
@@ -134,78 +166,65 @@ void CCNotificationCenter::purgeNotificationCenter()
 
 bool CCNotificationCenter::hasObserver(CCObject* target, const char* name)
 {
-    CCObject* object = nullptr;
-    CCARRAY_FOREACH(m_pObservers, object)
-    {
-        CCNotificationObserver* observer = static_cast<CCNotificationObserver*>(object);
-        if (sameName(observer->getName(), name) && observer->getTarget() == target)
-            return true;
-    }
-    return false;
+    return m_observers.find(target, name) != nullptr;
 }
 
 void CCNotificationCenter::addObserver(CCObject* target, SEL_CallFuncO callback, const char* name, CCObject* object)
 {
     if (!name || hasObserver(target, name))
         return;
-    CCNotificationObserver* observer = new CCNotificationObserver(target, callback, name, object);
-    m_pObservers->addObject(observer);
-    observer->release();
+    m_observers.add(new CCNotificationObserver(target, callback, name, object));
 }
 
 void CCNotificationCenter::registerScriptObserver(CCObject* target, int handler, const char* name)
 {
-    if (!name || hasObserver(target, name))
+    CCNotificationObserver* existing = m_observers.find(target, name);
+    if (name && !existing) {
+        CCNotificationObserver* observer = new CCNotificationObserver(target, nullptr, name, nullptr);
+        observer->setHandler(handler);
+        m_observers.add(observer);
         return;
-    CCNotificationObserver* observer = new CCNotificationObserver(target, nullptr, name, nullptr);
-    observer->setHandler(handler);
-    m_pObservers->addObject(observer);
-    observer->release();
+    }
+    // Refused: the handler came with the registration, unless it is the one already there.
+    if (!existing || existing->getHandler() != handler)
+        releaseScriptHandler(handler);
 }
 
 void CCNotificationCenter::unregisterScriptObserver(CCObject* target, const char* name)
 {
-    CCObject* object = nullptr;
-    CCARRAY_FOREACH(m_pObservers, object)
-    {
-        CCNotificationObserver* observer = static_cast<CCNotificationObserver*>(object);
-        if (sameName(observer->getName(), name) && observer->getTarget() == target) {
-            m_pObservers->removeObject(observer);
-            return;
-        }
-    }
+    CCNotificationObserver* observer = m_observers.find(target, name);
+    if (!observer)
+        return;
+    m_observers.remove(observer);
+    observer->release();
 }
 
 int CCNotificationCenter::removeAllObservers(CCObject* target)
 {
-    // In place, with no temporary list: this runs inside destructions (forgetTarget), where an
-    // autoreleased temporary would be one more object for the pool being drained.
-    int removed = 0;
-    ccObjectList* list = m_pObservers->data;
-    for (unsigned int i = list->count; i-- > 0;) {
-        if (i >= list->count) // a removal's destructor shortened the list
-            continue;
-        if (static_cast<CCNotificationObserver*>(list->slots[i])->getTarget() != target)
-            continue;
-        m_pObservers->removeObjectAtIndex(i);
-        ++removed;
-    }
-    return removed;
+    ccNotificationObserverIndex::Observers removed;
+    m_observers.removeTarget(target, removed);
+    releaseAll(removed);
+    return static_cast<int>(removed.size());
 }
 
 void CCNotificationCenter::postNotification(const char* name, CCObject* object)
 {
     if (!name)
         return;
+    retain(); // a receiver may purge this centre
+    deliverToSnapshot(name, object);
+    release();
+}
+
+void CCNotificationCenter::deliverToSnapshot(const char* name, CCObject* object)
+{
     // Receivers may add or remove observers: deliver to the set as it was at the post.
-    CCArray* snapshot = CCArray::createWithCapacity(m_pObservers->count());
-    snapshot->addObjectsFromArray(m_pObservers);
-    CCObject* element = nullptr;
-    CCARRAY_FOREACH(snapshot, element)
-    {
-        CCNotificationObserver* observer = static_cast<CCNotificationObserver*>(element);
-        if (!sameName(observer->getName(), name))
-            continue;
+    Snapshot snapshot;
+    for (CCNotificationObserver* observer : m_observers.slots()) {
+        if (observer && sameName(observer->getName(), name))
+            snapshot.add(observer);
+    }
+    for (CCNotificationObserver* observer : snapshot.observers()) {
         // Its target was destroyed by an earlier receiver of this post.
         if (observer->isDetached())
             continue;
@@ -232,17 +251,19 @@ void CCNotificationCenter::postNotification(const char* name)
     postNotification(name, nullptr);
 }
 
+unsigned long long CCNotificationCenter::examinedObservers()
+{
+    return ccNotificationObserverIndex::examined();
+}
+
 int CCNotificationCenter::getObserverHandlerByName(const char* name)
 {
     if (!name || !*name)
         return -1;
     if (m_pDelivering && sameName(m_pDelivering->getName(), name))
         return m_pDelivering->getHandler();
-    CCObject* object = nullptr;
-    CCARRAY_FOREACH(m_pObservers, object)
-    {
-        CCNotificationObserver* observer = static_cast<CCNotificationObserver*>(object);
-        if (sameName(observer->getName(), name))
+    for (CCNotificationObserver* observer : m_observers.slots()) {
+        if (observer && sameName(observer->getName(), name))
             return observer->getHandler();
     }
     return -1;

@@ -2,18 +2,21 @@
 // either a member callback or a script handler; posting a name reaches every matching one.
 #pragma once
 
+#include <cstddef>
+
 #include "engine/base/CCObject.h"
+#include "engine/base/ccNotificationObserverIndex.h"
 
 namespace engine {
-
-class CCArray;
 
 // A member function of a target receiving one object.
 typedef void (CCObject::*SEL_CallFuncO)(CCObject*);
 #define callfuncO_selector(_SELECTOR) (engine::SEL_CallFuncO)(&_SELECTOR)
 
 // One registration: (target, name) is its identity. Neither the target nor the object is
-// retained; whoever registers removes the observer before the target goes away.
+// retained; whoever registers removes the observer before the target goes away. The script
+// handler is the observer's own: it is released when the observer is destroyed, which a post
+// delivering to it puts off until the post is over.
 class CCNotificationObserver : public CCObject
 {
   public:
@@ -35,12 +38,17 @@ class CCNotificationObserver : public CCObject
     bool isDetached() const { return m_bDetached; }
 
   private:
+    friend class ccNotificationObserverIndex;
+
     CCObject* m_pTarget;
     SEL_CallFuncO m_pfnSelector;
     char* m_pName;
     CCObject* m_pObject;
     int m_nHandler = 0;
     bool m_bDetached = false;
+    // Its places in the centre's registration order and among its target's observers.
+    size_t m_uSlot = 0;
+    size_t m_uTargetSlot = 0;
 };
 
 class CCNotificationCenter : public CCObject
@@ -55,7 +63,8 @@ class CCNotificationCenter : public CCObject
     bool hasObserver(CCObject* target, const char* name);
     // Adds an observer with a member callback; nothing when (target, name) is registered.
     void addObserver(CCObject* target, SEL_CallFuncO callback, const char* name, CCObject* object);
-    // Adds a script observer; nothing when (target, name) is registered.
+    // Adds a script observer, which owns the handler from then on; nothing when (target, name)
+    // is registered, and then the handler is released unless it is that observer's own.
     void registerScriptObserver(CCObject* target, int handler, const char* name);
     void unregisterScriptObserver(CCObject* target, const char* name);
     // Removes every observer of the target; returns how many there were.
@@ -76,8 +85,14 @@ class CCNotificationCenter : public CCObject
 
     int getScriptHandler() const { return m_nScriptHandler; }
 
+    // Work counter, for tests and benchmarks: observers looked at, over every centre, to
+    // register, unregister and remove observers and to forget destroyed targets.
+    static unsigned long long examinedObservers();
+
   private:
-    CCArray* m_pObservers;
+    void deliverToSnapshot(const char* name, CCObject* object);
+
+    ccNotificationObserverIndex m_observers; // holds one reference to each
     int m_nScriptHandler = 0;
     // The script observer being notified during a post, else null.
     CCNotificationObserver* m_pDelivering = nullptr;

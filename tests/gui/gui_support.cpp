@@ -90,18 +90,4 @@ std::vector<uint8_t> pixelAt(float x, float y) {
     return luascene::surfacePixel(static_cast<int>(x), luascene::kLetterbox + static_cast<int>(y));
 }
 
-int storedFunctionCount(lua_State* L) {
-    lua_getfield(L, LUA_REGISTRYINDEX, "toluafix_refid_function_mapping");
-    int count = 0;
-    if (lua_istable(L, -1)) {
-        lua_pushnil(L);
-        while (lua_next(L, -2)) {
-            ++count;
-            lua_pop(L, 1);
-        }
-    }
-    lua_pop(L, 1);
-    return count;
-}
-
 }  // namespace gui

@@ -41,6 +41,6 @@ std::string solidPng(const std::string& name, int width, int height, uint8_t r, 
 // RGBA of the surface pixel under a design point.
 std::vector<uint8_t> pixelAt(float x, float y);
 // How many Lua functions the handler-id map holds.
-int storedFunctionCount(lua_State* L);
+using luatest::storedFunctionCount;
 
 }  // namespace gui

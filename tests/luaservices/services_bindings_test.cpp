@@ -205,6 +205,90 @@ TEST_F(ServicesBindings, ObjectsDroppedInOneFrameCostNoPoolSearch)
     ASSERT_EQ(run("keep:release()"), "");
 }
 
+// Observers a script puts on many nodes, the nodes dropped in one frame: registering and the
+// drop look at each node's own observers only; nodes without observers and another node's
+// many observers add no work.
+TEST_F(ServicesBindings, ObservedNodesCostOnlyTheirOwnObservers)
+{
+    ASSERT_EQ(run("center = CCNotificationCenter:sharedNotificationCenter(); crowd = CCNode:create(); crowd:retain()"),
+              "");
+    for (int count : {1000, 4000}) {
+        const std::string n = std::to_string(count);
+        ASSERT_EQ(run("for i = 1, " + n + " do center:registerScriptObserver(crowd, function() end, 'crowd' .. i) end"),
+                  "");
+        const unsigned long long before = CCNotificationCenter::examinedObservers();
+        ASSERT_EQ(run("made = {}; for i = 1, " + n +
+                      " do local node = CCNode:create(); made[i] = node; CCNode:create()"
+                      "; center:registerScriptObserver(node, function() end, 'level') end"),
+                  "");
+        const unsigned long long registered = CCNotificationCenter::examinedObservers();
+        luascene::drawFrame();
+        const unsigned long long dropped = CCNotificationCenter::examinedObservers();
+        EXPECT_LE(registered - before, 2ull * count) << count << " nodes registering";
+        EXPECT_LE(dropped - registered, 4ull * count) << count << " nodes dropped";
+        EXPECT_EQ(eval("pcall(made[1].getTag, made[1]) or pcall(made[#made].getTag, made[#made])"), "false")
+            << "the nodes are gone";
+        EXPECT_EQ(eval("center:getObserverHandlerByName('level')"), "-1") << "and their observers";
+        EXPECT_EQ(eval("center:removeAllObservers(crowd)"), n) << "the other node's observers stay";
+    }
+    ASSERT_EQ(run("crowd:release()"), "");
+}
+
+// However an observer ends, the Lua function it held goes with it: over rounds of observers
+// each holding an 8 KB text, the stored functions and the Lua heap stay as they were.
+TEST_F(ServicesBindings, ObserverHandlersEndWithTheirObservers)
+{
+    ASSERT_EQ(run("center = CCNotificationCenter:sharedNotificationCenter(); calls = 0"
+                  "; function observeNodes(endsItself) nodes = {}; for i = 1, 200 do"
+                  "   local node = CCNode:create(); node:retain(); nodes[i] = node"
+                  "   local payload = string.rep('x', 8192) .. i"
+                  "   center:registerScriptObserver(node, function()"
+                  "     calls = calls + 1; if endsItself then center:unregisterScriptObserver(node, 'round') end"
+                  "     return payload end, 'round') end end"
+                  "; function releaseNodes() for _, node in ipairs(nodes) do node:release() end; nodes = nil end"),
+              "");
+    struct Case
+    {
+        const char* how;
+        const char* round;
+    };
+    const Case cases[] = {
+        {"unregistered",
+         "observeNodes(); for _, node in ipairs(nodes) do center:unregisterScriptObserver(node, 'round') end"
+         "; releaseNodes()"},
+        {"target's observers removed",
+         "observeNodes(); for _, node in ipairs(nodes) do center:removeAllObservers(node) end; releaseNodes()"},
+        {"target destroyed", "observeNodes(); releaseNodes()"},
+        {"centre purged", "observeNodes(); CCNotificationCenter:purgeNotificationCenter()"
+                          "; center = CCNotificationCenter:sharedNotificationCenter(); releaseNodes()"},
+        {"refused as a duplicate",
+         "observeNodes(); for i, node in ipairs(nodes) do local payload = string.rep('y', 8192) .. i"
+         "; center:registerScriptObserver(node, function() return payload end, 'round') end"
+         "; for _, node in ipairs(nodes) do center:unregisterScriptObserver(node, 'round') end; releaseNodes()"},
+        {"unregistered by itself while notified",
+         "observeNodes(true); calls = 0; center:postNotification('round'); assert(calls == 200)"
+         "; center:postNotification('round'); assert(calls == 200); releaseNodes()"},
+    };
+    auto settle = [this] {
+        luatest::drainPools();
+        EXPECT_EQ(run("collectgarbage('collect'); collectgarbage('collect')"), "");
+        return std::stod(eval("collectgarbage('count')"));
+    };
+    for (const Case& c : cases) {
+        settle();
+        const int stored = luatest::storedFunctionCount(L);
+        double firstRound = 0;
+        for (int round = 0; round < 4; ++round) {
+            ASSERT_EQ(run(c.round), "") << c.how;
+            const double heap = settle();
+            if (round == 0)
+                firstRound = heap;
+            EXPECT_EQ(luatest::storedFunctionCount(L), stored) << c.how << ", round " << round;
+        }
+        EXPECT_LT(settle() - firstRound, 256.0) << c.how << ": KB the Lua heap grew over three more rounds";
+    }
+}
+
 TEST_F(ServicesBindings, ImagesCheckTheirBytes)
 {
     ASSERT_EQ(run("image = CCImage:new(); pixels = string.rep('\\1\\2\\3\\255', 100 * 50)"), "");

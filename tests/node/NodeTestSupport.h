@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -40,6 +41,8 @@ class FakeScriptEngine : public testsupport::NullScriptEngine
     std::vector<Tick> ticks;
     // Handler resolved for each notification call, as the script side resolves it.
     std::vector<int> notificationHandlers;
+    // Run for each notification call after it is recorded, as a script handler would run.
+    std::function<void(int handler)> onNotification;
 
     int getScriptKind() override { return m_kind; }
     void releaseHandler(int handler) override { releasedHandlers.push_back(handler); }
@@ -55,6 +58,8 @@ class FakeScriptEngine : public testsupport::NullScriptEngine
         const int handler = center->getObserverHandlerByName(name);
         if (handler)
             notificationHandlers.push_back(handler);
+        if (handler && onNotification)
+            onNotification(handler);
         return 0;
     }
     int sendScheduleTick(int handler, float dt, engine::CCNode* node) override

@@ -1,4 +1,9 @@
-// The notification centre: registration, matching by name and object, script observers.
+// The notification centre: registration, matching by name and object, script observers, the
+// work its bookkeeping costs and the script handlers its observers release.
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/base/CCArray.h"
@@ -150,6 +155,120 @@ TEST_F(NotificationCenterTest, SharedCentreLivesUntilPurged)
     CCNotificationCenter* fresh = CCNotificationCenter::sharedNotificationCenter();
     EXPECT_EQ(fresh->getObserverHandlerByName("x"), -1);
     CCNotificationCenter::purgeNotificationCenter();
+}
+
+// Registering, unregistering and forgetting a target look at that target's observers only,
+// whatever else is registered, and many removals keep the rest in registration order.
+TEST_F(NotificationCenterTest, BookkeepingCostsOnlyTheTargetsOwnObservers)
+{
+    for (int count : {1000, 4000}) {
+        std::unique_ptr<CCObject[]> targets(new CCObject[count]);
+        CCObject crowd, bystander;
+        const unsigned long long before = CCNotificationCenter::examinedObservers();
+        for (int i = 0; i < count; ++i) {
+            center_->registerScriptObserver(&targets[i], i + 1, "n");
+            center_->registerScriptObserver(&crowd, 0, ("c" + std::to_string(i)).c_str());
+            center_->registerScriptObserver(&targets[i], 0, "n"); // refused
+            CCNotificationCenter::forgetTarget(&bystander);
+        }
+        // Every odd target goes, half by unregistering, half by being forgotten.
+        for (int i = 1; i < count; i += 2) {
+            if (i % 4 == 1)
+                center_->unregisterScriptObserver(&targets[i], "n");
+            else
+                CCNotificationCenter::forgetTarget(&targets[i]);
+        }
+        for (int i = 0; i < count; i += 2)
+            center_->unregisterScriptObserver(&crowd, ("c" + std::to_string(i)).c_str());
+        const unsigned long long work = CCNotificationCenter::examinedObservers() - before;
+        EXPECT_LE(work, 10ull * count) << count << " targets";
+
+        engine_->notificationHandlers.clear();
+        center_->postNotification("n");
+        std::vector<int> evens;
+        for (int i = 0; i < count; i += 2)
+            evens.push_back(i + 1);
+        EXPECT_EQ(engine_->notificationHandlers, evens) << count << " targets";
+        EXPECT_EQ(center_->removeAllObservers(&crowd), count / 2);
+        for (int i = 0; i < count; i += 2)
+            EXPECT_EQ(center_->removeAllObservers(&targets[i]), 1);
+        EXPECT_EQ(center_->getObserverHandlerByName("n"), -1);
+    }
+}
+
+// An observer releases its script handler when it ends, however it ends; a refused
+// registration's handler is released at once unless it is the registered observer's own.
+TEST_F(NotificationCenterTest, ObserversReleaseTheirHandlersWhenTheyEnd)
+{
+    CCObject target;
+    struct Case
+    {
+        const char* how;
+        std::function<void(CCNotificationCenter*&)> end;
+    };
+    const Case cases[] = {
+        {"unregistered", [&](CCNotificationCenter*& center) { center->unregisterScriptObserver(&target, "n"); }},
+        {"target's observers removed", [&](CCNotificationCenter*& center) { center->removeAllObservers(&target); }},
+        {"target destroyed", [&](CCNotificationCenter*&) { CCNotificationCenter::forgetTarget(&target); }},
+        {"centre released",
+         [&](CCNotificationCenter*& center) {
+             center->release();
+             center = new CCNotificationCenter();
+         }},
+    };
+    for (const Case& c : cases) {
+        center_->registerScriptObserver(&target, 7, "n");
+        center_->registerScriptObserver(&target, 7, "n"); // its own handler again: kept
+        center_->registerScriptObserver(&target, 8, "n"); // refused
+        EXPECT_EQ(engine_->releasedHandlers, std::vector<int>{8}) << c.how;
+        EXPECT_EQ(center_->getObserverHandlerByName("n"), 7) << c.how;
+        c.end(center_);
+        EXPECT_EQ(engine_->releasedHandlers, (std::vector<int>{8, 7})) << c.how;
+        EXPECT_FALSE(center_->hasObserver(&target, "n")) << c.how;
+        engine_->releasedHandlers.clear();
+    }
+    center_->registerScriptObserver(&target, 9, nullptr);
+    EXPECT_EQ(engine_->releasedHandlers, std::vector<int>{9}) << "refused for want of a name";
+}
+
+// A handler ending its own observer while it runs keeps running: the handler is released
+// when the post is over.
+TEST_F(NotificationCenterTest, HandlerIsReleasedAfterItsOwnDelivery)
+{
+    CCObject target, later;
+    struct Case
+    {
+        const char* how;
+        std::function<void()> end;
+    };
+    CCNotificationCenter* center = nullptr;
+    const Case cases[] = {
+        {"unregistered", [&] { center->unregisterScriptObserver(&target, "n"); }},
+        {"target destroyed", [&] { CCNotificationCenter::forgetTarget(&target); }},
+        {"centre purged", [&] { CCNotificationCenter::purgeNotificationCenter(); }},
+    };
+    for (const Case& c : cases) {
+        center = CCNotificationCenter::sharedNotificationCenter();
+        center->registerScriptObserver(&target, 7, "n");
+        center->registerScriptObserver(&later, 8, "n");
+        std::vector<int> releasedWhileRunning;
+        engine_->onNotification = [&](int handler) {
+            if (handler == 7)
+                c.end();
+            releasedWhileRunning.insert(releasedWhileRunning.end(), engine_->releasedHandlers.begin(),
+                                        engine_->releasedHandlers.end());
+        };
+        engine_->notificationHandlers.clear();
+        center->postNotification("n");
+        engine_->onNotification = nullptr;
+        EXPECT_EQ(releasedWhileRunning, std::vector<int>{}) << c.how;
+        EXPECT_EQ(engine_->notificationHandlers, (std::vector<int>{7, 8})) << c.how;
+        EXPECT_NE(std::find(engine_->releasedHandlers.begin(), engine_->releasedHandlers.end(), 7),
+                  engine_->releasedHandlers.end())
+            << c.how;
+        CCNotificationCenter::purgeNotificationCenter();
+        engine_->releasedHandlers.clear();
+    }
 }
 
 } // namespace

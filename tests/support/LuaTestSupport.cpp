@@ -84,6 +84,21 @@ void* globalPointer(lua_State* L, const char* name)
     return pointer;
 }
 
+int storedFunctionCount(lua_State* L)
+{
+    lua_getfield(L, LUA_REGISTRYINDEX, "toluafix_refid_function_mapping");
+    int count = 0;
+    if (lua_istable(L, -1)) {
+        lua_pushnil(L);
+        while (lua_next(L, -2)) {
+            ++count;
+            lua_pop(L, 1);
+        }
+    }
+    lua_pop(L, 1);
+    return count;
+}
+
 void drainPools()
 {
     engine::CCAutoreleasePoolStack::sharedPoolStack()->clearAll();

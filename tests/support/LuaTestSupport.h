@@ -1,7 +1,7 @@
 // Helpers shared by the Lua test programs: a fresh stack with a state of its own, running
 // chunks and reading their error texts, tostring() of an expression, the engine object held
-// by a global, draining the autorelease pools, stripping a node tree, and a fixture on the
-// process's Lua engine.
+// by a global, the handler functions stored, draining the autorelease pools, stripping a node
+// tree, and a fixture on the process's Lua engine.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -49,6 +49,9 @@ template <class T> T* global(lua_State* L, const char* name)
 {
     return static_cast<T*>(globalPointer(L, name));
 }
+
+// How many Lua functions the handler-id map holds.
+int storedFunctionCount(lua_State* L);
 
 // Empties every autorelease pool: objects nobody retained are destroyed.
 void drainPools();
