@@ -1,6 +1,7 @@
 // Cardinal spline and Catmull-Rom actions.
 #include "engine/actions/CCActionCatmullRom.h"
 
+#include "engine/base/CCLog.h"
 #include "engine/base/CCPointExtension.h"
 #include "engine/runtime/CCNode.h"
 
@@ -35,7 +36,11 @@ CCCardinalSplineTo* CCCardinalSplineTo::create(float duration, CCPointArray* poi
 
 bool CCCardinalSplineTo::initWithDuration(float duration, CCPointArray* points, float tension)
 {
-    if (!points || points->count() < 2 || !initDuration(duration))
+    if (!points) {
+        CCLogError("CardinalSpline: no points to follow");
+        return false;
+    }
+    if (points->count() < 2 || !initDuration(duration))
         return false;
     setPoints(points);
     m_fTension = tension;

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/actions/CCReverseTime.h"
+#include "engine/base/CCLog.h"
 #include "engine/render/CCGrid.h"
 #include "engine/runtime/CCNode.h"
 
@@ -168,7 +169,11 @@ CCAmplitudeAction::~CCAmplitudeAction()
 bool CCAmplitudeAction::initWithAction(CCAction* action, float duration)
 {
     auto* other = dynamic_cast<CCActionInterval*>(action);
-    if (!other || !initDuration(duration) || !nestAround("Amplitude", other))
+    if (!other) {
+        CCLogError("Amplitude: needs a timed action");
+        return false;
+    }
+    if (!initDuration(duration) || !nestAround("Amplitude", other))
         return false;
     m_fRate = kDefaultRate;
     other->retain();

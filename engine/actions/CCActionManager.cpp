@@ -6,6 +6,7 @@
 #include <uthash.h>
 
 #include "engine/actions/CCAction.h"
+#include "engine/base/CCLog.h"
 #include "engine/base/CCSet.h"
 #include "engine/base/ccObjectList.h"
 #include "engine/runtime/CCNode.h"
@@ -37,8 +38,10 @@ CCActionTargetEntry* CCActionManager::findEntry(CCObject* target) const
 
 void CCActionManager::addAction(CCAction* action, CCObject* target, bool paused)
 {
-    if (!action || !target)
+    if (!action || !target) {
+        CCLogError("ActionManager: addAction needs an action and a target");
         return;
+    }
     CCActionTargetEntry* entry = findEntry(target);
     if (!entry) {
         entry = static_cast<CCActionTargetEntry*>(calloc(1, sizeof(CCActionTargetEntry)));

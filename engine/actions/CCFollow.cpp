@@ -1,6 +1,7 @@
 // CCFollow: boundaries from the world rectangle and the screen, and the per-frame step.
 #include "engine/actions/CCFollow.h"
 
+#include "engine/base/CCLog.h"
 #include "engine/base/CCPointExtension.h"
 #include "engine/runtime/CCDirector.h"
 #include "engine/runtime/CCNode.h"
@@ -26,8 +27,10 @@ CCFollow* CCFollow::create(CCNode* followedNode, const CCRect& rect)
 
 bool CCFollow::initWithNode(CCNode* followedNode, const CCRect& rect)
 {
-    if (!followedNode)
+    if (!followedNode) {
+        CCLogError("Follow: no node to follow");
         return false;
+    }
     followedNode->retain();
     if (m_pobFollowedNode)
         m_pobFollowedNode->release();

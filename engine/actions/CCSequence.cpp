@@ -27,7 +27,7 @@ CCSequence* CCSequence::createWithTwoActions(CCFiniteTimeAction* first, CCFinite
 
 CCSequence* CCSequence::create(CCArray* actions)
 {
-    return ccFoldActions<CCSequence>(actions);
+    return ccFoldActions<CCSequence>(actions, "Sequence");
 }
 
 CCSequence* CCSequence::create(CCFiniteTimeAction* first, ...)
@@ -41,7 +41,7 @@ CCSequence* CCSequence::create(CCFiniteTimeAction* first, ...)
 
 CCSequence* CCSequence::createWithActionList(CCFiniteTimeAction* first, va_list args)
 {
-    return ccFoldActionList<CCSequence>(first, args);
+    return ccFoldActionList<CCSequence>(first, args, "Sequence");
 }
 
 bool CCSequence::initWithTwoActions(CCFiniteTimeAction* first, CCFiniteTimeAction* second)

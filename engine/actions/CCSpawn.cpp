@@ -31,7 +31,7 @@ CCSpawn* CCSpawn::createWithTwoActions(CCFiniteTimeAction* one, CCFiniteTimeActi
 
 CCSpawn* CCSpawn::create(CCArray* actions)
 {
-    return ccFoldActions<CCSpawn>(actions);
+    return ccFoldActions<CCSpawn>(actions, "Spawn");
 }
 
 CCSpawn* CCSpawn::create(CCFiniteTimeAction* first, ...)
@@ -45,7 +45,7 @@ CCSpawn* CCSpawn::create(CCFiniteTimeAction* first, ...)
 
 CCSpawn* CCSpawn::createWithActionList(CCFiniteTimeAction* first, va_list args)
 {
-    return ccFoldActionList<CCSpawn>(first, args);
+    return ccFoldActionList<CCSpawn>(first, args, "Spawn");
 }
 
 bool CCSpawn::initWithTwoActions(CCFiniteTimeAction* one, CCFiniteTimeAction* two)

@@ -2,6 +2,7 @@
 #include "engine/actions/CCSpeed.h"
 
 #include "engine/actions/CCActionInterval.h"
+#include "engine/base/CCLog.h"
 
 namespace engine {
 
@@ -24,8 +25,10 @@ CCSpeed* CCSpeed::create(CCActionInterval* action, float speed)
 
 bool CCSpeed::initWithAction(CCActionInterval* action, float speed)
 {
-    if (!action)
+    if (!action) {
+        CCLogError("Speed: no action to run");
         return false;
+    }
     action->retain();
     if (m_pInnerAction)
         m_pInnerAction->release();

@@ -15,6 +15,7 @@
 #include "engine/actions/CCScaleTo.h"
 #include "engine/actions/CCSequence.h"
 #include "engine/actions/CCSpawn.h"
+#include "engine/base/CCLog.h"
 #include "engine/render/CCLayerColor.h"
 #include "engine/render/CCRenderTexture.h"
 #include "engine/render/CCSprite.h"
@@ -83,8 +84,13 @@ CCTransitionScene* CCTransitionScene::create(float duration, CCScene* scene)
 bool CCTransitionScene::initTransition(float duration, CCScene* scene)
 {
     // A transition needs an incoming scene other than the one that will be its outgoing scene.
+    // From a script, a scene that was destroyed arrives as null too: say why nothing runs.
+    if (!scene) {
+        CCLogError("Transition: needs an incoming scene");
+        return false;
+    }
     CCDirector* director = CCDirector::sharedDirector();
-    if (!scene || scene == director->getRunningScene() || !CCScene::init())
+    if (scene == director->getRunningScene() || !CCScene::init())
         return false;
     m_fDuration = ccSaneTransitionDuration(duration);
     CCScene* out = director->getRunningScene();

@@ -1033,7 +1033,11 @@ void CCNode::update(float dt)
 
 CCAction* CCNode::runAction(CCAction* action)
 {
-    if (!action || !m_pActionManager)
+    if (!action) {
+        CCLogError("Node: runAction needs an action");
+        return nullptr;
+    }
+    if (!m_pActionManager)
         return action;
     m_pActionManager->addAction(action, this, !m_bRunning);
     return action;

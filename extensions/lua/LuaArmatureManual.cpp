@@ -283,7 +283,11 @@ int boneOpacityCall(lua_State* L, const char* name, void (*apply)(CCBone*, unsig
         script::raiseError(L, message, &err);
     }
     auto* self = static_cast<CCBone*>(tolua_tousertype(L, 1, nullptr));
-    if (!self) script::raiseText("invalid 'self' in function '%s'", name);
+    if (!self) {
+        static thread_local char message[64];
+        std::snprintf(message, sizeof message, "invalid 'self' in function '%s'", name);
+        script::raiseError(L, message, nullptr);
+    }
     const unsigned char opacity = asValue ? *static_cast<unsigned char*>(tolua_tousertype(L, 2, nullptr))
                                           : script::narrowNumber<unsigned char>(lua_tonumber(L, 2));
     apply(self, opacity);

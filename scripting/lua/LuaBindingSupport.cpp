@@ -185,8 +185,53 @@ void pushViewOfValue(lua_State* L, void* field, const char* type, int ownerIndex
     toluafix_hold_owner(L, ownerIndex);
 }
 
-void raiseError(lua_State*, const char* message, tolua_Error* record) {
+namespace {
+
+bool isNullSelfMessage(const char* message)
+{
+    static constexpr char kStart[] = "invalid 'self'";
+    return std::strncmp(message, kStart, sizeof kStart - 1) == 0;
+}
+
+// Whether the value at `index` is a binding's userdata: tolua files the metatable of each
+// type it binds in the registry, under the type's name.
+bool isBindingUserdata(lua_State* L, int index)
+{
+    if (lua_type(L, index) != LUA_TUSERDATA || !lua_getmetatable(L, index))
+        return false;
+    lua_rawget(L, LUA_REGISTRYINDEX);
+    const bool named = lua_type(L, -1) == LUA_TSTRING;
+    lua_pop(L, 1);
+    return named;
+}
+
+// Why the receiver at index 1 is null, for a null-receiver message: the bare message does not
+// tell a call made with nil from one on an object that no longer exists. Null when neither.
+// Engine objects add how to keep one: most die unheld at the end of the frame that made them.
+const char* nullSelfReason(lua_State* L)
+{
+    if (lua_isnoneornil(L, 1))
+        return "nil was given instead of an object";
+    void* const* slot = boxSlot(L, 1);
+    if (slot == nullptr || *slot != nullptr || !isBindingUserdata(L, 1))
+        return nullptr;
+    tolua_Error err;
+    if (isUsertype(L, 1, "CCObject", 0, &err))
+        return "the object was destroyed (keep it past its frame with retain() or by adding it to a parent)";
+    return "the object was destroyed";
+}
+
+} // namespace
+
+void raiseError(lua_State* L, const char* message, tolua_Error* record)
+{
     ScriptRaise raise;
+    // Every null-receiver message of the wrappers, generated or hand-written, passes here.
+    const char* reason = record == nullptr && isNullSelfMessage(message) ? nullSelfReason(L) : nullptr;
+    if (reason != nullptr) {
+        std::snprintf(raise.text, sizeof raise.text, "%s: %s", message, reason);
+        throw raise;
+    }
     raise.message = message;
     if (record) {
         raise.hasRecord = true;

@@ -190,6 +190,8 @@ template <class T> void setCopyCollector(lua_State* L, const char* type)
 }
 
 // Raises a wrapper failure (tolua_error's message forms). Only valid inside a guarded call.
+// A null-receiver message ("invalid 'self' ..." without a record) gains why the receiver at
+// index 1 is null: nil was given, or the object was destroyed.
 [[noreturn]] void raiseError(lua_State* L, const char* message, tolua_Error* record);
 // Raises a plain Lua error with a formatted text. Only valid inside a guarded call.
 [[noreturn]] void raiseText(const char* format, ...) __attribute__((format(printf, 1, 2)));

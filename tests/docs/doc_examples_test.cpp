@@ -183,6 +183,7 @@ const std::map<std::string, std::function<void()>>& inputs()
              frames(1);
          }},
         {"outparams", [] {}},
+        {"lifetime", [] { frames(10); }},
         {"sceneclock",
          [] {
              frames(100); // two and a half seconds

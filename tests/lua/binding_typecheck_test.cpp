@@ -229,8 +229,8 @@ TEST(BindingTypeCheckTest, SetPositionMismatchesReportTheNumbersForm) {
         {"OBJ", head + "#2 is '[no object]'; 'number' expected.\n"},
         {"ccp(1, 2), 1, 2", head + "#1 is 'CCPoint'; 'CCNode' expected.\n"},
         {"ccp(1, 2), ccp(1, 2)", head + "#1 is 'CCPoint'; 'CCNode' expected.\n"},
-        {"nil, 1, 2", "invalid 'self' in function 'setPosition'"},
-        {"nil, ccp(1, 2)", "invalid 'self' in function 'setPosition'"},
+        {"nil, 1, 2", "invalid 'self' in function 'setPosition': nil was given instead of an object"},
+        {"nil, ccp(1, 2)", "invalid 'self' in function 'setPosition': nil was given instead of an object"},
     };
     for (const char* object : {"node", "sprite"}) {
         for (const auto& c : cases) {
@@ -279,7 +279,8 @@ TEST(BindingTypeCheckTest, SetPositionByNumbersInCompiledLoops) {
               "error in function 'setPosition'.\n     argument #1 is 'CCPoint'; 'CCNode' expected.\n");
     held->release();
     EXPECT_EQ(luatest::withoutChunkPosition(luatest::errorOf(L, "moveAll, {sprite, held}, 300")),
-              "invalid 'self' in function 'setPosition'");
+              "invalid 'self' in function 'setPosition': the object was destroyed (keep it past its frame with "
+              "retain() or by adding it to a parent)");
     EXPECT_EQ(run(L, "held, sprite, moveAll, moveAsNodes, place = nil"), "");
 }
 

@@ -52,9 +52,12 @@ TEST_F(LuaReferenceMapTest, FirstPushSetsScriptIdAndKeepsFirstTypeName) {
     object->release();
     // Both userdata (in different caches) now refer to null; calls through them fail cleanly.
     EXPECT_EQ(eval(L, "tolua.isnull(asNode) and tolua.isnull(asSprite)"), "true");
-    EXPECT_EQ(eval(L, "select(2, pcall(asNode.retain, asNode))"), "invalid 'self' in function 'retain'");
+    EXPECT_EQ(eval(L, "select(2, pcall(asNode.retain, asNode))"),
+              "invalid 'self' in function 'retain': the object was destroyed (keep it past its frame with retain() or "
+              "by adding it to a parent)");
     EXPECT_EQ(eval(L, "select(2, pcall(function() return asNode:retainCount() end))"),
-              "invalid 'self' in function 'retainCount'");
+              "invalid 'self' in function 'retainCount': the object was destroyed (keep it past its frame with "
+              "retain() or by adding it to a parent)");
     EXPECT_EQ(run(L, "asNode, asSprite = nil, nil"), "");
 }
 
@@ -107,7 +110,8 @@ TEST_F(LuaReferenceMapTest, ViewsIntoAnObjectDieWithIt) {
     EXPECT_EQ(eval(L, "view.y"), "2.5");
     object->release();
     EXPECT_EQ(eval(L, "tolua.isnull(view)"), "true");
-    EXPECT_EQ(eval(L, "select(2, pcall(function() return view.x end))"), "invalid 'self' in accessing variable 'x'");
+    EXPECT_EQ(eval(L, "select(2, pcall(function() return view.x end))"),
+              "invalid 'self' in accessing variable 'x': the object was destroyed");
     EXPECT_EQ(run(L, "view = nil"), "");
 }
 

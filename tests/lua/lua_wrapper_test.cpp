@@ -25,7 +25,8 @@ TEST_F(LuaWrapperTest, MismatchAndNullSelfMessages) {
               "error in function 'setZOrder'.\n     argument #2 is 'boolean'; 'number' expected.\n");
     EXPECT_EQ(errorOf("node.setZOrder, node, 1, 2"),
               "error in function 'setZOrder'.\n     argument #3 is 'number'; '[no object]' expected.\n");
-    EXPECT_EQ(errorOf("node.setZOrder, nil, 1"), "invalid 'self' in function 'setZOrder'");
+    EXPECT_EQ(errorOf("node.setZOrder, nil, 1"),
+              "invalid 'self' in function 'setZOrder': nil was given instead of an object");
     EXPECT_EQ(errorOf("node.setZOrder, CCPoint(1, 2), 1"),
               "error in function 'setZOrder'.\n     argument #1 is 'CCPoint'; 'CCNode' expected.\n");
     // A static function called with a dot misses its class table.

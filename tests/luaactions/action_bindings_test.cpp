@@ -153,7 +153,8 @@ TEST_F(ActionBindingTest, IntervalCreateIsAMethodAndTheAmplitudeRateIsTheBaseOne
     EXPECT_EQ(run("CCActionInterval:create(1)"),
               "error in function 'create'.\n     argument #1 is 'class CCActionInterval'; 'CCActionInterval' "
               "expected.\n");
-    EXPECT_EQ(run("CCActionInterval.create(nil, 1)"), "invalid 'self' in function 'create'");
+    EXPECT_EQ(run("CCActionInterval.create(nil, 1)"),
+              "invalid 'self' in function 'create': nil was given instead of an object");
     mustRun("base = CCDelayTime:create(3); made = CCActionInterval.create(base, 2)");
     EXPECT_EQ(eval("tolua.type(made) .. ' ' .. made:getDuration() .. ' ' .. tostring(made ~= base)"),
               "CCActionInterval 2 true");

@@ -126,7 +126,8 @@ TEST_F(LuaAudioTest, WrongArgumentsRaiseTheBindingErrors)
          "error in function 'setEffectsVolume'.\n     argument #2 is '[no object]'; 'number' expected.\n"},
         {"audio:pauseAllEffects(1)",
          "error in function 'pauseAllEffects'.\n     argument #2 is 'number'; '[no object]' expected.\n"},
-        {"SimpleAudioEngine.playEffect(nil, effect)", "invalid 'self' in function 'playEffect'"},
+        {"SimpleAudioEngine.playEffect(nil, effect)",
+         "invalid 'self' in function 'playEffect': nil was given instead of an object"},
         {"SimpleAudioEngine.sharedEngine(1)",
          "error in function 'sharedEngine'.\n     argument #1 is 'number'; 'SimpleAudioEngine' expected.\n"},
     };

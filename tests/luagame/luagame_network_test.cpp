@@ -188,7 +188,7 @@ TEST_F(LuaGameNetworkTest, LostConnectionIsReadFromStateAndErrorType)
     ASSERT_EQ(run(L, "tcp:freeFirstMsg(); tcp.errorType = 0"), "");
     EXPECT_EQ(eval(L, "tcp.errorType"), "0");
     EXPECT_EQ(eval(L, "tolua.isnull(held)"), "true");
-    EXPECT_EQ(errorOf("return held.m_cmd"), "invalid 'self' in accessing variable 'm_cmd'");
+    EXPECT_EQ(errorOf("return held.m_cmd"), "invalid 'self' in accessing variable 'm_cmd': the object was destroyed");
 }
 
 TEST_F(LuaGameNetworkTest, FrameSentJustBeforeThePeerClosesIsStillRead)
@@ -300,7 +300,7 @@ TEST_F(LuaGameNetworkTest, RecordsEndWithFreeFirstMsgAndCloseConnect)
     connect();
     receive(GameServerPeer::frame(1, 2, {}));
     ASSERT_EQ(run(L, "first = tcp:getFirstMsg(); tcp:freeFirstMsg()"), "");
-    EXPECT_EQ(errorOf("first.m_type = 1"), "invalid 'self' in accessing variable 'm_type'");
+    EXPECT_EQ(errorOf("first.m_type = 1"), "invalid 'self' in accessing variable 'm_type': the object was destroyed");
     EXPECT_NE(errorOf("ZelIO:creatInputstream(first)").find("invalid 'kivmsg' in function 'creatInputstream'"),
               std::string::npos);
 
@@ -387,7 +387,7 @@ TEST_F(LuaGameNetworkTest, FreedConsumedAndForeignHandlesAreLuaErrors)
          "error in function 'writeint'.\n     argument #2 is '_Inputstream'; '_Outputstream' expected."},
         {"TcpManager:GetInstance():sendMessage('x', 2)",
          "error in function 'sendMessage'.\n     argument #2 is 'string'; 'number' expected."},
-        {"TcpManager.getFirstMsg(nil)", "invalid 'self' in function 'getFirstMsg'"},
+        {"TcpManager.getFirstMsg(nil)", "invalid 'self' in function 'getFirstMsg': nil was given instead of an object"},
         {"TcpManager:GetInstance().errorType = 'x'", "invalid type in variable assignment."},
         {"Bit_And('x', 1)", "error in function 'Bit_And'."},
         {"ZelIO.readint(ZelIO:creatInputstream1(1, 1))", "error in function 'readint'."},

@@ -108,8 +108,10 @@ TEST_F(LuaPageTextTest, BadArgumentsRaiseTheWrapperErrors)
         {"text:setWidth('wide')", "error in function 'setWidth'."},
         {"text:parse()", "error in function 'parse'."},
         {"PageText:create(1)", "error in function 'create'."},
-        {"PageText.setVAlignmen(nil, 1)", "invalid 'self' in function 'setVAlignmen'"},
-        {"PageText.getRanderNode(nil)", "invalid 'self' in function 'getRanderNode'"},
+        {"PageText.setVAlignmen(nil, 1)",
+         "invalid 'self' in function 'setVAlignmen': nil was given instead of an object"},
+        {"PageText.getRanderNode(nil)",
+         "invalid 'self' in function 'getRanderNode': nil was given instead of an object"},
     };
     for (const auto& c : cases)
         EXPECT_NE(errorOf(c.code).find(c.error), std::string::npos) << c.code;

@@ -18,7 +18,8 @@ using NodeBindings = luascene::SceneTest;
 TEST_F(DirectorBindings, OneDirectorUserdataAndEndNamesItsOperation) {
     EXPECT_EQ(eval("CCDirector:sharedDirector() == CCDirector:sharedDirector()"), "true");
     EXPECT_EQ(eval("tolua.type(CCDirector:sharedDirector())"), "CCDirector");
-    EXPECT_EQ(errorOf("CCDirector.endToLua, nil"), "invalid 'self' in function 'end'");
+    EXPECT_EQ(errorOf("CCDirector.endToLua, nil"),
+              "invalid 'self' in function 'end': nil was given instead of an object");
     EXPECT_EQ(errorOf("CCDirector.endToLua, CCDirector:sharedDirector(), 1"),
               "error in function 'endToLua'.\n     argument #2 is 'number'; '[no object]' expected.\n");
     EXPECT_EQ(errorOf("CCDirector.sharedDirector"),
@@ -91,7 +92,8 @@ TEST_F(NodeBindings, ChildrenArrayAndDescription) {
     for (const char* name : {"node", "sprite", "layer"}) {
         EXPECT_EQ(eval(std::string(name) + ":description()"), "<CCNode | Tag = 7>") << name;
     }
-    EXPECT_EQ(errorOf("CCNode.description, nil"), "invalid 'self' in function 'description'");
+    EXPECT_EQ(errorOf("CCNode.description, nil"),
+              "invalid 'self' in function 'description': nil was given instead of an object");
 }
 
 TEST_F(NodeBindings, LifeCycleHandlerGetsEnterExitCleanupAndReplacesItsId) {
@@ -116,7 +118,8 @@ TEST_F(NodeBindings, LifeCycleHandlerGetsEnterExitCleanupAndReplacesItsId) {
     CCAutoreleasePoolStack::sharedPoolStack()->getCurrentPool()->clear();
     EXPECT_EQ(eval("tolua.isnull(node)"), "true");
     EXPECT_EQ(errorOf("node.registerScriptHandler, node, print"),
-              "invalid 'self' in function 'registerScriptHandler'");
+              "invalid 'self' in function 'registerScriptHandler': the object was destroyed (keep it past its frame "
+              "with retain() or by adding it to a parent)");
 }
 
 TEST_F(NodeBindings, UpdateHandlerTicksWithTheFrameDelta) {

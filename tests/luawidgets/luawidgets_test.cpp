@@ -52,10 +52,13 @@ TEST_F(LuaWidgets, MismatchesAndDeadReceiversRaiseTheBindingMessages)
         << "a const size does not pass a by-value size check";
     EXPECT_TRUE(luatest::raisesMismatch(L, "UILayout.setBackGroundColor, UILayout:create(), ccc3(1, 2, 3), 5",
                                         "setBackGroundColor"));
-    EXPECT_EQ(errorOf("UIWidget.setPosition, nil, CCPoint(1, 2)"), "invalid 'self' in function 'setPosition'");
+    EXPECT_EQ(errorOf("UIWidget.setPosition, nil, CCPoint(1, 2)"),
+              "invalid 'self' in function 'setPosition': nil was given instead of an object");
     // Functions bound to helpers report under their Lua names too.
-    EXPECT_EQ(errorOf("UIWidget.setBright, nil, true, true"), "invalid 'self' in function 'setBright'");
-    EXPECT_EQ(errorOf("UIWidget.getRect, nil"), "invalid 'self' in function 'getRect'");
+    EXPECT_EQ(errorOf("UIWidget.setBright, nil, true, true"),
+              "invalid 'self' in function 'setBright': nil was given instead of an object");
+    EXPECT_EQ(errorOf("UIWidget.getRect, nil"),
+              "invalid 'self' in function 'getRect': nil was given instead of an object");
     // Both forms of setBright do the same for one widget.
     ok("w:setBright(false, false); one = w:isBright(); w:setBright(true); two = w:isActive()");
     EXPECT_EQ(eval("tostring(one) .. ' ' .. tostring(two)"), "false true");
@@ -209,7 +212,8 @@ TEST_F(LuaWidgets, WidgetsThatGoAwayLeaveDeadUserdata)
        "kept = UIButton:create(); layer:addWidget(kept)");
     luatest::drainPools();
     EXPECT_EQ(eval("tolua.isnull(lone)"), "true");
-    EXPECT_EQ(failure("lone:setTag(1)"), "invalid 'self' in function 'setTag'");
+    EXPECT_EQ(failure("lone:setTag(1)"), "invalid 'self' in function 'setTag': the object was destroyed (keep it past "
+                                         "its frame with retain() or by adding it to a parent)");
     EXPECT_NE(failure("return size.width"), "") << "a view of a gone widget is dead too";
     EXPECT_EQ(eval("tolua.isnull(kept)"), "false");
 
