@@ -5,7 +5,6 @@
 #include <benchmark/benchmark.h>
 
 #include <sndfile.h>
-#include <unistd.h>
 
 #include <cmath>
 #include <cstdlib>
@@ -17,6 +16,7 @@
 #include "audio/CDBufferManager.h"
 #include "audio/CDSoundEngine.h"
 #include "audio/SimpleAudioEngine.h"
+#include "tests/support/ScratchFolder.h"
 
 namespace {
 
@@ -24,19 +24,10 @@ const bool s_nullOutput = setenv("ALSOFT_DRIVERS", "null", 0) == 0;
 
 constexpr int kEffects = 100;
 
-std::string tempFolder()
-{
-    static const std::string folder = [] {
-        char pattern[] = "/tmp/bench_audio_XXXXXX";
-        return std::string(mkdtemp(pattern));
-    }();
-    return folder;
-}
-
 // Writes a tone of `seconds` as a 16-bit WAV (or Ogg Vorbis) file.
 std::string writeTone(const std::string& name, int format, int channels, double seconds)
 {
-    const std::string path = tempFolder() + "/" + name;
+    const std::string path = testsupport::scratchFolder() + "/" + name;
     SF_INFO info{};
     info.samplerate = 22050;
     info.channels = channels;
@@ -51,7 +42,8 @@ std::string writeTone(const std::string& name, int format, int channels, double 
     return path;
 }
 
-// 100 effects of 0.3 s: half 16-bit WAV (the raw path), half Ogg Vorbis (decoded).
+// 100 effects of 0.3 s: half 16-bit WAV (the raw path), half Ogg Vorbis (decoded). Written
+// on the first call: every case calls it before its timed loop.
 const std::vector<std::string>& effects()
 {
     static const std::vector<std::string> files = [] {
@@ -68,9 +60,9 @@ const std::vector<std::string>& effects()
 }
 
 // The baseline: each file read whole to 16-bit samples with libsndfile alone.
-void readWithLibsndfile(std::vector<short>& samples)
+void readWithLibsndfile(const std::vector<std::string>& files, std::vector<short>& samples)
 {
-    for (const std::string& path : effects()) {
+    for (const std::string& path : files) {
         SF_INFO info{};
         SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
         samples.resize(size_t(info.frames) * info.channels);
@@ -81,21 +73,23 @@ void readWithLibsndfile(std::vector<short>& samples)
 
 void BM_RawDecode100Effects(benchmark::State& state)
 {
+    const std::vector<std::string>& files = effects();
     std::vector<short> samples;
     for (auto _ : state)
-        readWithLibsndfile(samples);
+        readWithLibsndfile(files, samples);
 }
 BENCHMARK(BM_RawDecode100Effects)->Unit(benchmark::kMillisecond);
 
 void BM_DecodeAndLoad100Effects(benchmark::State& state)
 {
+    const std::vector<std::string>& files = effects();
     std::shared_ptr<audio::CDSoundEngine> engine = audio::CDSoundEngine::create();
     for (auto _ : state) {
         audio::CDBufferManager manager(engine.get());
-        for (const std::string& path : effects())
+        for (const std::string& path : files)
             benchmark::DoNotOptimize(manager.bufferForFile(path, true));
         state.PauseTiming();
-        for (const std::string& path : effects())
+        for (const std::string& path : files)
             manager.releaseBufferForFile(path);
         state.ResumeTiming();
     }

@@ -28,6 +28,7 @@
 #include "engine/render/CCScene.h"
 #include "engine/render/CCSprite.h"
 #include "extensions/gui/CCScale9Sprite.h"
+#include "tests/support/ScratchFolder.h"
 
 using namespace engine;
 using engine::extension::CCScale9Sprite;
@@ -39,7 +40,7 @@ constexpr int kHeight = 960;
 
 std::string imageFile()
 {
-    const std::string path = "/tmp/bench_clipped_draws_image.png";
+    const std::string path = testsupport::scratchFolder() + "/image.png";
     std::vector<unsigned char> rgba(64 * 64 * 4);
     for (size_t i = 0; i < rgba.size(); ++i)
         rgba[i] = static_cast<unsigned char>(i * 7);

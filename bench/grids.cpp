@@ -19,6 +19,7 @@
 #include "engine/render/CCImage.h"
 #include "engine/render/CCScene.h"
 #include "engine/render/CCSprite.h"
+#include "tests/support/ScratchFolder.h"
 
 using namespace engine;
 
@@ -31,7 +32,7 @@ constexpr float kEndless = 10000;
 
 std::string imageFile()
 {
-    const std::string path = "/tmp/bench_grids_image.png";
+    const std::string path = testsupport::scratchFolder() + "/image.png";
     std::vector<unsigned char> rgba(32 * 32 * 4);
     for (size_t i = 0; i < rgba.size(); ++i)
         rgba[i] = static_cast<unsigned char>(i * 7);

@@ -31,6 +31,7 @@
 #include "extensions/gui/UILayer.h"
 #include "extensions/gui/UIListViewExTwo.h"
 #include "host/GLSurface.h"
+#include "tests/support/ScratchFolder.h"
 
 using namespace engine;
 using namespace engine::extension;
@@ -38,14 +39,13 @@ using namespace engine::extension;
 namespace {
 
 using Clock = std::chrono::steady_clock;
-const std::string kFolder = "/tmp/bench_layout_load";
 
 void writeImage()
 {
     std::vector<unsigned char> rgba(32 * 32 * 4, 200);
     auto* image = new CCImage();
     image->initWithImageData(rgba.data(), static_cast<int>(rgba.size()), CCImage::kFmtRawData, 32, 32, 8);
-    image->saveToFile((kFolder + "/image.png").c_str(), false);
+    image->saveToFile((testsupport::scratchFolder() + "/image.png").c_str(), false);
     image->release();
 }
 
@@ -95,7 +95,7 @@ UIWidget* buildByCode(const std::string& json, int widgets)
 {
     rapidjson::Document document;
     document.Parse<rapidjson::kParseIterativeFlag>(json.c_str());
-    const std::string image = kFolder + "/image.png";
+    const std::string image = testsupport::scratchFolder() + "/image.png";
     UILayout* root = UILayout::create();
     root->setSize(CCSize(640, 960));
     for (int i = 0; i < widgets; ++i) {
@@ -204,13 +204,13 @@ int main()
     const char* framesText = std::getenv("LIST_FRAMES");
     const int frames = framesText ? std::atoi(framesText) : 200000;
 
-    std::system(("mkdir -p " + kFolder).c_str());
+    const std::string& folder = testsupport::scratchFolder();
     writeImage();
     const int widgets = 500;
     const std::string json = layoutJson(widgets);
-    const std::string file = kFolder + "/screen.json";
+    const std::string file = folder + "/screen.json";
     std::ofstream(file) << json;
-    std::ofstream(kFolder + "/row.json")
+    std::ofstream(folder + "/row.json")
         << R"({"designWidth":300,"designHeight":40,"widgetTree":{"classname":"Panel","options":{"width":300,"height":40},)"
            R"("children":[{"classname":"Label","options":{"text":"Row","fontSize":20,"x":10,"y":20}}]}})";
 
@@ -224,8 +224,8 @@ int main()
     const double codeMs = meanMs(rounds, [&] { buildByCode(json, widgets); });
     double manyFaults = 0;
     double fewFaults = 0;
-    const double many = listFrameUs(kFolder + "/row.json", 10000, frames, &manyFaults);
-    const double few = listFrameUs(kFolder + "/row.json", 20, frames, &fewFaults);
+    const double many = listFrameUs(folder + "/row.json", 10000, frames, &manyFaults);
+    const double few = listFrameUs(folder + "/row.json", 20, frames, &fewFaults);
     std::printf("layout_load read_ms=%.3f code_ms=%.3f ratio=%.3f list_us_10000=%.2f list_us_20=%.2f ratio=%.3f "
                 "list_faults_per_frame_10000=%.3f list_faults_per_frame_20=%.3f\n",
                 readMs, codeMs, readMs / codeMs, many, few, many / few, manyFaults, fewFaults);

@@ -8,8 +8,10 @@
 
 #include <arpa/inet.h>
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <cstdlib>
+#include <mutex>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <thread>
@@ -104,6 +106,55 @@ struct Sink {
     std::thread thread;
 };
 
+// Sends the frames each time it is asked to, from a thread started once, before timing.
+class BatchWriter
+{
+  public:
+    BatchWriter(int fd, const Bytes& frames)
+    {
+        m_thread = std::thread([this, fd, &frames] { run(fd, frames); });
+    }
+    ~BatchWriter()
+    {
+        {
+            const std::lock_guard<std::mutex> lock(m_mutex);
+            m_stopping = true;
+        }
+        m_wake.notify_one();
+        m_thread.join();
+    }
+    void sendBatch()
+    {
+        {
+            const std::lock_guard<std::mutex> lock(m_mutex);
+            ++m_asked;
+        }
+        m_wake.notify_one();
+    }
+
+  private:
+    void run(int fd, const Bytes& frames)
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        for (;;) {
+            m_wake.wait(lock, [this] { return m_stopping || m_sent < m_asked; });
+            if (m_sent == m_asked)
+                return;
+            ++m_sent;
+            lock.unlock();
+            sendAll(fd, frames);
+            lock.lock();
+        }
+    }
+
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    long m_asked = 0;
+    long m_sent = 0;
+    bool m_stopping = false;
+    std::thread m_thread;
+};
+
 void connectClient(TcpManager& client, LoopbackPair& pair)
 {
     client.CreatConnect();
@@ -146,8 +197,9 @@ void BM_ClientReceiveParsing(benchmark::State& state)
     LoopbackPair pair;
     TcpManager client;
     connectClient(client, pair);
+    BatchWriter writer(pair.server, frames);
     for (auto _ : state) {
-        std::thread writer([&] { sendAll(pair.server, frames); });
+        writer.sendBatch();
         for (int got = 0; got < kBatch;) {
             if (!client.getFirstMsg()) {
                 std::this_thread::yield();
@@ -159,7 +211,6 @@ void BM_ClientReceiveParsing(benchmark::State& state)
             client.freeFirstMsg();
             ++got;
         }
-        writer.join();
     }
     state.SetItemsProcessed(state.iterations() * kBatch);
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * frames.size()));

@@ -11,8 +11,6 @@
 #include <GLES2/gl2.h>
 #include <zlib.h>
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -32,6 +30,7 @@
 #include "engine/render/ccQuadLayout.h"
 #include "engine/runtime/CCConfiguration.h"
 #include "host/GLSurface.h"
+#include "tests/support/ScratchFolder.h"
 
 using namespace engine;
 
@@ -133,9 +132,9 @@ int main()
     CCConfiguration::sharedInstance()->gatherGPUInfo();
     glViewport(0, 0, kWidth, kHeight);
     pixelProjection(float(kWidth), float(kHeight));
-    const std::string folder = "/tmp/tilemark-" + std::to_string(getpid());
+    const std::string& folder = testsupport::scratchFolder();
     const std::string map = folder + "/map.tmx";
-    if (std::system(("mkdir -p " + folder).c_str()) != 0 || !writeSheet(folder + "/sheet.png") || !writeMap(map)) {
+    if (!writeSheet(folder + "/sheet.png") || !writeMap(map)) {
         std::fprintf(stderr, "tilemark: cannot write the map to %s\n", folder.c_str());
         return 1;
     }
@@ -180,6 +179,5 @@ int main()
                 measured, counters.faultsPerFrame(measured), counters.rasterShare());
     tiled->release();
     CCAutoreleasePoolStack::sharedPoolStack()->pop();
-    std::system(("rm -rf " + folder).c_str());
     return 0;
 }

@@ -115,31 +115,66 @@ testsupport::HttpTestServer& server()
     return *served;
 }
 
+bool download(const std::string& url, const std::string& target)
+{
+    FILE* file = std::fopen(target.c_str(), "wb");
+    if (!file)
+        return false;
+    host::HttpRequest request;
+    request.url = url;
+    request.onData = [file](const char* data, size_t size) { return std::fwrite(data, 1, size, file) == size; };
+    request.onProgress = [](double, double) { return true; };
+    const bool ok = host::HttpClient::perform(request).ok();
+    return std::fclose(file) == 0 && ok;
+}
+
+// The package, the server and the client's own one-time set-up (libcurl's global set-up)
+// come before the timed loop: a running client has them all before its first download.
 void BM_DownloadPackage(benchmark::State& state)
 {
     const std::string target = package().dir + "/downloaded.zip";
+    const std::string url = server().url("/package.zip");
+    if (!download(url, target))
+        state.SkipWithError("download failed");
     for (auto _ : state) {
-        FILE* file = std::fopen(target.c_str(), "wb");
-        host::HttpRequest request;
-        request.url = server().url("/package.zip");
-        request.onData = [file](const char* data, size_t size) { return std::fwrite(data, 1, size, file) == size; };
-        request.onProgress = [](double, double) { return true; };
-        if (!host::HttpClient::perform(request).ok())
+        if (!download(url, target))
             state.SkipWithError("download failed");
-        std::fclose(file);
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * package().bytes));
 }
 BENCHMARK(BM_DownloadPackage)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// Runs `curl -s -o TARGET -w %{time_total} URL` through the shell: curl's own time for the
+// transfer in seconds (its start-up, the process's and its library's, left out), or a
+// negative value when it failed.
+double curlTransfer(const std::string& command)
+{
+    FILE* out = popen(command.c_str(), "r");
+    if (!out)
+        return -1;
+    double seconds = -1;
+    if (std::fscanf(out, "%lf", &seconds) != 1)
+        seconds = -1;
+    return pclose(out) == 0 ? seconds : -1;
+}
+
+// The whole command is timed, the tool's start-up included, which cannot leave the loop;
+// `transfer_ms` is curl's own time for the transfer, which leaves its set-up out as ours is
+// left out of ours. One run before timing, as ours.
 void BM_CurlTool(benchmark::State& state)
 {
-    const std::string target = package().dir + "/curled.zip";
-    const std::string command = "curl -s -o '" + target + "' '" + server().url("/package.zip") + "'";
+    const std::string command =
+        "curl -s -o '" + package().dir + "/curled.zip' -w '%{time_total}' '" + server().url("/package.zip") + "'";
+    if (curlTransfer(command) < 0)
+        state.SkipWithError("curl failed");
+    double transfer = 0;
     for (auto _ : state) {
-        if (std::system(command.c_str()) != 0)
+        const double seconds = curlTransfer(command);
+        if (seconds < 0)
             state.SkipWithError("curl failed");
+        transfer += seconds;
     }
+    state.counters["transfer_ms"] = benchmark::Counter(transfer * 1000, benchmark::Counter::kAvgIterations);
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * package().bytes));
 }
 BENCHMARK(BM_CurlTool)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -35,6 +35,7 @@
 #include "extensions/gui/UILayer.h"
 #include "game/CCLabelTTFStroke.h"
 #include "host/GLSurface.h"
+#include "tests/support/ScratchFolder.h"
 
 using namespace engine;
 using namespace engine::extension;
@@ -45,7 +46,7 @@ using Clock = std::chrono::steady_clock;
 
 std::string imageFile()
 {
-    const std::string path = "/tmp/bench_widgets_image.png";
+    const std::string path = testsupport::scratchFolder() + "/image.png";
     std::vector<unsigned char> rgba(32 * 32 * 4, 200);
     auto* image = new CCImage();
     image->initWithImageData(rgba.data(), static_cast<int>(rgba.size()), CCImage::kFmtRawData, 32, 32, 8);

@@ -3,7 +3,7 @@
 // sees exactly what the client registers for Lua. Then it runs frames, giving the driver one
 // step of calls before each. The driver names every call before making it; when the process
 // dies (a signal, a sanitizer report) or stops making progress, the host prints the seed and
-// that call. Everything the calls write goes to a temporary folder (working directory,
+// that call. Everything the calls write goes to the run's scratch folder (working directory,
 // copies of the driver bundle and of the game's resources, and user folders).
 //
 //   fuzz_bindings [--seconds N] [--calls N] [--seed N] [--hang SECONDS] [--trap] [--trace]
@@ -34,6 +34,7 @@
 #include "host/Video.h"
 #include "scripting/lua/CCLuaEngine.h"
 #include "scripting/lua/LuaBindingSupport.h"
+#include "tests/support/ScratchFolder.h"
 
 // Present only in sanitizer builds: the sanitizers call it before they end the process.
 extern "C" void __sanitizer_set_death_callback(void (*callback)(void)) __attribute__((weak));
@@ -238,16 +239,17 @@ bool parseOptions(int argc, char** argv, Options* options) {
     return options->seconds > 0 && options->hangSeconds > 0;
 }
 
-// A fresh folder for whatever the calls write; it becomes the working directory. The calls
-// get copies of the bundle and the resources, so a save to one of their paths spoils nothing.
+// The run's scratch folder, for whatever the calls write (removed however the run ends, a
+// crash too); it becomes the working directory. The calls get copies of the bundle and the
+// resources, so a save to one of their paths spoils nothing.
 std::string enterScratchFolder() {
-    char folder[] = "/tmp/fuzz_bindings.XXXXXX";
-    if (!::mkdtemp(folder) || ::chdir(folder) != 0) return "";
-    ::setenv("ENGINE_USER_ROOT", folder, 1);
+    const std::string& folder = testsupport::scratchFolder();
+    if (::chdir(folder.c_str()) != 0) return "";
+    ::setenv("ENGINE_USER_ROOT", folder.c_str(), 1);
     std::error_code error;
     const auto recursive = std::filesystem::copy_options::recursive;
-    std::filesystem::copy(FUZZ_DRIVER_BUNDLE, std::string(folder) + "/bundle", recursive, error);
-    if (!error) std::filesystem::copy(FUZZ_APP_RESOURCES, std::string(folder) + "/resources", recursive, error);
+    std::filesystem::copy(FUZZ_DRIVER_BUNDLE, folder + "/bundle", recursive, error);
+    if (!error) std::filesystem::copy(FUZZ_APP_RESOURCES, folder + "/resources", recursive, error);
     return error ? "" : folder;
 }
 
@@ -309,8 +311,6 @@ int main(int argc, char** argv) {
     engine::CCDirectorCaller::destroy();
     engine::CCEGLView::sharedOpenGLView()->setSurface(nullptr);
     surface.reset();
-    std::error_code ignored;
-    std::filesystem::remove_all(scratch, ignored);
     std::fprintf(stderr, "binding fuzzer: no crash: seed %lu, %ld calls in %.1f s\n", options.seed, g_callIndex.load(),
                  elapsed);
     return 0;

@@ -5,18 +5,17 @@
 #include "kits/channel/DESUtils.h"
 #include "kits/channel/JQKitSettings.h"
 #include "tests/support/KitFakeServer.h"
+#include "tests/support/ScratchFolder.h"
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <unistd.h>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static const bool ready = [] {
-        const std::string root = "/tmp/fuzz-channel-cipher-" + std::to_string(getpid());
-        setenv("ENGINE_USER_ROOT", root.c_str(), 1);
+        setenv("ENGINE_USER_ROOT", testsupport::scratchFolder().c_str(), 1);
         JQKitSettings::set(JQKitSettings::kCipherIV, "5e1b9d07c3a6f248");
         return true;
     }();

@@ -3,18 +3,17 @@
 #include "engine/platform/ios/CCFileUtilsIOS.h"
 #include "kits/channel/JQDataBase.h"
 #include "kits/channel/JQHandleDataBase.h"
+#include "tests/support/ScratchFolder.h"
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <unistd.h>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static const bool rooted = [] {
-        const std::string root = "/tmp/fuzz-channel-db-" + std::to_string(getpid());
-        setenv("ENGINE_USER_ROOT", root.c_str(), 1);
+        setenv("ENGINE_USER_ROOT", testsupport::scratchFolder().c_str(), 1);
         return true;
     }();
     (void)rooted;

@@ -7,17 +7,16 @@
 #include "kits/channel/JQReplyReader.h"
 #include "kits/channel/JQUpdateHandle.h"
 #include "kits/channel/JQUserHandle.h"
+#include "tests/support/ScratchFolder.h"
 
 #include <cstdint>
 #include <cstdlib>
 #include <string>
-#include <unistd.h>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static const bool rooted = [] {
-        const std::string root = "/tmp/fuzz-channel-replies-" + std::to_string(getpid());
-        setenv("ENGINE_USER_ROOT", root.c_str(), 1);
+        setenv("ENGINE_USER_ROOT", testsupport::scratchFolder().c_str(), 1);
         JQHandleDataBase::initDataBase();
         return true;
     }();

@@ -1,9 +1,6 @@
 // Fuzz target: the UI layout file reader. The input is written as a layout file and read
 // through a fresh shared reader (so nothing is served from an earlier input's parse), then the
 // tree it built is walked, laid out and cloned.
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -13,6 +10,7 @@
 #include "extensions/gui/GUIReader.h"
 #include "extensions/gui/UILayout.h"
 #include "fuzz/FuzzGL.h"
+#include "tests/support/ScratchFolder.h"
 
 using namespace engine;
 using namespace engine::extension;
@@ -37,10 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // Widgets draw their text and images into textures: they need a current GL context.
     if (size > 1 << 20 || !fuzzgl::haveGL("layout_json"))
         return 0;
-    static const std::string folder = "/tmp/fuzz-layout-json-" + std::to_string(getpid());
-    static const std::string path = folder + "/layout.json";
-    static const int made = mkdir(folder.c_str(), 0700);
-    (void)made;
+    static const std::string path = testsupport::scratchFolder() + "/layout.json";
     FILE* file = std::fopen(path.c_str(), "wb");
     if (!file)
         return 0;

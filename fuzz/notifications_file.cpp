@@ -1,19 +1,18 @@
 // Fuzz target: the local notification store file. The input is written as the store and
 // opened at a fixed time (so notifications due before it count as delivered), every
 // notification kept is read, and the store is written back through each kind of change.
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdio>
 #include <string>
 
 #include "host/LocalNotifications.h"
+#include "tests/support/ScratchFolder.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size > 1 << 20)
         return 0;
-    static const std::string path = "/tmp/fuzz-notifications-" + std::to_string(getpid()) + ".store";
+    static const std::string path = testsupport::scratchFolder() + "/notifications.store";
     FILE* file = std::fopen(path.c_str(), "wb");
     if (!file)
         return 0;

@@ -1,8 +1,6 @@
 // Fuzz target: the particle description reader. The input is written as a description file
 // beside a small texture and loaded as a quad particle system, which then runs a few steps
 // and draws, alone and in a batch node.
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -12,6 +10,7 @@
 #include "engine/render/CCParticleSystemQuad.h"
 #include "engine/render/CCTextureCache.h"
 #include "fuzz/FuzzGL.h"
+#include "tests/support/ScratchFolder.h"
 
 using namespace engine;
 
@@ -39,7 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // Particle systems need a GL context for their buffers and textures.
     if (!fuzzgl::haveGL("particle_description"))
         return 0;
-    static const std::string path = "/tmp/fuzz-particles-" + std::to_string(getpid()) + ".plist";
+    static const std::string path = testsupport::scratchFolder() + "/particles.plist";
     FILE* file = std::fopen(path.c_str(), "wb");
     if (!file)
         return 0;

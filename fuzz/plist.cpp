@@ -4,11 +4,11 @@
 #include "engine/base/CCDictionary.h"
 #include "engine/platform/ios/CCFileUtils.h"
 #include "engine/platform/ios/CCPropertyList.h"
+#include "tests/support/ScratchFolder.h"
 
 #include <cstdint>
 #include <cstdio>
 #include <string>
-#include <unistd.h>
 
 using namespace engine;
 
@@ -21,7 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         CCPropertyList::parseXml(xml.data(), xml.size(), again);
     }
 
-    static const std::string path = "/tmp/fuzz-plist-" + std::to_string(getpid()) + ".plist";
+    static const std::string path = testsupport::scratchFolder() + "/input.plist";
     if (FILE* file = std::fopen(path.c_str(), "wb")) {
         std::fwrite(data, 1, size, file);
         std::fclose(file);

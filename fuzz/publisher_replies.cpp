@@ -2,17 +2,16 @@
 // user, generic and version records, the reply written out as text, the attribution reply's
 // calls, the query and address readers, and the log's masking of secrets in reply text.
 #include "kits/publisher/DUVedoroza.h"
+#include "tests/support/ScratchFolder.h"
 
 #include <cstdint>
 #include <cstdlib>
 #include <string>
-#include <unistd.h>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static const bool rooted = [] {
-        const std::string root = "/tmp/fuzz-publisher-replies-" + std::to_string(getpid());
-        setenv("ENGINE_USER_ROOT", root.c_str(), 1);
+        setenv("ENGINE_USER_ROOT", testsupport::scratchFolder().c_str(), 1);
         return true;
     }();
     (void)rooted;

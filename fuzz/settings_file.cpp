@@ -2,15 +2,13 @@
 // property list and as the older XML file whose keys move into it on first use; the store is
 // opened, every kind of value is read under a few keys (moving them), one value is set, and
 // the store is written and closed.
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
 #include "engine/platform/ios/CCUserDefault.h"
+#include "tests/support/ScratchFolder.h"
 
 using namespace engine;
 
@@ -31,11 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (size > 1 << 20)
         return 0;
     // The store's folders live under a folder of this process, never the user's own.
-    static const bool ready = [] {
-        const std::string root = "/tmp/fuzz-settings-" + std::to_string(getpid());
-        mkdir(root.c_str(), 0700);
-        return setenv("ENGINE_USER_ROOT", root.c_str(), 1) == 0;
-    }();
+    static const bool ready = setenv("ENGINE_USER_ROOT", testsupport::scratchFolder().c_str(), 1) == 0;
     if (!ready)
         return 0;
     const std::string settings = CCUserDefault::getSettingsFilePath();

@@ -1,8 +1,6 @@
 // Fuzz target: the sprite-sheet reader. The input is read as a property list and handed to
 // the sprite-frame cache as a sheet (frames, aliases, lookups and removals), then to the
 // animation cache as an animation file.
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -11,12 +9,13 @@
 #include "engine/base/CCDictionary.h"
 #include "engine/render/CCAnimationCache.h"
 #include "engine/render/CCSpriteFrameCache.h"
+#include "tests/support/ScratchFolder.h"
 
 using namespace engine;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static const std::string path = "/tmp/fuzz-spritesheet-" + std::to_string(getpid()) + ".plist";
+    static const std::string path = testsupport::scratchFolder() + "/sheet.plist";
     FILE* file = std::fopen(path.c_str(), "wb");
     if (!file)
         return 0;

@@ -7,7 +7,6 @@
 // (layers, their tilesets and atlases, on an offscreen GL context) and each layer's tiles are
 // read, changed and removed.
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -26,6 +25,7 @@
 #include "engine/render/CCTextureCache.h"
 #include "fuzz/FuzzGL.h"
 #include "host/GLSurface.h"
+#include "tests/support/ScratchFolder.h"
 
 using namespace engine;
 
@@ -101,7 +101,7 @@ void exerciseMap(CCTMXTiledMap* map)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static const std::string game = "/tmp/fuzz-tmx-" + std::to_string(getpid());
+    static const std::string game = testsupport::scratchFolder() + "/game";
     static const std::string maps = game + "/maps";
     static const std::string path = maps + "/map.tmx";
     static const std::string tilesetPath = game + "/tilesets/tiles.tsx";

@@ -2,6 +2,7 @@
 // inside a sandbox. Whatever the archive holds, nothing may appear in the sandbox beside the
 // folder, no link may appear anywhere, and no staging may be left behind.
 #include "game/PackageUnpacker.h"
+#include "tests/support/ScratchFolder.h"
 
 #include <dirent.h>
 #include <ftw.h>
@@ -44,9 +45,9 @@ int entriesIn(const std::string& path)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    const std::string sandbox = "/tmp/fuzz-package-" + std::to_string(getpid()) + "/";
+    const std::string sandbox = testsupport::scratchFolder() + "/sandbox/";
     const std::string folder = sandbox + "store/";
-    const std::string archive = "/tmp/fuzz-package-" + std::to_string(getpid()) + ".zip";
+    const std::string archive = testsupport::scratchFolder() + "/package.zip";
     nftw(sandbox.c_str(), removeOne, 16, FTW_DEPTH | FTW_PHYS);
     mkdir(sandbox.c_str(), 0755);
     mkdir(folder.c_str(), 0755);

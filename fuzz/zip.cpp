@@ -3,12 +3,12 @@
 #include "engine/base/ZipUtils.h"
 #include "engine/base/base64.h"
 #include "engine/platform/ios/CCFileUtils.h"
+#include "tests/support/ScratchFolder.h"
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <unistd.h>
 
 using namespace engine;
 
@@ -16,7 +16,7 @@ namespace {
 
 std::string scratchFile(const char* extension)
 {
-    return "/tmp/fuzz-zip-" + std::to_string(getpid()) + extension;
+    return testsupport::scratchFolder() + "/input" + extension;
 }
 
 bool writeFile(const std::string& path, const uint8_t* data, size_t size)

@@ -12,6 +12,7 @@ BEGIN {
     cases("BM_DecodeAndLoad100Effects", "BM_RawDecode100Effects", "audio, 100 effects loaded ms (libsndfile)", "-")
     cases("BM_UnpackPackage", "BM_UnzipTool", "updater, unpack 50 MB ms (unzip -q)", "-")
     cases("BM_DownloadPackage", "BM_CurlTool", "updater, download 50 MB ms (curl -o)", "-")
+    downloadTransfer = "updater, download 50 MB ms (curl's transfer)"
 }
 
 # Google Benchmark cases compared: ours, the baseline, the row's label and goal.
@@ -122,6 +123,11 @@ $1 == "grids" {
 $1 == "case" && $2 in caseLabel {
     side(caseLabel[$2], caseGoal[$2], caseSide[$2], f["ms"], counter(f["faults_per_frame"]), counter(f["raster_share"]))
 }
+
+# The download once more against curl's own time for its transfer (its start-up left out,
+# as ours left its set-up out of its loop).
+$1 == "case" && $2 == "BM_DownloadPackage" { side(downloadTransfer, "-", "ours", f["ms"], "-", "-") }
+$1 == "case" && $2 == "BM_CurlTool" { side(downloadTransfer, "-", "peer", counter(f["transfer_ms"]), "-", "-") }
 
 END {
     for (k = 1; k <= keys; ++k) {

@@ -2,8 +2,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <filesystem>
-#include <string>
 
 #include "engine/base/CCLog.h"
 #include "tests/support/TestSupport.h"
@@ -27,18 +25,11 @@ int main(int argc, char** argv)
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
     // Nor the user's own game folders: unless the caller names a root, the client's per-user
-    // folders (of this process and the clients it starts) live in one of this run's own.
-    std::string userRoot;
-    if (!std::getenv("ENGINE_USER_ROOT")) {
-        userRoot = testsupport::makeTempDir("user-root");
-        setenv("ENGINE_USER_ROOT", userRoot.c_str(), 1);
-    }
+    // folders (of this process and the clients it starts) live in one of this run's own,
+    // removed with the run's scratch folder.
+    if (!std::getenv("ENGINE_USER_ROOT"))
+        setenv("ENGINE_USER_ROOT", testsupport::makeTempDir("user-root").c_str(), 1);
     ::testing::InitGoogleTest(&argc, argv);
     ::testing::UnitTest::GetInstance()->listeners().Append(new LogFramePerTest());
-    const int result = RUN_ALL_TESTS();
-    if (!userRoot.empty()) {
-        std::error_code ignored;
-        std::filesystem::remove_all(userRoot, ignored);
-    }
-    return result;
+    return RUN_ALL_TESTS();
 }

@@ -5,6 +5,8 @@
 #include <stdexcept>
 #include <vector>
 
+#include "tests/support/ScratchFolder.h"
+
 namespace testsupport {
 
 std::string dataPath(const std::string& name)
@@ -15,8 +17,7 @@ std::string dataPath(const std::string& name)
 
 std::string makeTempDir(const std::string& tag)
 {
-    const char* tmp = std::getenv("TMPDIR");
-    std::string pattern = std::string(tmp ? tmp : "/tmp") + "/engine-" + tag + "-XXXXXX";
+    std::string pattern = scratchFolder() + "/engine-" + tag + "-XXXXXX";
     std::vector<char> buf(pattern.begin(), pattern.end());
     buf.push_back('\0');
     if (!mkdtemp(buf.data()))

@@ -8,7 +8,7 @@ namespace testsupport {
 // Path of a file under tests/data.
 std::string dataPath(const std::string& name);
 
-// A fresh empty directory under the system's temporary folder, unique per call.
+// A fresh empty directory in the run's scratch folder (ScratchFolder.h), unique per call.
 std::string makeTempDir(const std::string& tag);
 
 // How many times `part` occurs in `text` (a log line's count in captured output).
