@@ -43,7 +43,8 @@ TEST_F(LayoutReader, BuildsTheTreeWithFileDefaultsAndSkipsUnknownKinds)
         {"classname":"ImageView","options":{"name":"img","tag":7,"visible":null}},
         {"classname":"Bogus","children":[{"classname":"Panel","options":{"name":"lost"}}]}]}})"));
     ASSERT_NE(root, nullptr);
-    EXPECT_EQ(printed, "");
+    EXPECT_EQ(printed, "Engine: layout file " + dir +
+                           "/tree.json: widget kind 'Bogus' is unknown; it is left out with its children\n");
     EXPECT_STREQ(root->getName(), "root");
     EXPECT_EQ(root->getSize().width, 480);
     EXPECT_EQ(root->getSize().height, 320);
@@ -107,7 +108,7 @@ TEST_F(LayoutReader, ASecondReadBuildsANewTreeFromTheFirstParse)
     UIWidget* second = read(path);
     ASSERT_NE(second, nullptr);
     EXPECT_NE(second, first);
-    EXPECT_EQ(printed, "");
+    EXPECT_EQ(printed, "Engine: SpriteFrameCache: no sprite frame named 'panel.png'\n");
     EXPECT_STREQ(second->getDescription(), "Layout");
     auto* pic = static_cast<UIImageView*>(UIWidgetSearch::findWidgetByName(second, "pic"));
     ASSERT_NE(pic, nullptr);
