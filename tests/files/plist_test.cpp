@@ -5,6 +5,7 @@
 #include "engine/base/CCArray.h"
 #include "engine/base/CCDictionary.h"
 #include "engine/base/CCInteger.h"
+#include "engine/base/CCLog.h"
 #include "engine/base/CCString.h"
 #include "engine/platform/ios/CCPropertyList.h"
 
@@ -218,6 +219,7 @@ TEST_F(FilesTest, BinaryListsExpandOnlyWithinTheirBudget)
     };
     for (const auto& c : cases) {
         PlistValue out;
+        engine::CCLogEndFrame(); // each case is a frame of its own: its lines are written, not counted
         testing::internal::CaptureStderr();
         EXPECT_EQ(CCPropertyList::parse(c.bytes.data(), c.bytes.size(), out), c.read) << c.name;
         const std::string log = testing::internal::GetCapturedStderr();

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/CCLog.h"
 #include "engine/render/CCImage.h"
 #include "host/TextRenderer.h"
 
@@ -239,6 +240,7 @@ TEST(TextImage, TextTooLargeForABitmapFailsBeforeItIsLaidOut)
     };
     for (const auto& c : cases) {
         ImageRef img;
+        engine::CCLogEndFrame(); // each case is a frame of its own: its lines are written, not counted
         testing::internal::CaptureStderr();
         EXPECT_FALSE(img->initWithString(c.text.c_str(), c.width, c.height, CCImage::kAlignTopLeft, kFont, kSize))
             << c.name;

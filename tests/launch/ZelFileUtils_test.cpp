@@ -8,6 +8,7 @@
 #include <fstream>
 #include <string>
 
+#include "engine/base/CCLog.h"
 #include "game/ZelFileUtils.h"
 #include "tests/support/TestSupport.h"
 
@@ -41,10 +42,12 @@ TEST(UpdateFolder, PreparedOnceUnderTheWritablePathThenUsedForLookups)
     ZelFileUtils::setVersionFolder("1.2.0");
     testing::internal::CaptureStdout();
     const std::string first = ZelFileUtils::getSDPath();
+    engine::CCLogEndFrame();
     const std::string firstLog = testing::internal::GetCapturedStdout();
 
+    // One folder found and two made: the second "create" line of the frame is counted.
     EXPECT_EQ(first, expected);
-    EXPECT_EQ(firstLog, kExistsLine + kCreateLine + kCreateLine);
+    EXPECT_EQ(firstLog, kExistsLine + kCreateLine + "Engine: 1 more time: " + kCreateLine.substr(8));
     EXPECT_EQ(folderMode(writable + "QRB"), 0755u);
     EXPECT_EQ(folderMode(expected), 0755u);
     EXPECT_EQ(umask(oldMask), 077u) << "the process umask must be left alone";

@@ -1,6 +1,7 @@
 // Scheduler and timer bindings: script functions scheduled by entry id on a scheduler ticked
 // with an injected clock, paused entries, the time scale, cancelling, script timers, and the
 // log of an entry that keeps failing.
+#include "engine/base/CCLog.h"
 #include "engine/runtime/CCScheduler.h"
 #include "host/Clock.h"
 #include "tests/luaactions/LuaBindingTestSupport.h"
@@ -27,6 +28,7 @@ class SchedulerBindingTest : public luaactions::LuaBindingTest
         for (int tick = 1; tick <= ticks; ++tick) {
             host::Clock::advanceSeconds(seconds);
             scheduler->update(seconds);
+            engine::CCLogEndFrame(); // as the director ends each frame
         }
         const std::string errors = testing::internal::GetCapturedStderr();
         host::Clock::useRealTime();

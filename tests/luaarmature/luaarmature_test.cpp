@@ -3,6 +3,7 @@
 // script-made objects sound, and the userdata of an armature that left its scene.
 #include <gtest/gtest.h>
 
+#include "engine/base/CCLog.h"
 #include "extensions/lua/LuaExtensionModules.h"
 #include "game/LuaGameModule.h"
 #include "tests/armature/armature_support.h"
@@ -226,6 +227,7 @@ TEST_F(LuaArmature, BoneTreesStayTreesWithinTheDepthBound)
         {"c:addChildBone(b)", "b is already a child bone"},
     };
     for (const auto& refusal : refusals) {
+        engine::CCLogEndFrame(); // each case is a frame of its own: its lines are written, not counted
         testing::internal::CaptureStderr();
         ok(refusal.call);
         EXPECT_NE(testing::internal::GetCapturedStderr().find(refusal.log), std::string::npos) << refusal.call;
@@ -267,6 +269,7 @@ TEST_F(LuaArmature, ABoneTakesNoDisplayChildArmatureOrManagerThatLeadsBackToIt)
          "Armature: bone body is refused a display manager made for another bone"},
     };
     for (const auto& refusal : refusals) {
+        engine::CCLogEndFrame(); // each case is a frame of its own: its lines are written, not counted
         testing::internal::CaptureStderr();
         ok(refusal.call);
         EXPECT_NE(testing::internal::GetCapturedStderr().find(refusal.log), std::string::npos) << refusal.call;

@@ -2,6 +2,7 @@
 // Lua error or a log line and no effect, and the engine keeps drawing afterwards.
 #include <fstream>
 
+#include "engine/base/CCLog.h"
 #include "engine/render/CCTextureAtlas.h"
 #include "tests/luascene/luascene_support.h"
 
@@ -135,6 +136,7 @@ TEST_F(ScriptRefusals, BatchKeepsItsAtlasAndRefusesForeignSprites)
         {"batch:rebuildIndexInOrder(withNode, 7)", "7"},  {"batch:rebuildIndexInOrder(loose, 3)", "3"},
     };
     for (const auto& c : cases) {
+        engine::CCLogEndFrame(); // each case is a frame of its own: its lines are written, not counted
         testing::internal::CaptureStderr();
         EXPECT_EQ(eval(c.call), c.result) << c.call;
         EXPECT_NE(testing::internal::GetCapturedStderr().find("takes a sprite of this batch"), std::string::npos)
@@ -336,6 +338,7 @@ TEST_F(ScriptRefusals, ContainersHoldingThemselvesHaveNoCopy)
     };
     for (const char* make : cases) {
         ASSERT_EQ(run(std::string("function make() ") + make + " end"), "");
+        engine::CCLogEndFrame(); // each case is a frame of its own: its lines are written, not counted
         testing::internal::CaptureStderr();
         EXPECT_EQ(eval("make():copy()"), "nil") << make;
         EXPECT_NE(testing::internal::GetCapturedStderr().find("holds itself"), std::string::npos) << make;

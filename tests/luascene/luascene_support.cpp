@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 
+#include "engine/base/CCLog.h"
 #include "engine/platform/ios/CCEGLView.h"
 #include "engine/render/CCImage.h"
 #include "engine/runtime/CCDirector.h"
@@ -51,10 +52,14 @@ void SceneTest::SetUp()
     luatest::EngineTest::SetUp(); // the Lua engine as the script engine
 }
 
+// The code runs in a frame of its own: its log holds each line it wrote and the counts of
+// those it wrote again.
 std::string SceneTest::logOf(const std::string& code)
 {
+    CCLogEndFrame();
     testing::internal::CaptureStderr();
     const std::string error = run(code);
+    CCLogEndFrame();
     const std::string log = testing::internal::GetCapturedStderr();
     EXPECT_EQ(error, "") << code;
     return log;

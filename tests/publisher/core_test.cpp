@@ -2,6 +2,7 @@
 // protocol with its toasts, the checks and their texts, the reply entities and the log.
 #include <gtest/gtest.h>
 
+#include "engine/base/CCLog.h"
 #include "kits/publisher/Tips.h"
 #include "kits/publisher/ZRHudView.h"
 #include "kits/publisher/ZRKitSettings.h"
@@ -144,6 +145,7 @@ TEST_F(PublisherCore, ReplyProtocolSetsTheErrorAndToastsFailures)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.reply);
         ZRHudView::iZRToastHide();
+        engine::CCLogEndFrame(); // each case is a frame of its own: its lines are written, not counted
         testing::internal::CaptureStderr();
         const ZRReply reply = kit().requestHandler(std::string(c.reply), "test", c.silent);
         const std::string log = testing::internal::GetCapturedStderr();

@@ -8,6 +8,7 @@
 
 #include <fstream>
 
+#include "engine/base/CCLog.h"
 #include "host/BackgroundQueue.h"
 #include "host/NotificationCenter.h"
 #include "host/ui/AlertView.h"
@@ -49,6 +50,7 @@ class VersionPrompt : public testsupport::KitScreenTest
     {
         fake_ = std::make_unique<KitFakeServer>("{\"version\":" + reply + "}");
         ZRKitSettings::set(ZRKitSettings::kVersionHost, fake_->baseURL() + "/");
+        engine::CCLogEndFrame(); // each reply is a frame of its own: its lines are written, not counted
         testing::internal::CaptureStdout();
         testing::internal::CaptureStderr();
         ZRVersionPrompt::appVersionUpdateWithVersionNumber(version);
