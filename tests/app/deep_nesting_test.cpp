@@ -18,14 +18,14 @@ namespace {
 
 // Each case sets `first` (the innermost object, autoreleased) and `wrap(inner)` (a new
 // autoreleased object holding `inner`, or nil when refused). Checks print "ok NAME" or "bad NAME".
-const char* const kPrologue = R"lua(
+const char* const kNestingPrologue = R"lua(
 local scene = CCScene:create()
 local first, wrap, action
 )lua";
 
 // Builds the chain, then one frame later (each level then held only by the one around it)
 // copies it, runs it when it is an action, and drops it; the innermost object must be gone.
-const char* const kEpilogue = R"lua(
+const char* const kNestingEpilogue = R"lua(
 local top, depth = first, 1
 while depth < 1000000 do
   local outer = wrap(top)
@@ -162,8 +162,8 @@ TEST_P(DeepNesting, TheClientCopiesRunsAndDropsTheChain)
 {
     const Nesting& nesting = GetParam();
     const std::string bundle =
-        testsupport::makeGameFolder("nesting", std::string(testsupport::kScriptCheck) + kPrologue +
-                                                   (nesting.actions ? kActions : "") + nesting.script + kEpilogue);
+        testsupport::makeGameFolder("nesting", std::string(testsupport::kScriptCheck) + kNestingPrologue +
+                                                   (nesting.actions ? kActions : "") + nesting.script + kNestingEpilogue);
     const testsupport::ClientRun run =
         testsupport::runClient(CLIENT_PATH, "", "--headless --frames 6 --resources " + bundle);
     const std::string output = run.output.substr(0, 4000);

@@ -17,7 +17,7 @@ namespace {
 
 // Each check prints "ok NAME" (or "bad NAME ...") to the output. A blue layer holds a green
 // square that an endless fade must leave opaque; a green scene comes in after the checks.
-const char* const kScript = R"lua(
+const char* const kDurationsScript = R"lua(
 local scene = CCScene:create()
 local layer = CCLayerColor:create(ccc4(0, 0, 255, 255))
 scene:addChild(layer)
@@ -98,7 +98,7 @@ end, 0, false)
 TEST(DurationEdgesClient, EndlessActionsHoldAndZeroLengthRoundsEndWhileTheClientDraws)
 {
     const std::string bundle =
-        testsupport::makeGameFolder("durations", std::string(testsupport::kScriptCheck) + kScript);
+        testsupport::makeGameFolder("durations", std::string(testsupport::kScriptCheck) + kDurationsScript);
     const std::string shot = testsupport::makeTempDir("durations-shot") + "/shot.png";
     const testsupport::ClientRun run = testsupport::runClient(
         CLIENT_PATH, "", "--headless --frames 55 --resources " + bundle + " --screenshot " + shot);

@@ -21,7 +21,7 @@ namespace {
 // Each check prints "ok NAME" (or "bad NAME ...") to the output. A blue table of six cells of
 // 50 points fills 300 x 300 points at (100, 100) on a red layer. The bounds on `asked` and
 // `calls` only end the nesting of an engine that lets it start.
-const char* const kScript = R"lua(
+const char* const kReentryScript = R"lua(
 local scene = CCScene:create()
 local layer = CCLayerColor:create(ccc4(255, 0, 0, 255))
 scene:addChild(layer)
@@ -91,7 +91,7 @@ end, 0, false)
 
 TEST(ScriptReentry, ReloadsFromOwnHandlersAndOverflowsEndAndTheClientKeepsDrawing)
 {
-    const std::string bundle = testsupport::makeGameFolder("reentry", std::string(testsupport::kScriptCheck) + kScript);
+    const std::string bundle = testsupport::makeGameFolder("reentry", std::string(testsupport::kScriptCheck) + kReentryScript);
     const std::string shot = testsupport::makeTempDir("reentry-shot") + "/shot.png";
     const testsupport::ClientRun run = testsupport::runClient(
         CLIENT_PATH, "", "--headless --frames 6 --resources " + bundle + " --screenshot " + shot);

@@ -19,7 +19,7 @@ using host::PlatformValues;
 
 namespace {
 
-const char kClass[] = "GameProbe";
+const char kLuaClass[] = "GameProbe";
 
 class LuaOCTest : public luatest::EngineTest
 {
@@ -45,14 +45,14 @@ class LuaOCTest : public luatest::EngineTest
     }
     void TearDown() override
     {
-        PlatformClasses::removeClass(kClass);
+        PlatformClasses::removeClass(kLuaClass);
         EngineTest::TearDown();
     }
 
     void add(const std::string& selector, const std::string& kinds, char returnKind,
              std::function<PlatformValue(const PlatformValues&)> body)
     {
-        ASSERT_TRUE(PlatformClasses::registerClassMethod(kClass, selector, kinds, returnKind, std::move(body)));
+        ASSERT_TRUE(PlatformClasses::registerClassMethod(kLuaClass, selector, kinds, returnKind, std::move(body)));
     }
 
     // The OCParameter at `index` of the array the platform method received.

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "kits/channel/JQContainerV.h"
+#include "kits/channel/JQContentInfo.h"
 #include "kits/channel/JQUserVCInterface.h"
 #include "kits/channel/JQVDataCacheEnt.h"
 #include "kits/channel/ZAVAZDelegate.h"
@@ -19,6 +20,12 @@
 #include "tests/support/KitFakeServer.h"
 
 namespace channeltest {
+
+// The kit's shared content store, which every account test reads.
+inline JQContentInfo& content()
+{
+    return JQContentInfo::getContentIfo();
+}
 
 // Stands in for the user centre: records what the account logic asks of it.
 class RecordingUserCentre : public JQUserVCInterface

@@ -14,10 +14,7 @@ namespace {
 
 using channeltest::ChannelAccountTest;
 
-JQContentInfo& content()
-{
-    return JQContentInfo::getContentIfo();
-}
+using channeltest::content;
 
 std::string route(const std::string& action, const std::string& spec)
 {

@@ -13,10 +13,7 @@ namespace {
 
 using channeltest::ChannelAccountTest;
 
-JQContentInfo& content()
-{
-    return JQContentInfo::getContentIfo();
-}
+using channeltest::content;
 
 TEST_F(ChannelAccountTest, OneUpdateCheckPerShowingOfTheLoginView)
 {

@@ -15,10 +15,7 @@ namespace {
 
 using channeltest::ChannelAccountTest;
 
-JQContentInfo& content()
-{
-    return JQContentInfo::getContentIfo();
-}
+using channeltest::content;
 
 // The passport "player" (token "tok") with the sub-accounts given as JSON, and a sub-account
 // login that succeeds with the token key "tk1".

@@ -18,10 +18,7 @@ namespace {
 
 using channeltest::ChannelAccountTest;
 
-JQContentInfo& content()
-{
-    return JQContentInfo::getContentIfo();
-}
+using channeltest::content;
 
 std::string message(const char* id, int type, const char* rule, const std::string& extra = "", int linkType = 1)
 {

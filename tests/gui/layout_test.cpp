@@ -13,14 +13,14 @@ using namespace engine::extension;
 
 namespace {
 
-UIWidget* box(float width, float height) {
+UIWidget* sizedWidget(float width, float height) {
     UIWidget* widget = UIWidget::create();
     widget->ignoreContentAdaptWithSize(false);
     widget->setSize(CCSize(width, height));
     return widget;
 }
 
-UILayout* panel(float width, float height, int type = LAYOUT_ABSOLUTE) {
+UILayout* sizedLayout(float width, float height, int type = LAYOUT_ABSOLUTE) {
     UILayout* layout = UILayout::create();
     layout->setSize(CCSize(width, height));
     layout->setLayoutType(type);
@@ -62,10 +62,10 @@ TEST_F(Layouts, ParametersStartEmptyAndAreKeptOnePerType) {
 }
 
 TEST_F(Layouts, VerticalStacksFromTheTopWithGravityAndMargins) {
-    UILayout* layout = panel(100, 300, LAYOUT_LINEAR_VERTICAL);
+    UILayout* layout = sizedLayout(100, 300, LAYOUT_LINEAR_VERTICAL);
     UIWidget* children[3];
     for (UIWidget*& c : children) {
-        c = box(50, 100);
+        c = sizedWidget(50, 100);
         layout->addChild(c);
     }
     layout->doLayout();
@@ -83,9 +83,9 @@ TEST_F(Layouts, VerticalStacksFromTheTopWithGravityAndMargins) {
 }
 
 TEST_F(Layouts, HorizontalBottomGravityStillSubtractsTheTopMargin) {
-    UILayout* layout = panel(300, 100, LAYOUT_LINEAR_HORIZONTAL);
-    UIWidget* a = box(40, 20);
-    UIWidget* b = box(40, 20);
+    UILayout* layout = sizedLayout(300, 100, LAYOUT_LINEAR_HORIZONTAL);
+    UIWidget* a = sizedWidget(40, 20);
+    UIWidget* b = sizedWidget(40, 20);
     layout->addChild(a);
     layout->addChild(b);
     for (UIWidget* c : {a, b}) {
@@ -99,8 +99,8 @@ TEST_F(Layouts, HorizontalBottomGravityStillSubtractsTheTopMargin) {
 }
 
 TEST_F(Layouts, SetLayoutTypeAloneMovesNothing) {
-    UILayout* layout = panel(100, 300);
-    UIWidget* c = box(50, 100);
+    UILayout* layout = sizedLayout(100, 300);
+    UIWidget* c = sizedWidget(50, 100);
     c->setPosition(CCPoint(3, 4));
     layout->addChild(c);
     layout->setLayoutType(LAYOUT_LINEAR_VERTICAL);
@@ -111,9 +111,9 @@ TEST_F(Layouts, SetLayoutTypeAloneMovesNothing) {
 TEST_F(Layouts, RelativeAboveAddsTheReferenceTopMarginUnlessItHugsTheTop) {
     for (int alignA : {RELATIVE_ALIGN_PARENT_BOTTOM_LEFT, RELATIVE_ALIGN_PARENT_TOP_LEFT}) {
         SCOPED_TRACE(alignA);
-        UILayout* layout = panel(200, 200, LAYOUT_RELATIVE);
-        UIWidget* a = box(40, 20);
-        UIWidget* b = box(30, 10);
+        UILayout* layout = sizedLayout(200, 200, LAYOUT_RELATIVE);
+        UIWidget* a = sizedWidget(40, 20);
+        UIWidget* b = sizedWidget(30, 10);
         relative(a, alignA, "A", "", UIWidgetMargin(0, 8, 0, 0));
         relative(b, RELATIVE_ABOVE_LEFT, "B", "A", UIWidgetMargin(0, 0, 0, 2));
         layout->addChild(a);
@@ -126,9 +126,9 @@ TEST_F(Layouts, RelativeAboveAddsTheReferenceTopMarginUnlessItHugsTheTop) {
 }
 
 TEST_F(Layouts, RelativeForwardReferenceIsPlacedInTheSecondPass) {
-    UILayout* layout = panel(200, 200, LAYOUT_RELATIVE);
-    UIWidget* b = box(30, 10);
-    UIWidget* a = box(40, 20);
+    UILayout* layout = sizedLayout(200, 200, LAYOUT_RELATIVE);
+    UIWidget* b = sizedWidget(30, 10);
+    UIWidget* a = sizedWidget(40, 20);
     relative(b, RELATIVE_RIGHT_OF_CENTER, "B", "A");
     relative(a, RELATIVE_CENTER_IN_PARENT, "A");
     layout->addChild(b);
@@ -140,10 +140,10 @@ TEST_F(Layouts, RelativeForwardReferenceIsPlacedInTheSecondPass) {
 }
 
 TEST_F(Layouts, RelativeCyclesAndMissingReferencesEnd) {
-    UILayout* layout = panel(200, 200, LAYOUT_RELATIVE);
-    UIWidget* x = box(10, 10);
-    UIWidget* y = box(10, 10);
-    UIWidget* lost = box(10, 10);
+    UILayout* layout = sizedLayout(200, 200, LAYOUT_RELATIVE);
+    UIWidget* x = sizedWidget(10, 10);
+    UIWidget* y = sizedWidget(10, 10);
+    UIWidget* lost = sizedWidget(10, 10);
     relative(x, RELATIVE_BELOW_LEFT, "X", "Y");
     relative(y, RELATIVE_BELOW_LEFT, "Y", "X");
     relative(lost, RELATIVE_ABOVE_LEFT, "L", "nobody", UIWidgetMargin(3, 0, 0, 4));
@@ -159,7 +159,7 @@ TEST_F(Layouts, RelativeCyclesAndMissingReferencesEnd) {
 }
 
 TEST_F(Layouts, ColourTypeSwitchReplacesTheLayerBelowTheImage) {
-    UILayout* layout = panel(50, 40);
+    UILayout* layout = sizedLayout(50, 40);
     layout->setBackGroundColorType(LAYOUT_COLOR_GRADIENT);
     ASSERT_NE(layout->getGradientRender(), nullptr);
     layout->setBackGroundColorType(LAYOUT_COLOR_SOLID);
@@ -176,24 +176,24 @@ TEST_F(Layouts, ColourTypeSwitchReplacesTheLayerBelowTheImage) {
 TEST_F(Layouts, NestedClippingDrawsOnlyTheIntersectionAndRestoresTheOuterBox) {
     // outer (100..300, 100..300) clips; inner (200..400, 200..400) clips; a red panel fills the
     // inner one and beyond; a green one outside both draws unclipped after them.
-    UILayout* outer = panel(200, 200);
+    UILayout* outer = sizedLayout(200, 200);
     outer->setPosition(CCPoint(100, 100));
     outer->setClippingEnabled(true);
-    UILayout* inner = panel(200, 200);
+    UILayout* inner = sizedLayout(200, 200);
     inner->setPosition(CCPoint(100, 100));
     inner->setClippingEnabled(true);
-    UILayout* red = panel(400, 400);
+    UILayout* red = sizedLayout(400, 400);
     red->setPosition(CCPoint(-150, -150));
     red->setBackGroundColorType(LAYOUT_COLOR_SOLID);
     red->setBackGroundColor(ccColor3B{255, 0, 0});
     inner->addChild(red);
     outer->addChild(inner);
-    UILayout* blue = panel(50, 50);  // drawn after the inner layout, inside the outer box only
+    UILayout* blue = sizedLayout(50, 50);  // drawn after the inner layout, inside the outer box only
     blue->setBackGroundColorType(LAYOUT_COLOR_SOLID);
     blue->setBackGroundColor(ccColor3B{0, 0, 255});
     blue->setZOrder(1);
     outer->addChild(blue);
-    UILayout* green = panel(50, 50);
+    UILayout* green = sizedLayout(50, 50);
     green->setPosition(CCPoint(500, 500));
     green->setBackGroundColorType(LAYOUT_COLOR_SOLID);
     green->setBackGroundColor(ccColor3B{0, 255, 0});

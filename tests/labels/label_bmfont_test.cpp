@@ -20,7 +20,7 @@ namespace {
 
 // Glyphs 10 wide with advance 10 ('A', 'B', 'C', 'W'), a space of advance 5, line height 20;
 // kerning A->B of -2.
-const char* kFont = "info face=\"Test\" size=16 padding=0,0,0,0\n"
+const char* kFontFile = "info face=\"Test\" size=16 padding=0,0,0,0\n"
                     "common lineHeight=20 base=16 scaleW=64 scaleH=64 pages=1 packed=0\n"
                     "page id=0 file=\"page.png\"\n"
                     "chars count=5\n"
@@ -43,7 +43,7 @@ class LabelBMFontTest : public ::testing::Test
         rendertest::writeFile(dir_ + "/page.png",
                               rendertest::encodePng(64, 64, 4, std::vector<unsigned char>(64 * 64 * 4, 255)));
         fnt_ = dir_ + "/test.fnt";
-        std::ofstream(fnt_) << kFont;
+        std::ofstream(fnt_) << kFontFile;
     }
     void TearDown() override
     {
@@ -168,7 +168,7 @@ TEST_F(LabelBMFontTest, FontWhosePageClimbsOutOfItsFolderLoadsNoTexture)
     // page.png exists one folder up: a font in fonts/ must not reach it.
     testing::internal::CaptureStderr();
     ASSERT_EQ(std::system(("mkdir -p '" + dir_ + "/fonts'").c_str()), 0);
-    std::string font = kFont;
+    std::string font = kFontFile;
     font.replace(font.find("page.png"), 8, "../page.png");
     std::ofstream(dir_ + "/fonts/evil.fnt") << font;
     CCLabelBMFont* l = CCLabelBMFont::create("A", (dir_ + "/fonts/evil.fnt").c_str());

@@ -61,9 +61,9 @@ void expectCleanRun(const ClientRun& run)
     EXPECT_EQ(run.output.find("shown without"), std::string::npos) << run.output;
 }
 
-bool near(const std::vector<uint8_t>& pixel, int r, int g, int b)
+bool near(const std::vector<uint8_t>& pixel, int r, int g, int b, int tolerance)
 {
-    return std::abs(pixel[0] - r) <= 8 && std::abs(pixel[1] - g) <= 8 && std::abs(pixel[2] - b) <= 8;
+    return std::abs(pixel[0] - r) <= tolerance && std::abs(pixel[1] - g) <= tolerance && std::abs(pixel[2] - b) <= tolerance;
 }
 
 Shot shoot(const std::string& tag, const std::string& script)

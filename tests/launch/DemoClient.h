@@ -37,8 +37,8 @@ std::string showEntryScript(const std::string& module);
 // A clean run: exit status 0 and no script error.
 void expectCleanRun(const ClientRun& run);
 
-// Whether a pixel is within 8 of the colour in each channel.
-bool near(const std::vector<uint8_t>& pixel, int r, int g, int b);
+// Whether a pixel is within the tolerance of the colour in each channel.
+bool near(const std::vector<uint8_t>& pixel, int r, int g, int b, int tolerance = 8);
 
 // A clean run of a script for 30 frames and its screenshot.
 struct Shot

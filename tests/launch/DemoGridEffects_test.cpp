@@ -10,10 +10,8 @@
 
 namespace {
 
-bool near(const std::vector<uint8_t>& p, int r, int g, int b)
-{
-    return std::abs(p[0] - r) <= 6 && std::abs(p[1] - g) <= 6 && std::abs(p[2] - b) <= 6;
-}
+// Flat panels: a tighter match than the shared default.
+constexpr int kPanelTolerance = 6;
 
 TEST(DemoGridEffects, FadeEndsOnPanelsBentByWaves)
 {
@@ -25,14 +23,14 @@ TEST(DemoGridEffects, FadeEndsOnPanelsBentByWaves)
     ASSERT_EQ(picture.width, 640);
     ASSERT_EQ(picture.height, 1136);
     auto at = [&](int x, int yUp) { return picture.pixel(x, picture.height - 1 - yUp); };
-    EXPECT_TRUE(near(at(40, 600), 200, 60, 60)) << "the red panel, after the fade";
-    EXPECT_TRUE(near(at(600, 600), 60, 120, 220)) << "the blue panel";
+    EXPECT_TRUE(demotest::near(at(40, 600), 200, 60, 60, kPanelTolerance)) << "the red panel, after the fade";
+    EXPECT_TRUE(demotest::near(at(600, 600), 60, 120, 220, kPanelTolerance)) << "the blue panel";
     // Straight panels would give one colour down each of these columns.
     for (int x : {300, 340}) {
         int red = 0, blue = 0;
         for (int y = 200; y < 900; y += 10) {
-            red += near(at(x, y), 200, 60, 60);
-            blue += near(at(x, y), 60, 120, 220);
+            red += demotest::near(at(x, y), 200, 60, 60, kPanelTolerance);
+            blue += demotest::near(at(x, y), 60, 120, 220, kPanelTolerance);
         }
         EXPECT_GT(red, 0) << x;
         EXPECT_GT(blue, 0) << x;
