@@ -12,7 +12,7 @@ namespace {
 
 // The same refusal 500 times in the main script's frame and 3 times on a later frame; time
 // scales that each give a line of their own.
-const char* const kScript = R"lua(
+const char* const kRepeatsScript = R"lua(
 local scene = CCScene:create()
 local layer = CCLayer:create()
 scene:addChild(layer)
@@ -33,7 +33,7 @@ end, 0, false)
 
 TEST(EngineLogRepeats, ALineRepeatedWithinAFrameIsWrittenOnceAndCounted)
 {
-    const std::string bundle = testsupport::makeGameFolder("log-repeats", kScript);
+    const std::string bundle = testsupport::makeGameFolder("log-repeats", kRepeatsScript);
     const testsupport::ClientRun run =
         testsupport::runClient(CLIENT_PATH, "", "--headless --frames 6 --resources " + bundle);
     ASSERT_EQ(run.exitCode, 0) << run.output.substr(0, 4000);

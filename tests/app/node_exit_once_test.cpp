@@ -15,7 +15,7 @@ namespace {
 // out in its own way on the first frame. The node's exit handler empties the node's parent,
 // or moves the node to another running node. The bound on the exits a handler acts on only
 // ends the nesting of an engine that sends the exit again from within.
-const char* const kScript = R"lua(
+const char* const kExitOnceScript = R"lua(
 local scene = CCScene:create()
 local layer = CCLayer:create()
 scene:addChild(layer)
@@ -91,7 +91,7 @@ end, 0, false)
 TEST(NodeExitOnce, ExitHandlersChangingTheTreeHearOneExitPerStay)
 {
     const std::string bundle =
-        testsupport::makeGameFolder("exit-once", std::string(testsupport::kScriptCheck) + kScript);
+        testsupport::makeGameFolder("exit-once", std::string(testsupport::kScriptCheck) + kExitOnceScript);
     const testsupport::ClientRun run =
         testsupport::runClient(CLIENT_PATH, "", "--headless --frames 24 --resources " + bundle);
     ASSERT_EQ(run.exitCode, 0) << run.output.substr(0, 4000);

@@ -14,7 +14,7 @@
 namespace {
 
 // Each check prints "ok NAME" (or "bad NAME ...") to the output; the scene is a red layer.
-const char* const kScript = R"lua(
+const char* const kFaultsScript = R"lua(
 local scene = CCScene:create()
 local layer = CCLayerColor:create(ccc4(255, 0, 0, 255))
 scene:addChild(layer)
@@ -60,7 +60,7 @@ end, 0, false)
 
 TEST(ScriptFaults, HangsEndAndTheClientKeepsDrawing)
 {
-    const std::string bundle = testsupport::makeGameFolder("faults", std::string(testsupport::kScriptCheck) + kScript);
+    const std::string bundle = testsupport::makeGameFolder("faults", std::string(testsupport::kScriptCheck) + kFaultsScript);
     const std::string shot = testsupport::makeTempDir("faults-shot") + "/shot.png";
     const testsupport::ClientRun run = testsupport::runClient(
         CLIENT_PATH, "", "--headless --frames 14 --resources " + bundle + " --screenshot " + shot);
