@@ -3,6 +3,7 @@
 // or scene call given one (or nil) writes one line on standard error where it fails.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 
 #include "tests/support/ClientProcess.h"
@@ -137,9 +138,24 @@ TEST_F(ObjectLifetime, ACallGivenADestroyedOrMissingObjectWritesOneLine)
 {
     ASSERT_EQ(run_->exitCode, 0) << run_->output;
     int n = sizeof kReceivers / sizeof kReceivers[0];
+    // The cases run in one frame: a line that comes again within it is counted, not written.
+    std::map<std::string, int> repeats;
     for (const Case& c : kArguments) {
         const std::string id = std::to_string(++n);
-        EXPECT_EQ(between(n), std::string(c.expected) + "\nend " + id + " nil") << c.code;
+        const bool first = repeats.emplace(c.expected, 0).second;
+        if (first) {
+            EXPECT_EQ(between(n), std::string(c.expected) + "\nend " + id + " nil") << c.code;
+        } else {
+            ++repeats[c.expected];
+            EXPECT_EQ(between(n), "end " + id + " nil") << c.code;
+        }
+    }
+    for (const auto& [line, count] : repeats) {
+        if (count == 0)
+            continue;
+        const std::string counted = "Engine: " + std::to_string(count) + (count == 1 ? " more time: " : " more times: ") +
+                                    line.substr(std::string("Engine: ").size()) + "\n";
+        EXPECT_NE(run_->err.find(counted), std::string::npos) << counted << run_->err;
     }
 }
 
