@@ -3,9 +3,9 @@
 
 #include <zlib.h>
 
-#include <unistd.h>
-
 #include <filesystem>
+
+#include "tests/support/ScratchFolder.h"
 
 namespace tilemaptest {
 
@@ -73,7 +73,7 @@ std::string mapDocument(const std::string& mapAttributes, const std::string& bod
 
 std::string freshFolder(const std::string& name)
 {
-    const std::filesystem::path folder = std::filesystem::temp_directory_path() / ("tilemap-" + name + "-" + std::to_string(getpid()));
+    const std::filesystem::path folder = testsupport::scratchFolder() + "/tilemap-" + name;
     std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder);
     return folder.string();

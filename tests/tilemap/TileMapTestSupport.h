@@ -18,7 +18,7 @@ std::string dataElement(const std::vector<uint32_t>& gids, Packing packing);
 // A whole map document: the map element with the given attributes around the body.
 std::string mapDocument(const std::string& mapAttributes, const std::string& body);
 
-// A fresh empty folder under the temporary directory, named after the test.
+// A fresh empty folder in the run's scratch folder, named after the test.
 std::string freshFolder(const std::string& name);
 
 } // namespace tilemaptest
