@@ -20,7 +20,7 @@
 
 namespace {
 
-constexpr int kBatch = 1000;  // messages per benchmark iteration
+constexpr int kBatch = 1000; // messages per benchmark iteration
 
 using Bytes = std::vector<uint8_t>;
 
@@ -46,7 +46,8 @@ Bytes serverFrames(size_t payload)
 }
 
 // A loopback listener and the two ends of one connection made through it.
-struct LoopbackPair {
+struct LoopbackPair
+{
     LoopbackPair()
     {
         listener = ::socket(AF_INET, SOCK_STREAM, 0);
@@ -84,7 +85,8 @@ void sendAll(int fd, const Bytes& bytes)
 }
 
 // Reads and counts everything that arrives on fd until it closes.
-struct Sink {
+struct Sink
+{
     explicit Sink(int fd)
         : thread([this, fd] {
               std::vector<uint8_t> buffer(64 * 1024);
@@ -247,6 +249,6 @@ BENCHMARK(BM_ClientSendFraming)->Arg(16)->Arg(256)->Arg(4096)->UseRealTime();
 BENCHMARK(BM_ClientReceiveParsing)->Arg(16)->Arg(256)->Arg(4096)->UseRealTime();
 BENCHMARK(BM_RawSocketCopy)->Arg(16)->Arg(256)->Arg(4096)->UseRealTime();
 
-}  // namespace
+} // namespace
 
 BENCHMARK_MAIN();

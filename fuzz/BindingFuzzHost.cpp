@@ -41,7 +41,8 @@ extern "C" void __sanitizer_set_death_callback(void (*callback)(void)) __attribu
 
 namespace {
 
-struct Options {
+struct Options
+{
     double seconds = 60;
     long calls = 0;
     unsigned long seed = 1;
@@ -55,18 +56,21 @@ unsigned long g_seed = 0;
 std::atomic<long> g_callIndex{0};
 char g_call[4096] = "(before the first call)";
 std::atomic<bool> g_reported{false};
-std::atomic<bool> g_inFrame{false};  // the crash came in the frame drawn after the call
+std::atomic<bool> g_inFrame{false}; // the crash came in the frame drawn after the call
 
-void writeText(const char* text) {
+void writeText(const char* text)
+{
     for (size_t left = std::strlen(text); left > 0;) {
         const ssize_t written = ::write(STDERR_FILENO, text, left);
-        if (written <= 0) return;
+        if (written <= 0)
+            return;
         text += written;
         left -= static_cast<size_t>(written);
     }
 }
 
-void writeNumber(unsigned long value) {
+void writeNumber(unsigned long value)
+{
     char digits[24];
     int at = sizeof digits - 1;
     digits[at] = '\0';
@@ -78,8 +82,10 @@ void writeNumber(unsigned long value) {
 }
 
 // Async-signal-safe: only write(2) and fixed buffers.
-void report(const char* what) {
-    if (g_reported.exchange(true)) return;
+void report(const char* what)
+{
+    if (g_reported.exchange(true))
+        return;
     writeText("\nbinding fuzzer: ");
     writeText(what);
     writeText(" (seed ");
@@ -95,15 +101,20 @@ void report(const char* what) {
     writeText("\n");
 }
 
-void reportSanitizerDeath() { report("crash (sanitizer report above)"); }
+void reportSanitizerDeath()
+{
+    report("crash (sanitizer report above)");
+}
 
-void onFatalSignal(int signal) {
+void onFatalSignal(int signal)
+{
     report(signal == SIGABRT ? "crash (abort)" : "crash (fatal signal)");
     ::signal(signal, SIG_DFL);
     ::raise(signal);
 }
 
-void installCrashReports() {
+void installCrashReports()
+{
     if (__sanitizer_set_death_callback) {
         // The sanitizers report memory faults themselves; abort is left to us.
         __sanitizer_set_death_callback(reportSanitizerDeath);
@@ -116,14 +127,18 @@ void installCrashReports() {
     stack.ss_sp = alternate;
     stack.ss_size = sizeof alternate;
     ::sigaltstack(&stack, nullptr);
-    struct sigaction action {};
+    struct sigaction action
+    {
+    };
     action.sa_handler = onFatalSignal;
     action.sa_flags = SA_ONSTACK;
-    for (int signal : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) ::sigaction(signal, &action, nullptr);
+    for (int signal : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT})
+        ::sigaction(signal, &action, nullptr);
 }
 
 // Ends the process when no call is made for `seconds`: a call (or the frame after it) hangs.
-void startHangWatch(int seconds) {
+void startHangWatch(int seconds)
+{
     std::thread([seconds] {
         long last = -1;
         int still = 0;
@@ -141,10 +156,12 @@ void startHangWatch(int seconds) {
 }
 
 // BINDING_FUZZ.note(index, text): the call the driver is about to make.
-int note(lua_State* L) {
+int note(lua_State* L)
+{
     size_t length = 0;
     const char* text = lua_tolstring(L, 2, &length);
-    if (length >= sizeof g_call) length = sizeof g_call - 1;
+    if (length >= sizeof g_call)
+        length = sizeof g_call - 1;
     std::memcpy(g_call, text ? text : "", length);
     g_call[length] = '\0';
     g_callIndex.store(static_cast<long>(lua_tonumber(L, 1)));
@@ -153,7 +170,8 @@ int note(lua_State* L) {
 
 // BindingFuzzTrap.poke(...): dereferences the engine object a destroyed userdata among its
 // arguments held.
-int trapPoke(lua_State* L) {
+int trapPoke(lua_State* L)
+{
     for (int i = 1; i <= lua_gettop(L); ++i) {
         void** block = engine::script::boxSlot(L, i);
         if (block != nullptr && *block == nullptr && lua_getmetatable(L, i)) {
@@ -165,7 +183,8 @@ int trapPoke(lua_State* L) {
     return 0;
 }
 
-void registerTrap(lua_State* L) {
+void registerTrap(lua_State* L)
+{
     using namespace engine::script;
     tolua_module(L, nullptr, 0);
     regBeginModule(L, nullptr);
@@ -179,7 +198,8 @@ void registerTrap(lua_State* L) {
 
 // The driver's settings and the note function, as the global BINDING_FUZZ (the driver
 // takes it out of the global table first). Returns its registry reference.
-int publishSettings(lua_State* L, const Options& options) {
+int publishSettings(lua_State* L, const Options& options)
+{
     lua_newtable(L);
     lua_pushnumber(L, static_cast<lua_Number>(options.seed));
     lua_setfield(L, -2, "seed");
@@ -199,7 +219,8 @@ int publishSettings(lua_State* L, const Options& options) {
 bool g_driverFailed = false;
 
 // Runs the driver's step; false when it is done or failed (g_driverFailed).
-bool runStep(lua_State* L, int settings) {
+bool runStep(lua_State* L, int settings)
+{
     lua_rawgeti(L, LUA_REGISTRYINDEX, settings);
     lua_getfield(L, -1, "step");
     lua_remove(L, -2);
@@ -220,7 +241,8 @@ bool runStep(lua_State* L, int settings) {
     return more;
 }
 
-bool parseOptions(int argc, char** argv, Options* options) {
+bool parseOptions(int argc, char** argv, Options* options)
+{
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
@@ -228,13 +250,19 @@ bool parseOptions(int argc, char** argv, Options* options) {
             (arg == "--trap" ? options->trap : options->trace) = true;
             continue;
         }
-        if (value == nullptr) return false;
+        if (value == nullptr)
+            return false;
         ++i;
-        if (arg == "--seconds") options->seconds = std::atof(value);
-        else if (arg == "--calls") options->calls = std::atol(value);
-        else if (arg == "--seed") options->seed = std::strtoul(value, nullptr, 10);
-        else if (arg == "--hang") options->hangSeconds = std::atoi(value);
-        else return false;
+        if (arg == "--seconds")
+            options->seconds = std::atof(value);
+        else if (arg == "--calls")
+            options->calls = std::atol(value);
+        else if (arg == "--seed")
+            options->seed = std::strtoul(value, nullptr, 10);
+        else if (arg == "--hang")
+            options->hangSeconds = std::atoi(value);
+        else
+            return false;
     }
     return options->seconds > 0 && options->hangSeconds > 0;
 }
@@ -242,24 +270,29 @@ bool parseOptions(int argc, char** argv, Options* options) {
 // The run's scratch folder, for whatever the calls write (removed however the run ends, a
 // crash too); it becomes the working directory. The calls get copies of the bundle and the
 // resources, so a save to one of their paths spoils nothing.
-std::string enterScratchFolder() {
+std::string enterScratchFolder()
+{
     const std::string& folder = testsupport::scratchFolder();
-    if (::chdir(folder.c_str()) != 0) return "";
+    if (::chdir(folder.c_str()) != 0)
+        return "";
     ::setenv("ENGINE_USER_ROOT", folder.c_str(), 1);
     std::error_code error;
     const auto recursive = std::filesystem::copy_options::recursive;
     std::filesystem::copy(FUZZ_DRIVER_BUNDLE, folder + "/bundle", recursive, error);
-    if (!error) std::filesystem::copy(FUZZ_APP_RESOURCES, folder + "/resources", recursive, error);
+    if (!error)
+        std::filesystem::copy(FUZZ_APP_RESOURCES, folder + "/resources", recursive, error);
     return error ? "" : folder;
 }
 
-}  // namespace
+} // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     Options options;
     if (!parseOptions(argc, argv, &options)) {
-        std::fprintf(stderr, "usage: fuzz_bindings [--seconds N] [--calls N] [--seed N] [--hang SECONDS] [--trap] [--trace]\n");
+        std::fprintf(stderr,
+                     "usage: fuzz_bindings [--seconds N] [--calls N] [--seed N] [--hang SECONDS] [--trap] [--trace]\n");
         return 2;
     }
     const std::string scratch = enterScratchFolder();
@@ -279,7 +312,8 @@ int main(int argc, char** argv) {
     loop.setPacing(host::RunLoop::Pacing::Deterministic);
     const host::DeviceProfile& device = host::Device::current();
     std::string error;
-    std::unique_ptr<host::GLSurface> surface = host::GLSurface::create(device.pixelWidth(), device.pixelHeight(), &error);
+    std::unique_ptr<host::GLSurface> surface =
+        host::GLSurface::create(device.pixelWidth(), device.pixelHeight(), &error);
     if (!surface) {
         std::fprintf(stderr, "fuzz_bindings: no GL surface: %s\n", error.c_str());
         return 1;
@@ -288,14 +322,15 @@ int main(int argc, char** argv) {
     loop.setSurfaceSize(surface->width(), surface->height());
 
     lua_State* L = engine::CCLuaEngine::sharedLuaEngine()->luaStack()->luaState();
-    if (options.trap) registerTrap(L);
+    if (options.trap)
+        registerTrap(L);
     const int settings = publishSettings(L, options);
     installCrashReports();
     startHangWatch(options.hangSeconds);
 
     const auto start = std::chrono::steady_clock::now();
     const auto deadline = start + std::chrono::duration<double>(options.seconds);
-    engine::CCApplication::sharedApplication()->run();  // runs the driver's main script
+    engine::CCApplication::sharedApplication()->run(); // runs the driver's main script
     while (std::chrono::steady_clock::now() < deadline && runStep(L, settings)) {
         g_inFrame = true;
         const bool running = loop.runOnce();
@@ -306,7 +341,8 @@ int main(int argc, char** argv) {
         }
     }
     const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    if (g_driverFailed) return 1;
+    if (g_driverFailed)
+        return 1;
     std::strcpy(g_call, "(the shutdown after the last call)");
     engine::CCDirectorCaller::destroy();
     engine::CCEGLView::sharedOpenGLView()->setSurface(nullptr);

@@ -28,7 +28,7 @@ bool writeFile(const std::string& path, const uint8_t* data, size_t size)
     return std::fclose(file) == 0 && ok;
 }
 
-}  // namespace
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

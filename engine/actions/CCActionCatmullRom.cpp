@@ -9,8 +9,7 @@ namespace engine {
 
 namespace {
 
-template <class Action>
-Action* madeSpline(float duration, CCPointArray* points, float tension)
+template <class Action> Action* madeSpline(float duration, CCPointArray* points, float tension)
 {
     Action* action = new Action();
     if (!action->initWithDuration(duration, points, tension)) {
@@ -90,10 +89,9 @@ void CCCardinalSplineTo::update(float time)
         lt = (time - m_fDeltaT * float(p)) / m_fDeltaT;
     }
     // p − 1 wraps for p = 0 and, like every index past the end, reads the last point.
-    CCPoint newPos = ccCardinalSplinePoint(m_pPoints->getControlPointAtIndex(p - 1),
-                                           m_pPoints->getControlPointAtIndex(p),
-                                           m_pPoints->getControlPointAtIndex(p + 1),
-                                           m_pPoints->getControlPointAtIndex(p + 2), m_fTension, lt);
+    CCPoint newPos = ccCardinalSplinePoint(
+        m_pPoints->getControlPointAtIndex(p - 1), m_pPoints->getControlPointAtIndex(p),
+        m_pPoints->getControlPointAtIndex(p + 1), m_pPoints->getControlPointAtIndex(p + 2), m_fTension, lt);
     const CCPoint diff = ccpSub(m_pTarget->positionRef(), m_previousPosition);
     if (diff.x != 0 || diff.y != 0) {
         m_accumulatedDiff = ccpAdd(m_accumulatedDiff, diff);

@@ -19,14 +19,16 @@ namespace {
 // stays a yes: tolua only ever adds type names and inheritance entries, and a metatable that
 // answered yes is held by the registry for the state's life, so its address is not reused
 // while the cache lives.
-struct TypeCheckCache {
+struct TypeCheckCache
+{
     static constexpr unsigned kSlotBits = 6;
-    struct Slot {
+    struct Slot
+    {
         const void* metatable;
-        const char* type;  // where the asked name was; `name` keeps its text
-        char name[48];     // longer names are not kept
+        const char* type; // where the asked name was; `name` keeps its text
+        char name[48];    // longer names are not kept
     };
-    bool closed;  // finalised: the state is closing
+    bool closed; // finalised: the state is closing
     Slot slots[1u << kSlotBits];
 };
 
@@ -39,7 +41,8 @@ const char kTypeCheckCacheKey = 0;
 const void* lastRegistry = nullptr;
 TypeCheckCache* lastCache = nullptr;
 
-int finaliseTypeCheckCache(lua_State* L) {
+int finaliseTypeCheckCache(lua_State* L)
+{
     auto* cache = static_cast<TypeCheckCache*>(lua_touserdata(L, 1));
     cache->closed = true;
     if (cache == lastCache) {
@@ -49,7 +52,8 @@ int finaliseTypeCheckCache(lua_State* L) {
     return 0;
 }
 
-TypeCheckCache* newTypeCheckCache(lua_State* L) {
+TypeCheckCache* newTypeCheckCache(lua_State* L)
+{
     auto* cache = static_cast<TypeCheckCache*>(lua_newuserdata(L, sizeof(TypeCheckCache)));
     std::memset(cache, 0, sizeof *cache);
     lua_newtable(L);
@@ -63,49 +67,61 @@ TypeCheckCache* newTypeCheckCache(lua_State* L) {
 }
 
 // Null once the state is closing (finalisers may still check classes): nothing is kept then.
-TypeCheckCache* typeCheckCache(lua_State* L) {
+TypeCheckCache* typeCheckCache(lua_State* L)
+{
     const void* registry = lua_topointer(L, LUA_REGISTRYINDEX);
-    if (registry == lastRegistry) return lastCache;
+    if (registry == lastRegistry)
+        return lastCache;
     lua_pushlightuserdata(L, const_cast<char*>(&kTypeCheckCacheKey));
     lua_rawget(L, LUA_REGISTRYINDEX);
     auto* cache = static_cast<TypeCheckCache*>(lua_touserdata(L, -1));
     lua_pop(L, 1);
-    if (cache == nullptr) cache = newTypeCheckCache(L);
-    if (cache->closed) return nullptr;
+    if (cache == nullptr)
+        cache = newTypeCheckCache(L);
+    if (cache->closed)
+        return nullptr;
     lastRegistry = registry;
     lastCache = cache;
     return cache;
 }
 
-TypeCheckCache::Slot& slotFor(TypeCheckCache& cache, const void* metatable, const char* type) {
+TypeCheckCache::Slot& slotFor(TypeCheckCache& cache, const void* metatable, const char* type)
+{
     const uint64_t key = reinterpret_cast<uintptr_t>(metatable) ^ (reinterpret_cast<uintptr_t>(type) * 31u);
     return cache.slots[(key * 0x9E3779B97F4A7C15ull) >> (64 - TypeCheckCache::kSlotBits)];
 }
 
 // tolua's check, without the two values it leaves on the stack when a userdata's metatable
 // is none of its types (a later "no more arguments" check of the same call would see them).
-int askTolua(lua_State* L, int index, const char* type, int def, tolua_Error* err) {
+int askTolua(lua_State* L, int index, const char* type, int def, tolua_Error* err)
+{
     const int top = lua_gettop(L);
     const int answer = tolua_isusertype(L, index, type, def, err);
     lua_settop(L, top);
     return answer;
 }
 
-}  // namespace
+} // namespace
 
 namespace {
 
-int checkUsertype(lua_State* L, int index, const char* type, int def, tolua_Error* err, bool literal) {
+int checkUsertype(lua_State* L, int index, const char* type, int def, tolua_Error* err, bool literal)
+{
     // tolua's check misreads a relative index once it has pushed its own look-ups.
-    if (index < 0 && index > LUA_REGISTRYINDEX) index += lua_gettop(L) + 1;
-    if (lua_type(L, index) != LUA_TUSERDATA || !lua_getmetatable(L, index)) return askTolua(L, index, type, def, err);
+    if (index < 0 && index > LUA_REGISTRYINDEX)
+        index += lua_gettop(L) + 1;
+    if (lua_type(L, index) != LUA_TUSERDATA || !lua_getmetatable(L, index))
+        return askTolua(L, index, type, def, err);
     const void* metatable = lua_topointer(L, -1);
     lua_pop(L, 1);
     TypeCheckCache* cache = typeCheckCache(L);
-    if (cache == nullptr) return askTolua(L, index, type, def, err);
+    if (cache == nullptr)
+        return askTolua(L, index, type, def, err);
     TypeCheckCache::Slot& slot = slotFor(*cache, metatable, type);
-    if (slot.metatable == metatable && slot.type == type && (literal || std::strcmp(slot.name, type) == 0)) return 1;
-    if (!askTolua(L, index, type, def, err)) return 0;
+    if (slot.metatable == metatable && slot.type == type && (literal || std::strcmp(slot.name, type) == 0))
+        return 1;
+    if (!askTolua(L, index, type, def, err))
+        return 0;
     const size_t length = std::strlen(type);
     if (length < sizeof slot.name) {
         slot.metatable = metatable;
@@ -115,45 +131,60 @@ int checkUsertype(lua_State* L, int index, const char* type, int def, tolua_Erro
     return 1;
 }
 
-}  // namespace
+} // namespace
 
-int isUsertype(lua_State* L, int index, const char* type, int def, tolua_Error* err) {
+int isUsertype(lua_State* L, int index, const char* type, int def, tolua_Error* err)
+{
     return checkUsertype(L, index, type, def, err, false);
 }
 
-int isUsertypeLiteral(lua_State* L, int index, const char* type, int def, tolua_Error* err) {
+int isUsertypeLiteral(lua_State* L, int index, const char* type, int def, tolua_Error* err)
+{
     return checkUsertype(L, index, type, def, err, true);
 }
 
-void** boxSlot(lua_State* L, int index) {
-    if (lua_type(L, index) != LUA_TUSERDATA || lua_objlen(L, index) < sizeof(void*)) return nullptr;
+void** boxSlot(lua_State* L, int index)
+{
+    if (lua_type(L, index) != LUA_TUSERDATA || lua_objlen(L, index) < sizeof(void*))
+        return nullptr;
     return static_cast<void**>(lua_touserdata(L, index));
 }
 
-int isLiveValue(lua_State* L, int index, tolua_Error* err) {
-    if (lua_type(L, index) != LUA_TUSERDATA) return 1;
+int isLiveValue(lua_State* L, int index, tolua_Error* err)
+{
+    if (lua_type(L, index) != LUA_TUSERDATA)
+        return 1;
     void* const* block = boxSlot(L, index);
-    if (block != nullptr && *block != nullptr) return 1;
+    if (block != nullptr && *block != nullptr)
+        return 1;
     err->index = index;
     err->array = 0;
     err->type = "a live value";
     return 0;
 }
 
-int32_t toInt32(double value) {
-    if (std::isnan(value)) return 0;
-    if (value >= 2147483647.0) return 2147483647;
-    if (value <= -2147483648.0) return -2147483647 - 1;
+int32_t toInt32(double value)
+{
+    if (std::isnan(value))
+        return 0;
+    if (value >= 2147483647.0)
+        return 2147483647;
+    if (value <= -2147483648.0)
+        return -2147483647 - 1;
     return static_cast<int32_t>(value);
 }
 
-uint32_t toUInt32(double value) {
-    if (std::isnan(value) || value <= 0) return 0;
-    if (value >= 4294967295.0) return 4294967295u;
+uint32_t toUInt32(double value)
+{
+    if (std::isnan(value) || value <= 0)
+        return 0;
+    if (value >= 4294967295.0)
+        return 4294967295u;
     return static_cast<uint32_t>(value);
 }
 
-void pushObject(lua_State* L, CCObject* object, void* address, const char* type) {
+void pushObject(lua_State* L, CCObject* object, void* address, const char* type)
+{
     if (object == nullptr) {
         lua_pushnil(L);
         return;
@@ -161,21 +192,28 @@ void pushObject(lua_State* L, CCObject* object, void* address, const char* type)
     toluafix_push_object(L, static_cast<int>(object->m_uID), &object->m_nScriptID, address, type);
 }
 
-void* fieldSelf(lua_State* L, const char* type) {
+void* fieldSelf(lua_State* L, const char* type)
+{
     tolua_Error err;
-    if (!isUsertypeLiteral(L, 1, type, 0, &err)) return nullptr;
+    if (!isUsertypeLiteral(L, 1, type, 0, &err))
+        return nullptr;
     return tolua_tousertype(L, 1, nullptr);
 }
 
-void pushViewOfObject(lua_State* L, void* field, const char* type, CCObject* owner) {
+void pushViewOfObject(lua_State* L, void* field, const char* type, CCObject* owner)
+{
     tolua_pushusertype(L, field, type);
-    if (owner != nullptr) toluafix_attach_view(L, owner->m_nScriptID);
+    if (owner != nullptr)
+        toluafix_attach_view(L, owner->m_nScriptID);
 }
 
-void pushViewOfValue(lua_State* L, void* field, const char* type, int ownerIndex) {
-    if (ownerIndex < 0) ownerIndex = lua_gettop(L) + ownerIndex + 1;
+void pushViewOfValue(lua_State* L, void* field, const char* type, int ownerIndex)
+{
+    if (ownerIndex < 0)
+        ownerIndex = lua_gettop(L) + ownerIndex + 1;
     tolua_pushusertype(L, field, type);
-    if (lua_type(L, -1) != LUA_TUSERDATA || lua_type(L, ownerIndex) != LUA_TUSERDATA) return;
+    if (lua_type(L, -1) != LUA_TUSERDATA || lua_type(L, ownerIndex) != LUA_TUSERDATA)
+        return;
     // A view into a view of an engine object dies with that object.
     const int objectOwner = toluafix_view_owner(L, ownerIndex);
     if (objectOwner != 0) {
@@ -240,7 +278,8 @@ void raiseError(lua_State* L, const char* message, tolua_Error* record)
     throw raise;
 }
 
-void raiseText(const char* format, ...) {
+void raiseText(const char* format, ...)
+{
     ScriptRaise raise;
     va_list args;
     va_start(args, format);
@@ -256,16 +295,18 @@ namespace {
 // Kept out of the guard's frame, which a successful call would otherwise pay to clear.
 ScriptRaise pendingFailure;
 
-[[noreturn]] void raisePending(lua_State* L) {
+[[noreturn]] void raisePending(lua_State* L)
+{
     if (pendingFailure.message)
         tolua_error(L, pendingFailure.message, pendingFailure.hasRecord ? &pendingFailure.record : nullptr);
     luaL_error(L, "%s", pendingFailure.text);
-    std::abort();  // luaL_error does not return
+    std::abort(); // luaL_error does not return
 }
 
-}  // namespace
+} // namespace
 
-int callGuarded(lua_State* L, lua_CFunction body) {
+int callGuarded(lua_State* L, lua_CFunction body)
+{
     try {
         return body(L);
     } catch (const ScriptRaise& raised) {
@@ -284,7 +325,8 @@ const char kRegistrationLogKey[] = "engine.registration_log";
 namespace {
 
 void logRegistration(lua_State* L, const char* format, ...) __attribute__((format(printf, 2, 3)));
-void logRegistration(lua_State* L, const char* format, ...) {
+void logRegistration(lua_State* L, const char* format, ...)
+{
     lua_pushstring(L, kRegistrationLogKey);
     lua_rawget(L, LUA_REGISTRYINDEX);
     if (!lua_istable(L, -1)) {
@@ -301,56 +343,65 @@ void logRegistration(lua_State* L, const char* format, ...) {
     lua_pop(L, 1);
 }
 
-}  // namespace
+} // namespace
 
-void regUsertype(lua_State* L, const char* type) {
+void regUsertype(lua_State* L, const char* type)
+{
     // Packages declare the types they use again; only the first declaration counts.
     luaL_getmetatable(L, type);
     const bool known = lua_istable(L, -1);
     lua_pop(L, 1);
     tolua_usertype(L, type);
-    if (!known) logRegistration(L, "usertype %s", type);
+    if (!known)
+        logRegistration(L, "usertype %s", type);
 }
 
-void regClass(lua_State* L, const char* lname, const char* type, const char* base, lua_CFunction collector) {
+void regClass(lua_State* L, const char* lname, const char* type, const char* base, lua_CFunction collector)
+{
     tolua_cclass(L, lname, type, base, collector);
     installClassIndex(L, type);
     guardClassEvents(L, type);
     logRegistration(L, "class %s %s %d", lname, *base ? base : "-", collector ? 1 : 0);
 }
 
-void regBeginModule(lua_State* L, const char* name) {
+void regBeginModule(lua_State* L, const char* name)
+{
     tolua_beginmodule(L, name);
     logRegistration(L, "begin %s", name ? name : "-");
 }
 
-void regEndModule(lua_State* L) {
+void regEndModule(lua_State* L)
+{
     tolua_endmodule(L);
     logRegistration(L, "end");
 }
 
-void regFunction(lua_State* L, const char* name, lua_CFunction function) {
+void regFunction(lua_State* L, const char* name, lua_CFunction function)
+{
     tolua_function(L, name, function);
     noteClassTableChange(L);
     logRegistration(L, "function %s", name);
 }
 
-void regVariable(lua_State* L, const char* name, lua_CFunction get, lua_CFunction set) {
+void regVariable(lua_State* L, const char* name, lua_CFunction get, lua_CFunction set)
+{
     tolua_variable(L, name, get, set);
     noteClassTableChange(L);
     logRegistration(L, "variable %s", name);
 }
 
-void regArray(lua_State* L, const char* name, lua_CFunction get, lua_CFunction set) {
+void regArray(lua_State* L, const char* name, lua_CFunction get, lua_CFunction set)
+{
     tolua_array(L, name, get, set);
     noteClassTableChange(L);
     logRegistration(L, "array %s", name);
 }
 
-void regConstant(lua_State* L, const char* name, lua_Number value) {
+void regConstant(lua_State* L, const char* name, lua_Number value)
+{
     tolua_constant(L, name, value);
     logRegistration(L, "constant %s", name);
 }
 
-}  // namespace script
-}  // namespace engine
+} // namespace script
+} // namespace engine
