@@ -8,6 +8,7 @@ state, and the refusals of the generator when that listing and the declarations 
 import contextlib
 import io
 import os
+import re
 import sys
 import tempfile
 import unittest
@@ -140,6 +141,7 @@ class HandBoundDeclarations(unittest.TestCase):
 
 class Notes(unittest.TestCase):
     SOURCE = """\
+/// # Things
 // The things. Shown as the section's introduction.
 
 // A developer's comment, not shown.
@@ -161,15 +163,16 @@ class CCThing : public CCNode {
 void thingReset();
 """
 
-    def read(self, text):
+    def read(self, text, title="/// # Things\n"):
         groups, problems = [], []
-        api_declarations.read_declarations("thing.pkg", text, groups, problems, lambda name: self.fail(name))
+        api_declarations.read_declarations("thing.pkg", title + text, groups, problems, lambda name: self.fail(name))
         return groups, problems
 
     def test_notes_go_to_the_class_or_function_after_them(self):
-        groups, problems = self.read(self.SOURCE)
+        groups, problems = self.read(self.SOURCE, title="")
         self.assertEqual(problems, [])
         (group,) = groups
+        self.assertEqual(group.title, "Things")
         self.assertEqual(group.description, "The things. Shown as the section's introduction.")
         (thing,) = group.classes
         self.assertEqual(thing.note, "The thing's note,\n\nin two paragraphs.")
@@ -190,6 +193,118 @@ void thingReset();
                 _, problems = self.read(text)
                 self.assertEqual(len(problems), 1, problems)
                 self.assertIn(problem, problems[0])
+
+
+class Titles(unittest.TestCase):
+    """Every declaration file names what it holds on its first line, the heading of its section."""
+
+    def read(self, text):
+        groups, problems = [], []
+        api_declarations.read_declarations("thing.pkg", text, groups, problems, lambda name: self.fail(name))
+        return groups, problems
+
+    def test_the_first_line_is_the_title(self):
+        (group,), problems = self.read("/// # Things and their parts\n// The things.\n\nvoid thingReset();\n")
+        self.assertEqual(problems, [])
+        self.assertEqual((group.title, group.description), ("Things and their parts", "The things."))
+        self.assertEqual([f.names for f in group.functions], [["thingReset"]])
+
+    def test_refuses_a_file_without_a_title(self):
+        cases = [
+            "// The things.\n\nvoid thingReset();\n",  # none
+            "\n/// # Things\n// The things.\n",  # not on the first line
+            "/// #\n// The things.\n",  # empty
+            "/// Things\n// The things.\n",  # a note, not a title
+        ]
+        for text in cases:
+            with self.subTest(text=text):
+                (group,), problems = self.read(text)
+                self.assertIsNone(group.title)
+                self.assertEqual(len([p for p in problems if "thing.pkg: no title" in p]), 1, problems)
+
+    def test_refuses_a_title_past_the_first_line(self):
+        _, problems = self.read("/// # Things\n// The things.\n\n/// # More things\nvoid thingReset();\n")
+        self.assertEqual(len(problems), 1, problems)
+        self.assertIn("thing.pkg:4: a title (/// # ...) belongs on the file's first line", problems[0])
+
+    def test_every_declaration_file_has_a_title(self):
+        problems = []
+        packages = api_declarations.read_packages(problems)
+        self.assertEqual(problems, [])
+        groups = [group for _, package in packages for group in package]
+        self.assertEqual(len(groups), len([n for folder in (api_declarations.BINDINGS, api_declarations.GAME)
+                                           for n in os.listdir(os.path.join(SOURCE, folder)) if n.endswith(".pkg")]))
+        for group in groups:
+            self.assertTrue(group.title, group.name)
+            self.assertNotIn(".pkg", group.title, group.name)
+
+    def test_refuses_two_sections_of_one_title(self):
+        def package(title, *groups):
+            made = [api_declarations.Group("top.pkg", title, "")]
+            for name, group_title in groups:
+                made.append(api_declarations.Group(name, group_title, ""))
+                made[-1].constants = ["kOne = 1"]
+                made[-1].sections = []
+            return title, made
+
+        self.assertEqual(api_reference.check_titles([package("Things", ("a.pkg", "Small things"))]), [])
+        cases = [
+            ([package("Things", ("a.pkg", "Small things"), ("b.pkg", "Small things"))], "b.pkg", "a.pkg"),
+            ([package("Things", ("a.pkg", "Small things!"), ("b.pkg", "small things"))], "b.pkg", "a.pkg"),
+            ([package("Things"), package("Things")], "top.pkg", "top.pkg"),
+            ([package("Things", ("a.pkg", "Script handlers"))], "a.pkg", "the reference"),
+            ([package("Things", ("a.pkg", "Node life cycle"))], "a.pkg", "script_handlers.py"),
+        ]
+        for packages, where, first in cases:
+            with self.subTest(packages=packages):
+                problems = api_reference.check_titles(packages)
+                self.assertEqual(len(problems), 1, problems)
+                self.assertTrue(problems[0].startswith(where + ": "), problems)
+                self.assertIn("also the heading of " + first, problems[0])
+
+
+class Links(unittest.TestCase):
+    """The links between the README and the committed reference, and inside each, reach headings
+    that exist."""
+
+    FILES = ["README.md", "doc/lua_api.md"]
+
+    @staticmethod
+    def anchors(path):
+        """The anchors of a Markdown file's headings, a repeated one with "-1", "-2", ... as
+        viewers number them."""
+        found, fenced = set(), False
+        with open(os.path.join(SOURCE, path), encoding="utf-8") as handle:
+            for line in handle:
+                if line.startswith("```"):
+                    fenced = not fenced
+                heading = re.match(r"(#{1,6}) (.*)", line)
+                if heading and not fenced:
+                    base = api_reference.anchor(heading.group(2).strip().replace("`", ""))
+                    name, number = base, 0
+                    while name in found:
+                        number += 1
+                        name = "%s-%d" % (base, number)
+                    found.add(name)
+        return found
+
+    def test_links_reach_their_headings(self):
+        anchors = {path: self.anchors(path) for path in self.FILES}
+        checked = 0
+        for path in self.FILES:
+            with open(os.path.join(SOURCE, path), encoding="utf-8") as handle:
+                text = handle.read()
+            for target in re.findall(r"\]\(([^)\s]*)\)", text):
+                file, _, name = target.partition("#")
+                if "://" in file:
+                    continue
+                linked = os.path.normpath(os.path.join(os.path.dirname(path), file)) if file else path
+                with self.subTest(file=path, link=target):
+                    self.assertTrue(os.path.exists(os.path.join(SOURCE, linked)), target)
+                    if name and linked in anchors:
+                        self.assertIn(name, anchors[linked])
+                        checked += 1
+        self.assertGreater(checked, 100)  # the reference's own contents are among them
 
 
 if __name__ == "__main__":

@@ -290,9 +290,11 @@ const std::map<std::string, std::function<void()>>& inputs()
         // The reference's notes on classes.
         {"construction", [] {}},
         {"scrolltop", [] {}},
+        {"scrollanchor", [] {}},
         {"imagedata", [] {}},
         {"colourpicker", [] {}},
         {"switchparts", [] {}},
+        {"switchevent", [] {}},
         {"updater",
          [] {
              // The transfer runs on a thread of its own: frames until its report is delivered.

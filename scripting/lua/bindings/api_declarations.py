@@ -7,12 +7,13 @@ import re
 ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", ".."))
 BINDINGS = "scripting/lua/bindings"
 GAME = "game/lua"
-# The packages in the order the client registers them, each with the folder its files are in.
+# The packages in the order the client registers them: the folder of their files and the file
+# that includes the others.
 PACKAGES = [
-    ("Engine", BINDINGS, "engine.pkg"),
-    ("Engine extensions", BINDINGS, "engine_extensions.pkg"),
-    ("Game module", GAME, "game.pkg"),
-    ("Game module: extensions", GAME, "game_extensions.pkg"),
+    (BINDINGS, "engine.pkg"),
+    (BINDINGS, "engine_extensions.pkg"),
+    (GAME, "game.pkg"),
+    (GAME, "game_extensions.pkg"),
 ]
 # The folders whose C++ sources may register functions by hand.
 HAND_BOUND_FOLDERS = ["app", "scripting", "extensions", "game", "kits"]
@@ -46,8 +47,9 @@ class Class:
 class Group:
     """The declarations of one file."""
 
-    def __init__(self, name, description):
+    def __init__(self, name, title, description):
         self.name = name
+        self.title = title  # its section's heading in the reference
         self.description = description
         self.classes = []
         self.functions = []  # Members of the global table
@@ -59,6 +61,9 @@ def strip_comments(text):
     return re.sub(r"//[^\n]*", "", text)
 
 
+# "/// # TITLE", the first line of every declaration file: the heading of its section in the
+# reference (of its package, for the file that includes the others), saying what it holds.
+TITLE_LINE = re.compile(r"^/// # (\S.*?)\s*$")
 # "/// TEXT" lines right before a class are its note in the reference (Markdown, lines kept);
 # right before a member or a global function, its note (joined into one line).
 NOTE_LINE = re.compile(r"^[ \t]*///(?: (.*)|[ \t]*)$")
@@ -261,10 +266,28 @@ def read_statement(statement, group, notes, problems):
             group.functions.append(entry)
 
 
+def take_title(name, text, problems):
+    """(the title on the first line of the file `name`, the text without it); a missing title
+    and one on another line go into `problems`."""
+    first, newline, rest = text.partition("\n")
+    found = TITLE_LINE.match(first.strip())
+    title = found.group(1) if found else None
+    if found:
+        text = newline + rest  # the line stays, empty
+    if not title:
+        problems.append("%s: no title: a declaration file starts with the heading of its section in the Lua API "
+                        "reference, \"/// # What it holds\"" % name)
+    for number, line in enumerate(text.splitlines(), 1):
+        if number > 1 and TITLE_LINE.match(line.strip()):
+            problems.append("%s:%d: a title (/// # ...) belongs on the file's first line" % (name, number))
+    return title, text
+
+
 def read_declarations(name, text, groups, problems, read_included):
     """Reads the declaration text of the file `name` into a new group of `groups`, and the
     files it includes (through `read_included(name)`) at their places."""
-    group = Group(name, leading_comment(text))
+    title, text = take_title(name, text, problems)
+    group = Group(name, title, leading_comment(text))
     groups.append(group)
     notes = []
     pending = []
@@ -296,13 +319,14 @@ def read_file(folder, name, groups, problems):
 
 
 def read_packages(problems):
-    """Every package as (title, groups), in registration order; notes that belong to nothing
-    go into `problems`."""
+    """Every package as (title, groups), in registration order: the title of the file that
+    includes the others, whose group comes first. Notes that belong to nothing and missing
+    titles go into `problems`."""
     packages = []
-    for title, folder, top in PACKAGES:
+    for folder, top in PACKAGES:
         groups = []
         read_file(folder, top, groups, problems)
-        packages.append((title, groups))
+        packages.append((groups[0].title, groups))
     return packages
 
 

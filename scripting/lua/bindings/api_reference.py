@@ -1,12 +1,15 @@
 #!/usr/bin/env python3
-"""Writes the Lua API reference: the script handlers' table and examples (script_handlers.py),
-then every class (with its functions, fields and constants), table of functions, global
-function and constant the client registers for Lua. The names come from the client itself
-(api_registration.py runs it and lists its Lua state); their signatures from the binding
-declarations, package by package in registration order, and from the declarations of the
-functions registered by hand, next to their registrations (api_declarations.py); the notes
-on sections, classes and functions from the declaration files' leading comments, their
-"///" lines and the "-- NOTE" parts of the hand-bound declarations.
+"""Writes the Lua API reference for game programmers: an opening (what it is, where to start,
+how to read an entry, the sections), the script handlers' table and examples
+(script_handlers.py), then every class (with its functions, fields and constants), table of
+functions, global function and constant the client registers for Lua, under the titles of the
+declaration files; what its developers need to know stands in a comment at the end. The names
+come from the client itself (api_registration.py runs it and lists its Lua state); their
+signatures from the binding declarations, package by package in registration order, and from
+the declarations of the functions registered by hand, next to their registrations
+(api_declarations.py); the sections' titles from the declaration files' first lines
+("/// # Title"), the notes on sections, classes and functions from their leading comments,
+their "///" lines and the "-- NOTE" parts of the hand-bound declarations.
 
     api_reference.py [--client CLIENT] OUTPUT          write the reference
     api_reference.py [--client CLIENT] --check FILE    exit 1 (with a diff) when FILE is not
@@ -15,8 +18,9 @@ CLIENT is the built client (default: build/app/client of the source tree, where
 scripts/build.sh builds it); --listing FILE instead reads a listing the client wrote before.
 
 Both exit 1 without writing when the client registers something no declaration gives, a
-declaration names something the client does not register, or the handler table names a
-function no declaration gives or leaves out a declared function that takes a Lua function.
+declaration names something the client does not register, the handler table names a
+function no declaration gives or leaves out a declared function that takes a Lua function, a
+note belongs to nothing, or a declaration file has no title or the title of another section.
 """
 import difflib
 import os
@@ -209,6 +213,45 @@ class Reference:
 
 # ---- rendering
 
+# The headings of the reference's own parts, besides those of the packages, their sections and
+# the handler examples.
+PARTS = ["Where to start", "Reading an entry", "Sections", "Script handlers", "Examples", "Tables of functions"]
+
+
+def anchor(heading):
+    """The anchor Markdown viewers give a heading: lower case, punctuation dropped, spaces as
+    hyphens."""
+    return re.sub(r"[^\w\- ]", "", heading.lower()).replace(" ", "-")
+
+
+def link(title):
+    return "[%s](#%s)" % (title, anchor(title))
+
+
+def shown_groups(groups):
+    """The groups of a package that get a section of their own: the first (the file that
+    includes the others) stands under the package's heading."""
+    return [g for g in groups[1:] if g.sections or g.functions or g.constants]
+
+
+def check_titles(packages):
+    """Problems with the headings: two of the same anchor (a link could reach only the first)."""
+    headings = [(t, "the reference") for t in PARTS]
+    headings += [(e.title, "script_handlers.py") for e in script_handlers.EXAMPLES]
+    for title, groups in packages:
+        headings.append((title, groups[0].name))
+        headings += [(g.title, g.name) for g in shown_groups(groups)]
+    seen, problems = {}, []
+    for title, where in headings:
+        if not title:
+            continue
+        if anchor(title) in seen:
+            problems.append("%s: the title \"%s\" is also the heading of %s: each section's title is its own" %
+                            (where, title, seen[anchor(title)]))
+        seen.setdefault(anchor(title), where)
+    return problems
+
+
 def cell(text):
     return text.replace("|", "\\|")
 
@@ -262,7 +305,7 @@ def render_section(reference, section):
     out += ["- constant `%s.%s`" % (declared.name, c) for c in declared.constants]
     for names, later in section.replaced:
         out.append("- %s: replaced by the functions of the same names in %s, below" %
-                   (", ".join("`%s`" % n for n in names), later.group.name))
+                   (", ".join("`%s`" % n for n in names), link(later.group.title)))
     if len(out) == listed:
         out.append(nothing_of_its_own(reference, section))
     out.append("")
@@ -277,29 +320,77 @@ def render_tables(reference):
     return out
 
 
-def render(reference):
-    out = [
+def render_group(reference, group):
+    out = []
+    for section in group.sections:
+        out += render_section(reference, section)
+    if group.functions:
+        out += ["Global functions:", ""] + [render_member(f) for f in group.functions] + [""]
+    if group.constants:
+        out += ["Constants:", ""] + ["- `%s`" % c for c in group.constants] + [""]
+    return out
+
+
+def render_opening(reference):
+    """What the reference is, where a game programmer starts and how to read an entry; the
+    links to sections go through the titles of their declaration files."""
+    titles = {group.name: group.title for _, groups in reference.packages for group in groups}
+
+    def see(*names):
+        return ", ".join(link(titles[name]) for name in names)
+
+    return [
         "# Lua API reference",
         "",
-        "Every class, table of functions, global function and constant the client registers for Lua",
-        "scripts: the names as the client registers them, the signatures from the binding declarations",
-        "(`%s/*.pkg`, `%s/*.pkg`) and, for functions registered by hand, from the" % (BINDINGS, GAME),
-        "`// Lua OWNER: ...` declarations above their registrations; with the handler table",
-        "(`%s`) and the notes (`/// ...` lines above declarations)," % HANDLERS,
-        "written by `%s`." % THIS,
-        "Do not edit: the build writes it into the build folder (`lua_api.md`), and the test",
-        "`LuaApiReference` fails when this file differs from that; after a build, write it again with",
-        "`python3 %s %s`." % (THIS, REFERENCE),
+        "Everything a game's Lua scripts can call in this client: the classes with their functions,",
+        "fields and constants, the global functions and constants, and the script handlers, the Lua",
+        "functions the engine calls back. It lists what the client registers, no more and no less, so",
+        "a name missing here does not exist for scripts; every example runs as printed and logs what",
+        "is shown under it.",
         "",
-        "Signatures are the declarations' C++ ones under their Lua names: numbers stand for the",
-        "numeric types, strings for `const char*` and `std::string`, `bool` for booleans, the",
-        "engine's classes and records (`CCPoint`, `CCSize`, `ccColor3B`, ...) for objects of those",
-        "classes, `LUA_FUNCTION` for a Lua function and `lua_Object` for any Lua value. Call static",
-        "functions on the class (`CCSprite:create(\"a.png\")`) and the others on an object",
-        "(`sprite:setPosition(ccp(10, 20))`). Classes inherit the functions of their first base; a",
-        "further base is reached through the field named after it (`node.__CCRGBAProtocol__`).",
-        "Numbers a function gives through pointer parameters (`getPosition(float* x, float* y)`) come",
-        "back as extra results after its own, in the parameters' order: `local x, y = node:getPosition()`.",
+        "## Where to start",
+        "",
+        "A game shows one scene at a time, a tree of nodes that the director draws every frame (the",
+        "README's [A game folder](../README.md#a-game-folder) has a first `lua/main.lua`). The classes",
+        "most games use:",
+        "",
+        "- %s: `CCDirector:sharedDirector()` runs and replaces scenes (`runWithScene`, `replaceScene`), "
+        "gives the screen's size (`getWinSize()`) and the scheduler." % see("director.pkg"),
+        "- %s: `CCNode`, the base of everything on screen: position, scale, anchor point, children (`addChild`), "
+        "actions (`runAction`) and the life-cycle handler." % see("node.pkg"),
+        "- %s and %s: what a scene shows, and taps on menu items." % (
+            see("layers.pkg", "sprites.pkg", "labels.pkg"), see("menus.pkg")),
+        "- %s and %s: movement, fades and sequences over time (`CCMoveTo`, `CCSequence`, `CCCallFunc`, ...)." % (
+            see("interval_actions.pkg"), see("instant_actions.pkg")),
+        "- %s: `CCLuaLog`, `ccp`, `CCSize` and `CCRect`; %s: `ccc3`, `ccc4`, and `CCObject`'s `retain` and "
+        "`release`." % (see("logging_geometry.pkg"), see("records.pkg")),
+        "- [Script handlers](#script-handlers): what each kind of handler receives and returns, with an example of "
+        "each.",
+        "",
+        "What holds for every call is in the README:",
+        "",
+        "- errors: a call with wrong arguments, or on a destroyed object, is a Lua error naming the function and "
+        "the argument; where errors and the log go: [A game folder](../README.md#a-game-folder);",
+        "- object lifetime: a Lua variable does not keep an engine object alive, and what `create` makes is "
+        "destroyed at the end of the frame unless a parent, an action or `retain()` holds it: "
+        "[How long objects live](../README.md#how-long-objects-live);",
+        "- time and input: [Frames and time](../README.md#frames-and-time), [Input](../README.md#input).",
+        "",
+        "## Reading an entry",
+        "",
+        "Each section holds one family of classes and opens with what it holds. Under a class's heading",
+        "(with the classes it derives from) come its note, if it has one, then a line for each",
+        "function, field and constant, with its note after a colon.",
+        "",
+        "Signatures are C++ ones under their Lua names: numbers stand for the numeric types, strings",
+        "for `const char*` and `std::string`, `bool` for booleans, the engine's classes and records",
+        "(`CCPoint`, `CCSize`, `ccColor3B`, ...) for objects of those classes, `LUA_FUNCTION` for a Lua",
+        "function and `lua_Object` for any Lua value. Call static functions on the class",
+        "(`CCSprite:create(\"a.png\")`) and the others on an object (`sprite:setPosition(ccp(10, 20))`).",
+        "Classes inherit the functions of their first base; a further base is reached through the",
+        "field named after it (`node.__CCRGBAProtocol__`). Numbers a function gives through pointer",
+        "parameters (`getPosition(float* x, float* y)`) come back as extra results after its own, in",
+        "the parameters' order: `local x, y = node:getPosition()`.",
         "",
         "A class listed with `constructor new(...)` is made with `Class:new(...)`, with",
         "`Class:new_local(...)` (the same arguments) or by calling the class, `Class(...)`, which is",
@@ -322,23 +413,45 @@ def render(reference):
         "selector), so every call of it fails with an argument error; its note names what to use",
         "instead.",
         "",
-    ]
+        "## Sections",
+        "",
+        "- [Script handlers](#script-handlers), [Tables of functions](#tables-of-functions)",
+    ] + ["- **%s**: %s" % (link(title), ", ".join(link(g.title) for g in shown_groups(groups)))
+         for title, groups in reference.packages] + [""]
+
+
+# For the client's developers, out of sight where the reference is read.
+DEVELOPERS = """\
+<!--
+For the client's developers: this file is generated; do not edit it by hand. It is written by
+{this}
+from what the built client registers for Lua, with
+- the binding declarations, {bindings}/*.pkg and {game}/*.pkg: a file's first line,
+  "/// # Title", is its section's heading, its first comment paragraph the section's opening,
+  and "///" lines above a class or function are notes;
+- the "// Lua OWNER: ..." declarations above the functions registered by hand;
+- the handler table, {handlers}.
+The build writes the same into the build folder (lua_api.md): the test LuaApiReference fails
+when this file differs from it, and doc_examples_tests runs every example. After a change:
+python3 {this} {reference}
+-->"""
+
+
+def render(reference):
+    out = render_opening(reference)
     out += render_handlers()
     out += render_tables(reference)
     for title, groups in reference.packages:
         out += ["## " + title, ""]
-        for group in groups:
-            if not (group.sections or group.functions or group.constants):
-                continue
-            out += ["### " + group.name, ""]
+        if groups[0].description:
+            out += [groups[0].description, ""]
+        out += render_group(reference, groups[0])
+        for group in shown_groups(groups):
+            out += ["### " + group.title, ""]
             if group.description:
                 out += [group.description, ""]
-            for section in group.sections:
-                out += render_section(reference, section)
-            if group.functions:
-                out += ["Global functions:", ""] + [render_member(f) for f in group.functions] + [""]
-            if group.constants:
-                out += ["Constants:", ""] + ["- `%s`" % c for c in group.constants] + [""]
+            out += render_group(reference, group)
+    out.append(DEVELOPERS.format(this=THIS, bindings=BINDINGS, game=GAME, handlers=HANDLERS, reference=REFERENCE))
     return "\n".join(out).rstrip("\n") + "\n"
 
 
@@ -355,7 +468,7 @@ def build(registration):
     """The reference and the problems found on the way."""
     hand_bound, problems = api_declarations.read_hand_bound()
     reference = Reference(api_declarations.read_packages(problems), hand_bound)
-    reference.problems = problems + reference.problems
+    reference.problems = problems + reference.problems + check_titles(reference.packages)
     reference.check(registration)
     reference.check_handlers()
     return reference
@@ -377,8 +490,8 @@ def main(argv):
     reference = build(registration)
     if reference.problems:
         print("\n".join(reference.problems), file=sys.stderr)
-        print("The Lua API reference cannot be written: the declarations and what the client registers differ.",
-              file=sys.stderr)
+        print("The Lua API reference cannot be written: the declarations, their titles and notes, the handler table "
+              "and what the client registers must agree.", file=sys.stderr)
         return 1
     current = render(reference)
     if len(args) == 1:

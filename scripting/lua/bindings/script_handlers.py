@@ -33,9 +33,8 @@ arguments below. Results are read only where the table says so. An error inside 
 reported (through `__G__TRACKBACK__` when the scripts define it) and counts as no result. The
 numbers `kCCNodeOnEnter` and `kCCNodeOnExit` among the constants are the engine's own: node
 handlers receive the strings below. Points are design points with the origin at the bottom
-left. Each example runs as the game's `lua/main.lua`: the test program `doc_examples_tests`
-launches the client on it, feeds the input named under it and compares what it logs with the
-log shown. The platform listener has none: its calls come from the account kits' services."""
+left. Each example is a whole `lua/main.lua`: run with the input named under it, it logs what
+is shown. The platform listener has none: its calls come from the account kits' services."""
 
 ROWS = [
     Row("Node life cycle", ["CCNode:registerScriptHandler(f)"],
@@ -76,7 +75,9 @@ ROWS = [
         "`name`: the notification's name, when it is posted", "nothing read", "notification"),
     Row("Control event", ["CCControl:addHandleOfControlEvent(f, controlEvent)"],
         "`name, control, event`: an empty string, the control and the event's number "
-        "(`CCControlEventTouchUpInside`, `CCControlEventValueChanged`, ...)", "nothing read", "control"),
+        "(`CCControlEventTouchUpInside`, `CCControlEventValueChanged`, ...); `CCControlEventValueChanged` "
+        "comes for a value the script sets too (`CCControlSwitch:setOn`, the value controls' `setValue`)",
+        "nothing read", "control"),
     Row("Scroll view", ["CCScrollView:registerScriptHandler(f, CCScrollView.kScrollViewScroll)"],
         'one empty string `""` when the content moves (`kScrollViewZoom`: when it zooms)', "nothing read",
         "scrollview"),
