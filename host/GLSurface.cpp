@@ -185,11 +185,25 @@ std::vector<uint8_t> GLSurface::readPixels(int x, int y, int w, int h) const
     return pixels;
 }
 
+namespace {
+
+// The screen shows a frame opaque, whatever alpha its drawing left in the surface (a fading
+// or cross-fading scene leaves less than 255 everywhere): so is a screenshot of it, which
+// image viewers would otherwise show washed out.
+std::vector<uint8_t> opaque(std::vector<uint8_t> rgba)
+{
+    for (size_t alpha = 3; alpha < rgba.size(); alpha += 4)
+        rgba[alpha] = 255;
+    return rgba;
+}
+
+} // namespace
+
 bool GLSurface::savePNG(const std::string& path) const
 {
     if (!keptFrame_.empty())
-        return writePNG(path, keptFrame_, keptWidth_, keptHeight_);
-    return writePNG(path, readPixels(0, 0, width_, height_), width_, height_);
+        return writePNG(path, opaque(keptFrame_), keptWidth_, keptHeight_);
+    return writePNG(path, opaque(readPixels(0, 0, width_, height_)), width_, height_);
 }
 
 int GLSurface::width() const

@@ -38,8 +38,9 @@ class GLSurface
     // RGBA8 pixels of the current draw buffer, bottom row first as GL gives them; empty when
     // the rectangle does not lie inside the surface.
     std::vector<uint8_t> readPixels(int x, int y, int w, int h) const;
-    // Writes the surface as a PNG (top row first): the frame kept by keepNextPresentedFrame
-    // when there is one, otherwise the current draw buffer.
+    // Writes the surface as a PNG (top row first), opaque as the screen shows it (alpha 255 in
+    // every pixel): the frame kept by keepNextPresentedFrame when there is one, otherwise the
+    // current draw buffer.
     bool savePNG(const std::string& path) const;
     int width() const;
     int height() const;

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "engine/base/CCLog.h"
 #include "engine/runtime/CCScriptSupport.h"
 
 namespace engine {
@@ -188,6 +189,15 @@ void CCNotificationCenter::registerScriptObserver(CCObject* target, int handler,
     // Refused: the handler came with the registration, unless it is the one already there.
     if (!existing || existing->getHandler() != handler)
         releaseScriptHandler(handler);
+}
+
+void CCNotificationCenter::refuseScriptObserver(int handler, const char* name, const char* reason)
+{
+    if (name)
+        CCLogError("NotificationCenter: registerScriptObserver for '%s' refused: %s", name, reason);
+    else
+        CCLogError("NotificationCenter: registerScriptObserver for no name (nil) refused: %s", reason);
+    releaseScriptHandler(handler);
 }
 
 void CCNotificationCenter::unregisterScriptObserver(CCObject* target, const char* name)

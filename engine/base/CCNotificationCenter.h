@@ -66,6 +66,10 @@ class CCNotificationCenter : public CCObject
     // Adds a script observer, which owns the handler from then on; nothing when (target, name)
     // is registered, and then the handler is released unless it is that observer's own.
     void registerScriptObserver(CCObject* target, int handler, const char* name);
+    // Refuses a script registration that cannot be made (a script gave a target that was
+    // destroyed, which reaches the engine as null, the target-less form): one line naming the
+    // call, the notification and `reason`; the handler that came with it is released.
+    void refuseScriptObserver(int handler, const char* name, const char* reason);
     void unregisterScriptObserver(CCObject* target, const char* name);
     // Removes every observer of the target; returns how many there were.
     int removeAllObservers(CCObject* target);

@@ -234,7 +234,7 @@ void CCParticleBatchNode::reorderChild(CCNode* child, int z)
 void CCParticleBatchNode::removeChild(CCNode* child, bool cleanup)
 {
     auto* system = dynamic_cast<CCParticleSystem*>(child);
-    if (!system || !m_pChildren || !m_pChildren->containsObject(system))
+    if (!system || !holdsChild(system))
         return;
     system->retain();
     CCNode::removeChild(system, cleanup);

@@ -298,7 +298,7 @@ void CCSpriteBatchNode::insertChild(CCSprite* sprite, unsigned int index)
 void CCSpriteBatchNode::removeChild(CCNode* child, bool cleanup)
 {
     auto* sprite = dynamic_cast<CCSprite*>(child);
-    if (!sprite || !m_pChildren || !m_pChildren->containsObject(sprite))
+    if (!sprite || !holdsChild(sprite))
         return;
     removeSpriteFromAtlas(sprite);
     CCNodeRGBA::removeChild(child, cleanup);

@@ -561,7 +561,7 @@ void CCTMXLayer::addChild(CCNode*, int, int)
 void CCTMXLayer::removeChild(CCNode* child, bool cleanup)
 {
     auto* sprite = dynamic_cast<CCSprite*>(child);
-    if (!sprite || !m_pChildren || !m_pChildren->containsObject(sprite))
+    if (!sprite || !holdsChild(sprite))
         return;
     if (m_pTiles && sprite->getAtlasIndex() < m_atlasIndexArray.size()) {
         const unsigned int z = m_atlasIndexArray[sprite->getAtlasIndex()];

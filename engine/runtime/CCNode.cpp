@@ -52,6 +52,25 @@ template <typename Fn> void forEachChild(CCArray* children, Fn fn)
     }
 }
 
+// A removal with cleanup, or a cleanup, with all that its handlers do: the nodes it cleans
+// hear their cleanup once, however the removals that handlers ask for nest in it. Each
+// outermost one is a new pass; a node remembers the pass that cleaned it.
+uint32_t s_cleanupDepth = 0;
+uint32_t s_cleanupPass = 0;
+
+class CleanupPass
+{
+  public:
+    CleanupPass()
+    {
+        if (s_cleanupDepth++ == 0 && ++s_cleanupPass == 0)
+            s_cleanupPass = 1; // 0 is "cleaned in no pass"
+    }
+    ~CleanupPass() { --s_cleanupDepth; }
+    CleanupPass(const CleanupPass&) = delete;
+    CleanupPass& operator=(const CleanupPass&) = delete;
+};
+
 } // namespace
 
 CCNode::CCNode()
@@ -626,6 +645,7 @@ void CCNode::addChild(CCNode* child, int z, int tag)
     }
     m_bReorderChildDirty = true;
     m_pChildren->addObject(child);
+    child->m_uCleanedInPass = 0; // a new stay: a removal ends it with a cleanup of its own
     child->storeZOrder(z);
     child->m_nTag = tag;
     child->setParent(this);
@@ -653,7 +673,9 @@ CCNode* CCNode::getChildByTag(int tag)
 // ignored for it (the removal under way finishes the job), so the exit and cleanup events
 // are not sent over and over. The exit goes to a child that is running, whatever this node
 // is in the middle of: one that has left already (by this node's own exit, under way) is not
-// told twice, and one entered while this node enters or leaves is not left running.
+// told twice, and one entered while this node enters or leaves is not left running. The
+// cleanup goes to a child that the removal or cleanup under way (the outermost one, with the
+// removals its handlers asked for) has not cleaned yet: see cleanup.
 void CCNode::exitChild(CCNode* child, bool cleanup)
 {
     child->m_bLeavingParent = true;
@@ -661,10 +683,21 @@ void CCNode::exitChild(CCNode* child, bool cleanup)
         child->onExitTransitionDidStart();
         child->onExit();
     }
-    if (cleanup)
+    if (cleanup && !child->cleanedInThisPass())
         child->cleanup();
     child->setParent(nullptr);
     child->m_bLeavingParent = false;
+}
+
+// Whether removing `child` from this node has anything to do: it is listed among the
+// children, has this node as its parent and is not on its way out already. A child that a
+// removal of all children has taken out stays listed, without its parent link, until that
+// removal ends: a removal asked for meanwhile (by a handler of a sibling's exit or cleanup)
+// finds it gone, so it is told nothing twice.
+bool CCNode::holdsChild(const CCNode* child) const
+{
+    return m_pChildren && child && !child->m_bLeavingParent && child->m_pParent == this &&
+           ccObjectListLastIndexOf(m_pChildren->data, const_cast<CCNode*>(child)) != UINT_MAX;
 }
 
 // Children mostly leave from the end (the newest one, or all of them from the last), so they
@@ -672,9 +705,9 @@ void CCNode::exitChild(CCNode* child, bool cleanup)
 // after leaving, as the child's exit may have changed the list.
 void CCNode::removeChild(CCNode* child, bool cleanup)
 {
-    if (!m_pChildren || !child || child->m_bLeavingParent ||
-        ccObjectListLastIndexOf(m_pChildren->data, child) == UINT_MAX)
+    if (!holdsChild(child))
         return;
+    CleanupPass pass;
     exitChild(child, cleanup);
     ccObjectListRemoveLastOf(m_pChildren->data, child);
 }
@@ -710,8 +743,12 @@ void CCNode::removeAllChildrenWithCleanup(bool cleanup)
 {
     if (!m_pChildren || m_pChildren->count() == 0)
         return;
+    CleanupPass pass;
+    // Each child leaves once: one on its way out in a removal this one runs inside (a handler
+    // of its exit or cleanup asked for this one) is left to that removal, and one that an outer
+    // removal of all children has taken out already (listed until it ends) is not told again.
     forEachChild(m_pChildren, [this, cleanup](CCNode* child) {
-        if (!child->m_bLeavingParent)
+        if (!child->m_bLeavingParent && child->m_pParent == this)
             exitChild(child, cleanup);
     });
     // Called from the exit of a child on its way out, which stays listed until that removal
@@ -837,8 +874,24 @@ void CCNode::onExit()
     release();
 }
 
+bool CCNode::cleanedInThisPass() const
+{
+    return s_cleanupDepth > 0 && m_uCleanedInPass == s_cleanupPass;
+}
+
+// One cleanup per removal: a removal with cleanup, or a cleanup (the director's of a scene it
+// replaces), is one pass with all the removals its handlers ask for, however they nest (the
+// exit or cleanup handler of a child that empties its parent while the script's own removal
+// of all children runs; a handler of the cleanup a leaving parent sends that removes its
+// children). A node the pass has cleaned is not cleaned again in it, unless it was added to a
+// parent since: a handler that cleaned up after it on its cleanup does not find its things
+// gone on a second one.
 void CCNode::cleanup()
 {
+    CleanupPass pass;
+    if (cleanedInThisPass())
+        return;
+    m_uCleanedInPass = s_cleanupPass;
     // The action manager or the scheduler may hold the last reference: the node goes only
     // when its cleanup, children included, is done.
     retain();
@@ -846,7 +899,10 @@ void CCNode::cleanup()
     unscheduleEverything();
     if (m_nScriptKind != kScriptTypeNone)
         sendScriptNodeEvent(kCCNodeOnCleanup);
-    forEachChild(m_pChildren, [](CCNode* child) { child->cleanup(); });
+    forEachChild(m_pChildren, [](CCNode* child) {
+        if (!child->cleanedInThisPass())
+            child->cleanup();
+    });
     release();
 }
 

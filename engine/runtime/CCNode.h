@@ -219,6 +219,10 @@ class CCNode : public CCObject
     void updateAnchorPointInPoints();
     void sendScriptNodeEvent(int event);
     void exitChild(CCNode* child, bool cleanup);
+    // Whether removing `child` from this node has anything to do (see removeChild).
+    bool holdsChild(const CCNode* child) const;
+    // Whether the removal or cleanup under way has cleaned this node already (see cleanup).
+    bool cleanedInThisPass() const;
     // Points `part`, a RetainedRef to a node this one draws or holds besides its children,
     // at `node` when linkNode takes it; false, with linkNode's log line, when it does not.
     template <class Ref, class T> bool setLinkedPart(Ref& part, T* node, const char* what)
@@ -281,6 +285,7 @@ class CCNode : public CCObject
     int m_nScriptKind = 0;
     CCComponentContainer* m_pComponentContainer = nullptr;
     bool m_bLeavingParent = false;  // set while the parent sends this node its exit events
+    uint32_t m_uCleanedInPass = 0;  // the removal or cleanup pass that cleaned it (see cleanup)
     std::vector<CCNode*> m_links;   // retained; see linkNode
     std::vector<CCNode*> m_linkers; // the nodes that link this one, each once a link
 };

@@ -261,6 +261,12 @@ const char* nullSelfReason(lua_State* L)
 
 } // namespace
 
+bool isDestroyedObject(lua_State* L, int index)
+{
+    void* const* slot = boxSlot(L, index);
+    return slot != nullptr && *slot == nullptr && isBindingUserdata(L, index);
+}
+
 void raiseError(lua_State* L, const char* message, tolua_Error* record)
 {
     ScriptRaise raise;

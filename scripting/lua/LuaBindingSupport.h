@@ -34,6 +34,10 @@ int isUsertypeLiteral(lua_State* L, int index, const char* type, int def, tolua_
 // else null: scripts can pass any userdata, and one smaller than a pointer has no slot.
 void** boxSlot(lua_State* L, int index);
 
+// Whether the value at `index` is a binding's userdata whose object is gone (destroyed, or
+// deleted by the script): the wrappers read it as null, as they read nil.
+bool isDestroyedObject(lua_State* L, int index);
+
 // Whether the userdata at `index` still holds its value (a view of a destroyed owner holds
 // none); on a no it fills the error record as a failed argument check. Other values pass:
 // the type check before it decides about them.

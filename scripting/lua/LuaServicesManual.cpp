@@ -1,4 +1,5 @@
-// The settings and image bindings' free functions (see LuaServicesManual.h).
+// The settings, notification centre and image bindings' free functions (see
+// LuaServicesManual.h).
 #include "scripting/lua/LuaServicesManual.h"
 
 #include <cstring>
@@ -15,6 +16,38 @@ void purgeUserDefault(lua_State* L)
     CCUserDefault* store = CCUserDefault::sharedUserDefault();
     CCUserDefault::purgeSharedUserDefault();
     toluafix_disarm_plain(L, store, "CCUserDefault");
+}
+
+namespace {
+
+// Index of the target in the notification centre's calls (the centre is at 1).
+constexpr int kTargetIndex = 2;
+
+bool destroyedTarget(lua_State* L, CCObject* target)
+{
+    return target == nullptr && isDestroyedObject(L, kTargetIndex);
+}
+
+} // namespace
+
+void registerScriptObserver(CCNotificationCenter* self, lua_State* L, CCObject* target, int handler, const char* name)
+{
+    if (destroyedTarget(L, target)) {
+        self->refuseScriptObserver(handler, name, "its target was destroyed");
+        return;
+    }
+    self->registerScriptObserver(target, handler, name);
+}
+
+void unregisterScriptObserver(CCNotificationCenter* self, lua_State* L, CCObject* target, const char* name)
+{
+    if (!destroyedTarget(L, target))
+        self->unregisterScriptObserver(target, name);
+}
+
+int removeAllObservers(CCNotificationCenter* self, lua_State* L, CCObject* target)
+{
+    return destroyedTarget(L, target) ? 0 : self->removeAllObservers(target);
 }
 
 bool initWithImageData(CCImage* self, lua_State* L, int data, int length, int format, int width, int height,

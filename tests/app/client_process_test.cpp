@@ -1,5 +1,6 @@
 // The client executable run as a process, headless: clean exit after N frames with a
-// screenshot of the director's clear colour, device sizes, and its errors.
+// screenshot of the director's clear colour, an opaque screenshot while a transition runs,
+// device sizes, and its errors.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -39,6 +40,70 @@ TEST(ClientProcess, HeadlessRunExitsCleanlyWithTheClearColourOnScreen)
     for (const auto& xy : {std::make_pair(0, 0), std::make_pair(320, 568), std::make_pair(639, 1135)})
         EXPECT_EQ(png.pixel(xy.first, xy.second), black) << xy.first << "," << xy.second;
     std::remove(shot.c_str());
+}
+
+// A screenshot taken while a transition runs: the transition leaves alpha below 255 in the
+// surface (191 halfway through a cross-fade or a fade between two opaque scenes), which the
+// screen does not show and image viewers would show washed out. Every pixel is written
+// opaque, in the colours the screen shows: red going to blue, or red going to black.
+TEST(ClientProcess, ScreenshotDuringATransitionIsOpaque)
+{
+    const struct
+    {
+        const char* transition;
+        int frames; // the screenshot's frame: the transition is asked for on the first and lasts a second
+        bool blueComesIn;
+    } cases[] = {
+        {"CCTransitionCrossFade", 22, true}, // halfway
+        {"CCTransitionFade", 13, false},     // halfway into its fade out to black
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.transition);
+        const std::string script = std::string(R"lua(
+local director = CCDirector:sharedDirector()
+local function coloured(r, g, b)
+  local scene = CCScene:create()
+  scene:addChild(CCLayerColor:create(ccc4(r, g, b, 255)))
+  return scene
+end
+director:runWithScene(coloured(255, 0, 0))
+local frames = 0
+director:getScheduler():scheduleScriptFunc(function()
+  frames = frames + 1
+  if frames == 1 then director:replaceScene()lua") +
+                                   c.transition +
+                                   R"lua(:create(1, coloured(0, 0, 255))) end
+end, 0, false)
+)lua";
+        const std::string bundle = testsupport::makeGameFolder("fading", script);
+        const std::string shot = testsupport::makeTempDir("fading") + "/shot.png";
+        const ClientRun run = runClient("", "--headless --frames " + std::to_string(c.frames) + " --resources " +
+                                                bundle + " --screenshot " + shot);
+        ASSERT_EQ(run.exitCode, 0) << run.output;
+        EXPECT_EQ(run.err, "");
+
+        Screenshot png;
+        ASSERT_TRUE(testsupport::readScreenshot(shot, &png));
+        ASSERT_EQ(png.width, 640);
+        ASSERT_EQ(png.height, 1136);
+        // One colour everywhere, halfway between red and blue (or black), and opaque.
+        const std::vector<uint8_t> middle = png.pixel(320, 568);
+        const int red = middle[0], green = middle[1], blue = middle[2];
+        EXPECT_EQ(middle[3], 255) << red << " " << green << " " << blue << " " << int(middle[3]);
+        EXPECT_EQ(green, 0);
+        EXPECT_GE(red, 96) << "about halfway: red still shows";
+        EXPECT_LE(red, 160) << "about halfway: red is fading";
+        if (c.blueComesIn)
+            EXPECT_NEAR(red + blue, 255, 2) << "red over blue, in proportion: " << red << " " << blue;
+        else
+            EXPECT_EQ(blue, 0) << "red over black";
+        size_t other = 0;
+        for (int y = 0; y < png.height; ++y)
+            for (int x = 0; x < png.width; ++x)
+                other += png.pixel(x, y) != middle;
+        EXPECT_EQ(other, 0u) << "pixels of another colour or alpha";
+        std::remove(shot.c_str());
+    }
 }
 
 TEST(ClientProcess, DeviceProfileSetsTheScreenSize)

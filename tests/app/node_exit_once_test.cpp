@@ -1,7 +1,8 @@
-// Exit handlers that change the tree around their own node, run from a main script in the
-// client: each counts the events it gets, and every node hears one exit per stay in the
-// running scene. A handler that empties its node's parent used to be sent the same exit again
-// from within, nesting until the script stack ran out.
+// Exit and cleanup handlers that change the tree around their own node, run from a main
+// script in the client: each counts the events it gets, and every node hears one exit per
+// stay in the running scene and one cleanup per removal. A handler that empties its node's
+// parent used to be sent the same exit again from within, nesting until the script stack ran
+// out, and a removal nested in another sent a child that had left a second cleanup.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -98,6 +99,98 @@ TEST(NodeExitOnce, ExitHandlersChangingTheTreeHearOneExitPerStay)
     testsupport::expectChecksPassed(
         run, {"removeChild", "removeAllChildren", "removeFromParent", "parent leaves", "moved", "scene replaced"});
     EXPECT_EQ(run.err.find("[LUA ERROR]"), std::string::npos) << run.err.substr(0, 4000);
+}
+
+// Removals with cleanup nested in the handlers of the nodes they remove, run from a main
+// script in the client. Each case hangs parent > {c1, c2, c3} on the running layer; each child
+// keeps a node of its own (retained) and releases it on its cleanup, as a script cleaning up
+// after itself does, and counts the events it hears. One child's handler asks for a second
+// removal while the script's own runs; every child hears enter, exit and cleanup once, and no
+// release reaches a destroyed node. A child that heard a second cleanup released its kept node
+// twice: "the object was destroyed".
+const char* const kCleanupOnceScript = R"lua(
+local scene = CCScene:create()
+local layer = CCLayer:create()
+scene:addChild(layer)
+local director = CCDirector:sharedDirector()
+director:runWithScene(scene)
+
+local function hang()
+  local case = {parent = CCNode:create(), children = {}, counts = {}}
+  case.parent:retain() -- read after it has left, in one case
+  for i = 1, 3 do
+    local child = CCNode:create()
+    child:retain() -- read after it has left
+    local kept = CCNode:create()
+    kept:retain()
+    local count = {enter = 0, exit = 0, cleanup = 0}
+    child:registerScriptHandler(function(event)
+      count[event] = (count[event] or 0) + 1
+      if event == "cleanup" then kept:release() end
+      local reaction = case.reactions and case.reactions[i .. " " .. event]
+      if reaction and count[event] == 1 then reaction(case) end
+    end)
+    case.children[i], case.counts[i] = child, count
+    case.parent:addChild(child, 0, i)
+  end
+  layer:addChild(case.parent)
+  return case
+end
+
+local removeAll = function(c) c.parent:removeAllChildrenWithCleanup(true) end
+local cases = {
+  {name = "remove-all in remove-all", take = removeAll, reactions = {["2 exit"] = removeAll}},
+  {name = "remove-all in remove-all, on cleanup", take = removeAll, reactions = {["2 cleanup"] = removeAll}},
+  {name = "removeChild in remove-all", take = removeAll,
+   reactions = {["2 exit"] = function(c) c.parent:removeChild(c.children[1], true) end}},
+  {name = "removeFromParent in remove-all", take = removeAll,
+   reactions = {["2 cleanup"] = function(c) c.children[1]:removeFromParentAndCleanup(true) end}},
+  {name = "remove-all in removeChild", take = function(c) c.parent:removeChild(c.children[2], true) end,
+   reactions = {["2 exit"] = removeAll}},
+  {name = "remove-all in removeFromParent", take = function(c) c.children[2]:removeFromParentAndCleanup(true) end,
+   reactions = {["2 cleanup"] = removeAll}},
+  {name = "remove-all in the parent's cleanup", take = function(c) c.parent:removeFromParentAndCleanup(true) end,
+   reactions = {["2 cleanup"] = removeAll}},
+}
+for _, case in ipairs(cases) do
+  local hung = hang()
+  hung.reactions = case.reactions
+  case.hung = hung
+end
+
+local frames = 0
+director:getScheduler():scheduleScriptFunc(function()
+  frames = frames + 1
+  if frames == 2 then
+    for _, case in ipairs(cases) do
+      case.take(case.hung)
+      local shown, good = {}, case.hung.parent:getChildrenCount() == 0
+      for i, count in ipairs(case.hung.counts) do
+        good = good and count.enter == 1 and count.exit == 1 and count.cleanup == 1
+          and case.hung.children[i]:getParent() == nil
+        shown[i] = "c" .. i .. "=" .. count.enter .. "/" .. count.exit .. "/" .. count.cleanup
+        case.hung.children[i]:release()
+      end
+      check(case.name, good, table.concat(shown, " "))
+      case.hung.parent:release()
+    end
+  end
+end, 0, false)
+)lua";
+
+TEST(NodeCleanupOnce, RemovalsNestedInHandlersSendOneCleanupPerRemoval)
+{
+    const std::string bundle =
+        testsupport::makeGameFolder("cleanup-once", std::string(testsupport::kScriptCheck) + kCleanupOnceScript);
+    const testsupport::ClientRun run =
+        testsupport::runClient(CLIENT_PATH, "", "--headless --frames 4 --resources " + bundle);
+    ASSERT_EQ(run.exitCode, 0) << run.output.substr(0, 4000);
+    testsupport::expectChecksPassed(run, {"remove-all in remove-all", "remove-all in remove-all, on cleanup",
+                                          "removeChild in remove-all", "removeFromParent in remove-all",
+                                          "remove-all in removeChild", "remove-all in removeFromParent",
+                                          "remove-all in the parent's cleanup"});
+    EXPECT_EQ(run.err.find("[LUA ERROR]"), std::string::npos) << run.err.substr(0, 4000);
+    EXPECT_EQ(run.err.find("destroyed"), std::string::npos) << run.err.substr(0, 4000);
 }
 
 } // namespace

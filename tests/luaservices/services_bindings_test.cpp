@@ -178,6 +178,53 @@ TEST_F(ServicesBindings, ObserversOfDestroyedTargetsAreNeverCalled)
     ASSERT_EQ(run("center:removeAllObservers(first); first:release()"), "");
 }
 
+// A target that was destroyed reaches the centre as null, the target-less form: registering
+// with it made an observer called on every post of its name, for ever. It is refused with one
+// line naming the call and the notification, and the handler given goes back; unregistering
+// and removing for it touch no target-less observer. nil stays the target-less form.
+TEST_F(ServicesBindings, ObserversOfDestroyedTargetsAreRefused)
+{
+    ASSERT_EQ(run("center = CCNotificationCenter:sharedNotificationCenter(); calls = 0"
+                  "; gone = CCNode:create(); alsoGone = CCNode:create()"),
+              "");
+    luatest::drainPools(); // nobody retained the nodes
+    ASSERT_NE(errorOf("gone.getTag, gone").find("destroyed"), std::string::npos);
+    const int stored = luatest::storedFunctionCount(L);
+    const std::string refusal =
+        "NotificationCenter: registerScriptObserver for 'late' refused: its target was destroyed";
+
+    const std::string log = logOf("center:registerScriptObserver(gone, function() calls = calls + 1 end, 'late')");
+    EXPECT_EQ(testsupport::countOf(log, refusal), 1u) << log;
+    EXPECT_EQ(testsupport::countOf(log, "\n"), 1u) << "one line: " << log;
+    EXPECT_EQ(luatest::storedFunctionCount(L), stored) << "the refused handler was released";
+    ASSERT_EQ(run("center:postNotification('late')"), "");
+    EXPECT_EQ(eval("calls"), "0");
+    EXPECT_EQ(eval("center:getObserverHandlerByName('late')"), "-1") << "no observer was registered";
+
+    // Another one under the same name is refused for its target too, not as a duplicate.
+    const std::string again =
+        logOf("center:registerScriptObserver(alsoGone, function() calls = calls + 1 end, 'late')");
+    EXPECT_LE(testsupport::countOf(again, refusal), 1u) << again; // a repeat may be counted instead
+    EXPECT_EQ(testsupport::countOf(again, "\n"), testsupport::countOf(again, "registerScriptObserver for 'late'"))
+        << again;
+    EXPECT_EQ(luatest::storedFunctionCount(L), stored);
+    EXPECT_EQ(eval("center:getObserverHandlerByName('late')"), "-1");
+
+    // nil is the target-less form: taken, called on every post, and no line.
+    EXPECT_EQ(logOf("center:registerScriptObserver(nil, function() calls = calls + 1 end, 'late')"), "");
+    ASSERT_EQ(run("center:postNotification('late')"), "");
+    EXPECT_EQ(eval("calls"), "1");
+    // A destroyed target has no observers left: unregistering or removing for it leaves the
+    // target-less observer alone.
+    EXPECT_EQ(logOf("center:unregisterScriptObserver(gone, 'late')"), "");
+    EXPECT_EQ(eval("center:removeAllObservers(gone)"), "0");
+    ASSERT_EQ(run("center:postNotification('late')"), "");
+    EXPECT_EQ(eval("calls"), "2");
+    ASSERT_EQ(run("center:unregisterScriptObserver(nil, 'late'); center:postNotification('late')"), "");
+    EXPECT_EQ(eval("calls"), "2");
+    EXPECT_EQ(luatest::storedFunctionCount(L), stored);
+}
+
 // A level built and dropped in one frame while the centre exists: each script-made object's
 // destruction has the centre forget it. That may neither hand the pool being drained a
 // temporary nor search it: both made the frame's drain square work in the objects dropped.

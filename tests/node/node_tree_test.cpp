@@ -394,6 +394,121 @@ TEST_F(NodeTreeTest, HandlerChangingTheTreeWhileItsNodeLeavesSeesOneExitPerStay)
     }
 }
 
+// Records like the fake engine; the first time `node` hears `event`, does what a script's
+// handler may do to the tree. Only the first: an engine that sends the event again must show
+// it in the record, not recurse here.
+class EventReactingEngine : public nodetest::FakeScriptEngine
+{
+  public:
+    void reactTo(CCNode* node, int event, std::function<void()> reaction)
+    {
+        m_node = node;
+        m_event = event;
+        m_reaction = std::move(reaction);
+    }
+    int sendNodeEvent(CCNode* node, int event) override
+    {
+        FakeScriptEngine::sendNodeEvent(node, event);
+        if (node == m_node && event == m_event && m_reaction) {
+            std::function<void()> reaction = std::move(m_reaction);
+            m_reaction = nullptr;
+            reaction();
+        }
+        return 0;
+    }
+
+  private:
+    CCNode* m_node = nullptr;
+    int m_event = -1;
+    std::function<void()> m_reaction;
+};
+
+// A running tree: root > parent > {c1, c2, c3}. A removal with cleanup starts, and a handler
+// of one child's exit or cleanup asks for another removal with cleanup of the same children;
+// however the two nest (remove-all in remove-all, one child in remove-all, remove-all in one
+// child's removal, a removal in the cleanup the parent's own leaving sends), each node hears
+// enter, exit and cleanup once, and the parent gives back the reference of each child that
+// left it once.
+TEST_F(NodeTreeTest, RemovalsNestedInHandlersSendEachNodeOneCleanup)
+{
+    struct Tree
+    {
+        CCNode *root, *parent, *c1, *c2, *c3;
+    };
+    using Step = std::function<void(Tree&)>;
+    const Step removeAll = [](Tree& t) { t.parent->removeAllChildrenWithCleanup(true); };
+    const Step removeC1 = [](Tree& t) { t.parent->removeChild(t.c1, true); };
+    const Step removeC2 = [](Tree& t) { t.parent->removeChild(t.c2, true); };
+    const Step removeC3 = [](Tree& t) { t.parent->removeChild(t.c3, true); };
+    const Step c1Leaves = [](Tree& t) { t.c1->removeFromParentAndCleanup(true); };
+    const Step c2Leaves = [](Tree& t) { t.c2->removeFromParentAndCleanup(true); };
+    const Step removeByTag1 = [](Tree& t) { t.parent->removeChildByTag(1, true); };
+    const Step parentLeaves = [](Tree& t) { t.root->removeChild(t.parent, true); };
+    struct Case
+    {
+        const char* name;
+        const Step& first;     // what the script does
+        int watched;           // 1..3: the child whose handler reacts
+        int event;             // the event it reacts to
+        const Step& reaction;  // what its handler does
+        std::vector<int> kept; // the children still in the parent at the end
+    };
+    const Case cases[] = {
+        {"remove-all, c2's exit removes all", removeAll, 2, kCCNodeOnExit, removeAll, {}},
+        {"remove-all, c2's cleanup removes all", removeAll, 2, kCCNodeOnCleanup, removeAll, {}},
+        {"remove-all, c3's exit removes all", removeAll, 3, kCCNodeOnExit, removeAll, {}},
+        {"remove-all, c2's exit removes c1", removeAll, 2, kCCNodeOnExit, removeC1, {}},
+        {"remove-all, c2's exit removes c1 by tag", removeAll, 2, kCCNodeOnExit, removeByTag1, {}},
+        {"remove-all, c2's cleanup takes c1 from its parent", removeAll, 2, kCCNodeOnCleanup, c1Leaves, {}},
+        {"remove-all, c2's exit removes c3", removeAll, 2, kCCNodeOnExit, removeC3, {}},
+        {"remove-all, c1's cleanup removes c2", removeAll, 1, kCCNodeOnCleanup, removeC2, {}},
+        {"remove-all, c2's exit takes itself from its parent", removeAll, 2, kCCNodeOnExit, c2Leaves, {}},
+        {"c2 removed, its exit removes all", removeC2, 2, kCCNodeOnExit, removeAll, {}},
+        {"c2 removed, its cleanup removes all", removeC2, 2, kCCNodeOnCleanup, removeAll, {}},
+        {"c2 takes itself away, its cleanup removes all", c2Leaves, 2, kCCNodeOnCleanup, removeAll, {}},
+        {"the parent leaves, c1's cleanup removes all", parentLeaves, 1, kCCNodeOnCleanup, removeAll, {}},
+        {"the parent leaves, c2's cleanup removes all", parentLeaves, 2, kCCNodeOnCleanup, removeAll, {}},
+        {"the parent leaves, c1's cleanup takes c1 out", parentLeaves, 1, kCCNodeOnCleanup, c1Leaves, {2, 3}},
+        {"the parent leaves, c1's exit removes all", parentLeaves, 1, kCCNodeOnExit, removeAll, {}},
+    };
+    const std::vector<int> once = {kCCNodeOnEnter, kCCNodeOnExit, kCCNodeOnCleanup};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Tree t{CCNode::create(), CCNode::create(), CCNode::create(), CCNode::create(), CCNode::create()};
+        auto* engine = new EventReactingEngine();
+        engine_ = engine;
+        CCScriptEngineHolder::sharedInstance()->setEngine(engine_);
+        CCNode* children[] = {t.c1, t.c2, t.c3};
+        std::vector<unsigned int> heldOutside;
+        for (int i = 0; i < 3; ++i) {
+            children[i]->registerScriptHandler(7);
+            children[i]->retain();
+            heldOutside.push_back(children[i]->retainCount());
+            t.parent->addChild(children[i], 0, i + 1);
+        }
+        t.root->addChild(t.parent);
+        t.root->onEnter();
+        engine->reactTo(children[c.watched - 1], c.event, [&t, &c] { c.reaction(t); });
+
+        c.first(t);
+
+        for (int i = 0; i < 3; ++i) {
+            SCOPED_TRACE("c" + std::to_string(i + 1));
+            const bool kept = std::find(c.kept.begin(), c.kept.end(), i + 1) != c.kept.end();
+            EXPECT_EQ(eventsOf(engine_->nodeEvents, children[i]), once);
+            EXPECT_EQ(children[i]->getParent(), kept ? t.parent : nullptr);
+            EXPECT_FALSE(children[i]->isRunning());
+            EXPECT_EQ(children[i]->retainCount(), heldOutside[i] + (kept ? 1 : 0))
+                << "the parent gave its reference back once";
+        }
+        EXPECT_EQ(t.parent->getChildrenCount(), c.kept.size());
+        t.root->onExit();
+        for (CCNode* child : children)
+            child->release();
+        CCAutoreleasePoolStack::sharedPoolStack()->pop();
+    }
+}
+
 TEST_F(NodeTreeTest, ChildRemovingItselfOnEnterLeavesNoSiblingUnentered)
 {
     engine_ = new SelfRemovingEngine(kCCNodeOnEnter);
