@@ -228,7 +228,8 @@ TEST(TextImage, TextTooLargeForABitmapFailsBeforeItIsLaidOut)
     std::string words;
     for (int i = 0; i < 200000; ++i)
         words += "word ";
-    const struct {
+    const struct
+    {
         const char* name;
         const std::string& text;
         int width, height;
