@@ -16,6 +16,7 @@
 #include "engine/runtime/CCDirector.h"
 #include "engine/runtime/CCNode.h"
 #include "engine/runtime/CCTouch.h"
+#include "scripting/lua/LuaLogPlace.h"
 
 namespace engine {
 
@@ -86,6 +87,7 @@ CCLuaEngine* CCLuaEngine::sharedLuaEngine()
         s_engine = new CCLuaEngine();
         s_engine->m_stack = CCLuaStack::create();
         s_engine->m_stack->retain();
+        installLogPlaceFinder(s_engine->m_stack->luaState());
     }
     return s_engine;
 }
@@ -100,8 +102,10 @@ CCLuaEngine::~CCLuaEngine()
     if (m_stack)
         m_stack->release();
     m_stack = nullptr;
-    if (s_engine == this)
+    if (s_engine == this) {
+        removeLogPlaceFinder();
         s_engine = nullptr;
+    }
 }
 
 void CCLuaEngine::dropObjectBinding(CCObject* object)
