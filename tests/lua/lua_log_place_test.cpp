@@ -110,6 +110,20 @@ TEST_F(LogPlaceTest, RepeatsAreCountedPerPlace)
                        "Engine: 2 more times: Node: runAction needs an action (at lua/loop.lua:3)\n");
 }
 
+// A script error's report carries its own position: written once, with no place after its
+// traceback, and its repeats counted by the script error log alone.
+TEST_F(LogPlaceTest, ScriptErrorsAreWrittenWithoutAPlace)
+{
+    ASSERT_EQ(runChunk("lua/fail.lua", "__G__TRACKBACK__ = nil\nfunction failing()\n  error('no level loaded')\nend\n"),
+              "");
+    testing::internal::CaptureStderr();
+    luaEngine->luaStack()->runString("failing()");
+    luaEngine->luaStack()->runString("failing()");
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(testsupport::countOf(err, "lua/fail.lua\"]:3: no level loaded\nstack traceback:\n"), 1u) << err;
+    EXPECT_EQ(err.find(" (at "), std::string::npos) << err;
+}
+
 // Lines other threads write while a script call runs on the script thread name no place: only
 // the script thread looks at the script state.
 int logFromAnotherThread(lua_State*)
