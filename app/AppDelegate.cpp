@@ -49,7 +49,7 @@ int reportMainScriptError(lua_State* L)
             lua_pop(L, 1);
     } else {
         lua_pop(L, 1);
-        CCLogError("[LUA ERROR] %s", lua_tostring(L, -1));
+        CCLogScriptError("[LUA ERROR] %s", lua_tostring(L, -1));
     }
     return 1;
 }
@@ -89,7 +89,7 @@ std::string runMainScript(CCLuaStack* stack, const std::string& path)
     const std::string chunkName = "@" + path;
     if (luaL_loadbufferx(L, reinterpret_cast<const char*>(data.get()), size, chunkName.c_str(), kTextChunksOnly) != 0) {
         std::string error = lua_tostring(L, -1);
-        CCLogError("[LUA ERROR] %s", error.c_str());
+        CCLogScriptError("[LUA ERROR] %s", error.c_str());
         lua_pop(L, 1);
         return error;
     }

@@ -35,7 +35,8 @@ std::string usage()
            "              [--device NAME] [--lang CODE] [--realtime] [--help]\n"
            "  --resources DIR    the game folder (its entry is DIR/lua/main.lua); default: the demo game\n"
            "  --headless         no window: draw offscreen (also when no display exists)\n"
-           "  --frames N         quit after N frames (default: run until the window closes)\n"
+           "  --frames N         quit after N frames (default: run until the window closes); the first starts\n"
+           "                     the main script's scene, so its every-frame handlers run N-1 times\n"
            "  --screenshot FILE  write the last frame as a PNG file on exit\n"
            "  --device NAME      the screen and system of a device: " +
            devices +

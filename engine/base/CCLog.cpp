@@ -1,103 +1,88 @@
-// Log output to standard output and standard error, with the lines repeated within a frame
-// counted instead of written again.
+// Log output to standard output and standard error: lines placed in the scripts that caused
+// them, and repeats counted instead of written again.
 #include "engine/base/CCLog.h"
 
+#include <atomic>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
 #include <string>
-#include <unordered_map>
-#include <vector>
 
 #include "engine/base/ccCountedNoun.h"
+#include "engine/base/ccRepeatedLines.h"
+#include "host/Clock.h"
 
 namespace engine {
 
 namespace {
 // Formatted message limit, including the terminating zero.
 constexpr int kMaxLogLength = 16384;
-// Lines that carry changing values would otherwise grow the table without end within a
-// frame; when it is full, the counts it holds are written and it starts again.
-constexpr size_t kMaxLinesPerFrame = 256;
+constexpr size_t kMaxPlaceLength = 1024;
 
-struct Seen
+// The key of a line: the stream's tag, then the text.
+void writeCount(const std::string& key, unsigned long long repeats)
 {
-    FILE* out;
-    unsigned long long repeats;
-};
-
-// The lines written in the current frame. Network threads log too, hence the lock, which
-// also keeps their lines whole. Never destroyed: a thread may still log while the process
-// exits, after the repeats were written.
-struct FrameLines
-{
-    std::mutex mutex;
-    // Keyed by the stream's tag and the text; `order` lists them as first written.
-    std::unordered_map<std::string, Seen> seen;
-    std::vector<const std::pair<const std::string, Seen>*> order;
-    // Past the counts written at exit: every line is written, none is left counted.
-    bool exited = false;
-
-    void writeRepeats()
-    {
-        for (const auto* line : order)
-            if (line->second.repeats > 0)
-                fprintf(line->second.out, "Engine: %llu more %s: %s\n", line->second.repeats,
-                        ccCountedNoun(line->second.repeats, "time", "times"), line->first.c_str() + 1);
-        seen.clear();
-        order.clear();
-    }
-
-    // False when the line came before in this frame: it is counted instead.
-    bool firstInFrame(FILE* out, const char* text)
-    {
-        if (exited)
-            return true;
-        std::string key(1, out == stderr ? 'E' : 'O');
-        key += text;
-        auto found = seen.find(key);
-        if (found != seen.end()) {
-            ++found->second.repeats;
-            return false;
-        }
-        if (seen.size() >= kMaxLinesPerFrame)
-            writeRepeats();
-        order.push_back(&*seen.emplace(std::move(key), Seen{out, 0}).first);
-        return true;
-    }
-};
-
-void writeRepeatsAtExit();
-
-FrameLines& frameLines()
-{
-    static FrameLines* const lines = [] {
-        std::atexit(writeRepeatsAtExit);
-        return new FrameLines();
-    }();
-    return *lines;
+    std::fprintf(key[0] == 'E' ? stderr : stdout, "Engine: %llu more %s: %s\n", repeats,
+                 ccCountedNoun(repeats, "time", "times"), key.c_str() + 1);
 }
 
-void writeRepeatsAtExit()
+// Network threads log too, hence the lock, which also keeps their lines whole. Never
+// destroyed: a thread may still log while the process exits, after the counts were written.
+struct Log
 {
-    FrameLines& lines = frameLines();
-    std::lock_guard<std::mutex> lock(lines.mutex);
-    lines.writeRepeats();
-    lines.exited = true;
+    std::mutex mutex;
+    ccRepeatedLines lines{writeCount};
+    // Past the counts written at exit: every line is written, none is left counted.
+    bool exited = false;
+    std::atomic<CCLogPlaceFinder> placeFinder{nullptr};
+};
+
+void writeCountsAtExit();
+
+Log& theLog()
+{
+    static Log* const log = [] {
+        std::atexit(writeCountsAtExit);
+        return new Log();
+    }();
+    return *log;
+}
+
+void writeCountsAtExit()
+{
+    Log& log = theLog();
+    std::lock_guard<std::mutex> lock(log.mutex);
+    log.lines.writeAll();
+    log.exited = true;
+}
+
+// " (at <place>)" when the finder names one. A line the finder itself causes gets none.
+std::string placeSuffix(Log& log)
+{
+    static thread_local bool finding = false;
+    const CCLogPlaceFinder finder = log.placeFinder.load();
+    if (!finder || finding)
+        return {};
+    char place[kMaxPlaceLength] = {};
+    finding = true;
+    const bool found = finder(place, sizeof place);
+    finding = false;
+    return found ? std::string(" (at ") + place + ")" : std::string();
 }
 
 __attribute__((format(printf, 2, 0))) void writeLine(FILE* out, const char* format, va_list args)
 {
-    char buffer[kMaxLogLength + 1] = {};
-    vsnprintf(buffer, kMaxLogLength, format, args);
-    FrameLines& lines = frameLines();
-    std::lock_guard<std::mutex> lock(lines.mutex);
-    if (!lines.firstInFrame(out, buffer))
+    char message[kMaxLogLength] = {};
+    vsnprintf(message, sizeof message, format, args);
+    Log& log = theLog();
+    std::string key(1, out == stderr ? 'E' : 'O');
+    key += message;
+    key += placeSuffix(log);
+    std::lock_guard<std::mutex> lock(log.mutex);
+    if (!log.exited && !log.lines.add(key, host::Clock::nowMicros()))
         return;
-    fputs("Engine: ", out);
-    fprintf(out, "%s", buffer);
-    fputc('\n', out);
+    std::fprintf(out, "Engine: %s\n", key.c_str() + 1);
 }
 } // namespace
 
@@ -117,11 +102,36 @@ void CCLogError(const char* format, ...)
     va_end(args);
 }
 
+void CCLogScriptError(const char* format, ...)
+{
+    char message[kMaxLogLength] = {};
+    va_list args;
+    va_start(args, format);
+    vsnprintf(message, sizeof message, format, args);
+    va_end(args);
+    Log& log = theLog();
+    std::lock_guard<std::mutex> lock(log.mutex);
+    std::fprintf(stderr, "Engine: %s\n", message);
+}
+
 void CCLogEndFrame()
 {
-    FrameLines& lines = frameLines();
-    std::lock_guard<std::mutex> lock(lines.mutex);
-    lines.writeRepeats();
+    Log& log = theLog();
+    std::lock_guard<std::mutex> lock(log.mutex);
+    if (log.lines.hasCounts())
+        log.lines.writeDue(host::Clock::nowMicros());
+}
+
+void CCLogWriteCounts()
+{
+    Log& log = theLog();
+    std::lock_guard<std::mutex> lock(log.mutex);
+    log.lines.writeAll();
+}
+
+void CCLogSetPlaceFinder(CCLogPlaceFinder finder)
+{
+    theLog().placeFinder = finder;
 }
 
 void CCLuaLog(const char* text)

@@ -8,101 +8,141 @@
 #include "engine/base/CCFloat.h"
 #include "engine/base/CCInteger.h"
 #include "engine/base/CCNotificationCenter.h"
-#include "engine/base/CCString.h"
 #include "engine/base/CCSet.h"
+#include "engine/base/CCString.h"
 #include "engine/render/CCLayer.h"
 #include "engine/render/CCMenuItem.h"
 #include "engine/runtime/CCAccelerometer.h"
 #include "engine/runtime/CCDirector.h"
 #include "engine/runtime/CCNode.h"
 #include "engine/runtime/CCTouch.h"
+#include "scripting/lua/LuaLogPlace.h"
 
 namespace engine {
 
 namespace {
 CCLuaEngine* s_engine = nullptr;
 
-const char* nodeEventName(int event) {
+const char* nodeEventName(int event)
+{
     switch (event) {
-        case kCCNodeOnEnter: return "enter";
-        case kCCNodeOnExit: return "exit";
-        case kCCNodeOnEnterTransitionDidFinish: return "enterTransitionFinish";
-        case kCCNodeOnExitTransitionDidStart: return "exitTransitionStart";
-        case kCCNodeOnCleanup: return "cleanup";
-        default: return nullptr;
+    case kCCNodeOnEnter:
+        return "enter";
+    case kCCNodeOnExit:
+        return "exit";
+    case kCCNodeOnEnterTransitionDidFinish:
+        return "enterTransitionFinish";
+    case kCCNodeOnExitTransitionDidStart:
+        return "exitTransitionStart";
+    case kCCNodeOnCleanup:
+        return "cleanup";
+    default:
+        return nullptr;
     }
 }
 
-const char* touchPhaseName(int phase) {
+const char* touchPhaseName(int phase)
+{
     switch (phase) {
-        case 0: return "began";
-        case 1: return "moved";
-        case 2: return "ended";
-        case 3: return "cancelled";
-        default: return nullptr;
+    case 0:
+        return "began";
+    case 1:
+        return "moved";
+    case 2:
+        return "ended";
+    case 3:
+        return "cancelled";
+    default:
+        return nullptr;
     }
 }
 
-const char* keypadEventName(int kind) {
+const char* keypadEventName(int kind)
+{
     switch (kind) {
-        case kTypeBackClicked: return "backClicked";
-        case kTypeMenuClicked: return "menuClicked";
-        default: return nullptr;
+    case kTypeBackClicked:
+        return "backClicked";
+    case kTypeMenuClicked:
+        return "menuClicked";
+    default:
+        return nullptr;
     }
 }
 
-int handlerOf(CCScriptHandlerEntry* entry) { return entry ? entry->getHandler() : 0; }
+int handlerOf(CCScriptHandlerEntry* entry)
+{
+    return entry ? entry->getHandler() : 0;
+}
 
 // A touch's view location in GL coordinates (design points).
-CCPoint touchPointInGL(CCTouch* touch) {
+CCPoint touchPointInGL(CCTouch* touch)
+{
     return CCDirector::sharedDirector()->convertToGL(touch->getLocationInView());
 }
-}  // namespace
+} // namespace
 
-CCLuaEngine* CCLuaEngine::sharedLuaEngine() {
+CCLuaEngine* CCLuaEngine::sharedLuaEngine()
+{
     if (s_engine == nullptr) {
         s_engine = new CCLuaEngine();
         s_engine->m_stack = CCLuaStack::create();
         s_engine->m_stack->retain();
+        installLogPlaceFinder(s_engine->m_stack->luaState());
     }
     return s_engine;
 }
 
-CCLuaEngine* CCLuaEngine::currentLuaEngine() { return s_engine; }
-
-CCLuaEngine::~CCLuaEngine() {
-    if (m_stack) m_stack->release();
-    m_stack = nullptr;
-    if (s_engine == this) s_engine = nullptr;
+CCLuaEngine* CCLuaEngine::currentLuaEngine()
+{
+    return s_engine;
 }
 
-void CCLuaEngine::dropObjectBinding(CCObject* object) {
+CCLuaEngine::~CCLuaEngine()
+{
+    if (m_stack)
+        m_stack->release();
+    m_stack = nullptr;
+    if (s_engine == this) {
+        removeLogPlaceFinder();
+        s_engine = nullptr;
+    }
+}
+
+void CCLuaEngine::dropObjectBinding(CCObject* object)
+{
     // Scripts register observers on objects they hold; none may outlive its target.
     CCNotificationCenter::forgetTarget(object);
     m_stack->dropObjectBinding(object);
 }
 
-void CCLuaEngine::releaseHandler(int handler) { m_stack->releaseHandler(handler); }
+void CCLuaEngine::releaseHandler(int handler)
+{
+    m_stack->releaseHandler(handler);
+}
 
-int CCLuaEngine::copyHandler(int handler) {
+int CCLuaEngine::copyHandler(int handler)
+{
     const int copy = m_stack->copyHandler(handler);
     m_stack->clearStack();
     return copy;
 }
 
-int CCLuaEngine::runString(const char* code) {
+int CCLuaEngine::runString(const char* code)
+{
     const int result = m_stack->runString(code);
     m_stack->clearStack();
     return result;
 }
 
-int CCLuaEngine::runScriptFile(const char* path) {
+int CCLuaEngine::runScriptFile(const char* path)
+{
     const int result = m_stack->runScriptFile(path);
     m_stack->clearStack();
     return result;
 }
 
-int CCLuaEngine::callGlobalFunction(const char* name) {
+int CCLuaEngine::callGlobalFunction(const char* name)
+{
     const int result = m_stack->callGlobalFunction(name);
     m_stack->clearStack();
     return result;
@@ -118,56 +158,73 @@ enum {
     kTableCellCountEvent = 8,
     kTableViewEventCount = 9,
 };
-}  // namespace
+} // namespace
 
-int CCLuaEngine::callAndClear(int handler, int argCount) {
+int CCLuaEngine::callAndClear(int handler, int argCount)
+{
     const int result = m_stack->callHandler(handler, argCount);
     m_stack->clearStack();
     return result;
 }
 
-int CCLuaEngine::sendNodeEvent(CCNode* node, int event) {
-    if (node == nullptr) return 0;
+int CCLuaEngine::sendNodeEvent(CCNode* node, int event)
+{
+    if (node == nullptr)
+        return 0;
     const int handler = node->getScriptHandler();
     const char* name = nodeEventName(event);
-    if (handler == 0 || name == nullptr) return 0;
+    if (handler == 0 || name == nullptr)
+        return 0;
     m_stack->pushStringArg(name);
     return callAndClear(handler, 1);
 }
 
-int CCLuaEngine::sendMenuItemEvent(CCMenuItem* item) {
-    if (item == nullptr) return 0;
+int CCLuaEngine::sendMenuItemEvent(CCMenuItem* item)
+{
+    if (item == nullptr)
+        return 0;
     const int handler = item->getScriptTapHandler();
-    if (handler == 0) return 0;
+    if (handler == 0)
+        return 0;
     m_stack->pushIntArg(item->getTag());
     m_stack->pushObjectArg(item, "CCMenuItem");
     return callAndClear(handler, 2);
 }
 
-int CCLuaEngine::sendNotificationEvent(CCNotificationCenter* center, const char* name) {
-    if (center == nullptr) return 0;
+int CCLuaEngine::sendNotificationEvent(CCNotificationCenter* center, const char* name)
+{
+    if (center == nullptr)
+        return 0;
     const int handler = center->getObserverHandlerByName(name);
-    if (handler <= 0) return 0;
+    if (handler <= 0)
+        return 0;
     m_stack->pushStringArg(name);
     return callAndClear(handler, 1);
 }
 
-int CCLuaEngine::sendCallFuncEvent(CCCallFunc* action, CCNode* target) {
-    if (action == nullptr || action->getScriptHandler() == 0) return 0;
-    if (target) m_stack->pushObjectArg(target, "CCNode");
+int CCLuaEngine::sendCallFuncEvent(CCCallFunc* action, CCNode* target)
+{
+    if (action == nullptr || action->getScriptHandler() == 0)
+        return 0;
+    if (target)
+        m_stack->pushObjectArg(target, "CCNode");
     return callAndClear(action->getScriptHandler(), target ? 1 : 0);
 }
 
-int CCLuaEngine::sendScheduleTick(int handler, float dt, CCNode*) {
-    if (handler == 0) return 0;
+int CCLuaEngine::sendScheduleTick(int handler, float dt, CCNode*)
+{
+    if (handler == 0)
+        return 0;
     m_stack->pushFloatArg(dt);
     return callAndClear(handler, 1);
 }
 
-int CCLuaEngine::sendLayerTouchesEvent(CCLayer* layer, int phase, CCSet* touches) {
+int CCLuaEngine::sendLayerTouchesEvent(CCLayer* layer, int phase, CCSet* touches)
+{
     const int handler = layer ? handlerOf(layer->getScriptTouchHandlerEntry()) : 0;
     const char* name = touchPhaseName(phase);
-    if (handler == 0 || name == nullptr || touches == nullptr) return 0;
+    if (handler == 0 || name == nullptr || touches == nullptr)
+        return 0;
     m_stack->pushStringArg(name);
     // {x1, y1, id1, x2, y2, id2, ...} in the set's order.
     lua_State* L = m_stack->luaState();
@@ -186,10 +243,12 @@ int CCLuaEngine::sendLayerTouchesEvent(CCLayer* layer, int phase, CCSet* touches
     return callAndClear(handler, 2);
 }
 
-int CCLuaEngine::sendLayerTouchEvent(CCLayer* layer, int phase, CCTouch* touch) {
+int CCLuaEngine::sendLayerTouchEvent(CCLayer* layer, int phase, CCTouch* touch)
+{
     const int handler = layer ? handlerOf(layer->getScriptTouchHandlerEntry()) : 0;
     const char* name = touchPhaseName(phase);
-    if (handler == 0 || name == nullptr || touch == nullptr) return 0;
+    if (handler == 0 || name == nullptr || touch == nullptr)
+        return 0;
     const CCPoint point = touchPointInGL(touch);
     m_stack->pushStringArg(name);
     m_stack->pushFloatArg(point.x);
@@ -197,17 +256,21 @@ int CCLuaEngine::sendLayerTouchEvent(CCLayer* layer, int phase, CCTouch* touch) 
     return callAndClear(handler, 3);
 }
 
-int CCLuaEngine::sendLayerKeypadEvent(CCLayer* layer, int kind) {
+int CCLuaEngine::sendLayerKeypadEvent(CCLayer* layer, int kind)
+{
     const int handler = layer ? handlerOf(layer->getScriptKeypadHandlerEntry()) : 0;
     const char* name = keypadEventName(kind);
-    if (handler == 0 || name == nullptr) return 0;
+    if (handler == 0 || name == nullptr)
+        return 0;
     m_stack->pushStringArg(name);
     return callAndClear(handler, 1);
 }
 
-int CCLuaEngine::sendAccelerometerEvent(CCLayer* layer, CCAcceleration* acceleration) {
+int CCLuaEngine::sendAccelerometerEvent(CCLayer* layer, CCAcceleration* acceleration)
+{
     const int handler = layer ? handlerOf(layer->getScriptAccelerateHandlerEntry()) : 0;
-    if (handler == 0 || acceleration == nullptr) return 0;
+    if (handler == 0 || acceleration == nullptr)
+        return 0;
     m_stack->pushFloatArg(static_cast<float>(acceleration->x));
     m_stack->pushFloatArg(static_cast<float>(acceleration->y));
     m_stack->pushFloatArg(static_cast<float>(acceleration->z));
@@ -215,7 +278,8 @@ int CCLuaEngine::sendAccelerometerEvent(CCLayer* layer, CCAcceleration* accelera
     return callAndClear(handler, 4);
 }
 
-int CCLuaEngine::sendNamedEvent(int handler, const char* name, CCObject* source, const char* sourceClassName) {
+int CCLuaEngine::sendNamedEvent(int handler, const char* name, CCObject* source, const char* sourceClassName)
+{
     m_stack->pushStringArg(name);
     int argCount = 1;
     if (source) {
@@ -225,12 +289,15 @@ int CCLuaEngine::sendNamedEvent(int handler, const char* name, CCObject* source,
     return callAndClear(handler, argCount);
 }
 
-int CCLuaEngine::sendEventWithArgs(int handler, CCArray* args) {
-    if (args == nullptr) return 0;
+int CCLuaEngine::sendEventWithArgs(int handler, CCArray* args)
+{
+    if (args == nullptr)
+        return 0;
     int argCount = 0;
     for (unsigned int i = 0; i < args->count(); ++i) {
         CCObject* element = args->objectAtIndex(i);
-        if (element == nullptr) continue;
+        if (element == nullptr)
+            continue;
         if (auto* integer = dynamic_cast<CCInteger*>(element)) {
             m_stack->pushIntArg(integer->getValue());
         } else if (auto* text = dynamic_cast<CCString*>(element)) {
@@ -250,8 +317,10 @@ int CCLuaEngine::sendEventWithArgs(int handler, CCArray* args) {
 }
 
 int CCLuaEngine::sendTableViewEvent(int event, CCObject* tableView, int handler, const unsigned int* index,
-                                    CCObject* cell, CCArray* results) {
-    if (tableView == nullptr || handler == 0 || event < 0 || event > kTableViewEventCount - 1) return 0;
+                                    CCObject* cell, CCArray* results)
+{
+    if (tableView == nullptr || handler == 0 || event < 0 || event > kTableViewEventCount - 1)
+        return 0;
     m_stack->pushObjectArg(tableView, "CCTableView");
     switch (event) {
     case kTableViewScrollEvent:
@@ -259,7 +328,8 @@ int CCLuaEngine::sendTableViewEvent(int event, CCObject* tableView, int handler,
         return callAndClear(handler, 1);
     case kTableCellSizeEvent:
     case kTableCellAtIndexEvent: {
-        if (index == nullptr) break;
+        if (index == nullptr)
+            break;
         m_stack->pushIntArg(static_cast<int>(*index));
         const int result = m_stack->callHandlerForArray(handler, 2, event == kTableCellSizeEvent ? 2 : 1, results);
         m_stack->clearStack();
@@ -270,8 +340,9 @@ int CCLuaEngine::sendTableViewEvent(int event, CCObject* tableView, int handler,
         m_stack->clearStack();
         return result;
     }
-    default:  // the cell events
-        if (cell == nullptr) break;
+    default: // the cell events
+        if (cell == nullptr)
+            break;
         m_stack->pushObjectArg(cell, "CCTableViewCell");
         return callAndClear(handler, 2);
     }
@@ -279,14 +350,21 @@ int CCLuaEngine::sendTableViewEvent(int event, CCObject* tableView, int handler,
     return 0;
 }
 
-bool CCLuaEngine::reportAssert(const char* message) {
+bool CCLuaEngine::reportAssert(const char* message)
+{
     const bool reported = m_stack->reportAssert(message);
     m_stack->clearStack();
     return reported;
 }
 
-void CCLuaEngine::addScriptSearchPath(const char* directory) { m_stack->addPackagePath(directory); }
+void CCLuaEngine::addScriptSearchPath(const char* directory)
+{
+    m_stack->addPackagePath(directory);
+}
 
-void CCLuaEngine::addScriptLoader(lua_CFunction loader) { m_stack->insertPackageLoader(loader); }
+void CCLuaEngine::addScriptLoader(lua_CFunction loader)
+{
+    m_stack->insertPackageLoader(loader);
+}
 
-}  // namespace engine
+} // namespace engine

@@ -142,7 +142,7 @@ void installDirectCalls(lua_State* L)
 {
     if (!librariesAvailable(L))
         return;
-    if (luaL_loadbuffer(L, kBuilder, sizeof kBuilder - 1, "direct calls") != 0) {
+    if (luaL_loadbuffer(L, kBuilder, sizeof kBuilder - 1, "=direct calls") != 0) {
         lua_pop(L, 1);
         return;
     }

@@ -1,21 +1,20 @@
 // ScriptErrorLog: run-time errors of script calls that no "__G__TRACKBACK__" took, written to
 // the engine's error log so that a failing handler is never silent. Each distinct message is
-// written once with its traceback; when it comes again it is counted, and the count is
-// written at most once a second of the engine's clock, so a function that fails on every
-// frame cannot flood the log. The counts still waiting are written when the log ends (with
-// the Lua stack, as the client exits), so every failure is accounted for.
+// written once with its traceback; when it comes again it is counted, by the log's rule for
+// repeated lines (ccRepeatedLines): the count is written at most once a second of the
+// engine's clock, so a function that fails on every frame cannot flood the log. The counts
+// still waiting are written when the log ends (with the Lua stack, as the client exits), so
+// every failure is accounted for.
 #pragma once
 
-#include <cstdint>
-#include <string>
-#include <unordered_map>
+#include "engine/base/ccRepeatedLines.h"
 
 namespace engine {
 
 class ScriptErrorLog
 {
   public:
-    ScriptErrorLog() = default;
+    ScriptErrorLog();
     ~ScriptErrorLog();
     ScriptErrorLog(const ScriptErrorLog&) = delete;
     ScriptErrorLog& operator=(const ScriptErrorLog&) = delete;
@@ -24,14 +23,7 @@ class ScriptErrorLog
     void add(const char* message, const char* report);
 
   private:
-    void writePendingRepeats();
-
-    struct Seen
-    {
-        int64_t writtenMicros = 0; // when the message or its count was last written
-        int repeats = 0;           // arrivals since then
-    };
-    std::unordered_map<std::string, Seen> m_seen;
+    ccRepeatedLines m_messages;
 };
 
 } // namespace engine

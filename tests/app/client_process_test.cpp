@@ -146,6 +146,7 @@ TEST(ClientProcess, HelpListsEveryOptionOnALineOfItsOwn)
         for (const char* line : {"\n  --resources DIR ", "\n  --headless ", "\n  --frames N ", "\n  --screenshot FILE ",
                                  "\n  --device NAME ", "\n  --lang CODE ", "\n  --realtime ", "\n  --help, -h "})
             EXPECT_NE(run.output.find(line), std::string::npos) << line << "\n" << run.output;
+        EXPECT_NE(run.output.find("handlers run N-1 times"), std::string::npos) << run.output;
         for (const char* device : {"iphone 640x1136", "iphone4 640x960", "ipad 1536x2048"})
             EXPECT_NE(run.output.find(device), std::string::npos) << device;
         EXPECT_EQ(run.output.find("Engine:"), std::string::npos) << "nothing starts";

@@ -1,5 +1,6 @@
-// The engine's own log lines from a main script run in the client: a line repeated within a
-// frame is written once and counted, the count written when the frame ends; lines that
+// The engine's own log lines from a game run in the client: a line that comes again is written
+// once and its repeats counted, the count written at most once a second of the engine's clock
+// and the rest at exit, whether the line repeats within a frame or on every frame; lines that
 // differ are all written.
 #include <gtest/gtest.h>
 
@@ -10,8 +11,8 @@
 
 namespace {
 
-// The same refusal 500 times in the main script's frame and 3 times on a later frame; time
-// scales that each give a line of their own.
+// The same refusal 500 times in the main script, then once on every frame; time scales that
+// each give a line of their own.
 const char* const kRepeatsScript = R"lua(
 local scene = CCScene:create()
 local layer = CCLayer:create()
@@ -19,33 +20,45 @@ scene:addChild(layer)
 local director = CCDirector:sharedDirector()
 director:runWithScene(scene)
 
-local function refuse(times) for i = 1, times do layer:addChild(layer) end end
+local calls = 0
+local function refuse(times)
+  for i = 1, times do
+    calls = calls + 1
+    layer:addChild(layer)
+  end
+end
 refuse(500)
 local scheduler = director:getScheduler()
 for i = 1, 3 do scheduler:setTimeScale(-i) end
 
-local frames = 0
 scheduler:scheduleScriptFunc(function()
-  frames = frames + 1
-  if frames == 3 then refuse(3) end
+  refuse(1)
+  CCLuaLog("calls " .. calls)
 end, 0, false)
 )lua";
 
-TEST(EngineLogRepeats, ALineRepeatedWithinAFrameIsWrittenOnceAndCounted)
+TEST(EngineLogRepeats, ALineRepeatedOnEveryFrameIsWrittenOnceAndCountedAtMostOnceASecond)
 {
     const std::string bundle = testsupport::makeGameFolder("log-repeats", kRepeatsScript);
     const testsupport::ClientRun run =
-        testsupport::runClient(CLIENT_PATH, "", "--headless --frames 6 --resources " + bundle);
+        testsupport::runClient(CLIENT_PATH, "", "--headless --frames 100 --resources " + bundle);
     ASSERT_EQ(run.exitCode, 0) << run.output.substr(0, 4000);
-    const std::string line = "Node: the child already has a parent; remove it from there first\n";
+    const std::string line = "Node: the child already has a parent; remove it from there first (at lua/main.lua:12)\n";
     const std::string err = run.err;
-    EXPECT_EQ(testsupport::countOf(err, "Engine: " + line), 2u) << err.substr(0, 4000);
-    const std::string counts[] = {"Engine: 499 more times: " + line, "Engine: 2 more times: " + line};
-    for (const std::string& count : counts)
+    EXPECT_EQ(testsupport::countOf(err, "Engine: " + line), 1u) << err.substr(0, 4000);
+    // Headless frames are 1/40 s apart and the function runs from the second frame: the main
+    // script's 499 repeats and the frames up to the 40th (a second after the line) make the
+    // first count, the next 40 frames the second, and the last 20 are counted at exit.
+    const std::string counts[] = {"Engine: 538 more times: " + line, "Engine: 40 more times: " + line,
+                                  "Engine: 20 more times: " + line};
+    size_t at = err.find("Engine: " + line);
+    for (const std::string& count : counts) {
         EXPECT_EQ(testsupport::countOf(err, count), 1u) << count << err.substr(0, 4000);
-    // The first count ends the main script's frame, before the line comes again.
-    const size_t second = err.find("Engine: " + line, err.find("Engine: " + line) + 1);
-    EXPECT_LT(err.find(counts[0]), second) << err.substr(0, 4000);
+        EXPECT_LT(at, err.find(count)) << count << err.substr(0, 4000);
+        at = err.find(count);
+    }
+    EXPECT_EQ(testsupport::countOf(err, " more time"), 3u) << err.substr(0, 4000);
+    EXPECT_NE(run.out.find("calls 599\n"), std::string::npos) << "every call is accounted for";
 
     for (const char* scale : {"-1", "-2", "-3"})
         EXPECT_EQ(testsupport::countOf(err, std::string("Engine: Scheduler: time scale ") + scale + " refused"), 1u)

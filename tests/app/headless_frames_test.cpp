@@ -1,6 +1,7 @@
 // Headless frames are closed as a window's are: a scene of moving sprites run for ten times the
 // frames holds the same memory, where frames left queued in the GL driver grew it by about
 // half a megabyte each.
+// `--frames N` calls every-frame handlers N-1 times.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -57,6 +58,26 @@ TEST(HeadlessFrames, MemoryStaysFlatWhileSpritesMove)
     constexpr size_t kSlack = 8u << 20;
     EXPECT_LT(longPeak, shortPeak + kSlack)
         << "peak resident MB after 100 frames: " << (shortPeak >> 20) << ", after 1000: " << (longPeak >> 20);
+}
+
+// The main script runs before the first frame, which starts its scene: a scene's update
+// handler and a function scheduled by the main script are called N-1 times in `--frames N`,
+// as --help and the README say.
+TEST(HeadlessFrames, EveryFrameHandlersRunOneTimeFewerThanTheFrames)
+{
+    const std::string bundle = testsupport::makeGameFolder("frames", R"lua(
+local scene = CCScene:create()
+scene:scheduleUpdateWithPriorityLua(function() CCLuaLog("scene update") end, 0)
+CCDirector:sharedDirector():getScheduler():scheduleScriptFunc(function() CCLuaLog("scheduled call") end, 0, false)
+CCDirector:sharedDirector():runWithScene(scene)
+)lua");
+    for (int frames : {1, 2, 41}) {
+        const testsupport::ClientRun run = testsupport::runClient(
+            CLIENT_PATH, "", "--headless --frames " + std::to_string(frames) + " --resources '" + bundle + "'");
+        ASSERT_EQ(run.exitCode, 0) << run.output;
+        EXPECT_EQ(testsupport::countOf(run.out, "scene update\n"), static_cast<size_t>(frames - 1)) << frames;
+        EXPECT_EQ(testsupport::countOf(run.out, "scheduled call\n"), static_cast<size_t>(frames - 1)) << frames;
+    }
 }
 
 } // namespace

@@ -1,9 +1,10 @@
 // Objects a main script makes and nothing holds, used frames later in the client: a call on
 // one is an error that says it was destroyed (or that nil was given), and a transition, action
-// or scene call given one (or nil) writes one line on standard error where it fails.
+// or scene call given one (or nil) writes one line on standard error where it fails, naming the
+// script line of the call.
 #include <gtest/gtest.h>
 
-#include <map>
+#include <algorithm>
 #include <string>
 
 #include "tests/support/ClientProcess.h"
@@ -134,29 +135,26 @@ TEST_F(ObjectLifetime, ACallOnADestroyedOrNilReceiverSaysWhich)
     }
 }
 
+// The script line of case `id`, counted from 1.
+int lineOfCase(const std::string& code, const std::string& id)
+{
+    const size_t at = code.find("mark('case " + id + "')");
+    return at == std::string::npos ? 0 : 1 + static_cast<int>(std::count(code.begin(), code.begin() + at, '\n'));
+}
+
+// Each case is a script line of its own, which its line names: the same text from different
+// lines is written for each, none counted as a repeat.
 TEST_F(ObjectLifetime, ACallGivenADestroyedOrMissingObjectWritesOneLine)
 {
     ASSERT_EQ(run_->exitCode, 0) << run_->output;
+    const std::string code = script();
     int n = sizeof kReceivers / sizeof kReceivers[0];
-    // The cases run in one frame: a line that comes again within it is counted, not written.
-    std::map<std::string, int> repeats;
     for (const Case& c : kArguments) {
         const std::string id = std::to_string(++n);
-        const bool first = repeats.emplace(c.expected, 0).second;
-        if (first) {
-            EXPECT_EQ(between(n), std::string(c.expected) + "\nend " + id + " nil") << c.code;
-        } else {
-            ++repeats[c.expected];
-            EXPECT_EQ(between(n), "end " + id + " nil") << c.code;
-        }
+        const std::string place = " (at lua/main.lua:" + std::to_string(lineOfCase(code, id)) + ")";
+        EXPECT_EQ(between(n), std::string(c.expected) + place + "\nend " + id + " nil") << c.code;
     }
-    for (const auto& [line, count] : repeats) {
-        if (count == 0)
-            continue;
-        const std::string counted = "Engine: " + std::to_string(count) + (count == 1 ? " more time: " : " more times: ") +
-                                    line.substr(std::string("Engine: ").size()) + "\n";
-        EXPECT_NE(run_->err.find(counted), std::string::npos) << counted << run_->err;
-    }
+    EXPECT_EQ(run_->err.find(" more time"), std::string::npos) << run_->err;
 }
 
 } // namespace

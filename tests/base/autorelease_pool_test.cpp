@@ -230,7 +230,7 @@ TEST_F(AutoreleasePool, APopOfThePoolBeingClearedIsRefusedWithALine)
         EXPECT_EQ(stack()->getCurrentPool(), below);
         EXPECT_EQ(stack()->getCurrentPool()->count(), 0u);
         EXPECT_NE(err.find("AutoreleasePool: pop refused: the pool is being cleared"), std::string::npos) << err;
-        CCLogEndFrame(); // each case is a frame of its own: the line is written, not counted
+        CCLogWriteCounts(); // each case starts the log afresh: the line is written, not counted
         while (stack()->poolCount() > 1)
             drain();
     }

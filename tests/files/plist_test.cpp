@@ -219,7 +219,7 @@ TEST_F(FilesTest, BinaryListsExpandOnlyWithinTheirBudget)
     };
     for (const auto& c : cases) {
         PlistValue out;
-        engine::CCLogEndFrame(); // each case is a frame of its own: its lines are written, not counted
+        engine::CCLogWriteCounts(); // each case starts the log afresh: its lines are written, not counted
         testing::internal::CaptureStderr();
         EXPECT_EQ(CCPropertyList::parse(c.bytes.data(), c.bytes.size(), out), c.read) << c.name;
         const std::string log = testing::internal::GetCapturedStderr();

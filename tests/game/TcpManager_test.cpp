@@ -232,7 +232,7 @@ TEST_F(TcpManagerTest, MalformedFramesCloseTheConnection)
     for (const Case& c : cases) {
         client.errorType = 0;
         connect();
-        engine::CCLogEndFrame(); // each case is a frame of its own: its lines are written, not counted
+        engine::CCLogWriteCounts(); // each case starts the log afresh: its lines are written, not counted
         testing::internal::CaptureStderr();
         server.send(c.bytes);
         if (std::string(c.name).find("cut short") != std::string::npos)
@@ -430,7 +430,7 @@ TEST(TcpManagerRefusals, CountStillWaitingIsWrittenAtEveryClose)
             client->setSendQueueLimits(1, TcpManager::kDefaultQueueBytes);
             ASSERT_EQ(client->sendMessage(1, 1), 0); // waits for a connection
         }
-        engine::CCLogEndFrame(); // each case is a frame of its own: its lines are written, not counted
+        engine::CCLogWriteCounts(); // each case starts the log afresh: its lines are written, not counted
         testing::internal::CaptureStderr();
         for (int i = 0; i < c.refusals; ++i)
             EXPECT_EQ(client->sendMessage(2, i), -1);

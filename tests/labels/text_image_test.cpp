@@ -228,7 +228,8 @@ TEST(TextImage, TextTooLargeForABitmapFailsBeforeItIsLaidOut)
     std::string words;
     for (int i = 0; i < 200000; ++i)
         words += "word ";
-    const struct {
+    const struct
+    {
         const char* name;
         const std::string& text;
         int width, height;
@@ -240,7 +241,7 @@ TEST(TextImage, TextTooLargeForABitmapFailsBeforeItIsLaidOut)
     };
     for (const auto& c : cases) {
         ImageRef img;
-        engine::CCLogEndFrame(); // each case is a frame of its own: its lines are written, not counted
+        engine::CCLogWriteCounts(); // each case starts the log afresh: its lines are written, not counted
         testing::internal::CaptureStderr();
         EXPECT_FALSE(img->initWithString(c.text.c_str(), c.width, c.height, CCImage::kAlignTopLeft, kFont, kSize))
             << c.name;

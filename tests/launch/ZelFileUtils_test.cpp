@@ -42,10 +42,11 @@ TEST(UpdateFolder, PreparedOnceUnderTheWritablePathThenUsedForLookups)
     ZelFileUtils::setVersionFolder("1.2.0");
     testing::internal::CaptureStdout();
     const std::string first = ZelFileUtils::getSDPath();
-    engine::CCLogEndFrame();
+    engine::CCLogWriteCounts(); // as at exit
     const std::string firstLog = testing::internal::GetCapturedStdout();
 
-    // One folder found and two made: the second "create" line of the frame is counted.
+    // One folder found and two made: the second "create" line is counted, and its count is
+    // written with the counts still open.
     EXPECT_EQ(first, expected);
     EXPECT_EQ(firstLog, kExistsLine + kCreateLine + "Engine: 1 more time: " + kCreateLine.substr(8));
     EXPECT_EQ(folderMode(writable + "QRB"), 0755u);

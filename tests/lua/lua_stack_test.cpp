@@ -139,7 +139,7 @@ TEST(LuaStackErrors, WithoutTracebackFunctionTheErrorIsWrittenOnceToStandardErro
                                                           : "") +
                                  "function failing() local broken = nil; return broken.field end"),
                       "");
-            engine::CCLogEndFrame(); // each case is a frame of its own: its lines are written, not counted
+            engine::CCLogWriteCounts(); // each case starts the log afresh: its lines are written, not counted
             testing::internal::CaptureStdout();
             testing::internal::CaptureStderr();
             for (int i = 0; i < 3; ++i)
@@ -208,7 +208,7 @@ TEST(LuaStackErrors, AStackOverflowEndsTheChainOfCallsThroughTheEngine)
             lua_pushcclosure(L, callThroughStack, 3);
             lua_setglobal(L, "again");
 
-            engine::CCLogEndFrame(); // each case is a frame of its own: its lines are written, not counted
+            engine::CCLogWriteCounts(); // each case starts the log afresh: its lines are written, not counted
             testing::internal::CaptureStderr();
             fresh.stack()->callHandler(storeGlobal(L, "twice"), 0);
             const std::string errors = testing::internal::GetCapturedStderr();

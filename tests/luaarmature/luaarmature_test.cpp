@@ -227,7 +227,7 @@ TEST_F(LuaArmature, BoneTreesStayTreesWithinTheDepthBound)
         {"c:addChildBone(b)", "b is already a child bone"},
     };
     for (const auto& refusal : refusals) {
-        engine::CCLogEndFrame(); // each case is a frame of its own: its lines are written, not counted
+        engine::CCLogWriteCounts(); // each case starts the log afresh: its lines are written, not counted
         testing::internal::CaptureStderr();
         ok(refusal.call);
         EXPECT_NE(testing::internal::GetCapturedStderr().find(refusal.log), std::string::npos) << refusal.call;
@@ -269,7 +269,7 @@ TEST_F(LuaArmature, ABoneTakesNoDisplayChildArmatureOrManagerThatLeadsBackToIt)
          "Armature: bone body is refused a display manager made for another bone"},
     };
     for (const auto& refusal : refusals) {
-        engine::CCLogEndFrame(); // each case is a frame of its own: its lines are written, not counted
+        engine::CCLogWriteCounts(); // each case starts the log afresh: its lines are written, not counted
         testing::internal::CaptureStderr();
         ok(refusal.call);
         EXPECT_NE(testing::internal::GetCapturedStderr().find(refusal.log), std::string::npos) << refusal.call;

@@ -462,7 +462,7 @@ TEST_F(LuaControls, AReloadFromInsideTheTablesOwnCallsIsRefused)
         ok(std::string("reloads = 0 t:registerScriptHandler(function(tv) reloads = reloads + 1"
                        " if reloads < 100 then tv:reloadData() end ") +
            c.answer + " end, CCTableView." + c.event + ")");
-        engine::CCLogEndFrame(); // each case is a frame of its own: its lines are written, not counted
+        engine::CCLogWriteCounts(); // each case starts the log afresh: its lines are written, not counted
         testing::internal::CaptureStderr();
         ok("t:reloadData()");
         const std::string log = testing::internal::GetCapturedStderr();

@@ -136,7 +136,7 @@ TEST_F(ScriptRefusals, BatchKeepsItsAtlasAndRefusesForeignSprites)
         {"batch:rebuildIndexInOrder(withNode, 7)", "7"},  {"batch:rebuildIndexInOrder(loose, 3)", "3"},
     };
     for (const auto& c : cases) {
-        engine::CCLogEndFrame(); // each case is a frame of its own: its lines are written, not counted
+        engine::CCLogWriteCounts(); // each case starts the log afresh: its lines are written, not counted
         testing::internal::CaptureStderr();
         EXPECT_EQ(eval(c.call), c.result) << c.call;
         EXPECT_NE(testing::internal::GetCapturedStderr().find("takes a sprite of this batch"), std::string::npos)
@@ -338,7 +338,7 @@ TEST_F(ScriptRefusals, ContainersHoldingThemselvesHaveNoCopy)
     };
     for (const char* make : cases) {
         ASSERT_EQ(run(std::string("function make() ") + make + " end"), "");
-        engine::CCLogEndFrame(); // each case is a frame of its own: its lines are written, not counted
+        engine::CCLogWriteCounts(); // each case starts the log afresh: its lines are written, not counted
         testing::internal::CaptureStderr();
         EXPECT_EQ(eval("make():copy()"), "nil") << make;
         EXPECT_NE(testing::internal::GetCapturedStderr().find("holds itself"), std::string::npos) << make;

@@ -52,14 +52,14 @@ void SceneTest::SetUp()
     luatest::EngineTest::SetUp(); // the Lua engine as the script engine
 }
 
-// The code runs in a frame of its own: its log holds each line it wrote and the counts of
-// those it wrote again.
+// The code runs on a log started afresh: its log holds each line it wrote and, at its end, the
+// counts of those it wrote again.
 std::string SceneTest::logOf(const std::string& code)
 {
-    CCLogEndFrame();
+    CCLogWriteCounts();
     testing::internal::CaptureStderr();
     const std::string error = run(code);
-    CCLogEndFrame();
+    CCLogWriteCounts();
     const std::string log = testing::internal::GetCapturedStderr();
     EXPECT_EQ(error, "") << code;
     return log;

@@ -145,7 +145,7 @@ TEST_F(PublisherCore, ReplyProtocolSetsTheErrorAndToastsFailures)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.reply);
         ZRHudView::iZRToastHide();
-        engine::CCLogEndFrame(); // each case is a frame of its own: its lines are written, not counted
+        engine::CCLogWriteCounts(); // each case starts the log afresh: its lines are written, not counted
         testing::internal::CaptureStderr();
         const ZRReply reply = kit().requestHandler(std::string(c.reply), "test", c.silent);
         const std::string log = testing::internal::GetCapturedStderr();

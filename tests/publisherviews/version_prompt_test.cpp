@@ -50,7 +50,7 @@ class VersionPrompt : public testsupport::KitScreenTest
     {
         fake_ = std::make_unique<KitFakeServer>("{\"version\":" + reply + "}");
         ZRKitSettings::set(ZRKitSettings::kVersionHost, fake_->baseURL() + "/");
-        engine::CCLogEndFrame(); // each reply is a frame of its own: its lines are written, not counted
+        engine::CCLogWriteCounts(); // each reply starts the log afresh: its lines are written, not counted
         testing::internal::CaptureStdout();
         testing::internal::CaptureStderr();
         ZRVersionPrompt::appVersionUpdateWithVersionNumber(version);

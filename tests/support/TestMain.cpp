@@ -8,12 +8,12 @@
 
 namespace {
 
-// The engine counts a log line that comes again within a frame instead of writing it. Each
-// test is a frame of its own, so one that expects a line finds it written even when a test
-// run before it in the same process wrote the same line.
-class LogFramePerTest : public ::testing::EmptyTestEventListener
+// The engine counts a log line that comes again instead of writing it. Each test starts the
+// log afresh, so one that expects a line finds it written even when a test run before it in
+// the same process wrote the same line.
+class LogAfreshPerTest : public ::testing::EmptyTestEventListener
 {
-    void OnTestEnd(const ::testing::TestInfo&) override { engine::CCLogEndFrame(); }
+    void OnTestEnd(const ::testing::TestInfo&) override { engine::CCLogWriteCounts(); }
 };
 
 } // namespace
@@ -30,6 +30,6 @@ int main(int argc, char** argv)
     if (!std::getenv("ENGINE_USER_ROOT"))
         setenv("ENGINE_USER_ROOT", testsupport::makeTempDir("user-root").c_str(), 1);
     ::testing::InitGoogleTest(&argc, argv);
-    ::testing::UnitTest::GetInstance()->listeners().Append(new LogFramePerTest());
+    ::testing::UnitTest::GetInstance()->listeners().Append(new LogAfreshPerTest());
     return RUN_ALL_TESTS();
 }
