@@ -284,6 +284,59 @@ void raiseError(lua_State* L, const char* message, tolua_Error* record)
     throw raise;
 }
 
+namespace {
+
+// The furthest mismatch noted by the forms of the overloaded call being tried. Wrappers run
+// on the main thread only; a chain of forms runs no script between its first form and its
+// raise, and its first form starts the note, so a note is never read by another call.
+struct FormMismatch
+{
+    const lua_State* state = nullptr;
+    int top = 0;
+    const char* forms = nullptr;
+    tolua_Error record{};
+};
+FormMismatch formMismatch;
+
+} // namespace
+
+void noteFormMismatch(lua_State* L, const tolua_Error* record, const char* forms, bool first)
+{
+    if (first || formMismatch.forms == nullptr || std::strcmp(formMismatch.forms, forms) != 0 ||
+        record->index >= formMismatch.record.index) {
+        formMismatch.state = L;
+        formMismatch.top = lua_gettop(L);
+        formMismatch.forms = forms;
+        formMismatch.record = *record;
+    }
+}
+
+void raiseFunctionError(lua_State* L, const char* message, tolua_Error* record)
+{
+    ScriptRaise raise;
+    raise.message = message;
+    raise.hasRecord = true;
+    raise.record = *record;
+    raise.receiver = false;
+    throw raise;
+}
+
+void raiseFormsMismatch(lua_State* L, const char* message, tolua_Error* record, const char* forms, bool receiver)
+{
+    ScriptRaise raise;
+    raise.message = message;
+    raise.hasRecord = true;
+    raise.record = *record;
+    raise.forms = forms;
+    raise.receiver = receiver;
+    // Forms of different functions may read alike; the first form of each call starts anew.
+    if (formMismatch.state == L && formMismatch.top == lua_gettop(L) && formMismatch.forms != nullptr &&
+        std::strcmp(formMismatch.forms, forms) == 0 && formMismatch.record.index > record->index)
+        raise.record = formMismatch.record;
+    formMismatch = FormMismatch();
+    throw raise;
+}
+
 void raiseText(const char* format, ...)
 {
     ScriptRaise raise;
@@ -301,8 +354,29 @@ namespace {
 // Kept out of the guard's frame, which a successful call would otherwise pay to clear.
 ScriptRaise pendingFailure;
 
+// What follows "'T' expected" in an argument mismatch, or null when nothing does.
+const char* mismatchAddition(lua_State* L, const ScriptRaise& failure, char* buffer, size_t size)
+{
+    if (failure.receiver && failure.record.index == 1 && lua_gettop(L) < 1)
+        return ": the object is missing (was '.' used where ':' calls a method?)";
+    if (failure.forms != nullptr && failure.record.index > (failure.receiver ? 1 : 0)) {
+        std::snprintf(buffer, size, "; %s", failure.forms);
+        return buffer;
+    }
+    return nullptr;
+}
+
 [[noreturn]] void raisePending(lua_State* L)
 {
+    const ScriptRaise& failure = pendingFailure;
+    if (failure.message && failure.hasRecord && std::strncmp(failure.message, "#f", 2) == 0 && !failure.record.array) {
+        char forms[sizeof failure.text];
+        if (const char* addition = mismatchAddition(L, failure, forms, sizeof forms)) {
+            // tolua_error's own form, with the addition before its closing period.
+            luaL_error(L, "%s\n     argument #%d is '%s'; '%s' expected%s.\n", failure.message + 2,
+                       failure.record.index, tolua_typename(L, failure.record.index), failure.record.type, addition);
+        }
+    }
     if (pendingFailure.message)
         tolua_error(L, pendingFailure.message, pendingFailure.hasRecord ? &pendingFailure.record : nullptr);
     luaL_error(L, "%s", pendingFailure.text);
@@ -360,6 +434,35 @@ void regUsertype(lua_State* L, const char* type)
     tolua_usertype(L, type);
     if (!known)
         logRegistration(L, "usertype %s", type);
+}
+
+void regValueType(lua_State* L, const char* type)
+{
+    regUsertype(L, type);
+    // tolua makes "T" a subtype of "const T"; a value's const name becomes a subtype of "T"
+    // too (registry.tolua_super[metatable of "const T"]["T"] = true).
+    char constType[128];
+    std::snprintf(constType, sizeof constType, "const %s", type);
+    lua_pushstring(L, "tolua_super");
+    lua_rawget(L, LUA_REGISTRYINDEX); // super
+    luaL_getmetatable(L, constType);  // super mt
+    if (!lua_istable(L, -1)) {
+        lua_pop(L, 2); // a name too long for tolua has no const name
+        return;
+    }
+    lua_pushvalue(L, -1);
+    lua_rawget(L, -3); // super mt supertypes
+    if (!lua_istable(L, -1)) {
+        lua_pop(L, 1);
+        lua_newtable(L);
+        lua_pushvalue(L, -2);
+        lua_pushvalue(L, -2);
+        lua_rawset(L, -5); // super[mt] = supertypes
+    }
+    lua_pushstring(L, type);
+    lua_pushboolean(L, 1);
+    lua_rawset(L, -3);
+    lua_pop(L, 3);
 }
 
 void regClass(lua_State* L, const char* lname, const char* type, const char* base, lua_CFunction collector)

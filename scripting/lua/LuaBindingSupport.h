@@ -173,6 +173,8 @@ struct ScriptRaise
     const char* message = nullptr; // a static text for tolua_error, or null to use `text`
     bool hasRecord = false;
     tolua_Error record{};
+    const char* forms = nullptr; // an overloaded function's forms ("f takes (a) or (b)"), or null
+    bool receiver = true;        // argument #1 is the object (or class) called on, not an argument
     char text[1024] = {0};
 };
 
@@ -195,8 +197,25 @@ template <class T> void setCopyCollector(lua_State* L, const char* type)
 
 // Raises a wrapper failure (tolua_error's message forms). Only valid inside a guarded call.
 // A null-receiver message ("invalid 'self' ..." without a record) gains why the receiver at
-// index 1 is null: nil was given, or the object was destroyed.
+// index 1 is null: nil was given, or the object was destroyed. An argument mismatch at #1
+// with nothing there gains that the object is missing, which a '.' written for ':' causes:
+// "argument #1 is '[no object]'; 'CCNode' expected: the object is missing (was '.' used
+// where ':' calls a method?)".
 [[noreturn]] void raiseError(lua_State* L, const char* message, tolua_Error* record);
+// The same for a global function, whose argument #1 is its first argument: nothing there is
+// a missing argument, not a missing object.
+[[noreturn]] void raiseFunctionError(lua_State* L, const char* message, tolua_Error* record);
+
+// Overloaded functions: the generated wrapper of each form hands arguments it refuses to the
+// next form, and the last one tried raises. Each form that hands over notes its mismatch
+// (`first`: the form a call starts at); the last one raises, of the noted mismatches and its
+// own, the one at the furthest argument (on a tie its own), with the function's forms
+// after it: "argument #3 is 'string'; '[no object]' expected; setPosition takes (number,
+// number) or (CCPoint)". A mismatch of the receiver (#1 of a method, `receiver`) lists no
+// forms. `forms` is a literal.
+void noteFormMismatch(lua_State* L, const tolua_Error* record, const char* forms, bool first);
+[[noreturn]] void raiseFormsMismatch(lua_State* L, const char* message, tolua_Error* record, const char* forms,
+                                     bool receiver = true);
 // Raises a plain Lua error with a formatted text. Only valid inside a guarded call.
 [[noreturn]] void raiseText(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
@@ -214,6 +233,11 @@ template <lua_CFunction Body> int guarded(lua_State* L)
 // "variable NAME", "array NAME", "constant NAME".
 extern const char kRegistrationLogKey[];
 void regUsertype(lua_State* L, const char* type);
+// A type the wrappers copy (a record returned or taken by value): registered as regUsertype
+// does, and its const name ("const ccColor3B", what a getter returning a const value hands
+// out) passes wherever the plain name is asked for, as a const value initialises a copy in
+// C++. Class types keep tolua's rule: a const object does not pass for a plain one.
+void regValueType(lua_State* L, const char* type);
 void regClass(lua_State* L, const char* lname, const char* type, const char* base, lua_CFunction collector);
 void regBeginModule(lua_State* L, const char* name);
 void regEndModule(lua_State* L);

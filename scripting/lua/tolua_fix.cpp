@@ -329,7 +329,7 @@ int toluafix_check_function(lua_State* L, int index, const char*, int, tolua_Err
     if (lua_gettop(L) >= absolute && lua_type(L, index) == LUA_TFUNCTION) return 1;
     err->index = index;
     err->array = 0;
-    err->type = "[not function]";
+    err->type = "function";
     return 0;
 }
 

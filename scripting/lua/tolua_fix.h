@@ -30,7 +30,8 @@ int toluafix_store_function(lua_State* L, int index, int unused);
 void toluafix_push_function(lua_State* L, int handler);
 // The id holds nothing afterwards; ids are never given out again.
 void toluafix_drop_function(lua_State* L, int handler);
-// 1 when a function is present at `index`; else 0 with `err` naming "[not function]".
+// 1 when a function is present at `index`; else (nil and nothing included) 0 with `err`
+// naming "function": the mismatch reads "argument #2 is 'nil'; 'function' expected".
 int toluafix_check_function(lua_State* L, int index, const char* type, int def, tolua_Error* err);
 
 // The stable bridge id of the function at `index`, adding one to its retain count (written to

@@ -1,7 +1,8 @@
 // The wrappers' class checkers (any name, literal names) against tolua's own answers (values, asked types, defaults,
-// states closed and opened again) and the setPosition overloads, whose numbers form is
-// tried first while every call still runs the same form and mismatches keep their messages,
-// also when the numbers form is called directly from compiled loops.
+// states closed and opened again), const values passing for their plain type while const
+// objects do not, and the setPosition overloads, whose numbers form is tried first while
+// every call still runs the same form and a mismatch blames the form that came furthest and
+// lists the forms, also when the numbers form is called directly from compiled loops.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -100,6 +101,44 @@ TEST(BindingTypeCheckTest, AnswersLikeToluaColdAndWarm) {
     EXPECT_EQ(engine::script::isUsertype(L, -1, "CCLayer", 0, &err), 0);
     EXPECT_EQ(err.index, lua_gettop(L));
     lua_pop(L, 1);
+}
+
+// A value handed out as const passes every check of its plain type, tolua's and the
+// wrappers', as a const value initialises a copy in C++; the types the wrappers copy are
+// values, records they only point to keep tolua's rule, and so do classes: a const object
+// does not pass for a plain one.
+TEST(BindingTypeCheckTest, ConstValuesPassForTheirTypeConstObjectsDoNot) {
+    luatest::FreshStack fresh;
+    lua_State* L = fresh.L();
+    static double storage[32][16];  // where the pushed userdata point; never read
+    int slot = 0;
+    const auto passes = [&](const std::string& pushed, const char* asked) {
+        tolua_pushusertype(L, storage[slot++], pushed.c_str());
+        const int top = lua_gettop(L);
+        tolua_Error err{};
+        const int tolua = tolua_isusertype(L, top, asked, 0, &err);
+        lua_settop(L, top);
+        const int ours = engine::script::isUsertype(L, top, asked, 0, &err);
+        const int literal = engine::script::isUsertypeLiteral(L, top, asked, 0, &err);
+        lua_settop(L, top - 1);
+        EXPECT_EQ(ours, tolua) << pushed << " as " << asked;
+        EXPECT_EQ(literal, tolua) << pushed << " as " << asked;
+        return tolua == 1;
+    };
+    for (const char* value : {"ccColor3B", "ccColor4B", "ccColor4F", "CCPoint", "CCSize", "CCRect", "ccBlendFunc",
+                              "CCAffineTransform", "ccVertex2F", "ccVertex3F", "ccTex2F", "ccBezierConfig"}) {
+        EXPECT_TRUE(passes(std::string("const ") + value, value)) << value;
+        EXPECT_TRUE(passes(value, (std::string("const ") + value).c_str())) << value;
+        EXPECT_FALSE(passes(std::string("const ") + value, "CCObject")) << value;
+    }
+    EXPECT_FALSE(passes("const ccColor3B", "ccColor4B"));
+    EXPECT_FALSE(passes("const ccTexParams", "ccTexParams")) << "a record the wrappers only point to";
+    for (const char* object : {"CCNode", "CCSprite", "CCObject", "CCString"}) {
+        EXPECT_FALSE(passes(std::string("const ") + object, object)) << object;
+        EXPECT_TRUE(passes(object, (std::string("const ") + object).c_str())) << object;
+    }
+    EXPECT_TRUE(passes("const CCSprite", "const CCNode"));
+    EXPECT_FALSE(passes("const CCSprite", "CCNode"));
 }
 
 // One bare state with one registered type and a userdata of it; closed by the destructor.
@@ -210,25 +249,33 @@ TEST(BindingTypeCheckTest, SetPositionRunsTheMatchingForm) {
     }
 }
 
-TEST(BindingTypeCheckTest, SetPositionMismatchesReportTheNumbersForm) {
+// No form takes the arguments: the mismatch of the form that took the most of them (on a tie
+// the numbers form, declared first), and the forms; a receiver that is no node, or none, is
+// the one mismatch of every form.
+TEST(BindingTypeCheckTest, SetPositionMismatchesBlameTheFurthestFormAndListTheForms) {
     ASSERT_NE(testsupport::glSurface(16, 16), nullptr);  // sprites load their shaders
     luatest::FreshStack fresh;
     lua_State* L = fresh.L();
     ASSERT_EQ(run(L, "node = CCNode:create(); sprite = CCSprite:create()"), "");
     const std::string head = "error in function 'setPosition'.\n     argument ";
+    const std::string forms = "; setPosition takes (number, number) or (CCPoint).\n";
     const struct {
         const char* arguments;
         std::string error;
     } cases[] = {
-        {"OBJ, 'a'", head + "#2 is 'string'; 'number' expected.\n"},
-        {"OBJ, 1", head + "#3 is '[no object]'; 'number' expected.\n"},
-        {"OBJ, 1, 2, 3", head + "#4 is 'number'; '[no object]' expected.\n"},
-        {"OBJ, ccp(1, 2), 3", head + "#2 is 'CCPoint'; 'number' expected.\n"},
-        {"OBJ, nil", head + "#2 is 'nil'; 'number' expected.\n"},
-        {"OBJ, {}", head + "#2 is 'table'; 'number' expected.\n"},
-        {"OBJ", head + "#2 is '[no object]'; 'number' expected.\n"},
+        {"OBJ, 'a'", head + "#2 is 'string'; 'number' expected" + forms},
+        {"OBJ, 1", head + "#3 is '[no object]'; 'number' expected" + forms},
+        {"OBJ, 1, 2, 3", head + "#4 is 'number'; '[no object]' expected" + forms},
+        {"OBJ, 1, 'up'", head + "#3 is 'string'; 'number' expected" + forms},
+        {"OBJ, ccp(1, 2), 'up'", head + "#3 is 'string'; '[no object]' expected" + forms},
+        {"OBJ, ccp(1, 2), 3", head + "#3 is 'number'; '[no object]' expected" + forms},
+        {"OBJ, nil", head + "#2 is 'nil'; 'number' expected" + forms},
+        {"OBJ, {}", head + "#2 is 'table'; 'number' expected" + forms},
+        {"OBJ", head + "#2 is '[no object]'; 'number' expected" + forms},
         {"ccp(1, 2), 1, 2", head + "#1 is 'CCPoint'; 'CCNode' expected.\n"},
         {"ccp(1, 2), ccp(1, 2)", head + "#1 is 'CCPoint'; 'CCNode' expected.\n"},
+        {"", head + "#1 is '[no object]'; 'CCNode' expected: the object is missing (was '.' used where ':' calls a "
+             "method?).\n"},
         {"nil, 1, 2", "invalid 'self' in function 'setPosition': nil was given instead of an object"},
         {"nil, ccp(1, 2)", "invalid 'self' in function 'setPosition': nil was given instead of an object"},
     };
@@ -236,8 +283,8 @@ TEST(BindingTypeCheckTest, SetPositionMismatchesReportTheNumbersForm) {
         for (const auto& c : cases) {
             std::string arguments = c.arguments;
             if (arguments.rfind("OBJ", 0) == 0) arguments.replace(0, 3, object);
-            EXPECT_EQ(luatest::errorOf(L, std::string(object) + ".setPosition, " + arguments), c.error)
-                << object << ": " << arguments;
+            const std::string call = std::string(object) + ".setPosition" + (arguments.empty() ? "" : ", ") + arguments;
+            EXPECT_EQ(luatest::errorOf(L, call), c.error) << object << ": " << arguments;
         }
     }
 }

@@ -126,10 +126,13 @@ TEST_F(LuaReferenceMapTest, CheckFunctionNeedsAFunctionWithinTheStack) {
     lua_pushcfunction(L, [](lua_State*) -> int { return 0; });
     EXPECT_EQ(toluafix_check_function(L, 1, "LUA_FUNCTION", 0, &err), 1);
     EXPECT_EQ(toluafix_check_function(L, 2, "LUA_FUNCTION", 0, &err), 0);  // beyond the top
-    EXPECT_STREQ(err.type, "[not function]");
+    EXPECT_STREQ(err.type, "function");
     EXPECT_EQ(err.index, 2);
     lua_pushinteger(L, 3);
     EXPECT_EQ(toluafix_check_function(L, 2, "LUA_FUNCTION", 1, &err), 0);
+    lua_pushnil(L);
+    EXPECT_EQ(toluafix_check_function(L, 3, "LUA_FUNCTION", 0, &err), 0);  // nil is no function
+    EXPECT_EQ(err.index, 3);
     lua_settop(L, 0);
 }
 

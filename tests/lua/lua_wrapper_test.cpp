@@ -32,6 +32,17 @@ TEST_F(LuaWrapperTest, MismatchAndNullSelfMessages) {
     // A static function called with a dot misses its class table.
     EXPECT_EQ(errorOf("CCNode.create, 5"),
               "error in function 'create'.\n     argument #1 is 'number'; 'CCNode' expected.\n");
+    // Nothing at all where the object (or the class) goes: a '.' written for ':'.
+    EXPECT_EQ(errorOf("node.setZOrder"), "error in function 'setZOrder'.\n     argument #1 is '[no object]'; 'CCNode' "
+                                         "expected: the object is missing (was '.' used where ':' calls a method?).\n");
+    EXPECT_EQ(errorOf("CCNode.create"), "error in function 'create'.\n     argument #1 is '[no object]'; 'CCNode' "
+                                        "expected: the object is missing (was '.' used where ':' calls a method?).\n");
+    // So in a hand-written wrapper.
+    EXPECT_EQ(errorOf("node.getGrid"), "error in function 'getGrid'.\n     argument #1 is '[no object]'; 'CCNode' "
+                                       "expected: the object is missing (was '.' used where ':' calls a method?).\n");
+    // A global function's argument #1 is its first argument.
+    EXPECT_EQ(errorOf("ccpAdd"), "error in function 'ccpAdd'.\n     argument #1 is '[no object]'; 'const CCPoint' "
+                                 "expected.\n");
 }
 
 TEST_F(LuaWrapperTest, NumbersAreNarrowedBySaturation) {
@@ -80,7 +91,9 @@ TEST_F(LuaWrapperTest, ColourMakersKeepLowBytes) {
 }
 
 TEST_F(LuaWrapperTest, ConstructorsFallBackToFirstForm) {
-    EXPECT_EQ(errorOf("CCPoint, 1"), "error in function 'new'.\n     argument #2 is 'number'; '[no object]' expected.\n");
+    // Neither form takes one number: the two-number form came further.
+    EXPECT_EQ(errorOf("CCPoint, 1"), "error in function 'new'.\n     argument #3 is '[no object]'; 'number' expected; "
+                                     "new takes () or (number, number).\n");
     EXPECT_EQ(eval(L, "CCPoint(3, 4).y"), "4");
     EXPECT_EQ(eval(L, "CCPoint:new().x"), "0");
     EXPECT_EQ(eval(L, "ccp(1, 2):equals(CCPointMake(1, 2))"), "true");
@@ -93,11 +106,17 @@ TEST_F(LuaWrapperTest, OverloadChainTriesLastRegisteredFormFirst) {
     EXPECT_EQ(eval(L, "node:getPositionX() .. ',' .. node:getPositionY()"), "3,4");
     ASSERT_EQ(run(L, "node:setPosition(5, 6)"), "");
     EXPECT_EQ(eval(L, "select(1, node:getPosition()) .. ',' .. select(2, node:getPosition())"), "5,6");
-    // No form matches: the first-registered form (two numbers) reports where it failed.
-    EXPECT_EQ(errorOf("node.setPosition, node, 'a'"),
-              "error in function 'setPosition'.\n     argument #2 is 'string'; 'number' expected.\n");
-    EXPECT_EQ(errorOf("node.setPosition, node, 1"),
-              "error in function 'setPosition'.\n     argument #3 is '[no object]'; 'number' expected.\n");
+    // No form matches: the form that came furthest reports where it failed (on a tie the
+    // first-registered form, two numbers), and the forms follow.
+    EXPECT_EQ(errorOf("node.setPosition, node, 'a'"), "error in function 'setPosition'.\n     argument #2 is 'string'; "
+                                                      "'number' expected; setPosition takes (number, number) or "
+                                                      "(CCPoint).\n");
+    EXPECT_EQ(errorOf("node.setPosition, node, 1"), "error in function 'setPosition'.\n     argument #3 is '[no "
+                                                    "object]'; 'number' expected; setPosition takes (number, number) "
+                                                    "or (CCPoint).\n");
+    EXPECT_EQ(errorOf("node.setPosition, node, ccp(1, 2), 'up'"),
+              "error in function 'setPosition'.\n     argument #3 is 'string'; '[no object]' expected; setPosition "
+              "takes (number, number) or (CCPoint).\n");
 }
 
 TEST_F(LuaWrapperTest, EqualityUsesStrictEpsilon) {
@@ -170,9 +189,11 @@ TEST_F(LuaWrapperTest, NoOperatorsOnUserdata) {
 TEST_F(LuaWrapperTest, LuaFunctionArgumentsBecomeHandlers) {
     ASSERT_EQ(run(L, "node = CCNode:create()"), "");
     EXPECT_EQ(errorOf("node.registerScriptHandler, node, 5"),
-              "error in function 'registerScriptHandler'.\n     argument #2 is 'number'; '[not function]' expected.\n");
+              "error in function 'registerScriptHandler'.\n     argument #2 is 'number'; 'function' expected.\n");
     EXPECT_EQ(errorOf("node.registerScriptHandler, node, nil"),
-              "error in function 'registerScriptHandler'.\n     argument #2 is 'nil'; 'value' expected.\n");
+              "error in function 'registerScriptHandler'.\n     argument #2 is 'nil'; 'function' expected.\n");
+    EXPECT_EQ(errorOf("node.registerScriptHandler, node"),
+              "error in function 'registerScriptHandler'.\n     argument #2 is '[no object]'; 'function' expected.\n");
     EXPECT_EQ(run(L, "node:registerScriptHandler(function() end); node:unregisterScriptHandler()"), "");
 }
 

@@ -73,7 +73,9 @@ TEST_F(ActionBindingTest, ScaleToWithOneFactorScalesBothAxes)
     }
 }
 
-TEST_F(ActionBindingTest, OverloadChainsReportTheFirstRegisteredForm)
+// No form takes the arguments: the form that took the most of them (on a tie the one
+// registered first) reports its mismatch, and the forms follow.
+TEST_F(ActionBindingTest, OverloadChainsReportTheFurthestFormAndTheForms)
 {
     struct Case
     {
@@ -83,16 +85,18 @@ TEST_F(ActionBindingTest, OverloadChainsReportTheFirstRegisteredForm)
     const Case cases[] = {
         {"CCRotateBy:create(1, 90)", ""},
         {"CCRotateBy:create(1, 90, 45)", ""},
-        {"CCRotateBy:create(1)",
-         "error in function 'create'.\n     argument #3 is '[no object]'; 'number' expected.\n"},
-        {"CCScaleBy:create(1, 2, 3, 4)",
-         "error in function 'create'.\n     argument #4 is 'number'; '[no object]' expected.\n"},
-        {"CCScaleTo:create(1)", "error in function 'create'.\n     argument #3 is '[no object]'; 'number' expected.\n"},
+        {"CCRotateBy:create(1)", "error in function 'create'.\n     argument #3 is '[no object]'; 'number' expected; "
+                                 "create takes (number, number) or (number, number, number).\n"},
+        {"CCScaleBy:create(1, 2, 3, 4)", "error in function 'create'.\n     argument #5 is 'number'; '[no object]' "
+                                         "expected; create takes (number, number) or (number, number, number).\n"},
+        {"CCScaleTo:create(1)", "error in function 'create'.\n     argument #3 is '[no object]'; 'number' expected; "
+                                "create takes (number, number, number) or (number, number).\n"},
         {"CCMoveBy:create(1, nil)", "error in function 'create'.\n     argument #3 is 'nil'; 'value' expected.\n"},
         {"CCMoveTo.create(1, ccp(1, 2))",
          "error in function 'create'.\n     argument #1 is 'number'; 'CCMoveTo' expected.\n"},
         {"CCCallFunc:create('print')",
-         "error in function 'create'.\n     argument #2 is 'string'; '[not function]' expected.\n"},
+         "error in function 'create'.\n     argument #2 is 'string'; 'function' expected.\n"},
+        {"CCCallFunc:create(nil)", "error in function 'create'.\n     argument #2 is 'nil'; 'function' expected.\n"},
         {"CCTintTo:create(1, 300, 2, 3)", ""},
         {"CCJumpBy:create(1, ccp(10, 0), 5, 2):reverse()", ""},
     };
@@ -180,8 +184,9 @@ TEST_F(ActionBindingTest, SpeedAndFollow)
     EXPECT_EQ(eval("bounded:isBoundarySet()"), "true");
     mustRun("bounded:setBoudarySet(false)");
     EXPECT_EQ(eval("bounded:isBoundarySet()"), "false");
-    EXPECT_EQ(run("CCFollow:create(node, CCSize(1, 1))"),
-              "error in function 'create'.\n     argument #3 is 'CCSize'; 'CCRect' expected.\n");
+    EXPECT_EQ(run("CCFollow:create(node, CCSize(1, 1))"), "error in function 'create'.\n     argument #3 is 'CCSize'; "
+                                                          "'CCRect' expected; create takes (CCNode, CCRect) or "
+                                                          "(CCNode).\n");
 }
 
 TEST_F(ActionBindingTest, TagsTargetsAndDurations)

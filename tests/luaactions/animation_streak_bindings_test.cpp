@@ -63,10 +63,13 @@ TEST_F(AnimationStreakBindingTest, MotionStreakCreateTriesTheTextureFormFirst) {
     EXPECT_EQ(eval("b:getTexture() == texture"), "true");
     EXPECT_EQ(eval("c:getTexture()"), "nil");
     EXPECT_EQ(eval("CCMotionStreak:create(0, 1, 20, ccc3(1, 2, 3), texture)"), "nil");
+    const std::string forms = "; create takes (number, number, number, ccColor3B, string) or (number, number, "
+                              "number, ccColor3B, CCTexture2D).\n";
     EXPECT_EQ(run("CCMotionStreak:create(0.5, 1, 20, nil, texture)"),
-              "error in function 'create'.\n     argument #5 is 'nil'; 'value' expected.\n");
+              "error in function 'create'.\n     argument #5 is 'nil'; 'value' expected" + forms);
+    // The texture form took the texture: the extra argument is what no form takes.
     EXPECT_EQ(run("CCMotionStreak:create(0.5, 1, 20, ccc3(1, 2, 3), texture, 1)"),
-              "error in function 'create'.\n     argument #6 is 'CCTexture2D'; 'string' expected.\n");
+              "error in function 'create'.\n     argument #7 is 'number'; '[no object]' expected" + forms);
 }
 
 TEST_F(AnimationStreakBindingTest, MotionStreakMembers) {
@@ -74,8 +77,8 @@ TEST_F(AnimationStreakBindingTest, MotionStreakMembers) {
     EXPECT_EQ(eval("tolua.type(colour) .. ' ' .. colour.g"), "const ccColor3B 20");
     mustRun("s:tintWithColor(ccc3(40, 50, 60))");
     EXPECT_EQ(eval("colour.r"), "40") << "the reference follows the streak's colour";
-    EXPECT_EQ(run("s:tintWithColor(colour)"),
-              "error in function 'tintWithColor'.\n     argument #2 is 'const ccColor3B'; 'ccColor3B' expected.\n");
+    mustRun("s:tintWithColor(ccc3(1, 2, 3)); s:tintWithColor(colour)");  // its own colour, copied
+    EXPECT_EQ(eval("s:getColor().b"), "3");
     mustRun("s:setColor(colour)");
     mustRun("blend = s:getBlendFunc(); blend.src = GL_ONE");
     EXPECT_EQ(eval("s:getBlendFunc().src"), "770") << "the blend function comes back as a copy";
@@ -103,7 +106,8 @@ TEST_F(AnimationStreakBindingTest, AnimationFactoriesAndMembers) {
     EXPECT_EQ(eval("plain:getDelayPerUnit() .. ' ' .. timed:getDuration()"), "0 0.5");
     EXPECT_EQ(eval("CCAnimation:create():getFrames():count()"), "0");
     EXPECT_EQ(run("CCAnimation:create(frames, 0.1)"),
-              "error in function 'create'.\n     argument #4 is '[no object]'; 'number' expected.\n");
+              "error in function 'create'.\n     argument #4 is '[no object]'; 'number' expected; create takes (CCArray, "
+              "number, number) or ().\n");
     mustRun("anim = CCAnimation:create(timed:getFrames(), 0.25, 3); anim:addSpriteFrameWithTexture(texture, "
             "CCRectMake(0, 0, 1, 1)); anim:setRestoreOriginalFrame(true); anim:setLoops(2)");
     EXPECT_EQ(eval("anim:getTotalDelayUnits() .. ' ' .. anim:getLoops() .. ' ' .. "

@@ -81,8 +81,7 @@ TEST_F(ViewBindingTest, HandlersReplaceReleaseAndFollowTheItemState) {
     EXPECT_EQ(run("menu:addChild(CCSprite:create())"),
               "error in function 'addChild'.\n     argument #2 is 'CCSprite'; 'CCMenuItem' expected.\n");
     EXPECT_EQ(run("item:registerScriptTapHandler('tapped')"),
-              "error in function 'registerScriptTapHandler'.\n     argument #2 is 'string'; '[not function]' "
-              "expected.\n");
+              "error in function 'registerScriptTapHandler'.\n     argument #2 is 'string'; 'function' expected.\n");
 }
 
 TEST_F(ViewBindingTest, ToggleAdvancesBeforeItsHandlerRuns) {
@@ -98,7 +97,8 @@ TEST_F(ViewBindingTest, ToggleAdvancesBeforeItsHandlerRuns) {
 
 TEST_F(ViewBindingTest, MenuItemFactoriesAndColours) {
     EXPECT_EQ(run("CCMenuItemSprite:create(CCNode:create(), CCNode:create(), CCNode:create(), CCNode:create())"),
-              "error in function 'create'.\n     argument #5 is 'CCNode'; '[no object]' expected.\n");
+              "error in function 'create'.\n     argument #5 is 'CCNode'; '[no object]' expected; create takes (CCNode, "
+              "CCNode, CCNode) or (CCNode, CCNode).\n");
     mustRun("sprite = CCMenuItemSprite:create(CCNode:create(), CCNode:create())");
     EXPECT_EQ(eval("sprite:getDisabledImage()"), "nil");
     mustRun("label = CCMenuItemLabel:create(CCLabelTTF:create('a', 'Helvetica', 12));"
@@ -106,8 +106,8 @@ TEST_F(ViewBindingTest, MenuItemFactoriesAndColours) {
             "label:setDisabledColor(ccc3(9, 8, 7)); a = label:getColor(); b = label:getColor()");
     EXPECT_EQ(eval("tolua.type(disabled) .. ' ' .. disabled.r"), "const ccColor3B 9");
     EXPECT_EQ(eval("tolua.type(a) .. ' ' .. tostring(a ~= b)"), "ccColor3B true");
-    EXPECT_EQ(run("label:setColor(disabled)"),
-              "error in function 'setColor'.\n     argument #2 is 'const ccColor3B'; 'ccColor3B' expected.\n");
+    mustRun("label:setColor(disabled)");  // a const colour is copied as any other
+    EXPECT_EQ(eval("label:getColor().g"), "8");
     mustRun("label:setOpacityModifyRGB(true)");
     EXPECT_EQ(eval("label:isOpacityModifyRGB()"), "false");
     EXPECT_EQ(eval("tolua.type(CCMenuItemImage:create())"), "CCMenuItemImage");
@@ -128,7 +128,8 @@ TEST_F(ViewBindingTest, LabelFactoriesFollowTheirChains) {
     EXPECT_EQ(eval("tolua.type(bm) .. ' ' .. bm:getString()"), "CCLabelBMFont A");
     EXPECT_EQ(eval("CCLabelBMFont:create():getString()"), "");
     EXPECT_EQ(run("CCLabelBMFont:create('A', fnt, 100, 0, nil)"),
-              "error in function 'create'.\n     argument #6 is 'nil'; '[no object]' expected.\n");
+              "error in function 'create'.\n     argument #6 is 'nil'; '[no object]' expected; create takes (string, "
+              "string, [number], [number]), (string, string, number, number, CCPoint) or ().\n");
     mustRun("colour = bm:getColor(); bm:setColor(ccc3(10, 20, 30))");
     EXPECT_EQ(eval("tolua.type(colour) .. ' ' .. colour.g"), "const ccColor3B 20");
     EXPECT_EQ(run("CCAtlasNode.setColor(bm, colour)"),
@@ -143,7 +144,9 @@ TEST_F(ViewBindingTest, LabelFactoriesFollowTheirChains) {
     mustRun("size = boxed:getDimensions(); size.width = 5");
     EXPECT_EQ(eval("boxed:getDimensions().width"), "50");
     EXPECT_EQ(run("boxed:setDimensions(ttf:getDimensions()); CCLabelTTF:create('a', 'b')"),
-              "error in function 'create'.\n     argument #4 is '[no object]'; 'number' expected.\n");
+              "error in function 'create'.\n     argument #4 is '[no object]'; 'number' expected; create takes (string, "
+              "string, number, CCSize, number, number), (string, string, number, CCSize, number), (string, string, "
+              "number) or ().\n");
 }
 
 TEST_F(ViewBindingTest, CameraGettersAnswerThreeNumbers) {

@@ -123,7 +123,7 @@ TEST_F(SchedulerBindingTest, PausedFlagIsRequiredButNilMeansRunning)
     EXPECT_EQ(run("scheduler:scheduleScriptFunc(record, 0)"),
               "error in function 'scheduleScriptFunc'.\n     argument #4 is '[no object]'; 'boolean' expected.\n");
     EXPECT_EQ(run("scheduler:scheduleScriptFunc(nil, 0, false)"),
-              "error in function 'scheduleScriptFunc'.\n     argument #2 is 'nil'; 'value' expected.\n");
+              "error in function 'scheduleScriptFunc'.\n     argument #2 is 'nil'; 'function' expected.\n");
     mustRun("scheduler:scheduleScriptFunc(record, 0, nil)");
     ticks(2, 0.1f);
     EXPECT_EQ(callCount(), "1");
@@ -161,7 +161,7 @@ TEST_F(SchedulerBindingTest, ScriptTimerStartsOnItsFirstUpdateThenFiresAtItsInte
     EXPECT_EQ(eval("calls[1].dt"), "0.5");
     mustRun("timer:setInterval(2); timer:release(); timer = nil");
     EXPECT_EQ(run("CCTimer:timerWithScriptHandler(nil, 1)"),
-              "error in function 'timerWithScriptHandler'.\n     argument #2 is 'nil'; 'value' expected.\n");
+              "error in function 'timerWithScriptHandler'.\n     argument #2 is 'nil'; 'function' expected.\n");
 }
 
 } // namespace

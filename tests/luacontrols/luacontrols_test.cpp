@@ -166,10 +166,11 @@ TEST_F(LuaControls, NineSliceOverloadsConversionsAndRecordChecks)
     EXPECT_EQ(eval("tostring(CCScale9Sprite:create('no such file.png'))"), "nil");
     ok("bySlice:setOpacity(300)");
     EXPECT_EQ(eval("bySlice:getOpacity()"), "44");
-    // A const size (a view of a node's content size) passes setContentSize, not setPreferredSize.
+    // A const size (a view of a node's content size) passes setContentSize and setPreferredSize.
     ok("view = CCScrollView:create(); view:setContentSize(CCSize(30, 20)); fixed = view:getContentSize()");
     ASSERT_EQ(eval("tolua.type(fixed)"), "const CCSize");
-    EXPECT_TRUE(luatest::raisesMismatch(L, "bySlice.setPreferredSize, bySlice, fixed", "setPreferredSize"));
+    ok("bySlice:setPreferredSize(fixed)");
+    EXPECT_EQ(eval("bySlice:getPreferredSize().height"), "20");
     ok("bySlice:setContentSize(fixed); bySlice:setPreferredSize(CCSize(30, 20)); copy = bySlice:getPreferredSize()"
        "; copy.width = 99");
     EXPECT_EQ(eval("bySlice:getPreferredSize().width"), "30");
@@ -338,6 +339,31 @@ TEST_F(LuaControls, HandlersAreReleasedOnReplaceRemoveUnregisterAndDestruction)
             EXPECT_EQ(gui::storedFunctionCount(L) - before, step.stored) << step.code;
         }
     }
+}
+
+// Registering calls, generated and hand-written (the scroll view's), say a function is
+// expected when they are given anything else, nil included.
+TEST_F(LuaControls, RegisteringCallsSayAFunctionIsExpected)
+{
+    ok("v = CCScrollView:create(); b = CCControlButton:create('a', 'Arial', 12)"
+       "; box = CCEditBox:create(CCSize(10, 10), CCScale9Sprite:create(white))");
+    const struct
+    {
+        const char* code;
+        const char* error;
+    } cases[] = {
+        {"v:registerScriptHandler(nil, 0)",
+         "error in function 'registerScriptHandler'.\n     argument #2 is 'nil'; 'function' expected.\n"},
+        {"v:registerScriptHandler('f', 0)",
+         "error in function 'registerScriptHandler'.\n     argument #2 is 'string'; 'function' expected.\n"},
+        {"b:addHandleOfControlEvent(nil, 32)",
+         "error in function 'addHandleOfControlEvent'.\n     argument #2 is 'nil'; 'function' expected.\n"},
+        {"box:registerScriptEditBoxHandler()",
+         "error in function 'registerScriptEditBoxHandler'.\n     argument #2 is '[no object]'; 'function' "
+         "expected.\n"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(luatest::withoutChunkPosition(run(c.code)), c.error) << c.code;
 }
 
 // A control only the touch dispatcher (or a running action) holds, told by a script to leave

@@ -385,8 +385,9 @@ TEST_F(LuaGameNetworkTest, FreedConsumedAndForeignHandlesAreLuaErrors)
         // Wrong kinds and receivers follow the wrapper conventions.
         {"ZelIO:writeint(ZelIO:creatInputstream1(1, 1), 1)",
          "error in function 'writeint'.\n     argument #2 is '_Inputstream'; '_Outputstream' expected."},
-        {"TcpManager:GetInstance():sendMessage('x', 2)",
-         "error in function 'sendMessage'.\n     argument #2 is 'string'; 'number' expected."},
+        {"TcpManager:GetInstance():sendMessage('x', 2)", "error in function 'sendMessage'.\n     argument #2 is "
+                                                         "'string'; 'number' expected; sendMessage takes (number, "
+                                                         "number) or (number, number, _Outputstream)."},
         {"TcpManager.getFirstMsg(nil)", "invalid 'self' in function 'getFirstMsg': nil was given instead of an object"},
         {"TcpManager:GetInstance().errorType = 'x'", "invalid type in variable assignment."},
         {"Bit_And('x', 1)", "error in function 'Bit_And'."},

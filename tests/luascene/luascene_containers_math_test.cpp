@@ -49,7 +49,8 @@ TEST_F(ContainerBindings, DictionaryKeysPickTheirForm) {
     EXPECT_EQ(eval("d:allKeys():count()"), "1");
     EXPECT_EQ(eval("CCDictionary:create():allKeys()"), "nil");
     EXPECT_EQ(errorOf("d.objectForKey, d, {}"),
-              "error in function 'objectForKey'.\n     argument #2 is 'table'; 'string' expected.\n");
+              "error in function 'objectForKey'.\n     argument #2 is 'table'; 'string' expected; objectForKey takes "
+              "(string) or (number).\n");
 }
 
 TEST_F(ContainerBindings, StringConversionsAndData) {
@@ -126,14 +127,13 @@ TEST_F(MathBindings, AffineTransforms) {
     EXPECT_EQ(eval("t.tx"), "9");
     EXPECT_EQ(errorOf("function() t.tx = 'x' end"),
               "invalid type in variable assignment.\n     value is 'string'; 'number' expected.\n");
-    // A const size view passes ccpFromSize but not the transform function, which wants a CCSize.
+    // A const size view passes ccpFromSize and the transform function, which wants a CCSize (a copy).
     ASSERT_EQ(run("frame = CCSpriteFrame:create('" + luascene::solidPng("math.png", 4, 4, 0, 0, 0) +
                   "', CCRectMake(0, 0, 2, 2)); size = frame:getOriginalSize()"),
               "");
     EXPECT_EQ(eval("tolua.type(size) .. ccpFromSize(size).x"), "const CCSize2");
-    EXPECT_EQ(errorOf("CCSizeApplyAffineTransform, size, t"),
-              "error in function 'CCSizeApplyAffineTransform'.\n     argument #1 is 'const CCSize'; 'CCSize' "
-              "expected.\n");
+    EXPECT_EQ(eval("(function(s) return s.width .. ',' .. s.height end)(CCSizeApplyAffineTransform(size, t))"),
+              "8,12");
 }
 
 }  // namespace

@@ -23,7 +23,8 @@ TEST_F(DirectorBindings, OneDirectorUserdataAndEndNamesItsOperation) {
     EXPECT_EQ(errorOf("CCDirector.endToLua, CCDirector:sharedDirector(), 1"),
               "error in function 'endToLua'.\n     argument #2 is 'number'; '[no object]' expected.\n");
     EXPECT_EQ(errorOf("CCDirector.sharedDirector"),
-              "error in function 'sharedDirector'.\n     argument #1 is '[no object]'; 'CCDirector' expected.\n");
+              "error in function 'sharedDirector'.\n     argument #1 is '[no object]'; 'CCDirector' expected: the object "
+              "is missing (was '.' used where ':' calls a method?).\n");
     EXPECT_EQ(errorOf("CCDirector.convertToGL, CCDirector:sharedDirector(), nil"),
               "error in function 'convertToGL'.\n     argument #2 is 'nil'; 'value' expected.\n");
 }
@@ -67,7 +68,8 @@ TEST_F(NodeBindings, PositionAndOverloadChains) {
     ASSERT_EQ(run("node:setPosition(ccp(7, 8))"), "");
     EXPECT_EQ(eval("node:getPositionX() + node:getPositionY()"), "15");
     EXPECT_EQ(errorOf("node.setPosition, node, 'x'"),
-              "error in function 'setPosition'.\n     argument #2 is 'string'; 'number' expected.\n");
+              "error in function 'setPosition'.\n     argument #2 is 'string'; 'number' expected; setPosition takes "
+              "(number, number) or (CCPoint).\n");
     // addChild keeps what it is not given.
     ASSERT_EQ(run("a = CCNode:create(); a:setZOrder(4); a:setTag(9); node:addChild(a)"
                   "; b = CCNode:create(); b:setTag(5); node:addChild(b, 2)"

@@ -51,7 +51,7 @@ TEST_F(LayerBindings, TouchHandlerRecordsItsFlags) {
     lua_settop(L, 0);
     layer->autorelease();
     EXPECT_EQ(errorOf("layer.registerScriptTouchHandler, layer, nil"),
-              "error in function 'registerScriptTouchHandler'.\n     argument #2 is 'nil'; 'value' expected.\n");
+              "error in function 'registerScriptTouchHandler'.\n     argument #2 is 'nil'; 'function' expected.\n");
     ASSERT_EQ(run("layer:unregisterScriptTouchHandler()"), "");
     EXPECT_EQ(layer->getScriptTouchHandlerEntry(), nullptr);
 }
@@ -123,7 +123,8 @@ TEST_F(LayerBindings, ColourAndGradientLayerOverloadsAndColours) {
     EXPECT_EQ(eval("CCLayerColor:create(ccc4(1, 2, 3, 4)):getContentSize().width"), "640");
     EXPECT_EQ(eval("CCLayerColor:create(ccc4(1, 2, 3, 4), 100, 50):getContentSize().height"), "50");
     EXPECT_EQ(errorOf("CCLayerColor.create, CCLayerColor, ccc4(1, 2, 3, 4), 100"),
-              "error in function 'create'.\n     argument #4 is '[no object]'; 'number' expected.\n");
+              "error in function 'create'.\n     argument #4 is '[no object]'; 'number' expected; create takes "
+              "(ccColor4B, number, number) or (ccColor4B).\n");
     EXPECT_EQ(eval("tolua.type(CCLayerGradient:create())"), "CCLayerGradient");
     EXPECT_EQ(eval("CCLayerGradient:create(ccc4(255, 0, 0, 255), ccc4(0, 0, 255, 255)):getEndColor().b"), "255");
     EXPECT_EQ(eval("CCLayerGradient:create(ccc4(1, 0, 0, 255), ccc4(0, 0, 1, 255), ccp(0, 1)):getVector().y"), "1");

@@ -328,8 +328,10 @@ TEST_F(RenderNodeBindings, RenderTextureSavesOnlyInsideTheWritableFolder)
     texture->release();
     EXPECT_NE(errorOf("cached.release, cached").find("no reference"), std::string::npos);
     EXPECT_EQ(eval("CCRenderTexture:create(0, 8)"), "nil");
-    EXPECT_EQ(errorOf("CCRenderTexture.create, CCRenderTexture, 1"),
-              "error in function 'create'.\n     argument #3 is '[no object]'; 'number' expected.\n");
+    EXPECT_EQ(
+        errorOf("CCRenderTexture.create, CCRenderTexture, 1"),
+        "error in function 'create'.\n     argument #3 is '[no object]'; 'number' expected; create takes (number, "
+        "number, number, number), (number, number, number) or (number, number).\n");
     unsetenv("ENGINE_USER_ROOT");
     CCFileUtils::purgeFileUtils();
 }
@@ -361,8 +363,11 @@ TEST_F(RenderNodeBindings, ProgressTimerAndTextField)
               "CCTextFieldTTF CCTextFieldTTF name");
     EXPECT_EQ(errorOf("CCTextFieldTTF.textFieldWithPlaceHolder, CCTextFieldTTF, 'a', 'b', 1, 2").substr(0, 50),
               "error in function 'textFieldWithPlaceHolder'.\n    ");
-    EXPECT_NE(errorOf("f.setColorSpaceHolder, f, col").find("'const ccColor3B'; 'ccColor3B' expected"),
+    // The view of the sprite's colour went with the sprite; a live const colour is copied.
+    EXPECT_NE(errorOf("f.setColorSpaceHolder, f, col").find("#2 is 'const ccColor3B'; 'a live value' expected"),
               std::string::npos);
+    ASSERT_EQ(run("t:getSprite():setColor(ccc3(4, 5, 6)); f:setColorSpaceHolder(t:getColor())"), "");
+    EXPECT_EQ(eval("(function(c) return c.r .. ',' .. c.g .. ',' .. c.b end)(f:getColorSpaceHolder())"), "4,5,6");
     ASSERT_EQ(run("h = f:getColorSpaceHolder(); h.r = 1; f:setString('abc')"), "");
     EXPECT_EQ(eval("f:getColorSpaceHolder().r ~= 1 and f:getCharCount() .. f:getString()"), "3abc");
 }

@@ -66,15 +66,16 @@ TEST_F(TextureSpriteBindings, SpriteFactoriesAndTheirOverloads) {
 
 TEST_F(TextureSpriteBindings, SpriteColoursAnchorsAndFrames) {
     ASSERT_EQ(run("s = CCSprite:create(file); plain = CCNodeRGBA:create()"), "");
-    EXPECT_EQ(errorOf("s.setColor, s, plain:getColor()"),
-              "error in function 'setColor'.\n     argument #2 is 'const ccColor3B'; 'ccColor3B' expected.\n");
+    ASSERT_EQ(run("plain:setColor(ccc3(5, 6, 7)); s:setColor(plain:getColor())"), "") << "a const colour is copied";
+    EXPECT_EQ(eval("s:getColor().b"), "7");
     ASSERT_EQ(run("s:setColor(ccc3(10, 20, 30)); copy = s:getColor(); s:setColor(copy); s:setColor(ccc3(0, 0, 0))"),
               "");
     EXPECT_EQ(eval("tolua.type(copy) .. copy.g"), "ccColor3B20") << "a copy keeps its colour";
     ASSERT_EQ(run("frame = CCSpriteFrame:create(file, CCRectMake(0, 0, 4, 4)); frame:setOffset(ccp(0.25, 0.5))"),
               "");
     ASSERT_EQ(run("s:setAnchorPoint(frame:getOffset())"), "") << "a sprite takes a const point";
-    EXPECT_NE(errorOf("CCNode.setAnchorPoint, CCNode:create(), frame:getOffset()"), "nil");
+    ASSERT_EQ(run("n = CCNode:create(); n:setAnchorPoint(frame:getOffset())"), "") << "and so does a node";
+    EXPECT_EQ(eval("n:getAnchorPoint().y"), "0.5");
     ASSERT_EQ(run("s:setDisplayFrame(frame); one = s:displayFrame(); two = s:displayFrame()"), "");
     EXPECT_EQ(eval("one ~= two and s:isFrameDisplayed(one) and s:isFrameDisplayed(two)"), "true");
     ASSERT_EQ(run("frame:setOriginalSize(CCSizeMake(9, 9))"), "");

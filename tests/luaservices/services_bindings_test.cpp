@@ -134,9 +134,10 @@ TEST_F(ServicesBindings, ScriptObserversGetTheirOwnHandlers)
     const std::string wrongObject = errorOf("center.postNotification, center, 'n', 5");
     EXPECT_EQ(wrongObject.rfind("error in function 'postNotification'.\n", 0), 0u) << wrongObject;
     EXPECT_NE(wrongObject.find("#3"), std::string::npos) << "the one-argument form reports the extra argument";
-    EXPECT_NE(errorOf("center.registerScriptObserver, center, a, nil, 'x'").find("'value' expected"),
+    EXPECT_NE(errorOf("center.registerScriptObserver, center, a, nil, 'x'").find("#3 is 'nil'; 'function' expected"),
               std::string::npos);
-    EXPECT_NE(errorOf("center.registerScriptObserver, center, a, 'f', 'x'").find("[not function]"), std::string::npos);
+    EXPECT_NE(errorOf("center.registerScriptObserver, center, a, 'f', 'x'").find("#3 is 'string'; 'function' expected"),
+              std::string::npos);
 
     ASSERT_EQ(run("center:unregisterScriptObserver(a, 'n'); calls = {}; center:postNotification('n')"), "");
     EXPECT_EQ(eval("table.concat(calls, ' ')"), "b:n");

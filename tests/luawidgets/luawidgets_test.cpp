@@ -48,8 +48,7 @@ TEST_F(LuaWidgets, MismatchesAndDeadReceiversRaiseTheBindingMessages)
     EXPECT_TRUE(luatest::raisesMismatch(L, "w.setBright, w, 'x'", "setBright"));
     EXPECT_TRUE(luatest::raisesMismatch(L, "w.addTouchEventListener, w, 5", "addTouchEventListener"));
     EXPECT_TRUE(luatest::raisesMismatch(L, "layer.removeWidgetAndCleanUp, layer, w", "removeWidgetAndCleanUp"));
-    EXPECT_TRUE(luatest::raisesMismatch(L, "UIButton.setScale9Size, UIButton:create(), w:getSize()", "setScale9Size"))
-        << "a const size does not pass a by-value size check";
+    ok("UIButton:create():setScale9Size(w:getSize())"); // a const size passes a by-value size check
     EXPECT_TRUE(luatest::raisesMismatch(L, "UILayout.setBackGroundColor, UILayout:create(), ccc3(1, 2, 3), 5",
                                         "setBackGroundColor"));
     EXPECT_EQ(errorOf("UIWidget.setPosition, nil, CCPoint(1, 2)"),

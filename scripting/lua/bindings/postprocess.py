@@ -19,7 +19,12 @@ changes what it cannot be told to change:
   * with --self-by-lua-name, a dead receiver is reported under the function's Lua name
     (the engine's packages name the C++ operation there, as the generator does);
   * a method whose first form takes only numbers is tried with that form first (see
-    numbers_first).
+    numbers_first);
+  * an overloaded function whose forms all refuse the arguments blames the argument of the
+    form that took the most of them, and says which forms there are (see overload_forms);
+  * a handler parameter refuses nil as it refuses other values that are not functions;
+  * types the wrappers copy (records returned or taken by value) are registered as values:
+    their const name passes where the plain one is asked for (see value_types).
 
 usage: postprocess.py RAW_INPUT OUTPUT [--self-by-lua-name]
 """
@@ -74,6 +79,11 @@ def field_receivers(code):
 
 
 def lua_functions(code):
+    # A handler is checked to be a function; nil fails that check too, so that its mismatch
+    # says a function is expected (the generator's nil check would say "'value' expected").
+    code = re.sub(r'\(tolua_isvaluenil\(tolua_S,(\w+),&tolua_err\) \|\| '
+                  r'!tolua_isusertype\(tolua_S,\1,"LUA_FUNCTION",(\w+),&tolua_err\)\)',
+                  r'!toluafix_check_function(tolua_S,\1,"LUA_FUNCTION",\2,&tolua_err)', code)
     code = re.sub(r'tolua_isusertype\(tolua_S,(\w+),"LUA_FUNCTION",(\w+),&tolua_err\)',
                   r'toluafix_check_function(tolua_S,\1,"LUA_FUNCTION",\2,&tolua_err)', code)
     code = re.sub(r'LUA_FUNCTION (\w+) = \*\(\(LUA_FUNCTION\*\)\s*tolua_tousertype\(tolua_S,(\w+),0\)\);',
@@ -123,8 +133,8 @@ def numbers_first(code):
     numbers (node:setPosition(x, y) against setPosition(point)), the common call paid for the
     object forms' checks first. Such a form gets a twin that heads the chain: same checks and
     body, but on a mismatch it hands over to the last form, and the chain ends at the first
-    form as before, so every call runs the same form and mismatches keep their messages. Only
-    done when no argument list can pass both the numbers form and another one.
+    form as before, so every call runs the same form and mismatches get the same messages.
+    Only done when no argument list can pass both the numbers form and another one.
     """
     sets = {}
     for match in WRAPPER.finditer(code):
@@ -150,6 +160,129 @@ def numbers_first(code):
         registration = "tolua_function(tolua_S,\"%s\",%s);" % (name, last)
         code = replace_once(code, forms[-1].group(0), forms[-1].group(0) + "\n" + twin)
         code = replace_once(code, registration, registration.replace(last, first + "_first"))
+    return code
+
+
+# A wrapper of a method ("method") or of a global function ("function"): its kind, its name.
+FUNCTION = re.compile(r"/\* (\w+): [^\n]*\*/\n#ifndef TOLUA_DISABLE_\w+\n"
+                      r"static int (\w+)\(lua_State\* tolua_S\)\n\{\n.*?\n\}\n", re.S)
+
+# What each argument check of a form takes, as the form list shows it; the first group is the
+# argument's position, the last one the default flag (1: the argument may be left out).
+ARGUMENT_CHECKS = [
+    (re.compile(r"!tolua_isnumber\(tolua_S,(\d+),(\d),&tolua_err\)"), lambda m: "number"),
+    (re.compile(r"!tolua_is(?:cpp)?string\(tolua_S,(\d+),(\d),&tolua_err\)"), lambda m: "string"),
+    (re.compile(r"!tolua_isboolean\(tolua_S,(\d+),(\d),&tolua_err\)"), lambda m: "boolean"),
+    (re.compile(r"!tolua_isuserdata\(tolua_S,(\d+),(\d),&tolua_err\)"), lambda m: "userdata"),
+    (re.compile(r"!tolua_istable\(tolua_S,(\d+),(\d),&tolua_err\)"), lambda m: "table"),
+    (re.compile(r"!tolua_isvalue\(tolua_S,(\d+),(\d),&tolua_err\)"), lambda m: "value"),
+    (re.compile(r'!tolua_isusertable\(tolua_S,(\d+),"([^"]+)",(\d),&tolua_err\)'), lambda m: m.group(2)),
+    (re.compile(r'(?:\(tolua_isvaluenil\(tolua_S,\d+,&tolua_err\) \|\| )?'
+                r'!tolua_isusertype\(tolua_S,(\d+),"([^"]+)",(\d),&tolua_err\)\)?'),
+     lambda m: "function" if m.group(2) == "LUA_FUNCTION" else re.sub(r"^const ", "", m.group(2))),
+]
+
+
+def form_of(kind, wrapper):
+    """A form's argument list as a script writes it: "(CCPoint)", "(string, [number])".
+
+    Read from the wrapper's checks, so it lists what the form takes; the receiver (or the
+    class) of a method is left out, as it is in the call.
+    """
+    arguments = []
+    for check in checks(wrapper):
+        if re.fullmatch(r"!tolua_isnoobj\(tolua_S,\d+,&tolua_err\)", check):
+            continue
+        for pattern, name in ARGUMENT_CHECKS:
+            found = pattern.fullmatch(check)
+            if found:
+                break
+        else:
+            sys.exit("postprocess: unknown argument check %r" % check)
+        if kind == "method" and found.group(1) == "1":
+            continue
+        arguments.append(("[%s]" if found.group(found.lastindex) == "1" else "%s") % name(found))
+    return "(%s)" % ", ".join(arguments)
+
+
+def overload_forms(code):
+    """A mismatch of an overloaded function blames the form that came furthest and lists the forms.
+
+    The generator tries the forms of an overloaded function one after the other: each one
+    that refuses the arguments hands them to the next, and the last one tried (the form
+    declared first) raises its own mismatch, which may blame an argument that another form
+    takes (node:setPosition(ccp(1, 2), "up") blamed the point, for the numbers form). Each
+    form that hands over notes its mismatch, and the last one blames, of all the forms'
+    mismatches, the one at the furthest argument (on a tie the form declared first, as
+    before) and adds the forms, in the order of their declarations: "; setPosition takes
+    (number, number) or (CCPoint)". A chain starts at the form the registration installs,
+    which starts the note. A function declared twice with the same form lists nothing.
+    """
+    wrappers = dict((m.group(2), (m.group(1), m.group(0))) for m in FUNCTION.finditer(code))
+    handed = {}
+    for name, (_, body) in wrappers.items():
+        found = re.search(r"\ntolua_lerror:\n return (\w+)\(tolua_S\);\n", body)
+        if found:
+            handed[name] = found.group(1)
+    chains = {}
+    for name in handed:
+        last = name
+        while last in handed:
+            last = handed[last]
+        chains.setdefault(last, []).append(name)
+    for last, members in chains.items():
+        if last not in wrappers or any(m not in wrappers for m in members):
+            sys.exit("postprocess: overload chain of %s has a form outside the generated code" % last)
+        kind, body = wrappers[last]
+        raised = re.search(r"""tolua_error\(tolua_S,"#ferror in function '([^']+)'\.",&tolua_err\);""", body)
+        if not raised:
+            sys.exit("postprocess: unexpected end of the overload chain %s" % last)
+        # The numbers form's twin (numbers_first) repeats the form declared first.
+        forms = []
+        for name in sorted([last] + [m for m in members if not m.endswith("_first")]):
+            form = form_of(wrappers[name][0], wrappers[name][1])
+            if form not in forms:
+                forms.append(form)
+        if len(forms) == 1:
+            continue  # declared twice with one form: a mismatch is that form's
+        listing = ", ".join(forms[:-1]) + " or " + forms[-1]
+        text = '"%s takes %s"' % (raised.group(1), listing)
+        code = replace_once(code, body, body.replace(
+            raised.group(0), "%sraiseFormsMismatch(tolua_S,\"#ferror in function '%s'.\",&tolua_err,%s%s);"
+            % (NS, raised.group(1), text, "" if kind == "method" else ",false")))
+        for name in members:
+            member = wrappers[name][1]
+            hand_over = "\ntolua_lerror:\n return %s(tolua_S);\n" % handed[name]
+            noted = "\ntolua_lerror:\n %snoteFormMismatch(tolua_S,&tolua_err,%s,%s);\n return %s(tolua_S);\n" % (
+                NS, text, "false" if name in handed.values() else "true", handed[name])
+            code = replace_once(code, member, member.replace(hand_over, noted))
+    return code
+
+
+def function_mismatches(code):
+    """A global function's argument #1 is its first argument: its mismatches say so (see
+    raiseFunctionError), so that an empty argument #1 is not taken for a missing object."""
+    def per_function(match):
+        if match.group(1) != "function":
+            return match.group(0)
+        return re.sub(r"\btolua_error\(tolua_S,(\"#f[^\"]*\"),&tolua_err\);",
+                      NS + r"raiseFunctionError(tolua_S,\1,&tolua_err);", match.group(0))
+
+    return FUNCTION.sub(per_function, code)
+
+
+def value_types(code):
+    """Types the wrappers copy are registered as values (see regValueType).
+
+    A record a function returns or takes by value is copied: a const one passes for it, as a
+    const value initialises a copy in C++.
+    """
+    copied = set(re.findall(r"Mtolua_new\(\(([\w:]+)\)\(tolua_ret\)\)", code))
+    copied |= set(re.findall(r"\b[\w:]+ \w+ = \*\(\(([\w:]+)\*\)\s*tolua_tousertype\(tolua_S,\d+,0\)\);", code))
+    copied.discard("LUA_FUNCTION")
+    for name in sorted(copied):
+        code = replace_once(code, 'tolua_usertype(tolua_S,"%s");' % name,
+                            '%sregValueType(tolua_S,"%s");' % (NS, name))
     return code
 
 
@@ -243,11 +376,14 @@ def main():
     code = numbers_first(code)
     if "--self-by-lua-name" in sys.argv[3:]:
         code = self_messages(code)
+    code = overload_forms(code)
+    code = function_mismatches(code)
     code = narrow_numbers(code)
     code = typed_pushes(code)
     code = views(code)
     code = field_receivers(code)
     code = lua_functions(code)
+    code = value_types(code)
     code = class_checks(code)
     code = live_values(code)
     code = plain_checks(code)

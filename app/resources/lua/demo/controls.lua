@@ -113,20 +113,16 @@ local function potentiometer(report)
     return p
 end
 
--- The picker and the swatch its colour tints (the picker's colour is a read-only view: copied).
-local function tint(swatch, colour)
-    swatch:setColor(ccc3(colour.r, colour.g, colour.b))
-end
-
+-- The picker and the swatch its colour tints.
 local function picker(report)
     local swatch = CCSprite:create(image("swatch.png"))
     swatch:setScale(4)
     local p = CCControlColourPicker:create()
     p:setColor(ccc3(60, 180, 120))
-    tint(swatch, p:getColor())
+    swatch:setColor(p:getColor())
     p:addHandleOfControlEvent(function(_, sender)
         local colour = tolua.cast(sender, "CCControlColourPicker"):getColor()
-        tint(swatch, colour)
+        swatch:setColor(colour)
         report("colour", colour.r .. "," .. colour.g .. "," .. colour.b)
     end, CCControlEventValueChanged)
     return p, swatch
