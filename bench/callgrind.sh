@@ -16,6 +16,9 @@
 # same scene differ by well under 1% in instructions), OUT (where callgrind's files go,
 # default $BUILD_DIR/callgrind). The rasteriser's threads run under callgrind as well, one at
 # a time: at 10,000 sprites a frame takes 30 s or more, an engine 10 to 20 minutes.
+# A benchmark program's scratch-folder watcher is a program of its own (scratch_watcher),
+# which valgrind does not follow without --trace-children: only the benchmark is traced and
+# writes the output files.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 

@@ -92,7 +92,9 @@ void DropScriptMadeObjects(benchmark::State& state)
 BENCHMARK(DropScriptMadeObjects)->Arg(20000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 // Registering one observer on each of N new nodes, then (when `timeDrop`) the drain that drops
-// them; each part is timed in its own case.
+// them; each part is timed in its own case. Both sizes handle 400,000 nodes in rounds of their
+// size: with a minimum time instead, the larger size often ran a single round, whose time
+// said more about fresh memory than about the work.
 void observeAndDrop(benchmark::State& state, bool timeDrop)
 {
     CCLuaEngine* lua = CCLuaEngine::sharedLuaEngine();
@@ -102,6 +104,10 @@ void observeAndDrop(benchmark::State& state, bool timeDrop)
     const std::string observe = "local center = CCNotificationCenter:sharedNotificationCenter(); for i = 1, " +
                                 std::to_string(state.range(0)) +
                                 " do center:registerScriptObserver(CCNode:create(), function() end, 'level') end";
+    // One untimed round first, so that no timed one pays for the first touches of fresh memory:
+    // at 40,000 nodes a lone timed round cost over three times a later one.
+    lua->runString(observe.c_str());
+    pools->pop();
     for (auto _ : state) {
         if (timeDrop)
             state.PauseTiming();
@@ -122,13 +128,15 @@ void ObserveScriptMadeNodes(benchmark::State& state)
 {
     observeAndDrop(state, false);
 }
-BENCHMARK(ObserveScriptMadeNodes)->Arg(10000)->Arg(40000)->Unit(benchmark::kMillisecond);
+BENCHMARK(ObserveScriptMadeNodes)->Arg(10000)->Iterations(40)->Unit(benchmark::kMillisecond);
+BENCHMARK(ObserveScriptMadeNodes)->Arg(40000)->Iterations(10)->Unit(benchmark::kMillisecond);
 
 void DropObservedNodes(benchmark::State& state)
 {
     observeAndDrop(state, true);
 }
-BENCHMARK(DropObservedNodes)->Arg(10000)->Arg(40000)->Unit(benchmark::kMillisecond);
+BENCHMARK(DropObservedNodes)->Arg(10000)->Iterations(40)->Unit(benchmark::kMillisecond);
+BENCHMARK(DropObservedNodes)->Arg(40000)->Iterations(10)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

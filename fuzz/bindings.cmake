@@ -14,14 +14,16 @@ add_test(NAME binding_fuzz_finds_planted_crash
          COMMAND bash ${FUZZ_LEAVES_NOTHING}
                  sh -c "\"$1\" --trap --seed 3 --seconds 100 >/dev/null; echo \"exit status $?\"" sh
                  $<TARGET_FILE:fuzz_bindings>)
-set_tests_properties(binding_fuzz_finds_planted_crash PROPERTIES ENVIRONMENT "${binding_fuzz_env}" TIMEOUT 150
+engine_time_limit(limit 150)
+set_tests_properties(binding_fuzz_finds_planted_crash PROPERTIES ENVIRONMENT "${binding_fuzz_env}" TIMEOUT ${limit}
   PASS_REGULAR_EXPRESSION "binding fuzzer: crash[^\n]*seed 3, call #[0-9]+[)]: BindingFuzzTrap[.]poke[(][^\n]*destroyed>")
 # Fixed seeds, replayed: a bounded number of calls, the same ones every run, leaving nothing.
 foreach(seed 1 2 3)
   add_test(NAME binding_fuzz_seed_${seed}
            COMMAND bash ${FUZZ_LEAVES_NOTHING} sh -c "exec \"$1\" --seed ${seed} --calls 8000 --seconds 100 >/dev/null"
                    sh $<TARGET_FILE:fuzz_bindings>)
-  set_tests_properties(binding_fuzz_seed_${seed} PROPERTIES ENVIRONMENT "${binding_fuzz_env}" TIMEOUT 120)
+  engine_time_limit(limit 120)
+  set_tests_properties(binding_fuzz_seed_${seed} PROPERTIES ENVIRONMENT "${binding_fuzz_env}" TIMEOUT ${limit})
 endforeach()
 # The run's log is shown as text: binary bytes a script logged do not hide the crash report after them.
 add_test(NAME fuzz_log_shows_reports_after_binary_bytes

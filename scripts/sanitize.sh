@@ -4,9 +4,12 @@
 #   scripts/sanitize.sh                 AddressSanitizer + UBSan: configure, build, run all tests
 #   scripts/sanitize.sh --thread        ThreadSanitizer instead
 #   scripts/sanitize.sh -R Sprite       extra arguments go to ctest
-# BUILD_DIR (default build-asan, or build-tsan with --thread) and JOBS (default 3) can be
-# overridden. Clang, because gcc's UBSan reports calls through member-function pointers
-# that are sound and does not check loads of enumeration values.
+# BUILD_DIR (default build-asan, or build-tsan with --thread), JOBS (default 3) and
+# TIME_SCALE can be overridden. TIME_SCALE multiplies every test's time limit: by default 3
+# under AddressSanitizer and 8 under ThreadSanitizer, where the deep-chain tests take 22 to
+# 67 s alone against 3 to 15 s plain, and more on a busy machine. Clang, because gcc's UBSan
+# reports calls through member-function pointers that are sound and does not check loads of
+# enumeration values.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -17,13 +20,14 @@ if [ "${1:-}" = "--thread" ]; then
 fi
 JOBS=${JOBS:-3}
 configure() {
-  cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+  cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DENGINE_TEST_TIME_SCALE="$TIME_SCALE" \
     -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
     -DCMAKE_C_FLAGS="$1" -DCMAKE_CXX_FLAGS="$1" -DCMAKE_EXE_LINKER_FLAGS="$2"
 }
 
 if [ "$mode" = thread ]; then
   BUILD_DIR=${BUILD_DIR:-build-tsan}
+  TIME_SCALE=${TIME_SCALE:-8}
   configure "-fsanitize=thread -fno-omit-frame-pointer" "-fsanitize=thread"
   # The GL driver's and the window library's own threads are theirs; the suppression file
   # names only those libraries, never ours. Set for the build too: it runs the client to
@@ -35,6 +39,7 @@ if [ "$mode" = thread ]; then
 fi
 
 BUILD_DIR=${BUILD_DIR:-build-asan}
+TIME_SCALE=${TIME_SCALE:-3}
 flags="-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined -fsanitize-ignorelist=$root/scripts/ubsan_ignore.txt"
 # Lua states get a heap LeakSanitizer can see (see sanitize_lua_roots.c).
 mkdir -p "$BUILD_DIR"

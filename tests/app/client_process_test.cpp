@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -166,10 +167,8 @@ TEST(ClientProcess, ReadmeExampleShowsASpriteAndALabel)
     ASSERT_NE(end, std::string::npos);
 
     const std::string bundle = testsupport::makeTempDir("readme");
-    ASSERT_EQ(std::system(("mkdir -p '" + bundle + "/lua' && cp '" + SOURCE_DIR +
-                           "/app/resources/images/digits.png' '" + bundle + "/star.png'")
-                              .c_str()),
-              0);
+    std::filesystem::create_directories(bundle + "/lua");
+    std::filesystem::copy_file(std::string(SOURCE_DIR) + "/app/resources/images/digits.png", bundle + "/star.png");
     std::ofstream(bundle + "/lua/main.lua") << all.substr(start + 7, end - start - 7);
     const std::string shot = bundle + "/shot.png";
     const ClientRun run = runClient("", "--headless --frames 3 --resources " + bundle + " --screenshot " + shot);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -38,10 +39,8 @@ CCDirector:sharedDirector():runWithScene(scene)
 TEST(HeadlessFrames, MemoryStaysFlatWhileSpritesMove)
 {
     const std::string bundle = testsupport::makeTempDir("sprites");
-    ASSERT_EQ(std::system(("mkdir -p '" + bundle + "/lua' && cp '" + SOURCE_DIR +
-                           "/app/resources/images/digits.png' '" + bundle + "/star.png'")
-                              .c_str()),
-              0);
+    std::filesystem::create_directories(bundle + "/lua");
+    std::filesystem::copy_file(std::string(SOURCE_DIR) + "/app/resources/images/digits.png", bundle + "/star.png");
     std::ofstream(bundle + "/lua/main.lua") << kMovingSprites;
     auto peakAfter = [&](int frames) {
         // Under AddressSanitizer freed blocks wait in a quarantine of up to 256 MB, which

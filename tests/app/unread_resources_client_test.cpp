@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -103,7 +105,7 @@ TEST(UnreadResources, UnknownWidgetKindsAreNamedAndTheRestLoads)
 {
     const std::string bundle =
         testsupport::makeGameFolder("unknown-widgets", std::string(testsupport::kScriptCheck) + kLoadLayouts);
-    ASSERT_EQ(std::system(("mkdir -p '" + bundle + "/ui'").c_str()), 0);
+    std::filesystem::create_directories(bundle + "/ui");
     std::ofstream(bundle + "/ui/screen.json")
         << R"({"designWidth": 100, "designHeight": 100, "widgetTree": {"classname": "Panel", "children": [
              {"classname": "Label", "options": {"name": "before"}},
@@ -148,10 +150,13 @@ TEST(UnreadResources, MissingSpriteFramesAreNamedOncePerName)
     const std::string bundle =
         testsupport::makeGameFolder("missing-frames", std::string(testsupport::kScriptCheck) + kAskForFrames);
     const std::string images = std::string(SOURCE_DIR) + "/app/resources/images/";
-    ASSERT_EQ(std::system(("cp '" + images + "sheet.plist' '" + images + "sheet.png' '" + bundle + "/' && sed " +
-                           "'s/sheet.png/absent.png/' '" + images + "sheet.plist' > '" + bundle + "/broken.plist'")
-                              .c_str()),
-              0);
+    for (const char* name : {"sheet.plist", "sheet.png"})
+        std::filesystem::copy_file(images + name, bundle + "/" + name);
+    std::stringstream plist;
+    plist << std::ifstream(images + "sheet.plist").rdbuf();
+    std::string broken = plist.str();
+    broken.replace(broken.find("sheet.png"), 9, "absent.png");
+    std::ofstream(bundle + "/broken.plist") << broken;
 
     const testsupport::ClientRun run = runGame(bundle, bundle + "/shot.png");
     ASSERT_EQ(run.exitCode, 0) << run.output;

@@ -44,7 +44,7 @@ class ClientUserFolders : public ::testing::Test
     std::string makeGame(const std::string& relative, const std::string& identifier)
     {
         const std::string game = m_dir + "/" + relative;
-        EXPECT_EQ(std::system(("mkdir -p '" + game + "/lua'").c_str()), 0);
+        std::filesystem::create_directories(game + "/lua");
         std::ofstream(game + "/lua/main.lua") << kProbeScript;
         std::ofstream info(game + "/AppInfo.plist");
         info << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n";

@@ -209,7 +209,7 @@ TEST_F(SharingTest, TextAndNewsGoToTheShareSheet)
     const std::string bundle = testsupport::makeTempDir("sharing-bundle");
     const std::string oldBundle = engine::CCFileUtils::getBundleRoot();
     engine::CCFileUtils::setBundleRoot(bundle);
-    ASSERT_EQ(std::system(("touch '" + bundle + "/icon.png'").c_str()), 0);
+    std::ofstream(bundle + "/icon.png").close();
     ASSERT_EQ(run("share('share_wechat_news:', 'T', 'L', 'icon')"
                   "share('share_wechat_news:', 'T2', 'L2', '../icon')"),
               "");

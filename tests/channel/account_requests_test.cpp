@@ -110,8 +110,9 @@ TEST_F(ChannelAccountTest, FailedRepliesGiveTheCodeAndTheTextToShow)
         const JQUserMsg::Ref msg = reply();
         const std::string log = testing::internal::GetCapturedStderr();
         EXPECT_EQ(testsupport::countOf(log, " refused: "), c.refusal ? 1u : 0u) << log;
-        if (c.refusal)
+        if (c.refusal) {
             EXPECT_NE(log.find(c.refusal), std::string::npos) << log;
+        }
         ASSERT_TRUE(msg);
         EXPECT_EQ(msg->code, c.code);
         EXPECT_EQ(msg->msg, c.msg);

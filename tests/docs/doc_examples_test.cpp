@@ -11,6 +11,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <map>
@@ -315,10 +316,9 @@ bool copyDemoFile(const std::string& name, const std::string& bundle)
     const std::string demo = std::string(SOURCE_DIR) + "/app/resources/" + name;
     if (!std::ifstream(demo))
         return false;
-    EXPECT_EQ(std::system(("mkdir -p \"$(dirname '" + bundle + "/" + name + "')\" && cp '" + demo + "' '" + bundle +
-                           "/" + name + "'")
-                              .c_str()),
-              0);
+    const std::filesystem::path copy = bundle + "/" + name;
+    std::filesystem::create_directories(copy.parent_path());
+    std::filesystem::copy_file(demo, copy, std::filesystem::copy_options::overwrite_existing);
     const std::string kind = name.substr(name.find_last_of('.') + 1);
     if (kind != "tmx" && kind != "tsx")
         return true;
@@ -357,7 +357,7 @@ std::string logOfGame(const std::string& code, const std::function<void()>& inpu
     const std::string bundle = testsupport::makeTempDir("docgame");
     const std::string root = testsupport::makeTempDir("docuser");
     const std::string errors = bundle + "/stderr.txt";
-    EXPECT_EQ(std::system(("mkdir -p '" + bundle + "/lua'").c_str()), 0);
+    std::filesystem::create_directories(bundle + "/lua");
     std::ofstream(bundle + "/lua/main.lua") << code;
     writeResources(code, bundle);
     int pipeEnds[2];

@@ -85,8 +85,8 @@ TEST_F(GridTest, PositionsOutsideTheMeshAreIgnored)
 {
     CCGrid3D* grid = CCGrid3D::create(CCSize(2, 2));
     ASSERT_NE(grid, nullptr);
-    const CCPoint outside[] = {CCPoint(9, 9), CCPoint(-1, 0), CCPoint(0, -1), CCPoint(NAN, 0), CCPoint(1e30f, 0),
-                               CCPoint(-INFINITY, 0)};
+    const CCPoint outside[] = {CCPoint(9, 9),   CCPoint(-1, 0),    CCPoint(0, -1),
+                               CCPoint(NAN, 0), CCPoint(1e30f, 0), CCPoint(-INFINITY, 0)};
     for (const CCPoint& pos : outside) {
         grid->setVertexAt(pos, ccVertex3F{1, 2, 3});
         EXPECT_FLOAT_EQ(grid->vertexAt(pos).x, 0) << pos.x << "," << pos.y;
@@ -98,7 +98,7 @@ TEST_F(GridTest, PositionsOutsideTheMeshAreIgnored)
     CCTiledGrid3D* tiles = CCTiledGrid3D::create(CCSize(2, 2));
     ASSERT_NE(tiles, nullptr);
     for (const CCPoint& pos : outside) {
-        tiles->setQuadAt(pos, ccQuad3{{1, 2, 3}});
+        tiles->setQuadAt(pos, ccQuad3{{1, 2, 3}, {}, {}, {}});
         EXPECT_FLOAT_EQ(tiles->quadAt(pos).bl.x, 0) << pos.x << "," << pos.y;
     }
     EXPECT_FLOAT_EQ(tiles->quadAt(CCPoint(1, 1)).tr.x, 480);

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 
 #include "host/GLSurface.h"
@@ -166,7 +167,7 @@ TEST(ImageStore, NamedImagesStayInsideTheBundle)
 {
     const std::string root = testsupport::makeTempDir("bundle");
     const std::string outside = testsupport::makeTempDir("outside");
-    ASSERT_EQ(system(("mkdir -p " + root + "/SdkResource.bundle/User").c_str()), 0);
+    std::filesystem::create_directories(root + "/SdkResource.bundle/User");
     writeImage(root + "/SdkResource.bundle/User/ok.png", 4, 2);
     writeImage(outside + "/secret.png", 4, 2);
     writeImage(root + "/huge.png", ImageStore::kMaxSide + 1, 1);

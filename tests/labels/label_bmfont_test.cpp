@@ -1,6 +1,7 @@
 // Bitmap-font labels: line layout, kerning, wrapping, alignment, colour and bad fonts.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -21,16 +22,16 @@ namespace {
 // Glyphs 10 wide with advance 10 ('A', 'B', 'C', 'W'), a space of advance 5, line height 20;
 // kerning A->B of -2.
 const char* kFontFile = "info face=\"Test\" size=16 padding=0,0,0,0\n"
-                    "common lineHeight=20 base=16 scaleW=64 scaleH=64 pages=1 packed=0\n"
-                    "page id=0 file=\"page.png\"\n"
-                    "chars count=5\n"
-                    "char id=65 x=0 y=0 width=10 height=16 xoffset=0 yoffset=2 xadvance=10 page=0 chnl=0\n"
-                    "char id=66 x=10 y=0 width=10 height=16 xoffset=0 yoffset=2 xadvance=10 page=0 chnl=0\n"
-                    "char id=67 x=20 y=0 width=10 height=16 xoffset=0 yoffset=2 xadvance=10 page=0 chnl=0\n"
-                    "char id=87 x=30 y=0 width=14 height=16 xoffset=0 yoffset=2 xadvance=10 page=0 chnl=0\n"
-                    "char id=32 x=0 y=20 width=0 height=0 xoffset=0 yoffset=0 xadvance=5 page=0 chnl=0\n"
-                    "kernings count=1\n"
-                    "kerning first=65 second=66 amount=-2\n";
+                        "common lineHeight=20 base=16 scaleW=64 scaleH=64 pages=1 packed=0\n"
+                        "page id=0 file=\"page.png\"\n"
+                        "chars count=5\n"
+                        "char id=65 x=0 y=0 width=10 height=16 xoffset=0 yoffset=2 xadvance=10 page=0 chnl=0\n"
+                        "char id=66 x=10 y=0 width=10 height=16 xoffset=0 yoffset=2 xadvance=10 page=0 chnl=0\n"
+                        "char id=67 x=20 y=0 width=10 height=16 xoffset=0 yoffset=2 xadvance=10 page=0 chnl=0\n"
+                        "char id=87 x=30 y=0 width=14 height=16 xoffset=0 yoffset=2 xadvance=10 page=0 chnl=0\n"
+                        "char id=32 x=0 y=20 width=0 height=0 xoffset=0 yoffset=0 xadvance=5 page=0 chnl=0\n"
+                        "kernings count=1\n"
+                        "kerning first=65 second=66 amount=-2\n";
 
 class LabelBMFontTest : public ::testing::Test
 {
@@ -167,7 +168,7 @@ TEST_F(LabelBMFontTest, FontWhosePageClimbsOutOfItsFolderLoadsNoTexture)
 {
     // page.png exists one folder up: a font in fonts/ must not reach it.
     testing::internal::CaptureStderr();
-    ASSERT_EQ(std::system(("mkdir -p '" + dir_ + "/fonts'").c_str()), 0);
+    std::filesystem::create_directories(dir_ + "/fonts");
     std::string font = kFontFile;
     font.replace(font.find("page.png"), 8, "../page.png");
     std::ofstream(dir_ + "/fonts/evil.fnt") << font;

@@ -3,6 +3,7 @@
 // a scene that started the kits takes the banner down.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -45,7 +46,7 @@ demotest::ClientRun runAgainst(const testsupport::KitFakeServer& fake, const cha
     const std::string dir = testsupport::makeTempDir(tag);
     demotest::pointKitsAt(dir, fake.baseURL());
     const std::string scripts = dir + "/Documents/QRB/1.2.0/lua";
-    EXPECT_EQ(std::system(("mkdir -p '" + scripts + "'").c_str()), 0);
+    std::filesystem::create_directories(scripts);
     std::ofstream(scripts + "/main.lua") << script;
     return demotest::runClient(dir, "", frames);
 }

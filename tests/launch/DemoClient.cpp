@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <regex>
 #include <sstream>
@@ -15,7 +16,7 @@ namespace demotest {
 void pointKitsAt(const std::string& dir, const std::string& base)
 {
     const std::string folder = dir + "/Documents/QRB/1.2.0";
-    EXPECT_EQ(std::system(("mkdir -p '" + folder + "'").c_str()), 0);
+    std::filesystem::create_directories(folder);
     for (const char* name : {"ChannelKit.plist", "PublisherKit.plist"}) {
         std::ifstream in(std::string(KIT_SETTINGS_DIR) + "/" + name);
         std::stringstream bundled;
@@ -32,10 +33,9 @@ ClientRun runClient(const std::string& dir, const std::string& env, int frames)
     if (!existing)
         pointKitsAt(dir, "http://127.0.0.1:9");
     ClientRun run;
-    static_cast<testsupport::ClientRun&>(run) =
-        testsupport::runClient(CLIENT_PATH, "ENGINE_USER_ROOT='" + dir + "' " + env,
-                               "--headless --frames " + std::to_string(frames) + " --screenshot '" + dir +
-                                   "/screenshot.png'");
+    static_cast<testsupport::ClientRun&>(run) = testsupport::runClient(
+        CLIENT_PATH, "ENGINE_USER_ROOT='" + dir + "' " + env,
+        "--headless --frames " + std::to_string(frames) + " --screenshot '" + dir + "/screenshot.png'");
     run.dir = dir;
     return run;
 }
@@ -44,7 +44,7 @@ ClientRun runScript(const std::string& tag, const std::string& script, int frame
 {
     const std::string dir = testsupport::makeTempDir(tag);
     const std::string scripts = dir + "/Documents/QRB/1.2.0/lua";
-    EXPECT_EQ(std::system(("mkdir -p '" + scripts + "'").c_str()), 0);
+    std::filesystem::create_directories(scripts);
     std::ofstream(scripts + "/main.lua") << script;
     return runClient(dir, "", frames);
 }
@@ -63,7 +63,8 @@ void expectCleanRun(const ClientRun& run)
 
 bool near(const std::vector<uint8_t>& pixel, int r, int g, int b, int tolerance)
 {
-    return std::abs(pixel[0] - r) <= tolerance && std::abs(pixel[1] - g) <= tolerance && std::abs(pixel[2] - b) <= tolerance;
+    return std::abs(pixel[0] - r) <= tolerance && std::abs(pixel[1] - g) <= tolerance &&
+           std::abs(pixel[2] - b) <= tolerance;
 }
 
 Shot shoot(const std::string& tag, const std::string& script)

@@ -62,12 +62,14 @@ class EaseParameters : public luascene::SceneTest
                 ASSERT_TRUE(std::isfinite(node->getPositionX()) && std::isfinite(node->getPositionY()))
                     << "step " << step;
                 ASSERT_TRUE(std::isfinite(effect->getAmplitudeRate())) << "step " << step;
-                if (step == 0)
+                if (step == 0) {
                     EXPECT_EQ(progress(), ease.from);
+                }
             }
             EXPECT_EQ(progress(), ease.to);
-            if (!amplitude)
+            if (!amplitude) {
                 EXPECT_EQ(node->getPositionY(), 50);
+            }
             effect->release();
             manager->release();
         }

@@ -150,8 +150,9 @@ TEST_F(PublisherCore, ReplyProtocolSetsTheErrorAndToastsFailures)
         const ZRReply reply = kit().requestHandler(std::string(c.reply), "test", c.silent);
         const std::string log = testing::internal::GetCapturedStderr();
         EXPECT_EQ(testsupport::countOf(log, "publisher kit: "), c.refusal ? 1u : 0u) << log;
-        if (c.refusal)
+        if (c.refusal) {
             EXPECT_NE(log.find(std::string("publisher kit: ") + c.refusal), std::string::npos) << log;
+        }
         EXPECT_EQ(reply != nullptr, c.code != -101);
         EXPECT_EQ(kit().getLastErrorCode(), c.code);
         EXPECT_EQ(kit().getLastErrorMsg(), c.message);

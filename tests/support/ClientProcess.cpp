@@ -10,8 +10,10 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 
+#include "tests/support/ScratchFolder.h"
 #include "tests/support/TestSupport.h"
 
 namespace testsupport {
@@ -63,8 +65,10 @@ ClientRun runClient(const std::string& clientPath, const std::string& env, const
         close(outPipe[1]);
         return run;
     }
+    scratchFolder(); // made before the fork: the child hands itself to the folder's watcher
     const pid_t child = fork();
     if (child == 0) {
+        watchThisChild(); // ends with this run, before the folder it writes into is removed
         dup2(outPipe[1], STDOUT_FILENO);
         dup2(errPipe[1], STDERR_FILENO);
         for (int fd : {outPipe[0], outPipe[1], errPipe[0], errPipe[1]})
@@ -96,7 +100,7 @@ ClientRun runClient(const std::string& clientPath, const std::string& env, const
 std::string makeGameFolder(const std::string& tag, const std::string& mainScript)
 {
     const std::string folder = makeTempDir(tag);
-    EXPECT_EQ(std::system(("mkdir -p '" + folder + "/lua'").c_str()), 0);
+    std::filesystem::create_directories(folder + "/lua");
     std::ofstream(folder + "/lua/main.lua") << mainScript;
     return folder;
 }

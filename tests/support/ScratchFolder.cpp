@@ -2,60 +2,47 @@
 #include "tests/support/ScratchFolder.h"
 
 #include <errno.h>
-#include <fcntl.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 
 namespace testsupport {
 namespace {
 
-// The watcher's body: waits until the pipe has no writer left, then removes the folder.
-// Only async-signal-safe calls, as the process it was forked from may have had threads.
-[[noreturn]] void removeAfterEnd(int readEnd, char* const removal[])
-{
-    setsid(); // an interrupt or a kill aimed at the run's process group must not end it first
-    dup2(readEnd, STDIN_FILENO);
-    close_range(3, ~0U, 0); // the write end among them; standard output and error stay open
-    char byte;
-    for (;;) {
-        const ssize_t got = read(STDIN_FILENO, &byte, 1);
-        if (got == 0 || (got < 0 && errno != EINTR))
-            break;
-    }
-    execv("/bin/rm", removal);
-    _exit(127);
-}
+int g_watcher = -1; // this run's end of the socket to the watcher, close-on-exec
 
-// The write end of the pipe stays open (close-on-exec) in this process alone: the system
-// closes it when the process ends, whatever ends it.
-void watchFolder(std::string folder)
+// The watcher is a program of its own rather than a fork of this one: a run under a tool that
+// follows forks (valgrind) then has only itself traced, and the watcher is free to allocate
+// even when this process has threads.
+void startWatcher(std::string folder)
 {
     int ends[2];
-    if (pipe2(ends, O_CLOEXEC) != 0) {
-        std::perror("scratch folder: pipe");
+    if (socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, ends) != 0) {
+        std::perror("scratch folder: socketpair");
         return;
     }
-    char* const removal[] = {const_cast<char*>("rm"), const_cast<char*>("-rf"), const_cast<char*>("--"), folder.data(),
-                             nullptr};
-    const pid_t middle = fork();
-    if (middle == 0) {
-        // The watcher is the grandchild: nobody's child here, so no wait() of this process
-        // reaps it or waits for it.
-        if (fork() == 0)
-            removeAfterEnd(ends[0], removal);
-        _exit(0);
-    }
-    close(ends[0]);
-    if (middle < 0) {
-        std::perror("scratch folder: fork");
-        close(ends[1]);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, ends[1], STDIN_FILENO);
+    char* const arguments[] = {const_cast<char*>("scratch_watcher"), folder.data(), nullptr};
+    pid_t started;
+    const int failed = posix_spawn(&started, SCRATCH_WATCHER, &actions, nullptr, arguments, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(ends[1]);
+    if (failed) {
+        std::fprintf(stderr, "scratch folder: cannot start %s: %s\n", SCRATCH_WATCHER, std::strerror(failed));
+        close(ends[0]);
         return;
     }
-    waitpid(middle, nullptr, 0);
+    waitpid(started, nullptr, 0); // it starts the watcher proper and ends
+    g_watcher = ends[0];
 }
 
 pid_t g_maker = 0; // the process that made the folder
@@ -68,7 +55,7 @@ std::string makeFolder()
         std::perror(("scratch folder: " + path).c_str());
         std::exit(1);
     }
-    watchFolder(path);
+    startWatcher(path);
     g_maker = getpid();
     return path;
 }
@@ -91,6 +78,31 @@ const std::string& scratchFolder()
     static const bool removedAtExit = std::atexit(removeFolder) == 0;
     (void)removedAtExit;
     return folder;
+}
+
+void watchThisChild()
+{
+    if (g_watcher < 0)
+        return;
+    // The system call itself: the C library's header (2.36) declares its wrapper without C linkage.
+    const int self = static_cast<int>(syscall(SYS_pidfd_open, getpid(), 0));
+    if (self < 0)
+        return;
+    char byte = 0;
+    iovec part{&byte, 1};
+    alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int))] = {};
+    msghdr message{};
+    message.msg_iov = &part;
+    message.msg_iovlen = 1;
+    message.msg_control = control;
+    message.msg_controllen = sizeof control;
+    cmsghdr* header = CMSG_FIRSTHDR(&message);
+    header->cmsg_level = SOL_SOCKET;
+    header->cmsg_type = SCM_RIGHTS;
+    header->cmsg_len = CMSG_LEN(sizeof(int));
+    std::memcpy(CMSG_DATA(header), &self, sizeof(int));
+    sendmsg(g_watcher, &message, MSG_NOSIGNAL);
+    close(self);
 }
 
 } // namespace testsupport

@@ -13,4 +13,12 @@ namespace testsupport {
 // never sees it.
 const std::string& scratchFolder();
 
+// For a child the run forks to start a program that may write into the folder (the client):
+// called in the child between fork and exec, it hands the watcher a handle on the child, so
+// that a run ending before the child has the watcher end the child and wait for it before
+// removing the folder. Async-signal-safe; the folder must exist before the fork. Sent by the
+// child, which holds the run's end of the watcher's socket until its exec, the handle always
+// reaches the watcher before the watcher can see the run end.
+void watchThisChild();
+
 } // namespace testsupport

@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <memory>
 
+#include "tests/support/ScratchFolder.h"
+
 namespace testsupport {
 
 VirtualDisplay::VirtualDisplay(const char* screen)
@@ -16,8 +18,10 @@ VirtualDisplay::VirtualDisplay(const char* screen)
     int ready[2];
     if (pipe(ready) != 0)
         return;
+    scratchFolder(); // made before the fork: the server hands itself to the folder's watcher
     m_pid = fork();
     if (m_pid == 0) {
+        watchThisChild(); // a run that is killed does not leave its server running
         close(ready[0]);
         const int quiet = open("/dev/null", O_WRONLY);
         dup2(quiet, STDOUT_FILENO);
