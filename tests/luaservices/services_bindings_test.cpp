@@ -226,6 +226,26 @@ TEST_F(ServicesBindings, ObserversOfDestroyedTargetsAreRefused)
     EXPECT_EQ(luatest::storedFunctionCount(L), stored);
 }
 
+// A handler given to a call on a destroyed receiver is refused with the call: the wrapper
+// stored it before it looked at the receiver, and the stored function was never released.
+TEST_F(ServicesBindings, HandlersGivenToADestroyedReceiverAreNotKept)
+{
+    ASSERT_EQ(run("node = CCNode:create(); layer = CCLayer:create(); item = CCMenuItemFont:create('a')"), "");
+    luatest::drainPools(); // nobody retained them
+    const int stored = luatest::storedFunctionCount(L);
+    const char* calls[] = {
+        "node.registerScriptHandler, node, function() end",
+        "node.scheduleUpdateWithPriorityLua, node, function() end, 0",
+        "layer.registerScriptTouchHandler, layer, function() end",
+        "layer.registerScriptKeypadHandler, layer, function() end",
+        "item.registerScriptTapHandler, item, function() end",
+    };
+    for (const char* call : calls) {
+        EXPECT_NE(errorOf(call).find("the object was destroyed"), std::string::npos) << call;
+        EXPECT_EQ(luatest::storedFunctionCount(L), stored) << call;
+    }
+}
+
 // A level built and dropped in one frame while the centre exists: each script-made object's
 // destruction has the centre forget it. That may neither hand the pool being drained a
 // temporary nor search it: both made the frame's drain square work in the objects dropped.

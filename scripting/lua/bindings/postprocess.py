@@ -335,6 +335,17 @@ def plain_checks(code):
                   code)
 
 
+SELF_THEN_REST = re.compile(r"(\n  [^\n]*\bself = [^\n]*toSelf\(tolua_S\);\n)((?:(?!#ifndef)[^\n]*\n)*?)"
+                            r"(#ifndef TOLUA_RELEASE\n  if \(!self\) [^\n]*\n#endif\n)")
+
+
+def self_before_handlers(code):
+    # A handler argument is stored as the wrapper reads it; a destroyed receiver must be refused
+    # before that, or the stored function is never released.
+    return SELF_THEN_REST.sub(lambda m: m.group(1) + m.group(3) + m.group(2)
+                              if "toluafix_store_function" in m.group(2) else m.group(0), code)
+
+
 def live_values(code):
     # A record argument (the checks that refuse nil) must hold a record: a view whose owner is
     # gone holds none, and reading it would dereference null.
@@ -387,6 +398,7 @@ def main():
     code = class_checks(code)
     code = live_values(code)
     code = plain_checks(code)
+    code = self_before_handlers(code)
     code = ownership(code)
     code = re.sub(r"\btolua_error\(tolua_S,", NS + "raiseError(tolua_S,", code)
     code = registrations(code)
