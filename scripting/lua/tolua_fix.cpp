@@ -22,21 +22,23 @@ const char kValueOwners[] = "toluafix_view_value_owner_mapping";
 int s_handlerCounter = 0;
 int s_bridgeCounter = 0;
 
-void pushRegistryTable(lua_State* L, const char* key) {
+void pushRegistryTable(lua_State* L, const char* key)
+{
     lua_pushstring(L, key);
     lua_rawget(L, LUA_REGISTRYINDEX);
 }
 
-
 // Pushes the box (address -> userdata cache) of a type: its metatable's "tolua_ubox", else
 // the registry's own.
-void pushBoxOfType(lua_State* L, const char* type) {
+void pushBoxOfType(lua_State* L, const char* type)
+{
     luaL_getmetatable(L, type);
     if (lua_istable(L, -1)) {
         lua_pushstring(L, "tolua_ubox");
         lua_rawget(L, -2);
         lua_remove(L, -2);
-        if (lua_istable(L, -1)) return;
+        if (lua_istable(L, -1))
+            return;
     }
     lua_pop(L, 1);
     lua_pushstring(L, "tolua_ubox");
@@ -46,13 +48,14 @@ void pushBoxOfType(lua_State* L, const char* type) {
 // Disarms the userdata cached for `ptr` in the box on top of the stack: fields scripts set on
 // it are forgotten and it refers to null from now on. Pops the box.
 // 0 done, -3 nothing cached, -1 unreadable block.
-int disarmInBox(lua_State* L, void* ptr, int scriptId, const char* type) {
+int disarmInBox(lua_State* L, void* ptr, int scriptId, const char* type)
+{
     if (!lua_istable(L, -1)) {
         lua_pop(L, 1);
         return -3;
     }
     lua_pushlightuserdata(L, ptr);
-    lua_rawget(L, -2);  // box, ud
+    lua_rawget(L, -2); // box, ud
     if (lua_isnil(L, -1)) {
         lua_pop(L, 2);
         return -3;
@@ -60,7 +63,7 @@ int disarmInBox(lua_State* L, void* ptr, int scriptId, const char* type) {
     lua_pushvalue(L, LUA_REGISTRYINDEX);
     lua_setfenv(L, -2);
     void** block = static_cast<void**>(lua_touserdata(L, -1));
-    lua_pop(L, 1);  // box
+    lua_pop(L, 1); // box
     if (block == nullptr) {
         lua_pop(L, 1);
         std::fprintf(stderr, "[LUA ERROR] remove CCObject with NULL userdata, refid: %d, ptr: %p, type: %s\n", scriptId,
@@ -77,8 +80,10 @@ int disarmInBox(lua_State* L, void* ptr, int scriptId, const char* type) {
 
 // Takes the view on top of the stack out of its type's address cache, so that a record
 // allocated later at the same address gets a userdata of its own. Leaves the stack.
-void forgetCachedView(lua_State* L, void* address) {
-    if (address == nullptr || !lua_getmetatable(L, -1)) return;
+void forgetCachedView(lua_State* L, void* address)
+{
+    if (address == nullptr || !lua_getmetatable(L, -1))
+        return;
     lua_pushstring(L, "tolua_ubox");
     lua_rawget(L, -2);
     if (lua_istable(L, -1)) {
@@ -96,7 +101,8 @@ void forgetCachedView(lua_State* L, void* address) {
 }
 
 // Pushes a new table whose keys do not keep their values alive.
-void pushWeakKeyedTable(lua_State* L) {
+void pushWeakKeyedTable(lua_State* L)
+{
     lua_newtable(L);
     lua_newtable(L);
     lua_pushstring(L, "__mode");
@@ -107,9 +113,11 @@ void pushWeakKeyedTable(lua_State* L) {
 
 // Pushes the registry table under `key`, creating it (with weak keys when asked) when the
 // entry is not a table.
-void pushOrCreateRegistryTable(lua_State* L, const char* key, bool weakKeys = false) {
+void pushOrCreateRegistryTable(lua_State* L, const char* key, bool weakKeys = false)
+{
     pushRegistryTable(L, key);
-    if (lua_istable(L, -1)) return;
+    if (lua_istable(L, -1))
+        return;
     lua_pop(L, 1);
     if (weakKeys)
         pushWeakKeyedTable(L);
@@ -121,7 +129,8 @@ void pushOrCreateRegistryTable(lua_State* L, const char* key, bool weakKeys = fa
 }
 
 // Makes every view recorded for `scriptId` refer to null and forgets them.
-void disarmViews(lua_State* L, int scriptId) {
+void disarmViews(lua_State* L, int scriptId)
+{
     pushRegistryTable(L, kViewMapping);
     if (!lua_istable(L, -1)) {
         lua_pop(L, 1);
@@ -147,10 +156,12 @@ void disarmViews(lua_State* L, int scriptId) {
     lua_pop(L, 1);
 }
 
-}  // namespace
+} // namespace
 
-void toluafix_hold_owner(lua_State* L, int ownerIndex) {
-    if (ownerIndex < 0 && ownerIndex > LUA_REGISTRYINDEX) ownerIndex = lua_gettop(L) + ownerIndex + 1;
+void toluafix_hold_owner(lua_State* L, int ownerIndex)
+{
+    if (ownerIndex < 0 && ownerIndex > LUA_REGISTRYINDEX)
+        ownerIndex = lua_gettop(L) + ownerIndex + 1;
     pushOrCreateRegistryTable(L, kValueOwners, true);
     lua_pushvalue(L, -2);
     lua_pushvalue(L, ownerIndex);
@@ -158,8 +169,10 @@ void toluafix_hold_owner(lua_State* L, int ownerIndex) {
     lua_pop(L, 1);
 }
 
-void toluafix_attach_view(lua_State* L, int scriptId) {
-    if (scriptId == 0 || lua_type(L, -1) != LUA_TUSERDATA) return;
+void toluafix_attach_view(lua_State* L, int scriptId)
+{
+    if (scriptId == 0 || lua_type(L, -1) != LUA_TUSERDATA)
+        return;
     pushOrCreateRegistryTable(L, kViewMapping);
     lua_pushinteger(L, scriptId);
     lua_rawget(L, -2);
@@ -182,9 +195,12 @@ void toluafix_attach_view(lua_State* L, int scriptId) {
     lua_pop(L, 1);
 }
 
-int toluafix_view_owner(lua_State* L, int index) {
-    if (lua_type(L, index) != LUA_TUSERDATA) return 0;
-    if (index < 0 && index > LUA_REGISTRYINDEX) index = lua_gettop(L) + index + 1;
+int toluafix_view_owner(lua_State* L, int index)
+{
+    if (lua_type(L, index) != LUA_TUSERDATA)
+        return 0;
+    if (index < 0 && index > LUA_REGISTRYINDEX)
+        index = lua_gettop(L) + index + 1;
     pushRegistryTable(L, kViewOwners);
     if (!lua_istable(L, -1)) {
         lua_pop(L, 1);
@@ -197,7 +213,8 @@ int toluafix_view_owner(lua_State* L, int index) {
     return owner;
 }
 
-void toluafix_open_maps(lua_State* L) {
+void toluafix_open_maps(lua_State* L)
+{
     for (const char* key : {kPtrMapping, kTypeMapping, kFunctionMapping}) {
         lua_pushstring(L, key);
         lua_newtable(L);
@@ -205,7 +222,8 @@ void toluafix_open_maps(lua_State* L) {
     }
 }
 
-int toluafix_push_object(lua_State* L, int uniqueId, int* scriptId, void* ptr, const char* type) {
+int toluafix_push_object(lua_State* L, int uniqueId, int* scriptId, void* ptr, const char* type)
+{
     if (ptr == nullptr || scriptId == nullptr) {
         lua_pushnil(L);
         return -1;
@@ -227,8 +245,10 @@ int toluafix_push_object(lua_State* L, int uniqueId, int* scriptId, void* ptr, c
     return 0;
 }
 
-int toluafix_drop_object(lua_State* L, int scriptId) {
-    if (scriptId == 0) return -1;
+int toluafix_drop_object(lua_State* L, int scriptId)
+{
+    if (scriptId == 0)
+        return -1;
     const int top = lua_gettop(L);
 
     pushRegistryTable(L, kPtrMapping);
@@ -280,14 +300,18 @@ int toluafix_drop_object(lua_State* L, int scriptId) {
     return result;
 }
 
-int toluafix_disarm_plain(lua_State* L, void* ptr, const char* type) {
+int toluafix_disarm_plain(lua_State* L, void* ptr, const char* type)
+{
     pushBoxOfType(L, type);
     return disarmInBox(L, ptr, 0, type);
 }
 
-int toluafix_store_function(lua_State* L, int index, int) {
-    if (index < 0 && index > LUA_REGISTRYINDEX) index = lua_gettop(L) + index + 1;
-    if (lua_type(L, index) != LUA_TFUNCTION) return 0;
+int toluafix_store_function(lua_State* L, int index, int)
+{
+    if (index < 0 && index > LUA_REGISTRYINDEX)
+        index = lua_gettop(L) + index + 1;
+    if (lua_type(L, index) != LUA_TFUNCTION)
+        return 0;
     const int handler = ++s_handlerCounter;
     pushRegistryTable(L, kFunctionMapping);
     if (!lua_istable(L, -1)) {
@@ -302,7 +326,8 @@ int toluafix_store_function(lua_State* L, int index, int) {
     return handler;
 }
 
-void toluafix_push_function(lua_State* L, int handler) {
+void toluafix_push_function(lua_State* L, int handler)
+{
     pushRegistryTable(L, kFunctionMapping);
     if (!lua_istable(L, -1)) {
         lua_pop(L, 1);
@@ -314,7 +339,8 @@ void toluafix_push_function(lua_State* L, int handler) {
     lua_remove(L, -2);
 }
 
-void toluafix_drop_function(lua_State* L, int handler) {
+void toluafix_drop_function(lua_State* L, int handler)
+{
     pushRegistryTable(L, kFunctionMapping);
     if (lua_istable(L, -1)) {
         lua_pushinteger(L, handler);
@@ -324,19 +350,23 @@ void toluafix_drop_function(lua_State* L, int handler) {
     lua_pop(L, 1);
 }
 
-int toluafix_check_function(lua_State* L, int index, const char*, int, tolua_Error* err) {
+int toluafix_check_function(lua_State* L, int index, const char*, int, tolua_Error* err)
+{
     const int absolute = index < 0 ? -index : index;
-    if (lua_gettop(L) >= absolute && lua_type(L, index) == LUA_TFUNCTION) return 1;
+    if (lua_gettop(L) >= absolute && lua_type(L, index) == LUA_TFUNCTION)
+        return 1;
     err->index = index;
     err->array = 0;
     err->type = "function";
     return 0;
 }
 
-int retainBridgeFunction(lua_State* L, int index, int* retainCount) {
-    if (index < 0 && index > LUA_REGISTRYINDEX) index = lua_gettop(L) + index + 1;
+int retainBridgeFunction(lua_State* L, int index, int* retainCount)
+{
+    if (index < 0 && index > LUA_REGISTRYINDEX)
+        index = lua_gettop(L) + index + 1;
     pushOrCreateRegistryTable(L, kBridgeIds);
-    pushOrCreateRegistryTable(L, kBridgeRetains);  // ids, retains
+    pushOrCreateRegistryTable(L, kBridgeRetains); // ids, retains
 
     lua_pushvalue(L, index);
     lua_rawget(L, -3);
@@ -360,6 +390,7 @@ int retainBridgeFunction(lua_State* L, int index, int* retainCount) {
     lua_rawset(L, -3);
 
     lua_pop(L, 2);
-    if (retainCount) *retainCount = count;
+    if (retainCount)
+        *retainCount = count;
     return id;
 }

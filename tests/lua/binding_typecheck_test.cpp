@@ -21,23 +21,27 @@ namespace {
 using Checker = int (*)(lua_State*, int, const char*, int, tolua_Error*);
 
 // What a check returned and left in the error record (untouched fields stay -1 / "-").
-struct Answer {
+struct Answer
+{
     int result;
     int index;
     int array;
     std::string type;
-    bool operator==(const Answer& other) const {
+    bool operator==(const Answer& other) const
+    {
         return std::tie(result, index, array, type) == std::tie(other.result, other.index, other.array, other.type);
     }
 };
 
-std::ostream& operator<<(std::ostream& out, const Answer& a) {
+std::ostream& operator<<(std::ostream& out, const Answer& a)
+{
     return out << "{" << a.result << ", #" << a.index << ", array " << a.array << ", '" << a.type << "'}";
 }
 
 // Pushes what `expression` gives ("<none>": nothing, the index is past the top; "<light>": a
 // light userdata), checks it with `checker` and restores the stack.
-Answer check(lua_State* L, Checker checker, const std::string& expression, const char* type, int def) {
+Answer check(lua_State* L, Checker checker, const std::string& expression, const char* type, int def)
+{
     const int top = lua_gettop(L);
     static int lightTarget = 0;
     if (expression == "<light>") {
@@ -61,18 +65,19 @@ Answer check(lua_State* L, Checker checker, const std::string& expression, const
     return answer;
 }
 
-TEST(BindingTypeCheckTest, AnswersLikeToluaColdAndWarm) {
-    ASSERT_NE(testsupport::glSurface(16, 16), nullptr);  // sprites load their shaders
+TEST(BindingTypeCheckTest, AnswersLikeToluaColdAndWarm)
+{
+    ASSERT_NE(testsupport::glSurface(16, 16), nullptr); // sprites load their shaders
     luatest::FreshStack fresh;
     lua_State* L = fresh.L();
     ASSERT_EQ(run(L, "node = CCNode:create(); sprite = CCSprite:create(); layer = CCLayer:create();"
                      "instance = {['.c_instance'] = sprite}"),
               "");
-    const char* values[] = {"node", "sprite", "layer", "ccp(1, 2)", "CCSize(3, 4)", "nil", "<none>", "5",
-                            "'5'", "true", "{}", "instance", "print", "newproxy(true)", "newproxy(false)",
-                            "<light>"};
-    const char* types[] = {"CCNode", "const CCNode", "CCObject", "CCSprite", "const CCSprite",
-                           "CCLayer", "CCPoint", "const CCPoint", "NoSuchType"};
+    const char* values[] = {
+        "node", "sprite",   "layer", "ccp(1, 2)",      "CCSize(3, 4)",    "nil",    "<none>", "5", "'5'", "true",
+        "{}",   "instance", "print", "newproxy(true)", "newproxy(false)", "<light>"};
+    const char* types[] = {"CCNode",  "const CCNode", "CCObject",      "CCSprite",  "const CCSprite",
+                           "CCLayer", "CCPoint",      "const CCPoint", "NoSuchType"};
     // The first pass fills the cache, the second answers from it where it can.
     for (int pass = 0; pass < 2; ++pass) {
         for (const char* value : values) {
@@ -107,10 +112,11 @@ TEST(BindingTypeCheckTest, AnswersLikeToluaColdAndWarm) {
 // wrappers', as a const value initialises a copy in C++; the types the wrappers copy are
 // values, records they only point to keep tolua's rule, and so do classes: a const object
 // does not pass for a plain one.
-TEST(BindingTypeCheckTest, ConstValuesPassForTheirTypeConstObjectsDoNot) {
+TEST(BindingTypeCheckTest, ConstValuesPassForTheirTypeConstObjectsDoNot)
+{
     luatest::FreshStack fresh;
     lua_State* L = fresh.L();
-    static double storage[32][16];  // where the pushed userdata point; never read
+    static double storage[32][16]; // where the pushed userdata point; never read
     int slot = 0;
     const auto passes = [&](const std::string& pushed, const char* asked) {
         tolua_pushusertype(L, storage[slot++], pushed.c_str());
@@ -142,9 +148,11 @@ TEST(BindingTypeCheckTest, ConstValuesPassForTheirTypeConstObjectsDoNot) {
 }
 
 // One bare state with one registered type and a userdata of it; closed by the destructor.
-class BareState {
-public:
-    explicit BareState(const char* type) : L(luaL_newstate()) {
+class BareState
+{
+  public:
+    explicit BareState(const char* type) : L(luaL_newstate())
+    {
         tolua_open(L);
         tolua_usertype(L, type);
         tolua_pushusertype(L, &target, type);
@@ -161,7 +169,7 @@ public:
     lua_State* const L;
     const void* metatable = nullptr;
 
-private:
+  private:
     int target = 0;
 };
 
@@ -170,7 +178,8 @@ const char kOmega[] = "Omega";
 
 // Each round registers the other type in a new state, usually at the addresses the closed
 // one had: a remembered "Alpha" of an old metatable must not answer for an "Omega".
-TEST(BindingTypeCheckTest, ClosedStatesLeaveNothingBehind) {
+TEST(BindingTypeCheckTest, ClosedStatesLeaveNothingBehind)
+{
     int reused = 0;
     const void* previous = nullptr;
     for (int round = 0; round < 6; ++round) {
@@ -189,7 +198,8 @@ TEST(BindingTypeCheckTest, ClosedStatesLeaveNothingBehind) {
     RecordProperty("metatable_addresses_reused", reused);
 }
 
-TEST(BindingTypeCheckTest, StatesUsedInTurnKeepTheirOwnAnswers) {
+TEST(BindingTypeCheckTest, StatesUsedInTurnKeepTheirOwnAnswers)
+{
     BareState alpha(kAlpha), omega(kOmega);
     for (int turn = 0; turn < 4; ++turn) {
         for (BareState* state : {&alpha, &omega}) {
@@ -207,7 +217,8 @@ TEST(BindingTypeCheckTest, StatesUsedInTurnKeepTheirOwnAnswers) {
     lua_pop(alpha.L, 1);
 }
 
-TEST(BindingTypeCheckTest, WarmChecksAllocateNothing) {
+TEST(BindingTypeCheckTest, WarmChecksAllocateNothing)
+{
     ASSERT_NE(testsupport::glSurface(16, 16), nullptr);
     luatest::FreshStack fresh;
     lua_State* L = fresh.L();
@@ -218,7 +229,8 @@ TEST(BindingTypeCheckTest, WarmChecksAllocateNothing) {
     lua_gc(L, LUA_GCSTOP, 0);
     const int before = lua_gc(L, LUA_GCCOUNT, 0) * 1024 + lua_gc(L, LUA_GCCOUNTB, 0);
     int answered = 0;
-    for (int i = 0; i < 1000; ++i) answered += engine::script::isUsertype(L, -1, "CCNode", 0, &err);
+    for (int i = 0; i < 1000; ++i)
+        answered += engine::script::isUsertype(L, -1, "CCNode", 0, &err);
     const int after = lua_gc(L, LUA_GCCOUNT, 0) * 1024 + lua_gc(L, LUA_GCCOUNTB, 0);
     lua_gc(L, LUA_GCRESTART, 0);
     lua_pop(L, 1);
@@ -226,12 +238,14 @@ TEST(BindingTypeCheckTest, WarmChecksAllocateNothing) {
     EXPECT_EQ(after, before);
 }
 
-TEST(BindingTypeCheckTest, SetPositionRunsTheMatchingForm) {
-    ASSERT_NE(testsupport::glSurface(16, 16), nullptr);  // sprites load their shaders
+TEST(BindingTypeCheckTest, SetPositionRunsTheMatchingForm)
+{
+    ASSERT_NE(testsupport::glSurface(16, 16), nullptr); // sprites load their shaders
     luatest::FreshStack fresh;
     lua_State* L = fresh.L();
     ASSERT_EQ(run(L, "node = CCNode:create(); sprite = CCSprite:create()"), "");
-    const struct {
+    const struct
+    {
         const char* call;
         const char* position;
     } cases[] = {
@@ -252,14 +266,16 @@ TEST(BindingTypeCheckTest, SetPositionRunsTheMatchingForm) {
 // No form takes the arguments: the mismatch of the form that took the most of them (on a tie
 // the numbers form, declared first), and the forms; a receiver that is no node, or none, is
 // the one mismatch of every form.
-TEST(BindingTypeCheckTest, SetPositionMismatchesBlameTheFurthestFormAndListTheForms) {
-    ASSERT_NE(testsupport::glSurface(16, 16), nullptr);  // sprites load their shaders
+TEST(BindingTypeCheckTest, SetPositionMismatchesBlameTheFurthestFormAndListTheForms)
+{
+    ASSERT_NE(testsupport::glSurface(16, 16), nullptr); // sprites load their shaders
     luatest::FreshStack fresh;
     lua_State* L = fresh.L();
     ASSERT_EQ(run(L, "node = CCNode:create(); sprite = CCSprite:create()"), "");
     const std::string head = "error in function 'setPosition'.\n     argument ";
     const std::string forms = "; setPosition takes (number, number) or (CCPoint).\n";
-    const struct {
+    const struct
+    {
         const char* arguments;
         std::string error;
     } cases[] = {
@@ -275,27 +291,29 @@ TEST(BindingTypeCheckTest, SetPositionMismatchesBlameTheFurthestFormAndListTheFo
         {"ccp(1, 2), 1, 2", head + "#1 is 'CCPoint'; 'CCNode' expected.\n"},
         {"ccp(1, 2), ccp(1, 2)", head + "#1 is 'CCPoint'; 'CCNode' expected.\n"},
         {"", head + "#1 is '[no object]'; 'CCNode' expected: the object is missing (was '.' used where ':' calls a "
-             "method?).\n"},
+                    "method?).\n"},
         {"nil, 1, 2", "invalid 'self' in function 'setPosition': nil was given instead of an object"},
         {"nil, ccp(1, 2)", "invalid 'self' in function 'setPosition': nil was given instead of an object"},
     };
     for (const char* object : {"node", "sprite"}) {
         for (const auto& c : cases) {
             std::string arguments = c.arguments;
-            if (arguments.rfind("OBJ", 0) == 0) arguments.replace(0, 3, object);
+            if (arguments.rfind("OBJ", 0) == 0)
+                arguments.replace(0, 3, object);
             const std::string call = std::string(object) + ".setPosition" + (arguments.empty() ? "" : ", ") + arguments;
             EXPECT_EQ(luatest::errorOf(L, call), c.error) << object << ": " << arguments;
         }
     }
 }
 
-}  // namespace
+} // namespace
 
 // The numbers form reaches the node through the FFI inside compiled loops; what it does not
 // take (a destroyed object, another class, strings, points) goes on to the wrapper, and huge
 // numbers saturate as the wrapper saturates them.
-TEST(BindingTypeCheckTest, SetPositionByNumbersInCompiledLoops) {
-    ASSERT_NE(testsupport::glSurface(16, 16), nullptr);  // sprites load their shaders
+TEST(BindingTypeCheckTest, SetPositionByNumbersInCompiledLoops)
+{
+    ASSERT_NE(testsupport::glSurface(16, 16), nullptr); // sprites load their shaders
     // Objects report their destruction to the installed engine: this runs on its state.
     engine::CCScriptEngineHolder* holder = engine::CCScriptEngineHolder::sharedInstance();
     if (holder->getScriptEngine() != engine::CCLuaEngine::sharedLuaEngine())
@@ -333,7 +351,8 @@ TEST(BindingTypeCheckTest, SetPositionByNumbersInCompiledLoops) {
 
 // With the compiler off the class table holds the wrapper again, and back with it on; a
 // method a script put there stays.
-TEST(BindingTypeCheckTest, SetPositionFollowsTheCompilersState) {
+TEST(BindingTypeCheckTest, SetPositionFollowsTheCompilersState)
+{
     luatest::FreshStack fresh;
     lua_State* L = fresh.L();
     const std::string kind = "debug.getinfo(CCNode.setPosition, 'S').what";

@@ -18,16 +18,20 @@ namespace {
 
 // Objects report their destruction to the installed engine, so these tests run on the
 // process-wide engine's state.
-class LuaReferenceMapTest : public ::testing::Test {
-protected:
-    void SetUp() override {
+class LuaReferenceMapTest : public ::testing::Test
+{
+  protected:
+    void SetUp() override
+    {
         engine::CCScriptEngineHolder* holder = engine::CCScriptEngineHolder::sharedInstance();
-        if (holder->getScriptEngine() != CCLuaEngine::sharedLuaEngine()) holder->setEngine(CCLuaEngine::sharedLuaEngine());
+        if (holder->getScriptEngine() != CCLuaEngine::sharedLuaEngine())
+            holder->setEngine(CCLuaEngine::sharedLuaEngine());
         L = CCLuaEngine::sharedLuaEngine()->luaStack()->luaState();
         lua_settop(L, 0);
     }
 
-    std::string recordedType(int scriptId) {
+    std::string recordedType(int scriptId)
+    {
         lua_getfield(L, LUA_REGISTRYINDEX, "toluafix_refid_type_mapping");
         lua_rawgeti(L, -1, scriptId);
         std::string type = lua_isstring(L, -1) ? lua_tostring(L, -1) : "";
@@ -38,7 +42,8 @@ protected:
     lua_State* L = nullptr;
 };
 
-TEST_F(LuaReferenceMapTest, FirstPushSetsScriptIdAndKeepsFirstTypeName) {
+TEST_F(LuaReferenceMapTest, FirstPushSetsScriptIdAndKeepsFirstTypeName)
+{
     CCObject* object = new CCObject();
     EXPECT_EQ(object->m_nScriptID, 0);
     toluafix_push_object(L, static_cast<int>(object->m_uID), &object->m_nScriptID, object, "CCNode");
@@ -61,7 +66,8 @@ TEST_F(LuaReferenceMapTest, FirstPushSetsScriptIdAndKeepsFirstTypeName) {
     EXPECT_EQ(run(L, "asNode, asSprite = nil, nil"), "");
 }
 
-TEST_F(LuaReferenceMapTest, PushingNullPushesNil) {
+TEST_F(LuaReferenceMapTest, PushingNullPushesNil)
+{
     int scriptId = 0;
     EXPECT_EQ(toluafix_push_object(L, 5, &scriptId, nullptr, "CCNode"), -1);
     EXPECT_TRUE(lua_isnil(L, -1));
@@ -71,7 +77,8 @@ TEST_F(LuaReferenceMapTest, PushingNullPushesNil) {
     EXPECT_EQ(scriptId, 0);
 }
 
-TEST_F(LuaReferenceMapTest, DropCodesAndStackBalance) {
+TEST_F(LuaReferenceMapTest, DropCodesAndStackBalance)
+{
     EXPECT_EQ(toluafix_drop_object(L, 0), -1);
     EXPECT_EQ(toluafix_drop_object(L, 987654321), -2);
     EXPECT_EQ(lua_gettop(L), 0);
@@ -83,13 +90,14 @@ TEST_F(LuaReferenceMapTest, DropCodesAndStackBalance) {
     lua_gc(L, LUA_GCCOLLECT, 0);
     const int scriptId = object->m_nScriptID;
     EXPECT_EQ(toluafix_drop_object(L, scriptId), -3);
-    EXPECT_EQ(toluafix_drop_object(L, scriptId), -2);  // already forgotten
+    EXPECT_EQ(toluafix_drop_object(L, scriptId), -2); // already forgotten
     EXPECT_EQ(lua_gettop(L), 0);
-    object->m_nScriptID = 0;  // dropped by hand above; nothing left to report
+    object->m_nScriptID = 0; // dropped by hand above; nothing left to report
     object->release();
 }
 
-TEST_F(LuaReferenceMapTest, PeerFieldsAreForgottenWhenObjectDies) {
+TEST_F(LuaReferenceMapTest, PeerFieldsAreForgottenWhenObjectDies)
+{
     CCObject* object = new CCObject();
     engine::script::pushResult(L, object, "CCObject");
     lua_setglobal(L, "obj");
@@ -100,11 +108,12 @@ TEST_F(LuaReferenceMapTest, PeerFieldsAreForgottenWhenObjectDies) {
     EXPECT_EQ(run(L, "obj = nil"), "");
 }
 
-TEST_F(LuaReferenceMapTest, ViewsIntoAnObjectDieWithIt) {
+TEST_F(LuaReferenceMapTest, ViewsIntoAnObjectDieWithIt)
+{
     CCObject* object = new CCObject();
     engine::script::pushResult(L, object, "CCObject");
     lua_pop(L, 1);
-    float field[2] = {1.5f, 2.5f};  // stands for a record stored inside the object
+    float field[2] = {1.5f, 2.5f}; // stands for a record stored inside the object
     engine::script::pushView(L, field, "CCPoint", object, 1);
     lua_setglobal(L, "view");
     EXPECT_EQ(eval(L, "view.y"), "2.5");
@@ -115,28 +124,31 @@ TEST_F(LuaReferenceMapTest, ViewsIntoAnObjectDieWithIt) {
     EXPECT_EQ(run(L, "view = nil"), "");
 }
 
-TEST_F(LuaReferenceMapTest, NeverPushedObjectTouchesNoTable) {
+TEST_F(LuaReferenceMapTest, NeverPushedObjectTouchesNoTable)
+{
     CCObject* object = new CCObject();
-    object->release();  // script id 0: the engine is not asked
+    object->release(); // script id 0: the engine is not asked
     EXPECT_EQ(lua_gettop(L), 0);
 }
 
-TEST_F(LuaReferenceMapTest, CheckFunctionNeedsAFunctionWithinTheStack) {
+TEST_F(LuaReferenceMapTest, CheckFunctionNeedsAFunctionWithinTheStack)
+{
     tolua_Error err{};
     lua_pushcfunction(L, [](lua_State*) -> int { return 0; });
     EXPECT_EQ(toluafix_check_function(L, 1, "LUA_FUNCTION", 0, &err), 1);
-    EXPECT_EQ(toluafix_check_function(L, 2, "LUA_FUNCTION", 0, &err), 0);  // beyond the top
+    EXPECT_EQ(toluafix_check_function(L, 2, "LUA_FUNCTION", 0, &err), 0); // beyond the top
     EXPECT_STREQ(err.type, "function");
     EXPECT_EQ(err.index, 2);
     lua_pushinteger(L, 3);
     EXPECT_EQ(toluafix_check_function(L, 2, "LUA_FUNCTION", 1, &err), 0);
     lua_pushnil(L);
-    EXPECT_EQ(toluafix_check_function(L, 3, "LUA_FUNCTION", 0, &err), 0);  // nil is no function
+    EXPECT_EQ(toluafix_check_function(L, 3, "LUA_FUNCTION", 0, &err), 0); // nil is no function
     EXPECT_EQ(err.index, 3);
     lua_settop(L, 0);
 }
 
-TEST_F(LuaReferenceMapTest, BridgeFunctionIdsAreStableAndCounted) {
+TEST_F(LuaReferenceMapTest, BridgeFunctionIdsAreStableAndCounted)
+{
     ASSERT_EQ(run(L, "bridgeF = function() end; bridgeG = function() end"), "");
     lua_getglobal(L, "bridgeF");
     lua_getglobal(L, "bridgeG");
@@ -151,4 +163,4 @@ TEST_F(LuaReferenceMapTest, BridgeFunctionIdsAreStableAndCounted) {
     lua_settop(L, 0);
 }
 
-}  // namespace
+} // namespace

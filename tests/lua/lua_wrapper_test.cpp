@@ -10,8 +10,9 @@ using luatest::run;
 
 namespace {
 
-class LuaWrapperTest : public ::testing::Test {
-protected:
+class LuaWrapperTest : public ::testing::Test
+{
+  protected:
     // The error message of calling `call` (a Lua expression list) under pcall.
     std::string errorOf(const std::string& call) { return luatest::errorOf(L, call); }
 
@@ -19,7 +20,8 @@ protected:
     lua_State* L = fresh.L();
 };
 
-TEST_F(LuaWrapperTest, MismatchAndNullSelfMessages) {
+TEST_F(LuaWrapperTest, MismatchAndNullSelfMessages)
+{
     ASSERT_EQ(run(L, "node = CCNode:create()"), "");
     EXPECT_EQ(errorOf("node.setZOrder, node, true"),
               "error in function 'setZOrder'.\n     argument #2 is 'boolean'; 'number' expected.\n");
@@ -45,8 +47,10 @@ TEST_F(LuaWrapperTest, MismatchAndNullSelfMessages) {
                                  "expected.\n");
 }
 
-TEST_F(LuaWrapperTest, NumbersAreNarrowedBySaturation) {
-    struct Case {
+TEST_F(LuaWrapperTest, NumbersAreNarrowedBySaturation)
+{
+    struct Case
+    {
         const char* setter;
         const char* value;
         const char* getter;
@@ -68,21 +72,21 @@ TEST_F(LuaWrapperTest, NumbersAreNarrowedBySaturation) {
         {"vertex.x = ", "1e300", "vertex.x", "inf"},
         {"vertex.x = ", "0.1", "vertex.x == 0.1", "false"},
     };
-    ASSERT_EQ(run(L, "node = CCNode:create(); blend = ccBlendFunc(); color = ccColor3B(); vertex = ccVertex2F()"),
-              "");
+    ASSERT_EQ(run(L, "node = CCNode:create(); blend = ccBlendFunc(); color = ccColor3B(); vertex = ccVertex2F()"), "");
     for (const Case& c : cases) {
         const std::string setter = c.setter;
-        const std::string statement =
-            setter.back() == ' ' ? setter + c.value : setter + "(" + c.value + ")";
+        const std::string statement = setter.back() == ' ' ? setter + c.value : setter + "(" + c.value + ")";
         ASSERT_EQ(run(L, statement), "") << statement;
         EXPECT_EQ(eval(L, c.getter), c.expected) << statement;
     }
 }
 
-TEST_F(LuaWrapperTest, ColourMakersKeepLowBytes) {
+TEST_F(LuaWrapperTest, ColourMakersKeepLowBytes)
+{
     EXPECT_EQ(eval(L, "(function(c) return c.r .. ',' .. c.g .. ',' .. c.b end)(ccc3(255.9, 256, -1))"), "255,0,255");
     EXPECT_EQ(eval(L, "(function(c) return c.r .. ',' .. c.g .. ',' .. c.b .. ',' .. c.a end)"
-                      "(ccc4FFromccc3B(ccc3(255, 0, 51)))"), "1,0,0.20000000298023,1");
+                      "(ccc4FFromccc3B(ccc3(255, 0, 51)))"),
+              "1,0,0.20000000298023,1");
     EXPECT_EQ(eval(L, "ccc4FFromccc4B(ccc4(0, 0, 0, 255)).a"), "1");
     EXPECT_EQ(eval(L, "ccc4FEqual(ccc4f(1, 2, 3, 4), ccc4f(1, 2, 3, 5))"), "false");
     EXPECT_EQ(eval(L, "ccc4FEqual(ccc4f(1, 2, 3, 4), ccc4f(1, 2, 3, 4))"), "true");
@@ -90,7 +94,8 @@ TEST_F(LuaWrapperTest, ColourMakersKeepLowBytes) {
               "error in function 'ccc4FFromccc3B'.\n     argument #1 is 'nil'; 'value' expected.\n");
 }
 
-TEST_F(LuaWrapperTest, ConstructorsFallBackToFirstForm) {
+TEST_F(LuaWrapperTest, ConstructorsFallBackToFirstForm)
+{
     // Neither form takes one number: the two-number form came further.
     EXPECT_EQ(errorOf("CCPoint, 1"), "error in function 'new'.\n     argument #3 is '[no object]'; 'number' expected; "
                                      "new takes () or (number, number).\n");
@@ -101,7 +106,8 @@ TEST_F(LuaWrapperTest, ConstructorsFallBackToFirstForm) {
     EXPECT_EQ(eval(L, "ccAnimationFrameData().size.width"), "0");
 }
 
-TEST_F(LuaWrapperTest, OverloadChainTriesLastRegisteredFormFirst) {
+TEST_F(LuaWrapperTest, OverloadChainTriesLastRegisteredFormFirst)
+{
     ASSERT_EQ(run(L, "node = CCNode:create(); node:setPosition(ccp(3, 4))"), "");
     EXPECT_EQ(eval(L, "node:getPositionX() .. ',' .. node:getPositionY()"), "3,4");
     ASSERT_EQ(run(L, "node:setPosition(5, 6)"), "");
@@ -119,13 +125,15 @@ TEST_F(LuaWrapperTest, OverloadChainTriesLastRegisteredFormFirst) {
               "takes (number, number) or (CCPoint).\n");
 }
 
-TEST_F(LuaWrapperTest, EqualityUsesStrictEpsilon) {
+TEST_F(LuaWrapperTest, EqualityUsesStrictEpsilon)
+{
     EXPECT_EQ(eval(L, "ccp(0, 0):equals(ccp(1e-8, 0))"), "true");
     EXPECT_EQ(eval(L, "ccp(0, 0):equals(ccp(1e-6, 0))"), "false");
     EXPECT_EQ(eval(L, "CCSize(1, 2):equals(CCSizeMake(1, 2))"), "true");
 }
 
-TEST_F(LuaWrapperTest, RectQueries) {
+TEST_F(LuaWrapperTest, RectQueries)
+{
     ASSERT_EQ(run(L, "r = CCRect(0, 0, 10, 20)"), "");
     for (const char* corner : {"ccp(0, 0)", "ccp(10, 0)", "ccp(0, 20)", "ccp(10, 20)"}) {
         EXPECT_EQ(eval(L, std::string("r:containsPoint(") + corner + ")"), "true") << corner;
@@ -137,7 +145,8 @@ TEST_F(LuaWrapperTest, RectQueries) {
     EXPECT_EQ(eval(L, "CCRect(5, 0, -3, 1):getMaxX()"), "2");
 }
 
-TEST_F(LuaWrapperTest, FieldViewsShareStorageAndAssignmentsCopy) {
+TEST_F(LuaWrapperTest, FieldViewsShareStorageAndAssignmentsCopy)
+{
     ASSERT_EQ(run(L, "r = CCRect(1, 2, 3, 4); o = r.origin; o.x = 9"), "");
     EXPECT_EQ(eval(L, "r:getMinX()"), "9");
     ASSERT_EQ(run(L, "p = ccp(7, 8); r.origin = p; p.x = 100"), "");
@@ -149,13 +158,16 @@ TEST_F(LuaWrapperTest, FieldViewsShareStorageAndAssignmentsCopy) {
     EXPECT_EQ(eval(L, "q.tl.x .. ',' .. tl.x"), "5,5");
 }
 
-TEST_F(LuaWrapperTest, ViewKeepsCollectedOwnerAlive) {
+TEST_F(LuaWrapperTest, ViewKeepsCollectedOwnerAlive)
+{
     ASSERT_EQ(run(L, "local size = CCRect(1, 2, 3, 4).size; r = nil; collectgarbage(); collectgarbage(); "
-                     "w = size.width; size.height = 8; h = size.height"), "");
+                     "w = size.width; size.height = 8; h = size.height"),
+              "");
     EXPECT_EQ(eval(L, "w .. ',' .. h"), "3,8");
 }
 
-TEST_F(LuaWrapperTest, ObjectOperations) {
+TEST_F(LuaWrapperTest, ObjectOperations)
+{
     ASSERT_EQ(run(L, "node = CCNode:create(); node:retain()"), "");
     EXPECT_EQ(eval(L, "node:retainCount()"), "2");
     EXPECT_EQ(eval(L, "node:isSingleReference()"), "false");
@@ -172,7 +184,8 @@ TEST_F(LuaWrapperTest, ObjectOperations) {
               "error in function 'isEqual'.\n     argument #2 is 'number'; 'const CCObject' expected.\n");
 }
 
-TEST_F(LuaWrapperTest, LogWritesTextAsItStands) {
+TEST_F(LuaWrapperTest, LogWritesTextAsItStands)
+{
     testing::internal::CaptureStdout();
     EXPECT_EQ(run(L, "CCLuaLog(7); CCLuaLog('%s %d %n'); CCLuaLog(nil)"), "");
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "7\n%s %d %n\n\n");
@@ -182,11 +195,13 @@ TEST_F(LuaWrapperTest, LogWritesTextAsItStands) {
               "error in function 'CCMessageBox'.\n     argument #2 is '[no object]'; 'string' expected.\n");
 }
 
-TEST_F(LuaWrapperTest, NoOperatorsOnUserdata) {
+TEST_F(LuaWrapperTest, NoOperatorsOnUserdata)
+{
     EXPECT_NE(errorOf("function() return ccp(1, 2) + ccp(1, 2) end").find("invalid operand"), std::string::npos);
 }
 
-TEST_F(LuaWrapperTest, LuaFunctionArgumentsBecomeHandlers) {
+TEST_F(LuaWrapperTest, LuaFunctionArgumentsBecomeHandlers)
+{
     ASSERT_EQ(run(L, "node = CCNode:create()"), "");
     EXPECT_EQ(errorOf("node.registerScriptHandler, node, 5"),
               "error in function 'registerScriptHandler'.\n     argument #2 is 'number'; 'function' expected.\n");
@@ -197,11 +212,12 @@ TEST_F(LuaWrapperTest, LuaFunctionArgumentsBecomeHandlers) {
     EXPECT_EQ(run(L, "node:registerScriptHandler(function() end); node:unregisterScriptHandler()"), "");
 }
 
-}  // namespace
+} // namespace
 
 namespace {
 
-TEST(LuaOwnership, OnlyCollectableValuesCanBeHandedToTheCollector) {
+TEST(LuaOwnership, OnlyCollectableValuesCanBeHandedToTheCollector)
+{
     luatest::FreshStack fresh;
     lua_State* L = fresh.L();
     ASSERT_EQ(run(L, "node = CCNode:create(); node:retain(); p = CCPoint:new(1, 2)"), "");
@@ -212,7 +228,8 @@ TEST(LuaOwnership, OnlyCollectableValuesCanBeHandedToTheCollector) {
     ASSERT_EQ(run(L, "node:release()"), "");
 }
 
-TEST(LuaOwnership, UserdataSmallerThanABoxIsNoBindingValue) {
+TEST(LuaOwnership, UserdataSmallerThanABoxIsNoBindingValue)
+{
     luatest::FreshStack fresh;
     lua_State* L = fresh.L();
     ASSERT_EQ(run(L, "tiny = newproxy(true)"), "");
@@ -222,4 +239,4 @@ TEST(LuaOwnership, UserdataSmallerThanABoxIsNoBindingValue) {
     EXPECT_EQ(eval(L, "tolua.releaseownership(tiny)"), "false");
 }
 
-}  // namespace
+} // namespace

@@ -18,9 +18,11 @@
 
 namespace {
 
-class AnimationStreakBindingTest : public luaactions::LuaBindingTest {
-protected:
-    void SetUp() override {
+class AnimationStreakBindingTest : public luaactions::LuaBindingTest
+{
+  protected:
+    void SetUp() override
+    {
         ASSERT_TRUE(rendertest::ensureGLContext());
         LuaBindingTest::SetUp();
         const std::string dir = testsupport::makeTempDir("luastreak");
@@ -31,7 +33,8 @@ protected:
     }
 };
 
-TEST_F(AnimationStreakBindingTest, ActionManagerMembersReachTheDirectorsManager) {
+TEST_F(AnimationStreakBindingTest, ActionManagerMembersReachTheDirectorsManager)
+{
     mustRun("manager = CCDirector:sharedDirector():getActionManager(); node = CCNode:create(); node:retain();"
             "action = CCDelayTime:create(5); action:setTag(3); manager:addAction(action, node, false)");
     EXPECT_EQ(eval("manager:numberOfRunningActionsInTarget(node)"), "1");
@@ -54,7 +57,8 @@ TEST_F(AnimationStreakBindingTest, ActionManagerMembersReachTheDirectorsManager)
     mustRun("node:release()");
 }
 
-TEST_F(AnimationStreakBindingTest, MotionStreakCreateTriesTheTextureFormFirst) {
+TEST_F(AnimationStreakBindingTest, MotionStreakCreateTriesTheTextureFormFirst)
+{
     mustRun("texture = CCTextureCache:sharedTextureCache():addImage(png);"
             "a = CCMotionStreak:create(0.5, -1, 20, ccc3(1, 2, 3), texture);"
             "b = CCMotionStreak:create(0.5, -1, 20, ccc3(1, 2, 3), png);"
@@ -72,12 +76,13 @@ TEST_F(AnimationStreakBindingTest, MotionStreakCreateTriesTheTextureFormFirst) {
               "error in function 'create'.\n     argument #7 is 'number'; '[no object]' expected" + forms);
 }
 
-TEST_F(AnimationStreakBindingTest, MotionStreakMembers) {
+TEST_F(AnimationStreakBindingTest, MotionStreakMembers)
+{
     mustRun("s = CCMotionStreak:create(1, 1, 8, ccc3(10, 20, 30), nil); colour = s:getColor()");
     EXPECT_EQ(eval("tolua.type(colour) .. ' ' .. colour.g"), "const ccColor3B 20");
     mustRun("s:tintWithColor(ccc3(40, 50, 60))");
     EXPECT_EQ(eval("colour.r"), "40") << "the reference follows the streak's colour";
-    mustRun("s:tintWithColor(ccc3(1, 2, 3)); s:tintWithColor(colour)");  // its own colour, copied
+    mustRun("s:tintWithColor(ccc3(1, 2, 3)); s:tintWithColor(colour)"); // its own colour, copied
     EXPECT_EQ(eval("s:getColor().b"), "3");
     mustRun("s:setColor(colour)");
     mustRun("blend = s:getBlendFunc(); blend.src = GL_ONE");
@@ -98,16 +103,18 @@ TEST_F(AnimationStreakBindingTest, MotionStreakMembers) {
               "error in function 'reset'.\n     argument #1 is 'CCNode'; 'CCMotionStreak' expected.\n");
 }
 
-TEST_F(AnimationStreakBindingTest, AnimationFactoriesAndMembers) {
+TEST_F(AnimationStreakBindingTest, AnimationFactoriesAndMembers)
+{
     mustRun("texture = CCTextureCache:sharedTextureCache():addImage(png); frames = CCArray:create();"
             "frames:addObject(CCSpriteFrame:createWithTexture(texture, CCRectMake(0, 0, 2, 2)));"
             "plain = CCAnimation:createWithSpriteFrames(frames);"
             "timed = CCAnimation:createWithSpriteFrames(frames, 0.5)");
     EXPECT_EQ(eval("plain:getDelayPerUnit() .. ' ' .. timed:getDuration()"), "0 0.5");
     EXPECT_EQ(eval("CCAnimation:create():getFrames():count()"), "0");
-    EXPECT_EQ(run("CCAnimation:create(frames, 0.1)"),
-              "error in function 'create'.\n     argument #4 is '[no object]'; 'number' expected; create takes (CCArray, "
-              "number, number) or ().\n");
+    EXPECT_EQ(
+        run("CCAnimation:create(frames, 0.1)"),
+        "error in function 'create'.\n     argument #4 is '[no object]'; 'number' expected; create takes (CCArray, "
+        "number, number) or ().\n");
     mustRun("anim = CCAnimation:create(timed:getFrames(), 0.25, 3); anim:addSpriteFrameWithTexture(texture, "
             "CCRectMake(0, 0, 1, 1)); anim:setRestoreOriginalFrame(true); anim:setLoops(2)");
     EXPECT_EQ(eval("anim:getTotalDelayUnits() .. ' ' .. anim:getLoops() .. ' ' .. "
@@ -120,7 +127,8 @@ TEST_F(AnimationStreakBindingTest, AnimationFactoriesAndMembers) {
     EXPECT_EQ(run("anim:setFrames(nil); anim:addSpriteFrame(nil); anim:addSpriteFrameWithFileName(nil)"), "");
 }
 
-TEST_F(AnimationStreakBindingTest, ArraysOfTheWrongObjectsAreLeftOutNotCrashedOn) {
+TEST_F(AnimationStreakBindingTest, ArraysOfTheWrongObjectsAreLeftOutNotCrashedOn)
+{
     mustRun("texture = CCTextureCache:sharedTextureCache():addImage(png); junk = CCArray:create();"
             "junk:addObject(CCNode:create()); junk:addObject(CCAnimationFrame:new());"
             "fromSprites = CCAnimation:createWithSpriteFrames(junk, 0.1);"
@@ -141,7 +149,8 @@ TEST_F(AnimationStreakBindingTest, ArraysOfTheWrongObjectsAreLeftOutNotCrashedOn
             "sprite:setDisplayFrameWithAnimationName('junk', 1); sprite:setDisplayFrameWithAnimationName('junk', 0)");
 }
 
-TEST_F(AnimationStreakBindingTest, AnimationFramesAreBuiltByScripts) {
+TEST_F(AnimationStreakBindingTest, AnimationFramesAreBuiltByScripts)
+{
     mustRun("texture = CCTextureCache:sharedTextureCache():addImage(png);"
             "frame = CCAnimationFrame:new(); frame:initWithSpriteFrame(CCSpriteFrame:createWithTexture(texture, "
             "CCRectMake(0, 0, 2, 2)), 3, nil); local_frame = CCAnimationFrame()");
@@ -153,7 +162,8 @@ TEST_F(AnimationStreakBindingTest, AnimationFramesAreBuiltByScripts) {
     mustRun("frame:setSpriteFrame(nil); frame:delete(); frame = nil; local_frame = nil; collectgarbage()");
 }
 
-TEST_F(AnimationStreakBindingTest, TheAnimationCacheKeepsAnimationsByName) {
+TEST_F(AnimationStreakBindingTest, TheAnimationCacheKeepsAnimationsByName)
+{
     mustRun("cache = CCAnimationCache:sharedAnimationCache(); cache:addAnimation(CCAnimation:create(), 'walk')");
     EXPECT_EQ(eval("tolua.type(cache:animationByName('walk'))"), "CCAnimation");
     mustRun("cache:removeAnimationByName('walk')");
@@ -166,4 +176,4 @@ TEST_F(AnimationStreakBindingTest, TheAnimationCacheKeepsAnimationsByName) {
     EXPECT_EQ(eval("cache:animationByName(nil)"), "nil");
 }
 
-}  // namespace
+} // namespace

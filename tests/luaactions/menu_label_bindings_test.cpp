@@ -18,9 +18,11 @@ namespace {
 
 using engine::CCDirector;
 
-class ViewBindingTest : public luaactions::LuaBindingTest {
-protected:
-    static void SetUpTestSuite() {
+class ViewBindingTest : public luaactions::LuaBindingTest
+{
+  protected:
+    static void SetUpTestSuite()
+    {
         std::string error;
         surface = host::GLSurface::create(480, 320, &error).release();
         ASSERT_NE(surface, nullptr) << error;
@@ -29,12 +31,14 @@ protected:
         view->setFrameSize(480, 320);
         CCDirector::sharedDirector()->attachGLView(view);
     }
-    void SetUp() override {
+    void SetUp() override
+    {
         LuaBindingTest::SetUp();
         mustRun("taps = {}; tapped = function(tag, item) taps[#taps + 1] = tag end");
     }
     // A finger down and up at a window point (y up), through the view as the platform sends it.
-    static void tapAt(float x, float y) {
+    static void tapAt(float x, float y)
+    {
         const int64_t id = 7;
         const float sx = x, sy = 320 - y;
         engine::CCEGLView* view = engine::CCEGLView::sharedOpenGLView();
@@ -47,23 +51,25 @@ protected:
 
 host::GLSurface* ViewBindingTest::surface = nullptr;
 
-TEST_F(ViewBindingTest, TappedLabelItemCallsItsLuaHandlerWithItsTag) {
+TEST_F(ViewBindingTest, TappedLabelItemCallsItsLuaHandlerWithItsTag)
+{
     mustRun("item = CCMenuItemLabel:create(CCLabelTTF:create('Go', 'Helvetica', 24));"
             "item:registerScriptTapHandler(function(tag, it) taps[#taps + 1] = tag;"
             "  seen = it == item and tolua.type(it) end);"
             "menu = CCMenu:create(); menu:addChild(item, 0, 42); menu:retain()");
     engine::CCMenu* menu = global<engine::CCMenu>("menu");
     ASSERT_NE(menu, nullptr);
-    menu->onEnter();  // registers with the touch dispatcher, as on stage
-    tapAt(240, 160);  // the menu centres on the window, the item on the menu
-    tapAt(20, 20);    // beside every item
+    menu->onEnter(); // registers with the touch dispatcher, as on stage
+    tapAt(240, 160); // the menu centres on the window, the item on the menu
+    tapAt(20, 20);   // beside every item
     menu->onExit();
     EXPECT_EQ(eval("table.concat(taps, ',')"), "42");
     EXPECT_EQ(eval("seen"), "CCMenuItemLabel");
     mustRun("menu:release(); menu = nil");
 }
 
-TEST_F(ViewBindingTest, HandlersReplaceReleaseAndFollowTheItemState) {
+TEST_F(ViewBindingTest, HandlersReplaceReleaseAndFollowTheItemState)
+{
     mustRun("item = CCMenuItemFont:create('x'); item:setTag(5); item:registerScriptTapHandler(tapped)");
     auto* item = global<engine::CCMenuItem>("item");
     const int first = item->getScriptTapHandler();
@@ -84,7 +90,8 @@ TEST_F(ViewBindingTest, HandlersReplaceReleaseAndFollowTheItemState) {
               "error in function 'registerScriptTapHandler'.\n     argument #2 is 'string'; 'function' expected.\n");
 }
 
-TEST_F(ViewBindingTest, ToggleAdvancesBeforeItsHandlerRuns) {
+TEST_F(ViewBindingTest, ToggleAdvancesBeforeItsHandlerRuns)
+{
     mustRun("toggle = CCMenuItemToggle:create(CCMenuItemFont:create('a'));"
             "toggle:addSubItem(CCMenuItemFont:create('b')); toggle:addSubItem(CCMenuItemFont:create('c'));"
             "toggle:setSelectedIndex(2);"
@@ -95,10 +102,12 @@ TEST_F(ViewBindingTest, ToggleAdvancesBeforeItsHandlerRuns) {
     EXPECT_EQ(eval("tolua.type(toggle:selectedItem())"), "CCMenuItemFont");
 }
 
-TEST_F(ViewBindingTest, MenuItemFactoriesAndColours) {
-    EXPECT_EQ(run("CCMenuItemSprite:create(CCNode:create(), CCNode:create(), CCNode:create(), CCNode:create())"),
-              "error in function 'create'.\n     argument #5 is 'CCNode'; '[no object]' expected; create takes (CCNode, "
-              "CCNode, CCNode) or (CCNode, CCNode).\n");
+TEST_F(ViewBindingTest, MenuItemFactoriesAndColours)
+{
+    EXPECT_EQ(
+        run("CCMenuItemSprite:create(CCNode:create(), CCNode:create(), CCNode:create(), CCNode:create())"),
+        "error in function 'create'.\n     argument #5 is 'CCNode'; '[no object]' expected; create takes (CCNode, "
+        "CCNode, CCNode) or (CCNode, CCNode).\n");
     mustRun("sprite = CCMenuItemSprite:create(CCNode:create(), CCNode:create())");
     EXPECT_EQ(eval("sprite:getDisabledImage()"), "nil");
     mustRun("label = CCMenuItemLabel:create(CCLabelTTF:create('a', 'Helvetica', 12));"
@@ -106,7 +115,7 @@ TEST_F(ViewBindingTest, MenuItemFactoriesAndColours) {
             "label:setDisabledColor(ccc3(9, 8, 7)); a = label:getColor(); b = label:getColor()");
     EXPECT_EQ(eval("tolua.type(disabled) .. ' ' .. disabled.r"), "const ccColor3B 9");
     EXPECT_EQ(eval("tolua.type(a) .. ' ' .. tostring(a ~= b)"), "ccColor3B true");
-    mustRun("label:setColor(disabled)");  // a const colour is copied as any other
+    mustRun("label:setColor(disabled)"); // a const colour is copied as any other
     EXPECT_EQ(eval("label:getColor().g"), "8");
     mustRun("label:setOpacityModifyRGB(true)");
     EXPECT_EQ(eval("label:isOpacityModifyRGB()"), "false");
@@ -115,7 +124,8 @@ TEST_F(ViewBindingTest, MenuItemFactoriesAndColours) {
     EXPECT_EQ(eval("big:fontSizeObj() .. ' ' .. CCMenuItemFont:fontSize()"), "40 32");
 }
 
-TEST_F(ViewBindingTest, LabelFactoriesFollowTheirChains) {
+TEST_F(ViewBindingTest, LabelFactoriesFollowTheirChains)
+{
     const std::string dir = testsupport::makeTempDir("luafont");
     rendertest::writeFile(dir + "/page.png",
                           rendertest::encodePng(16, 16, 4, std::vector<unsigned char>(16 * 16 * 4, 255)));
@@ -143,13 +153,15 @@ TEST_F(ViewBindingTest, LabelFactoriesFollowTheirChains) {
     EXPECT_EQ(eval("boxed:getHorizontalAlignment() .. ' ' .. boxed:getVerticalAlignment()"), "2 0");
     mustRun("size = boxed:getDimensions(); size.width = 5");
     EXPECT_EQ(eval("boxed:getDimensions().width"), "50");
-    EXPECT_EQ(run("boxed:setDimensions(ttf:getDimensions()); CCLabelTTF:create('a', 'b')"),
-              "error in function 'create'.\n     argument #4 is '[no object]'; 'number' expected; create takes (string, "
-              "string, number, CCSize, number, number), (string, string, number, CCSize, number), (string, string, "
-              "number) or ().\n");
+    EXPECT_EQ(
+        run("boxed:setDimensions(ttf:getDimensions()); CCLabelTTF:create('a', 'b')"),
+        "error in function 'create'.\n     argument #4 is '[no object]'; 'number' expected; create takes (string, "
+        "string, number, CCSize, number, number), (string, string, number, CCSize, number), (string, string, "
+        "number) or ().\n");
 }
 
-TEST_F(ViewBindingTest, CameraGettersAnswerThreeNumbers) {
+TEST_F(ViewBindingTest, CameraGettersAnswerThreeNumbers)
+{
     mustRun("camera = CCCamera(); camera:setEyeXYZ(1, 2, 3)");
     EXPECT_EQ(eval("select('#', camera:getEyeXYZ(0, 0, 0))"), "3");
     EXPECT_EQ(eval("table.concat({camera:getEyeXYZ(0, 0, 0)}, ',')"), "1,2,3");
@@ -165,4 +177,4 @@ TEST_F(ViewBindingTest, CameraGettersAnswerThreeNumbers) {
     EXPECT_EQ(eval("CCCamera.delete"), "nil");
 }
 
-}  // namespace
+} // namespace
