@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the binding fuzzer with clang under AddressSanitizer and UndefinedBehaviorSanitizer
-# (only the fuzzer and what it links, in build-fuzz-bindings/) and runs it.
+# (only the fuzzer and what it links, in build-fuzz-bindings/: see scripts/asan_build.sh) and
+# runs it.
 #   fuzz/bindings.sh [SECONDS] [SEED] [CALLS]   defaults: 60 seconds, a seed from the clock,
 #                                                no bound on the calls
 # On a crash it prints the seed and the call, and exits non-zero; replay a crash with
@@ -13,15 +14,7 @@ seconds=${1:-60}
 seed=${2:-$(date +%s)}
 calls=${3:-}
 BUILD_DIR=${BUILD_DIR:-build-fuzz-bindings}
-JOBS=${JOBS:-2}
-./scripts/deps.sh
-# The same UBSan ignore list as scripts/sanitize.sh: third-party headers' known reports only.
-flags="-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer -fsanitize-ignorelist=$PWD/scripts/ubsan_ignore.txt"
-# Configured every time, so a tree made with other flags takes these.
-CC=clang CXX=clang++ cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags" \
-  -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" >/dev/null
-ninja -C "$BUILD_DIR" -j"$JOBS" fuzz_bindings
+BUILD_DIR="$BUILD_DIR" ./scripts/asan_build.sh fuzz_bindings
 # Leaks are not what this looks for; huge allocations fail as they would without ASan.
 export ASAN_OPTIONS="detect_leaks=0:allocator_may_return_null=1:verify_asan_link_order=0${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1${UBSAN_OPTIONS:+:$UBSAN_OPTIONS}"
