@@ -3,6 +3,7 @@
 
 #include "scripting/lua/LuaClassEvents.h"
 #include "scripting/lua/LuaClassIndex.h"
+#include "scripting/lua/LuaMismatchWording.h"
 
 #include <cstdarg>
 #include <cstdio>
@@ -150,6 +151,18 @@ void** boxSlot(lua_State* L, int index)
     return static_cast<void**>(lua_touserdata(L, index));
 }
 
+namespace {
+
+// What isLiveValue names as expected when it refuses a value.
+constexpr char kLiveValue[] = "a live value";
+
+} // namespace
+
+bool refusesDeadValue(const tolua_Error& record)
+{
+    return record.type != nullptr && std::strcmp(record.type, kLiveValue) == 0;
+}
+
 int isLiveValue(lua_State* L, int index, tolua_Error* err)
 {
     if (lua_type(L, index) != LUA_TUSERDATA)
@@ -159,7 +172,7 @@ int isLiveValue(lua_State* L, int index, tolua_Error* err)
         return 1;
     err->index = index;
     err->array = 0;
-    err->type = "a live value";
+    err->type = kLiveValue;
     return 0;
 }
 
@@ -223,13 +236,13 @@ void pushViewOfValue(lua_State* L, void* field, const char* type, int ownerIndex
     toluafix_hold_owner(L, ownerIndex);
 }
 
-namespace {
-
 bool isNullSelfMessage(const char* message)
 {
     static constexpr char kStart[] = "invalid 'self'";
     return std::strncmp(message, kStart, sizeof kStart - 1) == 0;
 }
+
+namespace {
 
 // Whether the value at `index` is a binding's userdata: tolua files the metatable of each
 // type it binds in the registry, under the type's name.
@@ -298,12 +311,22 @@ struct FormMismatch
 };
 FormMismatch formMismatch;
 
+// Whether mismatch `a` of an overloaded call tells more than `b`. A dead value comes first:
+// every form that takes a value there refuses it, whichever form got furthest otherwise.
+// Then the mismatch at the further argument.
+bool tellsMore(const tolua_Error& a, const tolua_Error& b)
+{
+    if (refusesDeadValue(a) != refusesDeadValue(b))
+        return refusesDeadValue(a);
+    return a.index > b.index;
+}
+
 } // namespace
 
 void noteFormMismatch(lua_State* L, const tolua_Error* record, const char* forms, bool first)
 {
     if (first || formMismatch.forms == nullptr || std::strcmp(formMismatch.forms, forms) != 0 ||
-        record->index >= formMismatch.record.index) {
+        !tellsMore(formMismatch.record, *record)) {
         formMismatch.state = L;
         formMismatch.top = lua_gettop(L);
         formMismatch.forms = forms;
@@ -331,7 +354,7 @@ void raiseFormsMismatch(lua_State* L, const char* message, tolua_Error* record, 
     raise.receiver = receiver;
     // Forms of different functions may read alike; the first form of each call starts anew.
     if (formMismatch.state == L && formMismatch.top == lua_gettop(L) && formMismatch.forms != nullptr &&
-        std::strcmp(formMismatch.forms, forms) == 0 && formMismatch.record.index > record->index)
+        std::strcmp(formMismatch.forms, forms) == 0 && tellsMore(formMismatch.record, *record))
         raise.record = formMismatch.record;
     formMismatch = FormMismatch();
     throw raise;
@@ -354,32 +377,21 @@ namespace {
 // Kept out of the guard's frame, which a successful call would otherwise pay to clear.
 ScriptRaise pendingFailure;
 
-// What follows "'T' expected" in an argument mismatch, or null when nothing does.
-const char* mismatchAddition(lua_State* L, const ScriptRaise& failure, char* buffer, size_t size)
+// `body`: the wrapper that raised, which the wording may run again on other arguments.
+[[noreturn]] void raisePending(lua_State* L, lua_CFunction body)
 {
-    if (failure.receiver && failure.record.index == 1 && lua_gettop(L) < 1)
-        return ": the object is missing (was '.' used where ':' calls a method?)";
-    if (failure.forms != nullptr && failure.record.index > (failure.receiver ? 1 : 0)) {
-        std::snprintf(buffer, size, "; %s", failure.forms);
-        return buffer;
-    }
-    return nullptr;
-}
-
-[[noreturn]] void raisePending(lua_State* L)
-{
-    const ScriptRaise& failure = pendingFailure;
+    // A copy: running the wrapper again must not change the failure being raised.
+    ScriptRaise failure = pendingFailure;
     if (failure.message && failure.hasRecord && std::strncmp(failure.message, "#f", 2) == 0 && !failure.record.array) {
-        char forms[sizeof failure.text];
-        if (const char* addition = mismatchAddition(L, failure, forms, sizeof forms)) {
-            // tolua_error's own form, with the addition before its closing period.
-            luaL_error(L, "%s\n     argument #%d is '%s'; '%s' expected%s.\n", failure.message + 2,
-                       failure.record.index, tolua_typename(L, failure.record.index), failure.record.type, addition);
-        }
+        char detail[sizeof failure.text];
+        describeMismatch(L, failure, body, detail, sizeof detail);
+        // tolua_error's own form, with the detail before its closing period.
+        luaL_error(L, "%s\n     argument #%d is '%s'%s.\n", failure.message + 2, failure.record.index,
+                   tolua_typename(L, failure.record.index), detail);
     }
-    if (pendingFailure.message)
-        tolua_error(L, pendingFailure.message, pendingFailure.hasRecord ? &pendingFailure.record : nullptr);
-    luaL_error(L, "%s", pendingFailure.text);
+    if (failure.message)
+        tolua_error(L, failure.message, failure.hasRecord ? &failure.record : nullptr);
+    luaL_error(L, "%s", failure.text);
     std::abort(); // luaL_error does not return
 }
 
@@ -397,7 +409,7 @@ int callGuarded(lua_State* L, lua_CFunction body)
     }
     // Raised outside the handlers, so no C++ frame or exception is live when Lua unwinds.
     // Lua's own errors are not C++ exceptions of these kinds and pass through untouched.
-    raisePending(L);
+    raisePending(L, body);
 }
 
 const char kRegistrationLogKey[] = "engine.registration_log";

@@ -42,6 +42,8 @@ bool isDestroyedObject(lua_State* L, int index);
 // none); on a no it fills the error record as a failed argument check. Other values pass:
 // the type check before it decides about them.
 int isLiveValue(lua_State* L, int index, tolua_Error* err);
+// Whether a mismatch record is isLiveValue's refusal: "'a live value' expected".
+bool refusesDeadValue(const tolua_Error& record);
 
 // The receiver at index 1 of a field accessor when it is of `type` (a literal, the class
 // as "const T"), else null, which the accessor reports as an invalid self.
@@ -202,6 +204,8 @@ template <class T> void setCopyCollector(lua_State* L, const char* type)
 // "argument #1 is '[no object]'; 'CCNode' expected: the object is missing (was '.' used
 // where ':' calls a method?)".
 [[noreturn]] void raiseError(lua_State* L, const char* message, tolua_Error* record);
+// Whether a raised text is a null-receiver message ("invalid 'self' ...").
+bool isNullSelfMessage(const char* message);
 // The same for a global function, whose argument #1 is its first argument: nothing there is
 // a missing argument, not a missing object.
 [[noreturn]] void raiseFunctionError(lua_State* L, const char* message, tolua_Error* record);
@@ -209,10 +213,11 @@ template <class T> void setCopyCollector(lua_State* L, const char* type)
 // Overloaded functions: the generated wrapper of each form hands arguments it refuses to the
 // next form, and the last one tried raises. Each form that hands over notes its mismatch
 // (`first`: the form a call starts at); the last one raises, of the noted mismatches and its
-// own, the one at the furthest argument (on a tie its own), with the function's forms
-// after it: "argument #3 is 'string'; '[no object]' expected; setPosition takes (number,
-// number) or (CCPoint)". A mismatch of the receiver (#1 of a method, `receiver`) lists no
-// forms. `forms` is a literal.
+// own, a dead value ("'a live value' expected") before any other, else the one at the furthest
+// argument (on a tie its own), with the function's forms after it: "argument #3 is 'string';
+// '[no object]' expected; setPosition takes (number, number) or (CCPoint)". A mismatch of the
+// receiver (#1 of a method, `receiver`) lists no forms, nor does a dead value. How the
+// mismatch is worded: LuaMismatchWording.h. `forms` is a literal.
 void noteFormMismatch(lua_State* L, const tolua_Error* record, const char* forms, bool first);
 [[noreturn]] void raiseFormsMismatch(lua_State* L, const char* message, tolua_Error* record, const char* forms,
                                      bool receiver = true);

@@ -1,8 +1,9 @@
 // What a user's script meets in the client at the bindings' edges: values a getter hands out
 // as const (the button's title colour) taken by setters of their type, and the errors of
-// calls a script gets wrong: no object before a '.' written for ':', a handler that is not a
-// function, an overloaded function none of whose forms takes the arguments. The README's
-// lines for calls with no object are what the client writes.
+// calls a script gets wrong: '.' written for ':' (with no arguments, and before arguments, in a
+// generated wrapper and a hand-written one), a handler that is not a function, an overloaded
+// function none of whose forms takes the arguments, a const object where one is kept, a value
+// whose owner is gone. The README's lines for calls with no object are what the client writes.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -56,6 +57,28 @@ expect("no form", function() node:setPosition(ccp(1, 2), "up") end,
     "setPosition takes (number, number) or (CCPoint).\n")
 expect("no form of a constructor", function() return CCSize(1) end,
     "error in function 'new'.\n     argument #3 is '[no object]'; 'number' expected; new takes () or (number, number).\n")
+
+local dot = ": '.' was likely used where ':' calls a method (the arguments fit with the object first).\n"
+expect("dot for colon before arguments", function() node.setPosition(1, 2) end,
+    "error in function 'setPosition'.\n     argument #1 is 'number'; 'CCNode' expected" .. dot)
+local scroll = CCScrollView:create()
+expect("dot for colon, hand-written", function() scroll.registerScriptHandler(function() end, 0) end,
+    "error in function 'registerScriptHandler'.\n     argument #1 is 'function'; 'CCScrollView' expected" .. dot)
+local missing = CCDictionary:create():valueForKey("missing")
+expect("const object", function() missing:retain() end,
+    "error in function 'retain'.\n     argument #1 is 'const CCString', a const object that cannot be kept; " ..
+    "make one to keep with CCString:create(s:getCString()).\n")
+
+-- The frame is gone after this one, and with it what its offset points into.
+local offset = CCSpriteFrame:create("missing.png", CCRect(0, 0, 1, 1)):getOffset()
+local frames = 0
+director:getScheduler():scheduleScriptFunc(function()
+    frames = frames + 1
+    if frames == 2 then
+        expect("dead value", function() node:setPosition(offset) end,
+            "error in function 'setPosition'.\n     argument #2 is 'const CCPoint'; 'a live value' expected.\n")
+    end
+end, 0, false)
 )lua";
 
 TEST(BindingMessagesClient, ConstValuesAreTakenAndMistakesAreNamed)
@@ -66,7 +89,8 @@ TEST(BindingMessagesClient, ConstValuesAreTakenAndMistakesAreNamed)
         testsupport::runClient(CLIENT_PATH, "", "--headless --frames 3 --resources " + bundle);
     ASSERT_EQ(run.exitCode, 0) << run.output;
     testsupport::expectChecksPassed(run, {"title colour", "widget position", "dot for colon", "nil handler", "no form",
-                                          "no form of a constructor"});
+                                          "no form of a constructor", "dot for colon before arguments",
+                                          "dot for colon, hand-written", "const object", "dead value"});
     EXPECT_EQ(run.err.find("[LUA ERROR]"), std::string::npos) << run.err;
 }
 
@@ -104,7 +128,7 @@ TEST(BindingMessagesClient, TheReadmeShowsWhatTheClientWritesForMissingObjects)
 
     const std::string bundle = testsupport::makeGameFolder("missing-objects", script);
     const testsupport::ClientRun run =
-        testsupport::runClient(CLIENT_PATH, "", "--headless --frames 5 --resources " + bundle);
+        testsupport::runClient(CLIENT_PATH, "", "--headless --frames 6 --resources " + bundle);
     ASSERT_EQ(run.exitCode, 0) << run.output;
 
     // The shown errors, one per "Engine: " line with the lines after it. Lua shortens a long
@@ -117,7 +141,7 @@ TEST(BindingMessagesClient, TheReadmeShowsWhatTheClientWritesForMissingObjects)
         ASSERT_FALSE(errors.empty()) << line;
         errors.back() += line + "\n";
     }
-    ASSERT_EQ(errors.size(), 3u) << shown;
+    ASSERT_EQ(errors.size(), 4u) << shown;
     const std::regex path(R"(\[LUA ERROR\] \S*/lua/main\.lua:)");
     const std::string written = std::regex_replace(run.err, path, "[LUA ERROR] lua/main.lua:");
     size_t at = 0;

@@ -293,6 +293,8 @@ const std::map<std::string, std::function<void()>>& inputs()
         {"scrolltop", [] {}},
         {"scrollanchor", [] {}},
         {"imagedata", [] {}},
+        {"settingtypes", [] {}},
+        {"elementclass", [] {}},
         {"colourpicker", [] {}},
         {"switchparts", [] {}},
         {"switchevent", [] {}},
