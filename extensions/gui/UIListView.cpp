@@ -62,8 +62,10 @@ UIWidget* UIListView::child(unsigned index) const
 
 // ---------------------------------------------------------------- children and data
 
+// The child's handlers may drop the list: it stays for the spacing that follows.
 bool UIListView::addChild(UIWidget* widget)
 {
+    const RetainedRef<UIWidget> self = holdForHandlers();
     const bool added = UILayout::addChild(widget);
     measureChildSpacing();
     return added;
@@ -71,6 +73,7 @@ bool UIListView::addChild(UIWidget* widget)
 
 bool UIListView::removeChild(UIWidget* widget)
 {
+    const RetainedRef<UIWidget> self = holdForHandlers();
     const bool removed = UIWidget::removeChild(widget);
     if (removed)
         measureChildSpacing();

@@ -59,9 +59,9 @@ local function tap(widget)
   widget:onTouchBegan(at)
   widget:onTouchEnded(at)
 end
--- A widget whose render node runs `reaction` on `event`.
-local function widgetOn(event, reaction)
-  local widget = UIWidget:create()
+-- A widget (of `kind`, a plain one by default) whose render node runs `reaction` on `event`.
+local function widgetOn(event, reaction, kind)
+  local widget = (kind or UIWidget):create()
   widget:getRenderer():registerScriptHandler(function(e) if e == event then reaction() end end)
   return widget
 end
@@ -156,13 +156,44 @@ case("list removeItem: the item's exit removes the list", function(c)
   list:pushBackCustomItem(widgetOn("exit", first(c, function() list:removeFromParent() end)))
   c.gone, c.run = list, function() list:removeItem(0) end
 end)
+case("list view addChild: the child's enter removes the list", function(c)
+  local holder, list, child = layout(), still(UIListView:create()), nil
+  holder:addChild(list)
+  child = widgetOn("enter", first(c, function() child:release() list:removeFromParent() end))
+  child:retain()
+  c.gone, c.run = list, function() list:addChild(child) end
+end)
+-- A page view (without frame updates) on its layout.
+local function pageView()
+  local pages = still(UIPageView:create())
+  layout():addChild(pages)
+  return pages
+end
+case("page view addPage: the page's enter removes the view", function(c)
+  local pages, page = pageView(), nil
+  page = widgetOn("enter", first(c, function() page:release() pages:removeFromParent() end), UILayout)
+  page:retain()
+  c.gone, c.run = pages, function() pages:addPage(page) end
+end)
+case("page view insertPage: the page's enter removes the view", function(c)
+  local pages, page = pageView(), nil
+  pages:addPage(UILayout:create())
+  pages:addPage(UILayout:create())
+  page = widgetOn("enter", first(c, function() page:release() pages:removeFromParent() end), UILayout)
+  page:retain()
+  c.gone, c.run = pages, function() pages:insertPage(page, 0) end
+end)
 case("page view removePage: the page's exit removes the view", function(c)
-  local holder, pages, page = layout(), still(UIPageView:create()), UILayout:create()
-  holder:addChild(pages)
-  local removeView = first(c, function() pages:removeFromParent() end)
-  page:getRenderer():registerScriptHandler(function(e) if e == "exit" then removeView() end end)
+  local pages = pageView()
+  local page = widgetOn("exit", first(c, function() pages:removeFromParent() end), UILayout)
   pages:addPage(page)
   c.gone, c.run = pages, function() pages:removePage(page) end
+end)
+case("page view removeAllPages: a page's cleanup removes the view", function(c)
+  local pages = pageView()
+  pages:addPage(widgetOn("cleanup", first(c, function() pages:removeFromParent() end), UILayout))
+  pages:addPage(UILayout:create())
+  c.gone, c.run = pages, function() pages:removeAllPages() end
 end)
 
 -- Controls and views.
@@ -323,7 +354,11 @@ TEST(HandlerFreesExtensions, HandlersThatFreeWhatRanThemLeaveTheClientRunning)
                                           "scroll view removeChild: the child's exit removes the view",
                                           "list view removeChild: the child's exit removes the list",
                                           "list removeItem: the item's exit removes the list",
+                                          "list view addChild: the child's enter removes the list",
+                                          "page view addPage: the page's enter removes the view",
+                                          "page view insertPage: the page's enter removes the view",
                                           "page view removePage: the page's exit removes the view",
+                                          "page view removeAllPages: a page's cleanup removes the view",
                                           "control button event removes its parent",
                                           "potentiometer turn removes the potentiometer",
                                           "scroll view scroll removes the view",
