@@ -265,15 +265,15 @@ CCBone* CCArmature::getBoneAtPoint(float x, float y)
 
 void CCArmature::update(float dt)
 {
-    // Lua handlers run inside; keep this armature for the whole update.
-    retain();
+    // Lua handlers run inside: they may drop this armature or give it another animation.
+    const RetainedRef<CCArmature> self(this);
+    const RetainedRef<CCArmatureAnimation> animation(m_animation);
     const float t = dt * m_timeZoom;
-    m_animation->update(t);
+    animation->update(t);
     CCObject* object = nullptr;
     CCARRAY_FOREACH(m_topBones, object)
     static_cast<CCBone*>(object)->update(t);
     m_transformChanged = false;
-    release();
 }
 
 void CCArmature::onEnter()
