@@ -212,6 +212,8 @@ void CCArmature::removeBone(CCBone* bone, bool recursive)
     bone->retain();
     bone->setArmature(nullptr);
     bone->removeFromParent(recursive);
+    if (m_animation)
+        m_animation->forgetBone(bone); // its tween would go on moving the freed bone
     m_topBones->removeObject(bone);
     if (getBone(bone->getName().c_str()) == bone)
         m_boneDic->removeObjectForKey(bone->getName());
@@ -270,9 +272,7 @@ void CCArmature::update(float dt)
     const RetainedRef<CCArmatureAnimation> animation(m_animation);
     const float t = dt * m_timeZoom;
     animation->update(t);
-    CCObject* object = nullptr;
-    CCARRAY_FOREACH(m_topBones, object)
-    static_cast<CCBone*>(object)->update(t);
+    CCBone::updateEach(m_topBones, t);
     m_transformChanged = false;
 }
 

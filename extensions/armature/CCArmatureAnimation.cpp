@@ -199,6 +199,11 @@ void CCArmatureAnimation::detachArmature()
     m_tweenList->removeAllObjects();
 }
 
+void CCArmatureAnimation::forgetBone(CCBone* bone)
+{
+    m_tweenList->removeObject(bone->getTween());
+}
+
 void CCArmatureAnimation::gotoAndPlay(int frameIndex)
 {
     if (!m_movementData || frameIndex < 0 || frameIndex >= m_movementData->duration)

@@ -29,6 +29,16 @@ const char* const kArmatureXml = R"(<?xml version="1.0" encoding="UTF-8"?>
 </skeleton>
 )";
 
+// An armature whose bone shows another armature, the one above: the bone's update updates it.
+const char* const kNestedArmatureXml = R"(<?xml version="1.0" encoding="UTF-8"?>
+<skeleton name="nest" frameRate="60" version="2.0">
+  <armatures><armature name="outer"><b name="arm" z="1"><d isArmature="1" name="tiny"/></b></armature></armatures>
+  <animations><animation name="outer">
+    <mov name="hold" dr="2" to="0" drTW="2" lp="1" twE="NaN"><b name="arm" sc="1" dl="0"><f dI="0" dr="2"/></b></mov>
+  </animation></animations>
+</skeleton>
+)";
+
 const char* const kHandlerFreesScript = R"lua(
 local director = CCDirector:sharedDirector()
 local scene = CCScene:create()
@@ -36,6 +46,7 @@ local ui = UILayer:create()
 scene:addChild(ui)
 director:runWithScene(scene)
 CCArmatureDataManager:sharedArmatureDataManager():addArmatureFileInfo("tiny.xml")
+CCArmatureDataManager:sharedArmatureDataManager():addArmatureFileInfo("nest.xml")
 
 -- Holders: a layout on the UI layer, and a plain node on the scene. Views and controls are
 -- made without frame updates and touches where the case does not need them: the scheduler and
@@ -273,6 +284,17 @@ case("armature movement event removes the armature", function(c) armature(c, rem
 case("armature frame event removes the armature", function(c) armature(c, removeArmature, true) end)
 case("armature movement event replaces the animation", function(c) armature(c, replaceAnimation(c)) end)
 case("armature frame event replaces the animation", function(c) armature(c, replaceAnimation(c), true) end)
+case("armature in a bone: its movement event removes the bone", function(c)
+  local outer = CCArmature:create("outer")
+  node(outer)
+  local arm = outer:getBone("arm")
+  local inner = arm:getChildArmature()
+  inner:addMovementEventLuaCallBack(first(c, function() outer:removeBone(arm, true) end))
+  c.gone, c.run = arm, function()
+    outer:getAnimation():play("hold")
+    inner:getAnimation():play("wave")
+  end
+end)
 
 -- The updater's report comes from its worker a few frames later.
 case("updater report replaces its listener", function(c)
@@ -328,6 +350,7 @@ std::string handlerGame()
     writeImage(bundle + "/bar.png", 100, 10);
     writeImage(bundle + "/ball.png", 20, 20);
     std::ofstream(bundle + "/tiny.xml") << kArmatureXml;
+    std::ofstream(bundle + "/nest.xml") << kNestedArmatureXml;
     const std::string resources = std::string(SOURCE_DIR) + "/app/resources/";
     for (const char* file : {"ui/demo_row.json", "ui/widgets.plist", "ui/widgets.png"}) {
         std::filesystem::create_directories(std::filesystem::path(bundle + "/" + file).parent_path());
@@ -370,6 +393,7 @@ TEST(HandlerFreesExtensions, HandlersThatFreeWhatRanThemLeaveTheClientRunning)
                                           "armature frame event removes the armature",
                                           "armature movement event replaces the animation",
                                           "armature frame event replaces the animation",
+                                          "armature in a bone: its movement event removes the bone",
                                           "updater report replaces its listener"});
     EXPECT_EQ(run.err.find("[LUA ERROR]"), std::string::npos) << run.err.substr(0, 4000);
 }
