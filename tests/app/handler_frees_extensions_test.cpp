@@ -289,12 +289,16 @@ case("armature in a bone: its movement event removes the bone", function(c)
   node(outer)
   local arm = outer:getBone("arm")
   local inner = arm:getChildArmature()
-  inner:addMovementEventLuaCallBack(first(c, function() outer:removeBone(arm, true) end))
+  -- Updated by its bone alone, and heard from after its play: its movement's events come
+  -- inside the bone's update.
+  inner:unscheduleUpdate()
   c.gone, c.run = arm, function()
     outer:getAnimation():play("hold")
     inner:getAnimation():play("wave")
+    inner:addMovementEventLuaCallBack(first(c, function() outer:removeBone(arm, true) end))
   end
 end)
+
 
 -- The updater's report comes from its worker a few frames later.
 case("updater report replaces its listener", function(c)
