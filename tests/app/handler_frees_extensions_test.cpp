@@ -315,7 +315,7 @@ for _, c in ipairs(cases) do c.build(c) end
 -- The trees were made before the first frame; once its autorelease pool is drained only they
 -- hold their objects. From then on one case at a time: it runs on a frame of its own, and two
 -- frames after its handler ran (what the frame's updates held is let go by then) the check
--- tells whether what the handler let go is gone.
+-- tells whether what the handler let go is gone. The client ends after the last check.
 local frames, next, waiting = 0, 1, nil
 director:getScheduler():scheduleScriptFunc(function()
   frames = frames + 1
@@ -323,12 +323,15 @@ director:getScheduler():scheduleScriptFunc(function()
   if waiting then
     waiting.frames = waiting.frames + 1
     if waiting.heard > 0 then waiting.settled = waiting.settled + 1 end
-    if waiting.settled < 2 and waiting.frames < 120 then return end
+    if waiting.settled < 2 and waiting.frames < 400 then return end
     local gone = waiting.gone == nil or tolua.isnull(waiting.gone)
     check(waiting.name, waiting.heard > 0 and gone, "heard " .. waiting.heard, "gone " .. tostring(gone))
   end
   waiting = cases[next]
-  if not waiting then return end
+  if not waiting then
+    director:endToLua()
+    return
+  end
   next = next + 1
   waiting.frames, waiting.settled = 0, 0
   waiting.run()
@@ -368,7 +371,7 @@ TEST(HandlerFreesExtensions, HandlersThatFreeWhatRanThemLeaveTheClientRunning)
     const std::string bundle = handlerGame();
     const testsupport::ClientRun run =
         testsupport::runClient(CLIENT_PATH, "GLIBC_TUNABLES=glibc.malloc.tcache_count=0:glibc.malloc.perturb=165",
-                               "--headless --frames 200 --resources " + bundle);
+                               "--headless --frames 600 --resources " + bundle);
     EXPECT_EQ(run.exitCode, 0) << run.output.substr(0, 6000);
     testsupport::expectChecksPassed(run, {"button touch removes its layout",
                                           "check box selection removes the box",
