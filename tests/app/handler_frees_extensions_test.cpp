@@ -65,6 +65,8 @@ local function node(child)
 end
 local function still(widget) widget:setUpdateEnabled(false) return widget end
 local function untouched(layer) layer:setTouchEnabled(false) return layer end
+-- The touch sequence the UI layer's input manager drives, through the bound calls (both keep
+-- the widget through its own call, so what can be freed under it is everything else).
 local function tap(widget)
   local at = widget:getWorldPosition()
   widget:onTouchBegan(at)
