@@ -212,6 +212,8 @@ void CCArmature::removeBone(CCBone* bone, bool recursive)
     bone->retain();
     bone->setArmature(nullptr);
     bone->removeFromParent(recursive);
+    if (m_animation)
+        m_animation->forgetBone(bone); // its tween would go on moving the freed bone
     m_topBones->removeObject(bone);
     if (getBone(bone->getName().c_str()) == bone)
         m_boneDic->removeObjectForKey(bone->getName());
@@ -265,15 +267,13 @@ CCBone* CCArmature::getBoneAtPoint(float x, float y)
 
 void CCArmature::update(float dt)
 {
-    // Lua handlers run inside; keep this armature for the whole update.
-    retain();
+    // Lua handlers run inside: they may drop this armature or give it another animation.
+    const RetainedRef<CCArmature> self(this);
+    const RetainedRef<CCArmatureAnimation> animation(m_animation);
     const float t = dt * m_timeZoom;
-    m_animation->update(t);
-    CCObject* object = nullptr;
-    CCARRAY_FOREACH(m_topBones, object)
-    static_cast<CCBone*>(object)->update(t);
+    animation->update(t);
+    CCBone::updateEach(m_topBones, t);
     m_transformChanged = false;
-    release();
 }
 
 void CCArmature::onEnter()

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "engine/base/CCLog.h"
+#include "engine/base/ccRetainedRef.h"
 #include "engine/runtime/CCScriptSupport.h"
 #include "extensions/armature/CCArmature.h"
 #include "extensions/armature/CCBone.h"
@@ -198,6 +199,11 @@ void CCArmatureAnimation::detachArmature()
     m_tweenList->removeAllObjects();
 }
 
+void CCArmatureAnimation::forgetBone(CCBone* bone)
+{
+    m_tweenList->removeObject(bone->getTween());
+}
+
 void CCArmatureAnimation::gotoAndPlay(int frameIndex)
 {
     if (!m_movementData || frameIndex < 0 || frameIndex >= m_movementData->duration)
@@ -286,8 +292,9 @@ void CCArmatureAnimation::update(float dt)
 {
     if (!m_armature)
         return;
-    // A handler may drop the armature; keep it (and so this animation) for the whole update.
-    m_armature->retain();
+    // A handler may drop the armature, or give it another animation and drop this one.
+    const RetainedRef<CCArmatureAnimation> self(this);
+    const RetainedRef<CCArmature> armature(m_armature);
     CCProcessBase::update(dt);
     if (m_currentPercent >= 1.f && m_loopCount >= 1) {
         --m_loopCount;
@@ -299,7 +306,6 @@ void CCArmatureAnimation::update(float dt)
     }
     forEachTween(m_tweenList, [dt](CCTween* tween) { tween->update(dt); });
     deliverFrameEvents();
-    m_armature->release();
 }
 
 void CCArmatureAnimation::handleProgress()

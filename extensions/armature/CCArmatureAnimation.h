@@ -61,6 +61,8 @@ class CCArmatureAnimation : public CCProcessBase
     // Called by the armature as it goes: something else may still hold this animation, which
     // from then on plays nothing.
     void detachArmature();
+    // Called by the armature as it removes a bone: the bone's tween plays no more.
+    void forgetBone(CCBone* bone);
 
   protected:
     void handleProgress() override;

@@ -225,12 +225,19 @@ void CCBone::update(float dt)
     }
 
     const bool dirty = m_transformDirty || (m_armature && m_armature->isTransformChanged());
+    const RetainedRef<CCBone> self(this); // the displayed armature's handlers may drop this bone
     CCDisplayBuilder::updateDisplay(this, dt, dirty);
-
-    CCObject* object = nullptr;
-    CCARRAY_FOREACH(m_childBones, object)
-    static_cast<CCBone*>(object)->update(dt);
+    updateEach(m_childBones, dt);
     m_transformDirty = false;
+}
+
+void CCBone::updateEach(CCArray* bones, float dt)
+{
+    const RetainedRef<CCArray> list(bones);
+    for (unsigned int i = 0; list && i < list->count(); ++i) {
+        const RetainedRef<CCBone> bone(static_cast<CCBone*>(list->objectAtIndex(i)));
+        bone->update(dt);
+    }
 }
 
 void CCBone::applyParentTransform(CCBone* parent)

@@ -50,6 +50,10 @@ class CCBone : public CCNodeRGBA
 
     // World transform, then the current display, then the child bones.
     void update(float dt) override;
+    // Updates each bone of the list. An armature shown in a bone runs script handlers in the
+    // bone's update, which may take bones out of the list and drop them: each is kept for its
+    // update, and the list is read afresh after each.
+    static void updateEach(CCArray* bones, float dt);
     void updateColor();
     void updateZOrder();
     void setZOrder(int z) override;

@@ -12,28 +12,37 @@ namespace {
 constexpr float kMinFlingTime = 0.016f;
 constexpr float kFlingDamping = 0.25f;
 
-CCArray* retainedArray() {
+CCArray* retainedArray()
+{
     CCArray* array = CCArray::create();
     array->retain();
     return array;
 }
 
-void releaseArray(CCArray* array) {
-    if (!array) return;
+void releaseArray(CCArray* array)
+{
+    if (!array)
+        return;
     array->removeAllObjects();
     array->release();
 }
-}  // namespace
+} // namespace
 
-UIListView::~UIListView() {
+UIListView::~UIListView()
+{
     for (CCArray* array : {m_childPool, m_updatePool, m_overTop, m_overBottom, m_overLeft, m_overRight})
         releaseArray(array);
 }
 
-UIListView* UIListView::create() { return createWidget<UIListView>(); }
+UIListView* UIListView::create()
+{
+    return createWidget<UIListView>();
+}
 
-bool UIListView::init() {
-    if (!initLayout()) return false;
+bool UIListView::init()
+{
+    if (!initLayout())
+        return false;
     setUpdateEnabled(true);
     setTouchEnabled(true);
     setClippingEnabled(true);
@@ -46,47 +55,64 @@ bool UIListView::init() {
     return true;
 }
 
-UIWidget* UIListView::child(unsigned index) const { return static_cast<UIWidget*>(m_children->objectAtIndex(index)); }
+UIWidget* UIListView::child(unsigned index) const
+{
+    return static_cast<UIWidget*>(m_children->objectAtIndex(index));
+}
 
 // ---------------------------------------------------------------- children and data
 
-bool UIListView::addChild(UIWidget* widget) {
+// The child's handlers may drop the list: it stays for the spacing that follows.
+bool UIListView::addChild(UIWidget* widget)
+{
+    const RetainedRef<UIWidget> self = holdForHandlers();
     const bool added = UILayout::addChild(widget);
     measureChildSpacing();
     return added;
 }
 
-bool UIListView::removeChild(UIWidget* widget) {
+bool UIListView::removeChild(UIWidget* widget)
+{
+    const RetainedRef<UIWidget> self = holdForHandlers();
     const bool removed = UIWidget::removeChild(widget);
-    if (removed) measureChildSpacing();
+    if (removed)
+        measureChildSpacing();
     return removed;
 }
 
-void UIListView::removeAllChildren() {
+void UIListView::removeAllChildren()
+{
     m_updatePool->removeAllObjects();
     m_childPool->removeAllObjects();
     UIWidget::removeAllChildren();
 }
 
-void UIListView::onSizeChanged() {
+void UIListView::onSizeChanged()
+{
     UILayout::onSizeChanged();
     m_topBoundary = m_size.height;
     m_rightBoundary = m_size.width;
 }
 
-void UIListView::measureChildSpacing() {
+void UIListView::measureChildSpacing()
+{
     const unsigned count = m_children->count();
-    if (count == 0) return;
-    if (vertical() ? m_topBoundary == 0 : m_rightBoundary == 0) return;
+    if (count == 0)
+        return;
+    if (vertical() ? m_topBoundary == 0 : m_rightBoundary == 0)
+        return;
     UIWidget* first = child(0);
-    m_leadingDistance = vertical() ? m_topBoundary - first->getTopInParent() : first->getLeftInParent() - m_leftBoundary;
-    if (count < 2) return;
+    m_leadingDistance =
+        vertical() ? m_topBoundary - first->getTopInParent() : first->getLeftInParent() - m_leftBoundary;
+    if (count < 2)
+        return;
     UIWidget* second = child(1);
     m_childDistance = vertical() ? first->getPosition().y - second->getPosition().y
                                  : second->getPosition().x - first->getPosition().x;
 }
 
-void UIListView::initChildWithDataLength(int length) {
+void UIListView::initChildWithDataLength(int length)
+{
     m_dataLength = length;
     m_begin = 0;
     m_end = 0;
@@ -101,36 +127,44 @@ void UIListView::initChildWithDataLength(int length) {
     }
 }
 
-void UIListView::addInitChildEvent(CCObject* target, SEL_ListViewChildEvent selector) {
+void UIListView::addInitChildEvent(CCObject* target, SEL_ListViewChildEvent selector)
+{
     m_initChildTarget = target;
     m_initChildSelector = selector;
 }
 
-void UIListView::addUpdateChildEvent(CCObject* target, SEL_ListViewChildEvent selector) {
+void UIListView::addUpdateChildEvent(CCObject* target, SEL_ListViewChildEvent selector)
+{
     m_updateChildTarget = target;
     m_updateChildSelector = selector;
 }
 
-void UIListView::addEventListenerListView(CCObject* target, SEL_ListViewEvent selector) {
+void UIListView::addEventListenerListView(CCObject* target, SEL_ListViewEvent selector)
+{
     m_eventTarget = target;
     m_eventSelector = selector;
 }
 
-void UIListView::sendEvent(int event) {
+void UIListView::sendEvent(int event)
+{
     CCObject* target = event == LISTVIEW_EVENT_INIT_CHILD ? m_initChildTarget : m_updateChildTarget;
     SEL_ListViewChildEvent selector = event == LISTVIEW_EVENT_INIT_CHILD ? m_initChildSelector : m_updateChildSelector;
-    if (target && selector) (target->*selector)(this);
-    if (m_eventTarget && m_eventSelector) (m_eventTarget->*m_eventSelector)(this, event);
+    if (target && selector)
+        (target->*selector)(this);
+    if (m_eventTarget && m_eventSelector)
+        (m_eventTarget->*m_eventSelector)(this, event);
 }
 
 // ---------------------------------------------------------------- drag and fling
 
-float UIListView::axisOf(const CCPoint& point) const {
+float UIListView::axisOf(const CCPoint& point) const
+{
     const CCPoint local = m_renderer->convertToNodeSpace(point);
     return vertical() ? local.y : local.x;
 }
 
-void UIListView::handlePress(const CCPoint& point) {
+void UIListView::handlePress(const CCPoint& point)
+{
     m_touchStart = m_touchMoveStart = axisOf(point);
     if (m_children->count() > 0) {
         m_autoScroll = false;
@@ -147,35 +181,44 @@ void UIListView::handlePress(const CCPoint& point) {
     }
 }
 
-void UIListView::handleMove(const CCPoint& point) {
+void UIListView::handleMove(const CCPoint& point)
+{
     const float c = axisOf(point);
     const float offset = c - m_touchMoveStart;
     m_touchMoveStart = c;
     if (m_direction == LISTVIEW_DIR_VERTICAL) {
-        if (offset < 0) m_moveDirection = LISTVIEW_MOVE_DIR_DOWN;
-        if (offset > 0) m_moveDirection = LISTVIEW_MOVE_DIR_UP;
+        if (offset < 0)
+            m_moveDirection = LISTVIEW_MOVE_DIR_DOWN;
+        if (offset > 0)
+            m_moveDirection = LISTVIEW_MOVE_DIR_UP;
     } else if (m_direction == LISTVIEW_DIR_HORIZONTAL) {
-        if (offset < 0) m_moveDirection = LISTVIEW_MOVE_DIR_LEFT;
-        if (offset > 0) m_moveDirection = LISTVIEW_MOVE_DIR_RIGHT;
+        if (offset < 0)
+            m_moveDirection = LISTVIEW_MOVE_DIR_LEFT;
+        if (offset > 0)
+            m_moveDirection = LISTVIEW_MOVE_DIR_RIGHT;
     }
     const bool onAxis = m_direction == LISTVIEW_DIR_VERTICAL || m_direction == LISTVIEW_DIR_HORIZONTAL;
     scrollChildrenBy(onAxis ? offset : 0);
 }
 
-void UIListView::handleRelease(const CCPoint& point) {
+void UIListView::handleRelease(const CCPoint& point)
+{
     m_touchEnd = axisOf(point);
     finishSlide();
 }
 
-void UIListView::finishSlide() {
-    if (m_children->count() == 0 || m_slideTime <= kMinFlingTime) return;
+void UIListView::finishSlide()
+{
+    if (m_children->count() == 0 || m_slideTime <= kMinFlingTime)
+        return;
     m_autoScrollSpeed = std::fabs(m_touchEnd - m_touchStart) / m_slideTime * kFlingDamping;
     m_autoScroll = true;
     m_pressed = false;
     m_slideTime = 0;
 }
 
-void UIListView::update(float dt) {
+void UIListView::update(float dt)
+{
     if (m_autoScroll) {
         const bool forward = m_moveDirection == LISTVIEW_MOVE_DIR_UP || m_moveDirection == LISTVIEW_MOVE_DIR_RIGHT;
         const bool backward = m_moveDirection == LISTVIEW_MOVE_DIR_DOWN || m_moveDirection == LISTVIEW_MOVE_DIR_LEFT;
@@ -193,10 +236,12 @@ void UIListView::update(float dt) {
             }
         }
     }
-    if (m_pressed) m_slideTime += dt;
+    if (m_pressed)
+        m_slideTime += dt;
 }
 
-void UIListView::interceptChildTouch(int handleState, UIWidget* sender, const CCPoint& point) {
+void UIListView::interceptChildTouch(int handleState, UIWidget* sender, const CCPoint& point)
+{
     switch (handleState) {
     case 0:
         handlePress(point);
@@ -218,51 +263,65 @@ void UIListView::interceptChildTouch(int handleState, UIWidget* sender, const CC
     }
 }
 
-void UIListView::checkChildInfo(int state, UIWidget* sender, const CCPoint& point) {
+void UIListView::checkChildInfo(int state, UIWidget* sender, const CCPoint& point)
+{
     interceptChildTouch(state, sender, point);
 }
 
-bool UIListView::onTouchBegan(const CCPoint& point) {
+bool UIListView::onTouchBegan(const CCPoint& point)
+{
     const bool result = UILayout::onTouchBegan(point);
     handlePress(point);
     return result;
 }
 
-void UIListView::onTouchMoved(const CCPoint& point) {
+void UIListView::onTouchMoved(const CCPoint& point)
+{
     UILayout::onTouchMoved(point);
     handleMove(point);
 }
 
-void UIListView::onTouchEnded(const CCPoint& point) {
+void UIListView::onTouchEnded(const CCPoint& point)
+{
     UILayout::onTouchEnded(point);
     handleRelease(point);
 }
 
-void UIListView::onTouchCancelled(const CCPoint& point) { UILayout::onTouchCancelled(point); }
+void UIListView::onTouchCancelled(const CCPoint& point)
+{
+    UILayout::onTouchCancelled(point);
+}
 
 // ---------------------------------------------------------------- scrolling the children
 
-void UIListView::moveChildren(float offset) {
+void UIListView::moveChildren(float offset)
+{
     for (unsigned i = 0; i < m_children->count(); ++i) {
         UIWidget* widget = child(i);
         const CCPoint& position = widget->getPosition();
-        m_moveChildPoint = vertical() ? CCPoint(position.x, position.y + offset) : CCPoint(position.x + offset, position.y);
+        m_moveChildPoint =
+            vertical() ? CCPoint(position.x, position.y + offset) : CCPoint(position.x + offset, position.y);
         widget->setPosition(m_moveChildPoint);
     }
 }
 
-UIWidget* UIListView::pooled(bool last) const {
-    if (m_childPool->count() == 0) return nullptr;
+UIWidget* UIListView::pooled(bool last) const
+{
+    if (m_childPool->count() == 0)
+        return nullptr;
     return static_cast<UIWidget*>(last ? m_childPool->lastObject() : m_childPool->objectAtIndex(0));
 }
 
-bool UIListView::scrollChildrenBy(float offset) {
+bool UIListView::scrollChildrenBy(float offset)
+{
     const bool up = m_moveDirection == LISTVIEW_MOVE_DIR_UP;
     const bool down = m_moveDirection == LISTVIEW_MOVE_DIR_DOWN;
     const bool right = m_moveDirection == LISTVIEW_MOVE_DIR_RIGHT;
     const bool left = m_moveDirection == LISTVIEW_MOVE_DIR_LEFT;
-    if (m_direction != LISTVIEW_DIR_VERTICAL && m_direction != LISTVIEW_DIR_HORIZONTAL) return false;
-    if (vertical() ? !(up || down) : !(left || right)) return true;
+    if (m_direction != LISTVIEW_DIR_VERTICAL && m_direction != LISTVIEW_DIR_HORIZONTAL)
+        return false;
+    if (vertical() ? !(up || down) : !(left || right))
+        return true;
     // No step longer than one child, so no child is skipped over.
     offset = (up || right) ? std::min(offset, m_childDistance) : std::max(offset, -m_childDistance);
 
@@ -270,16 +329,22 @@ bool UIListView::scrollChildrenBy(float offset) {
     const bool atEnd = (up || left) ? m_end == m_dataLength - 1 : m_begin == 0;
     if (atEnd) {
         UIWidget* edge = pooled(up || left);
-        if (!edge) return false;
-        if (up) offset = std::min(offset, m_bottomBoundary + m_leadingDistance - edge->getBottomInParent());
-        if (down) offset = std::max(offset, m_topBoundary - m_leadingDistance - edge->getTopInParent());
-        if (right) offset = std::min(offset, m_leftBoundary + m_leadingDistance - edge->getLeftInParent());
-        if (left) offset = std::max(offset, m_rightBoundary - m_leadingDistance - edge->getRightInParent());
+        if (!edge)
+            return false;
+        if (up)
+            offset = std::min(offset, m_bottomBoundary + m_leadingDistance - edge->getBottomInParent());
+        if (down)
+            offset = std::max(offset, m_topBoundary - m_leadingDistance - edge->getTopInParent());
+        if (right)
+            offset = std::min(offset, m_leftBoundary + m_leadingDistance - edge->getLeftInParent());
+        if (left)
+            offset = std::max(offset, m_rightBoundary - m_leadingDistance - edge->getRightInParent());
         moveChildren(offset);
         return false;
     }
     moveChildren(offset);
-    if ((up || left) ? m_end >= m_dataLength - 1 : m_begin < 1) return true;
+    if ((up || left) ? m_end >= m_dataLength - 1 : m_begin < 1)
+        return true;
     CCArray* over = up ? m_overTop : down ? m_overBottom : left ? m_overLeft : m_overRight;
     if (collectPassed(over)) {
         recycle(over);
@@ -289,23 +354,35 @@ bool UIListView::scrollChildrenBy(float offset) {
     return true;
 }
 
-bool UIListView::collectPassed(CCArray* over) {
+bool UIListView::collectPassed(CCArray* over)
+{
     for (unsigned i = 0; i < m_childPool->count(); ++i) {
         auto* widget = static_cast<UIWidget*>(m_childPool->objectAtIndex(i));
         bool passed = false;
         switch (m_moveDirection) {
-        case LISTVIEW_MOVE_DIR_UP: passed = widget->getBottomInParent() >= m_topBoundary; break;
-        case LISTVIEW_MOVE_DIR_DOWN: passed = widget->getTopInParent() <= m_bottomBoundary; break;
-        case LISTVIEW_MOVE_DIR_RIGHT: passed = widget->getLeftInParent() >= m_rightBoundary; break;
-        case LISTVIEW_MOVE_DIR_LEFT: passed = widget->getRightInParent() <= m_leftBoundary; break;
-        default: break;
+        case LISTVIEW_MOVE_DIR_UP:
+            passed = widget->getBottomInParent() >= m_topBoundary;
+            break;
+        case LISTVIEW_MOVE_DIR_DOWN:
+            passed = widget->getTopInParent() <= m_bottomBoundary;
+            break;
+        case LISTVIEW_MOVE_DIR_RIGHT:
+            passed = widget->getLeftInParent() >= m_rightBoundary;
+            break;
+        case LISTVIEW_MOVE_DIR_LEFT:
+            passed = widget->getRightInParent() <= m_leftBoundary;
+            break;
+        default:
+            break;
         }
-        if (passed) over->addObject(widget);
+        if (passed)
+            over->addObject(widget);
     }
     return over->count() > 0;
 }
 
-void UIListView::recycle(CCArray* over) {
+void UIListView::recycle(CCArray* over)
+{
     const bool later = m_moveDirection == LISTVIEW_MOVE_DIR_UP || m_moveDirection == LISTVIEW_MOVE_DIR_LEFT;
     const unsigned count = over->count();
     for (unsigned n = 0; n < count; ++n) {
@@ -313,7 +390,8 @@ void UIListView::recycle(CCArray* over) {
             m_updatePool->insertObject(leaving, 0);
             m_childPool->removeObject(leaving);
         }
-        if (m_updatePool->count() == 0) continue;
+        if (m_updatePool->count() == 0)
+            continue;
         auto* widget = static_cast<UIWidget*>(m_updatePool->lastObject());
         widget->retain();
         m_updatePool->removeLastObject();
@@ -343,9 +421,11 @@ void UIListView::recycle(CCArray* over) {
     }
 }
 
-void UIListView::replace(CCArray* over) {
+void UIListView::replace(CCArray* over)
+{
     const unsigned count = m_children->count();
-    if (count == 0) return;
+    if (count == 0)
+        return;
     const bool all = over->count() >= count;
     auto previous = [&](unsigned i) { return child(i == 0 ? count - 1 : i - 1); };
     auto next = [&](unsigned i) { return child(i + 1 == count ? 0 : i + 1); };
@@ -363,7 +443,8 @@ void UIListView::replace(CCArray* over) {
             const float height = first->getSize().height;
             const float inset = first->getWidgetType() == WidgetTypeContainer ? height : height / 2;
             setY(first, m_topBoundary - m_leadingDistance - inset);
-            for (unsigned i = 1; i < over->count(); ++i) setY(overAt(i), overAt(i - 1)->getPosition().y - m_childDistance);
+            for (unsigned i = 1; i < over->count(); ++i)
+                setY(overAt(i), overAt(i - 1)->getPosition().y - m_childDistance);
         }
         break;
     case LISTVIEW_MOVE_DIR_DOWN:
@@ -373,7 +454,8 @@ void UIListView::replace(CCArray* over) {
                     setY(child(i), next(i)->getPosition().y + m_childDistance);
         } else {
             setY(overAt(0), m_bottomBoundary + m_leadingDistance - m_childDistance);
-            for (unsigned i = 1; i < over->count(); ++i) setY(overAt(i), overAt(i - 1)->getPosition().y + m_childDistance);
+            for (unsigned i = 1; i < over->count(); ++i)
+                setY(overAt(i), overAt(i - 1)->getPosition().y + m_childDistance);
         }
         break;
     case LISTVIEW_MOVE_DIR_RIGHT:
@@ -383,7 +465,8 @@ void UIListView::replace(CCArray* over) {
                     setX(child(i), next(i)->getPosition().x - m_childDistance);
         } else {
             setX(overAt(0), m_rightBoundary - m_leadingDistance + m_childDistance);
-            for (unsigned i = 1; i < over->count(); ++i) setX(overAt(i), overAt(i - 1)->getPosition().x - m_childDistance);
+            for (unsigned i = 1; i < over->count(); ++i)
+                setX(overAt(i), overAt(i - 1)->getPosition().x - m_childDistance);
         }
         break;
     case LISTVIEW_MOVE_DIR_LEFT:
@@ -396,7 +479,8 @@ void UIListView::replace(CCArray* over) {
             const float width = first->getSize().width;
             const float extra = first->getWidgetType() == WidgetTypeWidget ? width / 2 : 0;
             setX(first, m_leftBoundary + m_leadingDistance + width + extra);
-            for (unsigned i = 1; i < over->count(); ++i) setX(overAt(i), overAt(i - 1)->getPosition().x + m_childDistance);
+            for (unsigned i = 1; i < over->count(); ++i)
+                setX(overAt(i), overAt(i - 1)->getPosition().x + m_childDistance);
         }
         break;
     default:
@@ -406,9 +490,11 @@ void UIListView::replace(CCArray* over) {
 
 // ---------------------------------------------------------------- clone
 
-void UIListView::copyKindProperties(UIWidget* source) {
+void UIListView::copyKindProperties(UIWidget* source)
+{
     auto* list = dynamic_cast<UIListView*>(source);
-    if (!list) return;
+    if (!list)
+        return;
     UILayout::copyKindProperties(source);
     setDirection(list->m_direction);
     initChildWithDataLength(list->m_dataLength);
@@ -417,5 +503,5 @@ void UIListView::copyKindProperties(UIWidget* source) {
     m_updateSuccess = list->m_updateSuccess;
 }
 
-}  // namespace extension
-}  // namespace engine
+} // namespace extension
+} // namespace engine

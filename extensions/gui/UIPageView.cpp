@@ -51,6 +51,7 @@ void UIPageView::addPage(UILayout* page)
     if (!page->getSize().equals(m_size))
         page->setSize(m_size);
     page->setPosition(CCPoint(m_size.width * (static_cast<int>(m_pages->count()) - m_curPageIdx), 0));
+    const RetainedRef<UIWidget> self = holdForHandlers(); // the page's handlers may drop the view
     m_pages->addObject(page);
     addChild(page);
     updateBoundaryPages();
@@ -65,13 +66,16 @@ void UIPageView::insertPage(UILayout* page, int index)
         addPage(page);
         return;
     }
+    // The page's handlers may drop the view or the page, or take other pages out.
+    const RetainedRef<UIWidget> self = holdForHandlers();
+    const RetainedRef<UIWidget> inserted(page);
     m_pages->insertObject(page, static_cast<unsigned>(index));
     page->setPosition(CCPoint(m_size.width * (index - m_curPageIdx), 0));
     addChild(page);
     if (!page->getSize().equals(m_size))
         page->setSize(m_size);
-    for (int i = index + 1; i <= count; ++i) {
-        auto* later = static_cast<UIWidget*>(m_pages->objectAtIndex(static_cast<unsigned>(i)));
+    for (unsigned i = static_cast<unsigned>(index) + 1; i < m_pages->count(); ++i) {
+        auto* later = static_cast<UIWidget*>(m_pages->objectAtIndex(i));
         const CCPoint& position = later->getPosition();
         later->setPosition(CCPoint(position.x + m_size.width, position.y));
     }
@@ -96,6 +100,7 @@ void UIPageView::removePage(UILayout* page)
 {
     if (!page)
         return;
+    const RetainedRef<UIWidget> self = holdForHandlers(); // the page's handlers may drop the view
     removeChild(page);
     updateChildrenPosition();
     updateBoundaryPages();
@@ -116,6 +121,7 @@ bool UIPageView::removeChild(UIWidget* child)
 
 void UIPageView::removeAllChildren()
 {
+    const RetainedRef<UIWidget> self = holdForHandlers(); // the pages' handlers may drop the view
     m_pages->removeAllObjects();
     UILayout::removeAllChildren();
     // Back to the first page: a kept index would place the next page added off to the left.

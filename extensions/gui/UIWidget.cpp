@@ -165,10 +165,19 @@ bool UIWidget::canAdopt(const UIWidget* child) const
     return !ccWouldCloseLoop(this, child, parentOf, childrenOf) && m_renderer->canAdoptChild(child->m_renderer);
 }
 
+RetainedRef<UIWidget> UIWidget::holdForHandlers()
+{
+    return RetainedRef<UIWidget>(retainCount() > 0 ? this : nullptr);
+}
+
+// The child's render node enters the running tree here, and its enter handler may take this
+// widget (and with it the child) out of the tree.
 bool UIWidget::addChild(UIWidget* child)
 {
     if (!canAdopt(child))
         return false;
+    const RetainedRef<UIWidget> self = holdForHandlers();
+    const RetainedRef<UIWidget> adopted(child);
     child->setParent(this);
     m_children->insertObject(child, insertionIndex(m_children, child->getZOrder()));
     child->m_renderer->setZOrder(child->getZOrder());
@@ -178,11 +187,15 @@ bool UIWidget::addChild(UIWidget* child)
     return true;
 }
 
-// Looked for from the end, as the scene graph does, so clearing n children stays O(n).
+// Looked for from the end, as the scene graph does, so clearing n children stays O(n). The
+// child's render node leaves the tree here, and its exit and cleanup handlers may take this
+// widget out of the tree.
 bool UIWidget::removeChild(UIWidget* child)
 {
     if (!child || ccObjectListLastIndexOf(m_children->data, child) == UINT_MAX)
         return false;
+    const RetainedRef<UIWidget> self = holdForHandlers();
+    const RetainedRef<UIWidget> leaving(child);
     if (m_running)
         child->onExit();
     child->setUpdateEnabled(false);
@@ -200,6 +213,7 @@ void UIWidget::removeFromParent()
 
 void UIWidget::removeAllChildren()
 {
+    const RetainedRef<UIWidget> self = holdForHandlers();
     for (unsigned n = m_children->count(); n > 0; --n)
         removeChild(static_cast<UIWidget*>(m_children->lastObject()));
 }

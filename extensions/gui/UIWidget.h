@@ -9,8 +9,8 @@
 #include <string>
 
 #include "engine/base/CCGeometry.h"
-#include "engine/base/ccTypes.h"
 #include "engine/base/ccRetainedRef.h"
+#include "engine/base/ccTypes.h"
 #include "engine/runtime/CCNodeRGBA.h"
 #include "extensions/gui/UILayoutParameter.h"
 
@@ -37,20 +37,22 @@ enum { SIZE_ABSOLUTE = 0, SIZE_PERCENT = 1 };
 enum { POSITION_ABSOLUTE = 0, POSITION_PERCENT = 1 };
 
 // The default render node: draws itself and everything below it only while enabled.
-class GUIRenderer : public CCNodeRGBA {
-public:
+class GUIRenderer : public CCNodeRGBA
+{
+  public:
     static GUIRenderer* create();
     void setEnabled(bool enabled) { m_enabled = enabled; }
     bool isEnabled() const { return m_enabled; }
     void visit() override;
 
-private:
+  private:
     bool m_enabled = true;
 };
 
 // A Lua function stored under a handler id; the id is released when the holder goes.
-class ScriptHandler {
-public:
+class ScriptHandler
+{
+  public:
     ScriptHandler() = default;
     explicit ScriptHandler(int id) : m_id(id) {}
     ~ScriptHandler() { reset(); }
@@ -60,12 +62,13 @@ public:
     void reset(int id = 0);
     int id() const { return m_id; }
 
-private:
+  private:
     int m_id = 0;
 };
 
-class UIWidget : public CCObject, public CCRGBAProtocol {
-public:
+class UIWidget : public CCObject, public CCRGBAProtocol
+{
+  public:
     UIWidget();
     ~UIWidget() override;
     static UIWidget* create();
@@ -222,7 +225,7 @@ public:
     UIWidget* clone();
     void copyWidgetProperties(UIWidget* target, UIWidget* source);
 
-protected:
+  protected:
     virtual void onSizeChanged() {}
     virtual void initRenderer();
     virtual void onNormalState() {}
@@ -242,6 +245,10 @@ protected:
     void adoptRenderer();
 
     bool canAdopt(const UIWidget* child) const;
+    // A hold on this widget for a call whose script handlers (its children's render nodes',
+    // its items') may drop its last other reference. None once its destruction has begun:
+    // its count is 0 then, and a hold would destroy it a second time.
+    RetainedRef<UIWidget> holdForHandlers();
     // The scheduler keeps what it updates: only a running widget with updates on is registered,
     // so a widget nobody holds is not kept alive by its frame update.
     void syncFrameUpdate();
@@ -268,7 +275,8 @@ protected:
     bool m_updateRegistered = false;
     CCNode* m_renderer = nullptr;
     CCPoint m_touchStartPos, m_touchMovePos, m_touchEndPos;
-    struct TouchListener {
+    struct TouchListener
+    {
         ScriptHandler handler;
         int filter = TOUCH_EVENT_ALL;
         int value = 0;
@@ -293,8 +301,8 @@ protected:
 };
 
 // A widget kind's factory: runs init, returns it autoreleased, or null when init fails.
-template <class Widget>
-Widget* createWidget() {
+template <class Widget> Widget* createWidget()
+{
     auto* widget = new Widget();
     if (!widget->init()) {
         delete widget;
@@ -310,7 +318,7 @@ UIWidget* findWidgetByTag(UIWidget* root, int tag);
 UIWidget* findWidgetByName(UIWidget* root, const char* name);
 // Only the layout's direct children: the first whose relative parameter carries `name`.
 UIWidget* findChildByRelativeName(UIWidget* layout, const char* name);
-}  // namespace UIWidgetSearch
+} // namespace UIWidgetSearch
 
-}  // namespace extension
-}  // namespace engine
+} // namespace extension
+} // namespace engine
