@@ -6,6 +6,7 @@
 #include "engine/base/CCArray.h"
 #include "engine/base/CCLog.h"
 #include "engine/base/ccCountedNoun.h"
+#include "engine/base/ccRetainedRef.h"
 #include "engine/render/CCGLProgram.h"
 #include "engine/render/CCParticleSystem.h"
 #include "engine/render/CCShaderCache.h"
@@ -159,6 +160,9 @@ void CCParticleBatchNode::addChild(CCNode* child, int z, int tag)
     if (m_pChildren->count() == 0)
         m_tBlendFunc = system->getBlendFunc();
 
+    // The system's enter handler may let go of it or of this batch.
+    const RetainedRef<CCParticleBatchNode> self(this);
+    const RetainedRef<CCParticleSystem> entering(system);
     const unsigned int position = insertionPosition(z);
     m_pChildren->insertObject(system, position);
     system->setTag(tag);
@@ -236,19 +240,17 @@ void CCParticleBatchNode::removeChild(CCNode* child, bool cleanup)
     auto* system = dynamic_cast<CCParticleSystem*>(child);
     if (!system || !holdsChild(system))
         return;
-    system->retain();
+    // The system's handlers may let go of it or of this batch.
+    const RetainedRef<CCParticleBatchNode> self(this);
+    const RetainedRef<CCParticleSystem> leaving(system);
     CCNode::removeChild(system, cleanup);
-    if (system->getParent()) {
-        // A leaving handler kept it (a nested removal already under way finishes the job).
-        system->release();
-        return;
-    }
+    if (system->getParent())
+        return; // a leaving handler kept it (a nested removal already under way finishes the job)
     const unsigned int total = system->getTotalParticles();
     m_pTextureAtlas->removeQuadRange(system->getBatchIndex(), total);
     m_pTextureAtlas->fillWithEmptyQuadsFromIndex(m_pTextureAtlas->getTotalQuads(), total);
     system->setBatchNode(nullptr);
     updateAllAtlasIndexes();
-    system->release();
 }
 
 void CCParticleBatchNode::removeChildAtIndex(unsigned int index, bool cleanup)
@@ -264,6 +266,7 @@ void CCParticleBatchNode::removeAllChildrenWithCleanup(bool cleanup)
     {
         static_cast<CCParticleSystem*>(object)->setBatchNode(nullptr);
     }
+    const RetainedRef<CCParticleBatchNode> self(this); // a child's handlers may let go of this batch
     CCNode::removeAllChildrenWithCleanup(cleanup);
     if (m_pTextureAtlas)
         m_pTextureAtlas->removeAllQuads();

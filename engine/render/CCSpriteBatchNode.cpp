@@ -9,6 +9,7 @@
 
 #include "engine/base/CCArray.h"
 #include "engine/base/CCLog.h"
+#include "engine/base/ccRetainedRef.h"
 #include "engine/render/CCGLProgram.h"
 #include "engine/render/CCGrid.h"
 #include "engine/render/CCShaderCache.h"
@@ -215,6 +216,9 @@ void CCSpriteBatchNode::addChild(CCNode* child, int z, int tag)
 {
     if (!canAdoptChild(child) || refusedAsNotSprites(child) || !hasRoomForTree(child))
         return;
+    // The child's enter handler may let go of it or of this batch.
+    const RetainedRef<CCSpriteBatchNode> self(this);
+    const RetainedRef<CCNode> entering(child);
     CCNodeRGBA::addChild(child, z, tag);
     appendChild(static_cast<CCSprite*>(child));
 }
@@ -317,6 +321,7 @@ void CCSpriteBatchNode::removeAllChildrenWithCleanup(bool cleanup)
     {
         static_cast<CCSprite*>(object)->setBatchNode(nullptr);
     }
+    const RetainedRef<CCSpriteBatchNode> self(this); // a child's handlers may let go of this batch
     CCNodeRGBA::removeAllChildrenWithCleanup(cleanup);
     if (m_pobDescendants)
         m_pobDescendants->removeAllObjects();

@@ -32,6 +32,18 @@ std::string makeGameFolder(const std::string& tag, const std::string& mainScript
 // "ok NAME ..." or "bad NAME ..." on standard error.
 extern const char* const kScriptCheck;
 
+// The Lua lines that define runCases(cases, span): a table of cases {name = ..., setup =
+// function() ... end, run = function() ... end, holds = function() return good, ... end}, each
+// given `span` frames (default 3) of its own: setup on the first, run on the second; on the
+// first frame of the next, its check line (holds' answer, true without one). What the setup
+// makes is held by nothing but what it hangs it on by the time run starts (the autorelease pool
+// has let go), and a crash leaves the check lines of the cases before it. Frames needed: span *
+// #cases + 2. Needs kScriptCheck; writes "cases N" first.
+extern const char* const kFramedCases;
+// Expects the check lines of every case of a kFramedCases run, all "ok"; on a failure, shows
+// the end of the output, where the last case that passed is.
+void expectFramedCasesPassed(const ClientRun& run);
+
 // Expects an "ok NAME" line of kScriptCheck for each name and no "bad " line in the run.
 void expectChecksPassed(const ClientRun& run, std::initializer_list<const char*> names);
 
