@@ -104,9 +104,8 @@ local kinds = {
   ["tile layer"] = function()
     local map = CCTMXTiledMap:create("map.tmx")
     local p = map:layerNamed("ground")
-    local t = {top = map, parent = p, child = p:tileAt(ccp(0, 0)), sibling = p:tileAt(ccp(1, 0))}
-    t.child:setTag(1) t.sibling:setTag(2)
-    return t
+    -- A tile's sprite keeps the tag its cell gives it: removeTileAt finds it by that.
+    return {top = map, parent = p, child = p:tileAt(ccp(0, 0)), sibling = p:tileAt(ccp(1, 0))}
   end,
   ["particle batch"] = function()
     local p = CCParticleBatchNode:create("tile.png", 100)
@@ -148,7 +147,7 @@ end
 local removals = {
   {"removeChild", "cleanup", function(t) t.parent:removeChild(t.child, true) end},
   {"removeChild", "exit", function(t) t.parent:removeChild(t.child, false) end},
-  {"removeChildByTag", "cleanup", function(t) t.parent:removeChildByTag(1, true) end},
+  {"removeChildByTag", "cleanup", function(t) t.parent:removeChildByTag(t.child:getTag(), true) end},
   {"removeAllChildren", "cleanup", function(t) t.parent:removeAllChildrenWithCleanup(true) end},
   {"removeAllChildren", "exit", function(t) t.parent:removeAllChildrenWithCleanup(false) end},
   {"removeFromParent", "cleanup", function(t) t.child:removeFromParentAndCleanup(true) end},
@@ -176,6 +175,28 @@ for _, kind in ipairs({"node", "sprite", "sprite batch", "batched sprite", "tile
           function() return t.holder:getChildrenCount() == left end)
     end
   end
+end
+
+-- A tile's cleanup handler, when its layer clears the tile.
+for _, reaction in ipairs({"holder empties", "parent leaves"}) do
+  local t
+  add("tile layer: removeTileAt, cleanup handler: " .. reaction,
+      function() t = hang("tile layer", "cleanup", reaction) end,
+      function() t.parent:removeTileAt(ccp(0, 0)) end,
+      function() return t.holder:getChildrenCount() == (reaction == "parent leaves" and 1 or 0) end)
+end
+-- A particle system that takes itself out when its last particle dies, on a frame update.
+do
+  local h
+  add("particle system removed when done: its cleanup handler empties the holder",
+      function()
+        h = newHolder()
+        local s = CCParticleSun:create()
+        s:setTotalParticles(5) s:setDuration(0.01) s:setLife(0.01) s:setLifeVar(0) s:setAutoRemoveOnFinish(true)
+        h:addChild(s) h:addChild(CCNode:create())
+        on(s, "cleanup", function() h:removeAllChildrenWithCleanup(true) end)
+      end, nil,
+      function() return h:getChildrenCount() == 0 end)
 end
 
 -- Enter and exit propagation.
