@@ -160,19 +160,11 @@ void CCParticleBatchNode::addChild(CCNode* child, int z, int tag)
     if (m_pChildren->count() == 0)
         m_tBlendFunc = system->getBlendFunc();
 
-    // The system's enter handler may let go of it or of this batch.
-    const RetainedRef<CCParticleBatchNode> self(this);
-    const RetainedRef<CCParticleSystem> entering(system);
     const unsigned int position = insertionPosition(z);
     m_pChildren->insertObject(system, position);
     system->setTag(tag);
     system->storeZOrder(z);
     system->setParent(this);
-    if (m_bRunning) {
-        system->onEnter();
-        system->onEnterTransitionDidFinish();
-    }
-
     unsigned int batchIndex = 0;
     if (position > 0) {
         CCParticleSystem* previous = systemAt(m_pChildren, position - 1);
@@ -180,6 +172,13 @@ void CCParticleBatchNode::addChild(CCNode* child, int z, int tag)
     }
     insertChild(system, batchIndex);
     system->setBatchNode(this);
+    // Last, with the system in place: its enter handler may take it out again, or let go of
+    // this batch.
+    if (m_bRunning) {
+        const RetainedRef<CCParticleSystem> entering(system);
+        system->onEnter();
+        system->onEnterTransitionDidFinish();
+    }
 }
 
 void CCParticleBatchNode::insertChild(CCParticleSystem* system, unsigned int index)

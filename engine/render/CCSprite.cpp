@@ -623,9 +623,8 @@ void CCSprite::addChild(CCNode* child, int z, int tag)
         if (!m_bReorderChildDirty)
             markReorderUpward();
     }
-    const RetainedRef<CCSprite> self(this); // the child's enter handler may let go of this sprite
-    CCNodeRGBA::addChild(child, z, tag);
     m_bHasChildren = true;
+    CCNodeRGBA::addChild(child, z, tag); // last: the child's enter handler may let go of this sprite
 }
 
 void CCSprite::reorderChild(CCNode* child, int z)

@@ -216,11 +216,10 @@ void CCSpriteBatchNode::addChild(CCNode* child, int z, int tag)
 {
     if (!canAdoptChild(child) || refusedAsNotSprites(child) || !hasRoomForTree(child))
         return;
-    // The child's enter handler may let go of it or of this batch.
-    const RetainedRef<CCSpriteBatchNode> self(this);
-    const RetainedRef<CCNode> entering(child);
-    CCNodeRGBA::addChild(child, z, tag);
+    // In the atlas before it enters: its enter handler may take it out again, or let go of this
+    // batch.
     appendChild(static_cast<CCSprite*>(child));
+    CCNodeRGBA::addChild(child, z, tag);
 }
 
 bool CCSpriteBatchNode::isInitialised() const

@@ -254,6 +254,37 @@ for _, kind in ipairs({"sprite", "sprite batch", "particle batch"}) do
       end,
       function() return h:getChildrenCount() == 0 end)
 end
+-- A batch's new child that leaves again on its enter: the batch keeps no part of it.
+do
+  local h, p, c, left
+  add("addChild to a sprite batch: the child's enter handler takes it out again",
+      function()
+        h, p = newHolder(), CCSpriteBatchNode:create("tile.png")
+        h:addChild(p)
+      end,
+      function()
+        c = CCSprite:createWithTexture(p:getTexture())
+        on(c, "enter", function() c:removeFromParentAndCleanup(true) end)
+        p:addChild(c)
+        left = p:getChildrenCount() == 0 and p:getDescendants():count() == 0 and c:getBatchNode() == nil
+      end,
+      function() return left end)
+end
+do
+  local h, p, c, left
+  add("addChild to a particle batch: the child's enter handler takes it out again",
+      function()
+        h, p = newHolder(), CCParticleBatchNode:create("tile.png", 100)
+        h:addChild(p)
+      end,
+      function()
+        c = CCParticleSun:create() c:setTotalParticles(10) c:setTexture(p:getTexture())
+        on(c, "enter", function() c:removeFromParentAndCleanup(true) end)
+        p:addChild(c)
+        left = p:getChildrenCount() == 0 and c:getBatchNode() == nil
+      end,
+      function() return left end)
+end
 do
   local h, x
   add("exit: a child's exit handler empties the parent leaving",
