@@ -4,14 +4,16 @@
 // tree apart (a removal's exit or cleanup, enter and exit as a subtree comes and goes, a
 // frame update, a call action, a notification, a menu item, a scene change, a touch, a tilt).
 // The method that ran the handler used to go on with freed memory: the client died. Freed
-// memory is filled (glibc's perturbation, without its per-thread cache, which skips the
-// filling), so reading it crashes rather than finding the old contents.
+// memory is filled in these runs, so reading it crashes rather than finding the old contents.
+// The keypad's back and menu keys are no keys of this client: nothing dispatches them.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 
@@ -25,8 +27,6 @@
 #include "tests/tilemap/TileMapTestSupport.h"
 
 namespace {
-
-const char* const kFilledFrees = "glibc.malloc.tcache_count=0:glibc.malloc.perturb=165";
 
 // A game folder with `script` after the check and case harnesses, a 32 x 32 tile image and a
 // 2 x 2 map of it.
@@ -71,7 +71,7 @@ local reactions = {
 }
 
 -- Trees of each node kind with its own removal code: `top` hangs from the holder, `parent`
--- holds `child` and `sibling`.
+-- holds `child` and `sibling`. (A running menu is held by the touch dispatcher as well.)
 local kinds = {
   node = function()
     local p = CCNode:create()
@@ -516,8 +516,9 @@ runCases(cases)
 TEST(HandlerFrees, HandlersThatLetGoOfWhatTheirMethodWorksOn)
 {
     const std::string bundle = makeHandlerGame("handler-frees", kHandlerCases);
-    const testsupport::ClientRun run = testsupport::runClient(
-        CLIENT_PATH, std::string("GLIBC_TUNABLES=") + kFilledFrees, "--headless --frames 400 --resources " + bundle);
+    const testsupport::ClientRun run =
+        testsupport::runClient(CLIENT_PATH, std::string("GLIBC_TUNABLES=") + testsupport::kFilledFreesTunables,
+                               "--headless --frames 400 --resources " + bundle);
     EXPECT_EQ(run.exitCode, 0);
     testsupport::expectFramedCasesPassed(run);
     EXPECT_EQ(run.err.find("[LUA ERROR]"), std::string::npos) << run.err;
@@ -538,8 +539,9 @@ runCases({
 TEST(HandlerFrees, PoppingTheSceneJustReplacedEndsTheDirector)
 {
     const std::string bundle = makeHandlerGame("handler-frees-pop", kPopTheReplacement);
-    const testsupport::ClientRun run = testsupport::runClient(
-        CLIENT_PATH, std::string("GLIBC_TUNABLES=") + kFilledFrees, "--headless --frames 10 --resources " + bundle);
+    const testsupport::ClientRun run =
+        testsupport::runClient(CLIENT_PATH, std::string("GLIBC_TUNABLES=") + testsupport::kFilledFreesTunables,
+                               "--headless --frames 10 --resources " + bundle);
     EXPECT_EQ(run.exitCode, 0) << run.output;
     testsupport::expectChecksPassed(run, {"popped"});
 }
@@ -683,7 +685,7 @@ TEST(HandlerFrees, InputHandlersThatRemoveTheirReceiver)
     std::string expected;
     for (const char* name : kInputCaseNames)
         expected += std::string("ok ") + name + ".*";
-    setenv("GLIBC_TUNABLES", kFilledFrees, 1);
+    setenv("GLIBC_TUNABLES", testsupport::kFilledFreesTunables, 1);
     EXPECT_EXIT(runInputCases(), testing::ExitedWithCode(0), expected);
     unsetenv("GLIBC_TUNABLES");
 }

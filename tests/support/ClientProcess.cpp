@@ -52,6 +52,8 @@ void readStreams(int outFd, int errFd, ClientRun* run)
 
 } // namespace
 
+const char* const kFilledFreesTunables = "glibc.malloc.tcache_count=0:glibc.malloc.perturb=165";
+
 ClientRun runClient(const std::string& clientPath, const std::string& env, const std::string& args)
 {
     const std::string command =

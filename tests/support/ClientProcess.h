@@ -20,6 +20,11 @@ struct ClientRun
     size_t peakResidentBytes = 0; // the most memory the client held resident at once
 };
 
+// GLIBC_TUNABLES for a run that must not read memory it freed: freed memory is filled
+// (glibc's perturbation, without the per-thread cache, which skips the filling), so reading it
+// crashes rather than finding the old contents.
+extern const char* const kFilledFreesTunables;
+
 // Runs the client at `clientPath` headless with `env` as extra environment assignments and
 // `args` as its arguments. Both are read by the shell: callers quote what needs quoting.
 ClientRun runClient(const std::string& clientPath, const std::string& env, const std::string& args);
