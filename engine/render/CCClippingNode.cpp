@@ -132,7 +132,7 @@ void CCClippingNode::setStencil(CCNode* stencil)
 // The stencil's handlers and the children's may let go of this node: it stays until both are done.
 void CCClippingNode::onEnter()
 {
-    const RetainedRef<CCClippingNode> self(this);
+    const auto self = holdAlive(this);
     CCNode::onEnter();
     if (m_pStencil)
         m_pStencil->onEnter();
@@ -154,7 +154,7 @@ void CCClippingNode::onExitTransitionDidStart()
 
 void CCClippingNode::onExit()
 {
-    const RetainedRef<CCClippingNode> self(this);
+    const auto self = holdAlive(this);
     if (m_pStencil)
         m_pStencil->onExit();
     CCNode::onExit();

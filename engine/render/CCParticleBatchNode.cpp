@@ -175,7 +175,7 @@ void CCParticleBatchNode::addChild(CCNode* child, int z, int tag)
     // Last, with the system in place: its enter handler may take it out again, or let go of
     // this batch.
     if (m_bRunning) {
-        const RetainedRef<CCParticleSystem> entering(system);
+        const auto entering = holdAlive(system);
         system->onEnter();
         system->onEnterTransitionDidFinish();
     }
@@ -240,8 +240,8 @@ void CCParticleBatchNode::removeChild(CCNode* child, bool cleanup)
     if (!system || !holdsChild(system))
         return;
     // The system's handlers may let go of it or of this batch.
-    const RetainedRef<CCParticleBatchNode> self(this);
-    const RetainedRef<CCParticleSystem> leaving(system);
+    const auto self = holdAlive(this);
+    const auto leaving = holdAlive(system);
     CCNode::removeChild(system, cleanup);
     if (system->getParent())
         return; // a leaving handler kept it (a nested removal already under way finishes the job)
@@ -265,7 +265,7 @@ void CCParticleBatchNode::removeAllChildrenWithCleanup(bool cleanup)
     {
         static_cast<CCParticleSystem*>(object)->setBatchNode(nullptr);
     }
-    const RetainedRef<CCParticleBatchNode> self(this); // a child's handlers may let go of this batch
+    const auto self = holdAlive(this); // a child's handlers may let go of this batch
     CCNode::removeAllChildrenWithCleanup(cleanup);
     if (m_pTextureAtlas)
         m_pTextureAtlas->removeAllQuads();

@@ -658,7 +658,7 @@ void CCSprite::removeAllChildrenWithCleanup(bool cleanup)
                 m_pobBatchNode->removeSpriteFromAtlas(sprite);
         }
     }
-    const RetainedRef<CCSprite> self(this); // a child's handlers may let go of this sprite
+    const auto self = holdAlive(this); // a child's handlers may let go of this sprite
     CCNodeRGBA::removeAllChildrenWithCleanup(cleanup);
     m_bHasChildren = false;
 }

@@ -320,7 +320,7 @@ void CCSpriteBatchNode::removeAllChildrenWithCleanup(bool cleanup)
     {
         static_cast<CCSprite*>(object)->setBatchNode(nullptr);
     }
-    const RetainedRef<CCSpriteBatchNode> self(this); // a child's handlers may let go of this batch
+    const auto self = holdAlive(this); // a child's handlers may let go of this batch
     CCNodeRGBA::removeAllChildrenWithCleanup(cleanup);
     if (m_pobDescendants)
         m_pobDescendants->removeAllObjects();
