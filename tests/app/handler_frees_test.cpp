@@ -524,26 +524,40 @@ TEST(HandlerFrees, HandlersThatLetGoOfWhatTheirMethodWorksOn)
     EXPECT_EQ(run.err.find("[LUA ERROR]"), std::string::npos) << run.err;
 }
 
-// The running scene is replaced by a scene the script kept and lets go of at once, then the
-// last scene is popped: nothing comes next, and the director ends.
+// The running scene is replaced by a scene the script kept and lets go of at once, and the
+// last scene is popped before the replacement comes, by the script or by the exit handler of
+// a node on the leaving scene: nothing comes next, and the director ends.
 const char* const kPopTheReplacement = R"lua(
 local director = CCDirector:sharedDirector()
 director:runWithScene(CCScene:create())
+local function pop(name) director:popScene() check(name, true) end
 local kept
-runCases({
-  {name = "the replacement is popped", setup = function() kept = CCScene:create() kept:retain() end,
-   run = function() director:replaceScene(kept) kept:release() director:popScene() check("popped", true) end},
-})
+runCases({{name = "replaced",
+  setup = function()
+    kept = CCScene:create() kept:retain()
+    if byLeaving then
+      local c = CCNode:create()
+      director:getRunningScene():addChild(c)
+      c:registerScriptHandler(function(e) if e == "exit" then pop("popped by the leaving scene") end end)
+    end
+  end,
+  run = function()
+    director:replaceScene(kept) kept:release()
+    if not byLeaving then pop("popped by the script") end
+  end}})
 )lua";
 
 TEST(HandlerFrees, PoppingTheSceneJustReplacedEndsTheDirector)
 {
-    const std::string bundle = makeHandlerGame("handler-frees-pop", kPopTheReplacement);
-    const testsupport::ClientRun run =
-        testsupport::runClient(CLIENT_PATH, std::string("GLIBC_TUNABLES=") + testsupport::kFilledFreesTunables,
-                               "--headless --frames 10 --resources " + bundle);
-    EXPECT_EQ(run.exitCode, 0) << run.output;
-    testsupport::expectChecksPassed(run, {"popped"});
+    for (const bool byLeaving : {false, true}) {
+        const std::string script =
+            std::string("local byLeaving = ") + (byLeaving ? "true" : "false") + kPopTheReplacement;
+        const testsupport::ClientRun run = testsupport::runClient(
+            CLIENT_PATH, std::string("GLIBC_TUNABLES=") + testsupport::kFilledFreesTunables,
+            "--headless --frames 10 --resources " + makeHandlerGame("handler-frees-pop", script));
+        EXPECT_EQ(run.exitCode, 0) << run.output;
+        testsupport::expectChecksPassed(run, {byLeaving ? "popped by the leaving scene" : "popped by the script"});
+    }
 }
 
 // ---- input, as the window delivers it, to the client's application object in a process of
