@@ -45,4 +45,12 @@ template <class T> class RetainedRef
     T* m_object = nullptr;
 };
 
+// A hold on `object` over a call whose callees (script handlers) may let go of it. An object
+// whose destructor is running has no references left and is not held: nothing can destroy it
+// again, and a retain and release would.
+template <class T> RetainedRef<T> holdAlive(T* object)
+{
+    return RetainedRef<T>(object && object->retainCount() > 0 ? object : nullptr);
+}
+
 } // namespace engine

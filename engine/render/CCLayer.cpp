@@ -5,6 +5,7 @@
 #include "engine/base/CCArray.h"
 #include "engine/base/CCLog.h"
 #include "engine/base/ccObjectList.h"
+#include "engine/base/ccRetainedRef.h"
 #include "engine/runtime/CCDirector.h"
 #include "engine/runtime/CCKeypadDispatcher.h"
 #include "engine/runtime/CCScriptSupport.h"
@@ -212,6 +213,7 @@ void CCLayer::onEnter()
 {
     if (m_bTouchEnabled)
         registerWithTouchDispatcher();
+    const auto self = holdAlive(this); // a child's enter handler may let go of this layer
     CCNode::onEnter();
     if (m_bAccelerometerEnabled)
         attachAccelerometer(this);
@@ -473,6 +475,7 @@ void CCLayerMultiplex::switchTo(unsigned int n)
 {
     if (!canSwitchTo(n))
         return;
+    const auto self = holdAlive(this); // the shown layer's handlers may let go of this one
     if (auto* shown = static_cast<CCNode*>(m_pLayers->objectAtIndex(m_nEnabledLayer)))
         removeChild(shown, true);
     m_nEnabledLayer = n;
@@ -488,6 +491,7 @@ void CCLayerMultiplex::switchToAndReleaseMe(unsigned int n)
         CCLogError("LayerMultiplex: layer %u is the one shown; switch to another to release it", n);
         return;
     }
+    const auto self = holdAlive(this); // the shown layer's handlers may let go of this one
     if (auto* shown = static_cast<CCNode*>(m_pLayers->objectAtIndex(m_nEnabledLayer))) {
         removeChild(shown, true);
         // The slot stays as a hole so that the other layers keep their indices.

@@ -520,6 +520,7 @@ void CCMenuItemToggle::setSelectedIndex(unsigned int index)
         return;
     }
     m_uSelectedIndex = index;
+    const auto self = holdAlive(this); // the sub-items' handlers may let go of the toggle
     if (CCNode* current = getChildByTag(kCCCurrentItem))
         current->removeFromParentAndCleanup(false);
     CCMenuItem* item = selectedItem();
@@ -545,6 +546,7 @@ void CCMenuItemToggle::unselected()
 
 void CCMenuItemToggle::activate()
 {
+    const auto self = holdAlive(this); // the sub-items' handlers may let go of the toggle
     if (m_bEnabled && m_pSubItems && m_pSubItems->count() > 0)
         setSelectedIndex((m_uSelectedIndex + 1) % m_pSubItems->count());
     CCMenuItem::activate();

@@ -6,6 +6,7 @@
 #include "engine/base/CCArray.h"
 #include "engine/base/CCLog.h"
 #include "engine/base/ccCountedNoun.h"
+#include "engine/base/ccRetainedRef.h"
 #include "engine/render/CCGLProgram.h"
 #include "engine/render/CCParticleSystem.h"
 #include "engine/render/CCShaderCache.h"
@@ -164,11 +165,6 @@ void CCParticleBatchNode::addChild(CCNode* child, int z, int tag)
     system->setTag(tag);
     system->storeZOrder(z);
     system->setParent(this);
-    if (m_bRunning) {
-        system->onEnter();
-        system->onEnterTransitionDidFinish();
-    }
-
     unsigned int batchIndex = 0;
     if (position > 0) {
         CCParticleSystem* previous = systemAt(m_pChildren, position - 1);
@@ -176,6 +172,13 @@ void CCParticleBatchNode::addChild(CCNode* child, int z, int tag)
     }
     insertChild(system, batchIndex);
     system->setBatchNode(this);
+    // Last, with the system in place: its enter handler may take it out again, or let go of
+    // this batch.
+    if (m_bRunning) {
+        const auto entering = holdAlive(system);
+        system->onEnter();
+        system->onEnterTransitionDidFinish();
+    }
 }
 
 void CCParticleBatchNode::insertChild(CCParticleSystem* system, unsigned int index)
@@ -236,19 +239,17 @@ void CCParticleBatchNode::removeChild(CCNode* child, bool cleanup)
     auto* system = dynamic_cast<CCParticleSystem*>(child);
     if (!system || !holdsChild(system))
         return;
-    system->retain();
+    // The system's handlers may let go of it or of this batch.
+    const auto self = holdAlive(this);
+    const auto leaving = holdAlive(system);
     CCNode::removeChild(system, cleanup);
-    if (system->getParent()) {
-        // A leaving handler kept it (a nested removal already under way finishes the job).
-        system->release();
-        return;
-    }
+    if (system->getParent())
+        return; // a leaving handler kept it (a nested removal already under way finishes the job)
     const unsigned int total = system->getTotalParticles();
     m_pTextureAtlas->removeQuadRange(system->getBatchIndex(), total);
     m_pTextureAtlas->fillWithEmptyQuadsFromIndex(m_pTextureAtlas->getTotalQuads(), total);
     system->setBatchNode(nullptr);
     updateAllAtlasIndexes();
-    system->release();
 }
 
 void CCParticleBatchNode::removeChildAtIndex(unsigned int index, bool cleanup)
@@ -264,6 +265,7 @@ void CCParticleBatchNode::removeAllChildrenWithCleanup(bool cleanup)
     {
         static_cast<CCParticleSystem*>(object)->setBatchNode(nullptr);
     }
+    const auto self = holdAlive(this); // a child's handlers may let go of this batch
     CCNode::removeAllChildrenWithCleanup(cleanup);
     if (m_pTextureAtlas)
         m_pTextureAtlas->removeAllQuads();

@@ -9,6 +9,7 @@
 
 #include "engine/base/CCArray.h"
 #include "engine/base/CCLog.h"
+#include "engine/base/ccRetainedRef.h"
 #include "engine/render/CCAnimation.h"
 #include "engine/render/CCAnimationCache.h"
 #include "engine/render/CCGLProgram.h"
@@ -622,8 +623,8 @@ void CCSprite::addChild(CCNode* child, int z, int tag)
         if (!m_bReorderChildDirty)
             markReorderUpward();
     }
-    CCNodeRGBA::addChild(child, z, tag);
     m_bHasChildren = true;
+    CCNodeRGBA::addChild(child, z, tag); // last: the child's enter handler may let go of this sprite
 }
 
 void CCSprite::reorderChild(CCNode* child, int z)
@@ -657,6 +658,7 @@ void CCSprite::removeAllChildrenWithCleanup(bool cleanup)
                 m_pobBatchNode->removeSpriteFromAtlas(sprite);
         }
     }
+    const auto self = holdAlive(this); // a child's handlers may let go of this sprite
     CCNodeRGBA::removeAllChildrenWithCleanup(cleanup);
     m_bHasChildren = false;
 }

@@ -9,6 +9,7 @@
 
 #include "engine/base/CCArray.h"
 #include "engine/base/CCLog.h"
+#include "engine/base/ccRetainedRef.h"
 #include "engine/render/CCGLProgram.h"
 #include "engine/render/CCGrid.h"
 #include "engine/render/CCShaderCache.h"
@@ -215,8 +216,10 @@ void CCSpriteBatchNode::addChild(CCNode* child, int z, int tag)
 {
     if (!canAdoptChild(child) || refusedAsNotSprites(child) || !hasRoomForTree(child))
         return;
-    CCNodeRGBA::addChild(child, z, tag);
+    // In the atlas before it enters: its enter handler may take it out again, or let go of this
+    // batch.
     appendChild(static_cast<CCSprite*>(child));
+    CCNodeRGBA::addChild(child, z, tag);
 }
 
 bool CCSpriteBatchNode::isInitialised() const
@@ -317,6 +320,7 @@ void CCSpriteBatchNode::removeAllChildrenWithCleanup(bool cleanup)
     {
         static_cast<CCSprite*>(object)->setBatchNode(nullptr);
     }
+    const auto self = holdAlive(this); // a child's handlers may let go of this batch
     CCNodeRGBA::removeAllChildrenWithCleanup(cleanup);
     if (m_pobDescendants)
         m_pobDescendants->removeAllObjects();

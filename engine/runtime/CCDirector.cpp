@@ -319,6 +319,9 @@ void CCDirector::popScene()
     m_pobScenesStack->removeLastObject();
     unsigned int count = m_pobScenesStack->count();
     if (count == 0) {
+        // The scene the stack held may have been the next one (replaced in this frame): none
+        // comes now, the director ends.
+        m_pNextScene = nullptr;
         end();
     } else {
         m_bSendCleanupToScene = true;
@@ -371,6 +374,9 @@ void CCDirector::switchToNextScene()
         leaving->getInScene()->onExitTransitionDidStart();
         leaving->getInScene()->onExit();
     }
+    // A handler of the leaving scene popped the last scene: the director ends with it.
+    if (!m_pNextScene)
+        return;
     if (m_pRunningScene) {
         m_pRunningScene->release();
     }

@@ -10,6 +10,7 @@
 #include "engine/base/CCLog.h"
 #include "engine/base/CCString.h"
 #include "engine/base/ccLongestPath.h"
+#include "engine/base/ccRetainedRef.h"
 #include "engine/base/ccTreeDepth.h"
 #include "engine/render/CCGLProgram.h"
 #include "engine/render/CCGrid.h"
@@ -651,6 +652,8 @@ void CCNode::addChild(CCNode* child, int z, int tag)
     child->setParent(this);
     child->setOrderOfArrival(s_globalOrderOfArrival++);
     if (m_bRunning) {
+        // The child's enter handler may take it out again, and with it the last reference.
+        const auto entering = holdAlive(child);
         child->onEnter();
         child->onEnterTransitionDidFinish();
     }
@@ -678,6 +681,8 @@ CCNode* CCNode::getChildByTag(int tag)
 // removals its handlers asked for) has not cleaned yet: see cleanup.
 void CCNode::exitChild(CCNode* child, bool cleanup)
 {
+    // Its handlers may let go of every other reference to it, this node's included.
+    const auto leaving = holdAlive(child);
     child->m_bLeavingParent = true;
     if (child->m_bRunning) {
         child->onExitTransitionDidStart();
@@ -707,6 +712,8 @@ void CCNode::removeChild(CCNode* child, bool cleanup)
 {
     if (!holdsChild(child))
         return;
+    // The child's handlers may take this node out of the tree, and with it the last reference.
+    const auto self = holdAlive(this);
     CleanupPass pass;
     exitChild(child, cleanup);
     ccObjectListRemoveLastOf(m_pChildren->data, child);
@@ -743,6 +750,8 @@ void CCNode::removeAllChildrenWithCleanup(bool cleanup)
 {
     if (!m_pChildren || m_pChildren->count() == 0)
         return;
+    // A child's handlers may take this node out of the tree, and with it the last reference.
+    const auto self = holdAlive(this);
     CleanupPass pass;
     // Each child leaves once: one on its way out in a removal this one runs inside (a handler
     // of its exit or cleanup asked for this one) is left to that removal, and one that an outer
@@ -837,6 +846,8 @@ void CCNode::onEnter()
 {
     if (m_bRunning)
         return;
+    // A child's handler may take this node out of the tree, and with it the last reference.
+    const auto self = holdAlive(this);
     forEachChild(m_pChildren, [](CCNode* child) { child->onEnter(); });
     resumeTimersAndActions();
     m_bRunning = true;
@@ -863,7 +874,7 @@ void CCNode::onExit()
     if (!m_bRunning)
         return;
     // Its handler may take the node out of the tree, and with it the last reference.
-    retain();
+    const auto self = holdAlive(this);
     pauseTimersAndActions();
     m_bRunning = false;
     if (m_nScriptKind != kScriptTypeNone)
@@ -871,7 +882,6 @@ void CCNode::onExit()
     // Unless the handler added it back to a running node: then its children stay with it.
     if (!m_bRunning)
         forEachChild(m_pChildren, [](CCNode* child) { child->onExit(); });
-    release();
 }
 
 bool CCNode::cleanedInThisPass() const
@@ -894,7 +904,7 @@ void CCNode::cleanup()
     m_uCleanedInPass = s_cleanupPass;
     // The action manager or the scheduler may hold the last reference: the node goes only
     // when its cleanup, children included, is done.
-    retain();
+    const auto self = holdAlive(this);
     stopAllActions();
     unscheduleEverything();
     if (m_nScriptKind != kScriptTypeNone)
@@ -903,7 +913,6 @@ void CCNode::cleanup()
         if (!child->cleanedInThisPass())
             child->cleanup();
     });
-    release();
 }
 
 // ---- drawing ----

@@ -52,6 +52,8 @@ void readStreams(int outFd, int errFd, ClientRun* run)
 
 } // namespace
 
+const char* const kFilledFreesTunables = "glibc.malloc.tcache_count=0:glibc.malloc.perturb=165";
+
 ClientRun runClient(const std::string& clientPath, const std::string& env, const std::string& args)
 {
     const std::string command =
@@ -108,6 +110,37 @@ std::string makeGameFolder(const std::string& tag, const std::string& mainScript
 const char* const kScriptCheck =
     "local function check(name, good, ...) io.stderr:write(good and \"ok \" or \"bad \", name, \" \", "
     "table.concat({...}, \" \"), \"\\n\") end\n";
+
+const char* const kFramedCases = R"lua(
+local function runCases(cases, span)
+  span = span or 3
+  io.stderr:write("cases ", #cases, "\n")
+  local frame, current = 0, nil
+  CCDirector:sharedDirector():getScheduler():scheduleScriptFunc(function()
+    frame = frame + 1
+    local step = (frame - 1) % span
+    if step == 0 then
+      if current then
+        if current.holds then check(current.name, current.holds()) else check(current.name, true) end
+      end
+      current = cases[math.floor((frame - 1) / span) + 1]
+      if current and current.setup then current.setup() end
+    elseif step == 1 and current and current.run then
+      current.run()
+    end
+  end, 0, false)
+end
+)lua";
+
+void expectFramedCasesPassed(const ClientRun& run)
+{
+    const std::string shown = run.output.size() > 4000 ? run.output.substr(run.output.size() - 4000) : run.output;
+    const size_t at = run.err.find("cases ");
+    ASSERT_NE(at, std::string::npos) << shown;
+    const size_t cases = std::stoul(run.err.substr(at + 6));
+    EXPECT_EQ(countOf(run.err, "\nok "), cases) << "the output ends:\n" << shown;
+    EXPECT_EQ(run.err.find("\nbad "), std::string::npos) << run.err;
+}
 
 void expectChecksPassed(const ClientRun& run, std::initializer_list<const char*> names)
 {

@@ -20,6 +20,11 @@ struct ClientRun
     size_t peakResidentBytes = 0; // the most memory the client held resident at once
 };
 
+// GLIBC_TUNABLES for a run that must not read memory it freed: freed memory is filled
+// (glibc's perturbation, without the per-thread cache, which skips the filling), so reading it
+// crashes rather than finding the old contents.
+extern const char* const kFilledFreesTunables;
+
 // Runs the client at `clientPath` headless with `env` as extra environment assignments and
 // `args` as its arguments. Both are read by the shell: callers quote what needs quoting.
 ClientRun runClient(const std::string& clientPath, const std::string& env, const std::string& args);
@@ -31,6 +36,18 @@ std::string makeGameFolder(const std::string& tag, const std::string& mainScript
 // The Lua line that defines check(name, good, ...): the client tests' scripts report with it,
 // "ok NAME ..." or "bad NAME ..." on standard error.
 extern const char* const kScriptCheck;
+
+// The Lua lines that define runCases(cases, span): a table of cases {name = ..., setup =
+// function() ... end, run = function() ... end, holds = function() return good, ... end}, each
+// given `span` frames (default 3) of its own: setup on the first, run on the second; on the
+// first frame of the next, its check line (holds' answer, true without one). What the setup
+// makes is held by nothing but what it hangs it on by the time run starts (the autorelease pool
+// has let go), and a crash leaves the check lines of the cases before it. Frames needed: span *
+// #cases + 2. Needs kScriptCheck; writes "cases N" first.
+extern const char* const kFramedCases;
+// Expects the check lines of every case of a kFramedCases run, all "ok"; on a failure, shows
+// the end of the output, where the last case that passed is.
+void expectFramedCasesPassed(const ClientRun& run);
 
 // Expects an "ok NAME" line of kScriptCheck for each name and no "bad " line in the run.
 void expectChecksPassed(const ClientRun& run, std::initializer_list<const char*> names);
