@@ -65,7 +65,7 @@ UIWidget* UIListView::child(unsigned index) const
 // The child's handlers may drop the list: it stays for the spacing that follows.
 bool UIListView::addChild(UIWidget* widget)
 {
-    const RetainedRef<UIWidget> self = holdForHandlers();
+    const auto self = holdAlive(this);
     const bool added = UILayout::addChild(widget);
     measureChildSpacing();
     return added;
@@ -73,7 +73,7 @@ bool UIListView::addChild(UIWidget* widget)
 
 bool UIListView::removeChild(UIWidget* widget)
 {
-    const RetainedRef<UIWidget> self = holdForHandlers();
+    const auto self = holdAlive(this);
     const bool removed = UIWidget::removeChild(widget);
     if (removed)
         measureChildSpacing();

@@ -165,18 +165,13 @@ bool UIWidget::canAdopt(const UIWidget* child) const
     return !ccWouldCloseLoop(this, child, parentOf, childrenOf) && m_renderer->canAdoptChild(child->m_renderer);
 }
 
-RetainedRef<UIWidget> UIWidget::holdForHandlers()
-{
-    return RetainedRef<UIWidget>(retainCount() > 0 ? this : nullptr);
-}
-
 // The child's render node enters the running tree here, and its enter handler may take this
 // widget (and with it the child) out of the tree.
 bool UIWidget::addChild(UIWidget* child)
 {
     if (!canAdopt(child))
         return false;
-    const RetainedRef<UIWidget> self = holdForHandlers();
+    const auto self = holdAlive(this);
     const RetainedRef<UIWidget> adopted(child);
     child->setParent(this);
     m_children->insertObject(child, insertionIndex(m_children, child->getZOrder()));
@@ -194,7 +189,7 @@ bool UIWidget::removeChild(UIWidget* child)
 {
     if (!child || ccObjectListLastIndexOf(m_children->data, child) == UINT_MAX)
         return false;
-    const RetainedRef<UIWidget> self = holdForHandlers();
+    const auto self = holdAlive(this);
     const RetainedRef<UIWidget> leaving(child);
     if (m_running)
         child->onExit();
@@ -213,7 +208,7 @@ void UIWidget::removeFromParent()
 
 void UIWidget::removeAllChildren()
 {
-    const RetainedRef<UIWidget> self = holdForHandlers();
+    const auto self = holdAlive(this);
     for (unsigned n = m_children->count(); n > 0; --n)
         removeChild(static_cast<UIWidget*>(m_children->lastObject()));
 }

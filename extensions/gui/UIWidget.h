@@ -245,10 +245,6 @@ class UIWidget : public CCObject, public CCRGBAProtocol
     void adoptRenderer();
 
     bool canAdopt(const UIWidget* child) const;
-    // A hold on this widget for a call whose script handlers (its children's render nodes',
-    // its items') may drop its last other reference. None once its destruction has begun:
-    // its count is 0 then, and a hold would destroy it a second time.
-    RetainedRef<UIWidget> holdForHandlers();
     // The scheduler keeps what it updates: only a running widget with updates on is registered,
     // so a widget nobody holds is not kept alive by its frame update.
     void syncFrameUpdate();

@@ -372,7 +372,7 @@ TEST(HandlerFreesExtensions, HandlersThatFreeWhatRanThemLeaveTheClientRunning)
 {
     const std::string bundle = handlerGame();
     const testsupport::ClientRun run =
-        testsupport::runClient(CLIENT_PATH, "GLIBC_TUNABLES=glibc.malloc.tcache_count=0:glibc.malloc.perturb=165",
+        testsupport::runClient(CLIENT_PATH, std::string("GLIBC_TUNABLES=") + testsupport::kFilledFreesTunables,
                                "--headless --frames 600 --resources " + bundle);
     EXPECT_EQ(run.exitCode, 0) << run.output.substr(0, 6000);
     testsupport::expectChecksPassed(run, {"button touch removes its layout",
