@@ -44,7 +44,7 @@ flags="-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recove
 # Lua states get a heap LeakSanitizer can see (see sanitize_lua_roots.c).
 mkdir -p "$BUILD_DIR"
 # Named after its source's hash, so an edited source changes the link flags and relinks.
-roots="$root/$BUILD_DIR/sanitize_lua_roots-$(sha1sum scripts/sanitize_lua_roots.c | cut -c1-12).o"
+roots="$(realpath "$BUILD_DIR")/sanitize_lua_roots-$(sha1sum scripts/sanitize_lua_roots.c | cut -c1-12).o"
 [ -f "$roots" ] || clang -c -g -O1 scripts/sanitize_lua_roots.c -o "$roots"
 configure "$flags" "-fsanitize=address,undefined -Wl,--wrap=luaL_newstate $roots"
 # The build runs the client once, to list what it registers for Lua; without the preloaded
