@@ -8,6 +8,7 @@
 #include "engine/platform/ios/CCFileUtilsIOS.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -27,6 +28,8 @@ struct HostSettings
 {
     std::mutex mutex;
     std::string bundleRoot;
+    // Counts the game folder's changes, so the file utilities' lists know when to remake.
+    std::atomic<unsigned> bundleRootChanges{0};
     CCFileUtils::ScrambleMarker marker{{'Q', 'R', 'B', 0x1A, 'S', 'C', 'R', 0x01}};
 };
 
@@ -124,6 +127,7 @@ void CCFileUtils::setBundleRoot(const std::string& directory)
         absolute.pop_back();
     std::lock_guard<std::mutex> lock(settings.mutex);
     settings.bundleRoot = absolute;
+    ++settings.bundleRootChanges;
 }
 
 std::string CCFileUtils::getBundleRoot()
@@ -169,6 +173,7 @@ bool CCFileUtils::init()
 {
     std::lock_guard<std::recursive_mutex> lock(m_mutex);
     m_searchPathArray.assign(1, m_strDefaultResRootPath);
+    m_resourceRoots.reset();
     m_searchResolutionsOrderArray.assign(1, "");
     return true;
 }
@@ -378,6 +383,7 @@ void CCFileUtils::replaceSearchPaths(const std::vector<std::string>& searchPaths
     std::lock_guard<std::recursive_mutex> lock(m_mutex);
     m_fullPathCache.clear();
     m_searchPathArray.clear();
+    m_resourceRoots.reset();
     bool hasDefaultRoot = false;
     for (const std::string& path : searchPaths) {
         std::string normalized = normalizeSearchPath(path);
@@ -393,14 +399,17 @@ void CCFileUtils::addSearchPath(const char* path)
 {
     std::lock_guard<std::recursive_mutex> lock(m_mutex);
     m_searchPathArray.push_back(normalizeSearchPath(path ? path : ""));
+    m_resourceRoots.reset();
 }
 
 void CCFileUtils::dropSearchPath(const char* path)
 {
     std::lock_guard<std::recursive_mutex> lock(m_mutex);
     auto it = std::find(m_searchPathArray.begin(), m_searchPathArray.end(), normalizeSearchPath(path ? path : ""));
-    if (it != m_searchPathArray.end())
+    if (it != m_searchPathArray.end()) {
         m_searchPathArray.erase(it);
+        m_resourceRoots.reset();
+    }
 }
 
 const std::vector<std::string>& CCFileUtils::searchPaths()
@@ -408,14 +417,19 @@ const std::vector<std::string>& CCFileUtils::searchPaths()
     return m_searchPathArray;
 }
 
-std::vector<std::string> CCFileUtils::resourceRoots()
+std::shared_ptr<const std::vector<std::string>> CCFileUtils::resourceRoots()
 {
-    const std::string game = getBundleRoot() + "/";
+    const unsigned gameFolder = hostSettings().bundleRootChanges.load();
     std::lock_guard<std::recursive_mutex> lock(m_mutex);
-    std::vector<std::string> roots{game};
+    if (m_resourceRoots && m_resourceRootsGameFolder == gameFolder)
+        return m_resourceRoots;
+    const std::string game = getBundleRoot() + "/";
+    auto roots = std::make_shared<std::vector<std::string>>(1, game);
     for (const std::string& path : m_searchPathArray)
-        roots.push_back(pathIsAbsolute(path) ? path : game + path);
-    return roots;
+        roots->push_back(pathIsAbsolute(path) ? path : game + path);
+    m_resourceRoots = std::move(roots);
+    m_resourceRootsGameFolder = gameFolder;
+    return m_resourceRoots;
 }
 
 bool CCFileUtils::pathIsAbsolute(const std::string& strPath)

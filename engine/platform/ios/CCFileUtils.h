@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -62,7 +63,9 @@ class CCFileUtils : public TypeInfo
     virtual const std::vector<std::string>& searchPaths();
     // The folders resource names are found under, as absolute paths: the game folder and every
     // search path (the update folder among them). Names from outside data may not leave them.
-    std::vector<std::string> resourceRoots();
+    // The list is kept until the search paths or the game folder change, as the log asks for
+    // it on every line a script call causes; a list handed out never changes.
+    std::shared_ptr<const std::vector<std::string>> resourceRoots();
     virtual std::string getWritablePath() = 0;
     virtual bool fileExists(const std::string& strFilePath) = 0;
     virtual bool pathIsAbsolute(const std::string& strPath);
@@ -97,6 +100,10 @@ class CCFileUtils : public TypeInfo
 
   private:
     static CCFileUtils* s_sharedFileUtils;
+
+    // resourceRoots' list, made anew when null or made for an earlier game folder.
+    std::shared_ptr<const std::vector<std::string>> m_resourceRoots;
+    unsigned m_resourceRootsGameFolder = 0; // the game folder's change count it was made at
 };
 
 } // namespace engine
