@@ -20,9 +20,9 @@ namespace engine {
 namespace {
 // Formatted message limit, including the terminating zero.
 constexpr int kMaxLogLength = 16384;
-constexpr size_t kMaxPlaceLength = 1024;
-// " (at " and the place, whose ending zero ")" replaces.
-constexpr size_t kMaxPlaceSuffix = 5 + kMaxPlaceLength;
+constexpr size_t kMaxPlaceLength = 1023;
+// " (at ", the place and ")".
+constexpr size_t kMaxPlaceSuffix = 5 + kMaxPlaceLength + 1;
 
 // The key of a line: the stream's tag, then the text.
 void writeCount(const std::string& key, unsigned long long repeats)
@@ -71,17 +71,15 @@ size_t placeSuffix(Log& log, char (&suffix)[kMaxPlaceSuffix])
         return 0;
     constexpr char kOpen[] = " (at ";
     constexpr size_t kOpenLength = sizeof kOpen - 1;
-    static_assert(kOpenLength + kMaxPlaceLength == kMaxPlaceSuffix, "the suffix holds the longest place");
-    char* const place = suffix + kOpenLength;
+    static_assert(kOpenLength + kMaxPlaceLength + 1 == kMaxPlaceSuffix, "the suffix holds the longest place");
     finding = true;
-    const bool found = finder(place, kMaxPlaceLength);
+    const size_t placeLength = finder(suffix + kOpenLength, kMaxPlaceLength);
     finding = false;
-    if (!found)
+    if (placeLength == 0)
         return 0;
     std::memcpy(suffix, kOpen, kOpenLength);
-    size_t length = kOpenLength + std::strlen(place);
-    suffix[length++] = ')';
-    return length;
+    suffix[kOpenLength + placeLength] = ')';
+    return kOpenLength + placeLength + 1;
 }
 
 __attribute__((format(printf, 2, 0))) void writeLine(FILE* out, const char* format, va_list args)

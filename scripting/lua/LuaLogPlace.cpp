@@ -12,6 +12,7 @@
 
 #include "engine/base/CCLog.h"
 #include "engine/platform/ios/CCFileUtils.h"
+#include "scripting/lua/LuaBindingSupport.h"
 
 namespace engine {
 
@@ -21,13 +22,20 @@ namespace {
 // a frame holds.
 constexpr size_t kMaxThreads = 256;
 
+// A chunk's name as lines show it.
+struct ChunkName
+{
+    const char* text;
+    size_t length;
+};
+
 // The names of file chunks ("@" and a path) as lines show them, relative to the resource
-// roots, kept by source for the roots they were made with: a line repeated on every frame
-// then costs no path work.
+// roots, kept by source while the roots do not change: a line repeated on every frame then
+// costs no path work.
 class FileChunkNames
 {
   public:
-    const char* nameOf(const char* source);
+    ChunkName nameOf(const char* source);
 
   private:
     struct Entry
@@ -37,12 +45,14 @@ class FileChunkNames
     };
 
     std::shared_ptr<const std::vector<std::string>> m_roots;
+    unsigned m_rootChanges = 0; // CCFileUtils::resourceRootChanges() when m_roots was taken
     std::array<Entry, 8> m_entries;
-    size_t m_next = 0; // the entry taken next for a new source
+    size_t m_last = 0; // the entry found last, looked at first
 };
 
 // Set on the script thread alone: other threads never look at the state.
 thread_local lua_State* t_state = nullptr;
+thread_local const void* t_registry = nullptr; // the state's registry, which its coroutines share
 thread_local FileChunkNames* t_fileChunkNames = nullptr;
 
 // A path below the game folder or a search path (the longest that holds it), relative to it.
@@ -55,23 +65,28 @@ const char* relativeToGame(const char* path, const std::vector<std::string>& roo
     return path + cut;
 }
 
-const char* FileChunkNames::nameOf(const char* source)
+ChunkName FileChunkNames::nameOf(const char* source)
 {
-    std::shared_ptr<const std::vector<std::string>> roots = CCFileUtils::sharedFileUtils()->resourceRoots();
-    if (roots != m_roots) {
-        m_roots = std::move(roots);
+    const unsigned rootChanges = CCFileUtils::resourceRootChanges();
+    if (!m_roots || rootChanges != m_rootChanges) {
+        m_roots = CCFileUtils::sharedFileUtils()->resourceRoots();
+        m_rootChanges = rootChanges;
         for (Entry& entry : m_entries)
             entry.source.clear();
     }
-    const size_t length = std::strlen(source);
-    for (const Entry& entry : m_entries)
-        if (entry.source.size() == length && std::memcmp(entry.source.data(), source, length) == 0)
-            return entry.name.c_str();
-    Entry& entry = m_entries[m_next];
-    m_next = (m_next + 1) % m_entries.size();
-    entry.source.assign(source, length);
+    for (size_t i = 0; i < m_entries.size(); ++i) {
+        const size_t at = (m_last + i) % m_entries.size();
+        const Entry& entry = m_entries[at];
+        if (!entry.source.empty() && std::strcmp(entry.source.c_str(), source) == 0) {
+            m_last = at;
+            return {entry.name.c_str(), entry.name.size()};
+        }
+    }
+    m_last = (m_last + 1) % m_entries.size();
+    Entry& entry = m_entries[m_last];
+    entry.source = source;
     entry.name = relativeToGame(source + 1, *m_roots);
-    return entry.name.c_str();
+    return {entry.name.c_str(), entry.name.size()};
 }
 
 // A coroutine that is running, or waiting for one it resumed: it has frames and is neither
@@ -127,61 +142,74 @@ bool namesScriptFile(const char* source)
     return std::strchr(source, '\n') == nullptr && length > 4 && std::strcmp(source + length - 4, ".lua") == 0;
 }
 
-const char* chunkName(const lua_Debug& ar)
+ChunkName chunkName(const lua_Debug& ar)
 {
     if (ar.source[0] == '@')
         return t_fileChunkNames->nameOf(ar.source);
+    const char* name = ar.short_src;
     if (ar.source[0] == '=')
-        return ar.source + 1;
-    return namesScriptFile(ar.source) ? ar.source : ar.short_src;
+        name = ar.source + 1;
+    else if (namesScriptFile(ar.source))
+        name = ar.source;
+    return {name, std::strlen(name)};
 }
 
 bool isEngineChunk(const char* source)
 {
-    return std::strncmp(source, kEngineChunkPrefix, sizeof kEngineChunkPrefix - 1) == 0;
+    return source[0] == '=' && std::strncmp(source, kEngineChunkPrefix, sizeof kEngineChunkPrefix - 1) == 0;
 }
 
-// "<chunk>:<line>" into `place`, cut to its `size`.
-void writePlace(const char* chunk, int line, char* place, size_t size)
+// "<chunk>:<line>" into `place`, cut to its `size`; its length.
+size_t writePlace(ChunkName chunk, int line, char* place, size_t size)
 {
     char digits[16];
-    const char* digitsEnd = std::to_chars(digits, digits + sizeof digits, line).ptr;
-    size_t at = 0;
-    const auto append = [&](const char* text, size_t length) {
-        const size_t taken = std::min(length, size - 1 - at);
-        std::memcpy(place + at, text, taken);
-        at += taken;
-    };
-    append(chunk, std::strlen(chunk));
-    append(":", 1);
-    append(digits, static_cast<size_t>(digitsEnd - digits));
-    place[at] = '\0';
+    digits[0] = ':';
+    const char* digitsEnd = std::to_chars(digits + 1, digits + sizeof digits, line).ptr;
+    const size_t chunkLength = std::min(chunk.length, size);
+    const size_t lineLength = std::min(static_cast<size_t>(digitsEnd - digits), size - chunkLength);
+    std::memcpy(place, chunk.text, chunkLength);
+    std::memcpy(place + chunkLength, digits, lineLength);
+    return chunkLength + lineLength;
 }
 
-// The innermost line of a script function on the thread's stack: C functions (which have no
-// line) and the engine's own chunks are passed over.
-bool placeOnThread(lua_State* thread, char* place, size_t size)
+// The innermost line of a script function on the thread's stack from `level` up: C functions
+// (which have no line) and the engine's own chunks are passed over.
+size_t placeOnThread(lua_State* thread, int level, char* place, size_t size)
 {
     lua_Debug ar;
-    for (int level = 0; lua_getstack(thread, level, &ar); ++level) {
-        if (lua_getinfo(thread, "Sl", &ar) && ar.currentline > 0 && !isEngineChunk(ar.source)) {
-            writePlace(chunkName(ar), ar.currentline, place, size);
-            return true;
-        }
+    for (; lua_getstack(thread, level, &ar); ++level) {
+        if (lua_getinfo(thread, "Sl", &ar) && ar.currentline > 0 && !isEngineChunk(ar.source))
+            return writePlace(chunkName(ar), ar.currentline, place, size);
     }
-    return false;
+    return 0;
 }
 
-bool findPlace(char* place, size_t size)
+// The place when no binding call of the state is being served, or its thread runs no script
+// function: the running coroutines are followed from the state's own thread.
+size_t placeOfRunningThreads(char* place, size_t size)
 {
-    if (!t_state || size == 0)
-        return false;
     lua_State* threads[kMaxThreads];
     const size_t count = runningThreads(t_state, threads);
-    for (size_t i = count; i-- > 0;)
-        if (placeOnThread(threads[i], place, size))
-            return true;
-    return false;
+    for (size_t i = count; i-- > 0;) {
+        if (const size_t length = placeOnThread(threads[i], 0, place, size))
+            return length;
+    }
+    return 0;
+}
+
+// The place of a line a binding call causes is on the thread that made the call, above its
+// innermost frame (the binding's own): every line a script call causes, repeats included,
+// costs two lookups in that thread's stack.
+size_t findPlace(char* place, size_t size)
+{
+    if (!t_state || size == 0)
+        return 0;
+    lua_State* const calling = script::callingThread();
+    if (calling && lua_topointer(calling, LUA_REGISTRYINDEX) == t_registry) {
+        if (const size_t length = placeOnThread(calling, 1, place, size))
+            return length;
+    }
+    return placeOfRunningThreads(place, size);
 }
 
 } // namespace
@@ -196,6 +224,7 @@ void installLogPlaceFinder(lua_State* L)
     delete t_fileChunkNames;
     t_fileChunkNames = new FileChunkNames();
     t_state = L;
+    t_registry = lua_topointer(L, LUA_REGISTRYINDEX);
     CCLogSetPlaceFinder(findPlace);
 }
 
@@ -203,6 +232,7 @@ void removeLogPlaceFinder()
 {
     CCLogSetPlaceFinder(nullptr);
     t_state = nullptr;
+    t_registry = nullptr;
     delete t_fileChunkNames;
     t_fileChunkNames = nullptr;
 }

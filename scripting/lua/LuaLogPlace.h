@@ -8,14 +8,17 @@
 // direct calls, the class lookups): their names start with kEngineChunkPrefix, which the
 // finder recognises, so a line caused inside them names the script line that called them. A
 // script that names a chunk of its own with that prefix has it passed over as well.
-// When a coroutine runs, the place is in the coroutine (the coroutines resumed are followed
-// from the state's own thread, through coroutine.resume and the functions coroutine.wrap
-// makes); a coroutine running no script function falls back to the line that resumed it.
+// The stack looked at is that of the thread (the state's own or a coroutine) that made the
+// binding call being served (script::callingThread), above the binding's own frame. Outside
+// binding calls, or when that thread runs no script function, the coroutines resumed are
+// followed from the state's own thread (through coroutine.resume and the functions
+// coroutine.wrap makes) and the place is in the innermost one that runs a script function.
+// The finder runs for every line a script call causes, repeats included (the place tells the
+// lines of two script lines apart), so that path costs two lookups in the thread's stack and
+// allocates nothing once a chunk's name is known: file chunk names are kept by source until
+// the resource roots change.
 // Only the thread that installs the finder looks at the state: lines from other threads get
 // no place, and neither do lines written with no script function on the stack.
-// The finder runs for every line a script call causes, repeats included (the place tells the
-// lines of two script lines apart), so it allocates nothing once a chunk's name is known:
-// chunk names are kept by source until the resource roots change.
 #pragma once
 
 #include <string>

@@ -10,6 +10,7 @@
 #include "engine/platform/ios/CCFileUtils.h"
 #include "engine/runtime/CCNode.h"
 #include "host/Clock.h"
+#include "scripting/lua/LuaBindingSupport.h"
 #include "scripting/lua/LuaLogPlace.h"
 #include "tests/support/LuaTestSupport.h"
 #include "tests/support/TestSupport.h"
@@ -148,6 +149,28 @@ TEST_F(LogPlaceTest, RepeatsAreCountedPerPlace)
                                       "node:runAction(nil)\n");
     EXPECT_EQ(err, kRefusal + " (at lua/loop.lua:3)\n" + kRefusal + " (at lua/loop.lua:5)\n" +
                        "Engine: 2 more times: Node: runAction needs an action (at lua/loop.lua:3)\n");
+}
+
+// A binding call that a plain Lua error ends (not a refusal of the binding's own, which is
+// raised after its frame is gone) leaves no calling thread behind: a later line outside
+// script calls names no place, and looks at no coroutine the error ended.
+int raisePlainError(lua_State* L)
+{
+    return luaL_error(L, "plain error");
+}
+
+TEST_F(LogPlaceTest, ABindingCallEndedByALuaErrorLeavesNoCallingThread)
+{
+    lua_register(L, "raisePlainError", engine::script::guarded<raisePlainError>);
+    ASSERT_EQ(run("local co = coroutine.create(function() raisePlainError() end)\n"
+                  "assert(not coroutine.resume(co))\nco = nil\ncollectgarbage()\n"
+                  "assert(not pcall(raisePlainError))"),
+              "");
+    EXPECT_EQ(engine::script::callingThread(), nullptr);
+    testing::internal::CaptureStderr();
+    engine::CCNode::create()->runAction(nullptr);
+    engine::CCLogWriteCounts();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), kRefusal + "\n");
 }
 
 // A script error's report carries its own position: written once, with no place after its

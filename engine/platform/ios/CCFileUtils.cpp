@@ -28,8 +28,6 @@ struct HostSettings
 {
     std::mutex mutex;
     std::string bundleRoot;
-    // Counts the game folder's changes, so the file utilities' lists know when to remake.
-    std::atomic<unsigned> bundleRootChanges{0};
     CCFileUtils::ScrambleMarker marker{{'Q', 'R', 'B', 0x1A, 'S', 'C', 'R', 0x01}};
 };
 
@@ -38,6 +36,9 @@ HostSettings& hostSettings()
     static HostSettings settings;
     return settings;
 }
+
+// Bumped after the game folder or a file utilities' search paths change.
+std::atomic<unsigned> s_resourceRootChanges{0};
 
 std::mutex& singletonMutex()
 {
@@ -127,7 +128,7 @@ void CCFileUtils::setBundleRoot(const std::string& directory)
         absolute.pop_back();
     std::lock_guard<std::mutex> lock(settings.mutex);
     settings.bundleRoot = absolute;
-    ++settings.bundleRootChanges;
+    ++s_resourceRootChanges;
 }
 
 std::string CCFileUtils::getBundleRoot()
@@ -173,7 +174,7 @@ bool CCFileUtils::init()
 {
     std::lock_guard<std::recursive_mutex> lock(m_mutex);
     m_searchPathArray.assign(1, m_strDefaultResRootPath);
-    m_resourceRoots.reset();
+    ++s_resourceRootChanges;
     m_searchResolutionsOrderArray.assign(1, "");
     return true;
 }
@@ -383,7 +384,6 @@ void CCFileUtils::replaceSearchPaths(const std::vector<std::string>& searchPaths
     std::lock_guard<std::recursive_mutex> lock(m_mutex);
     m_fullPathCache.clear();
     m_searchPathArray.clear();
-    m_resourceRoots.reset();
     bool hasDefaultRoot = false;
     for (const std::string& path : searchPaths) {
         std::string normalized = normalizeSearchPath(path);
@@ -393,13 +393,14 @@ void CCFileUtils::replaceSearchPaths(const std::vector<std::string>& searchPaths
     }
     if (!hasDefaultRoot)
         m_searchPathArray.push_back(m_strDefaultResRootPath);
+    ++s_resourceRootChanges;
 }
 
 void CCFileUtils::addSearchPath(const char* path)
 {
     std::lock_guard<std::recursive_mutex> lock(m_mutex);
     m_searchPathArray.push_back(normalizeSearchPath(path ? path : ""));
-    m_resourceRoots.reset();
+    ++s_resourceRootChanges;
 }
 
 void CCFileUtils::dropSearchPath(const char* path)
@@ -408,7 +409,7 @@ void CCFileUtils::dropSearchPath(const char* path)
     auto it = std::find(m_searchPathArray.begin(), m_searchPathArray.end(), normalizeSearchPath(path ? path : ""));
     if (it != m_searchPathArray.end()) {
         m_searchPathArray.erase(it);
-        m_resourceRoots.reset();
+        ++s_resourceRootChanges;
     }
 }
 
@@ -417,18 +418,23 @@ const std::vector<std::string>& CCFileUtils::searchPaths()
     return m_searchPathArray;
 }
 
+unsigned CCFileUtils::resourceRootChanges()
+{
+    return s_resourceRootChanges.load();
+}
+
 std::shared_ptr<const std::vector<std::string>> CCFileUtils::resourceRoots()
 {
-    const unsigned gameFolder = hostSettings().bundleRootChanges.load();
     std::lock_guard<std::recursive_mutex> lock(m_mutex);
-    if (m_resourceRoots && m_resourceRootsGameFolder == gameFolder)
+    const unsigned changes = s_resourceRootChanges.load();
+    if (m_resourceRoots && m_resourceRootsChanges == changes)
         return m_resourceRoots;
     const std::string game = getBundleRoot() + "/";
     auto roots = std::make_shared<std::vector<std::string>>(1, game);
     for (const std::string& path : m_searchPathArray)
         roots->push_back(pathIsAbsolute(path) ? path : game + path);
     m_resourceRoots = std::move(roots);
-    m_resourceRootsGameFolder = gameFolder;
+    m_resourceRootsChanges = changes;
     return m_resourceRoots;
 }
 
