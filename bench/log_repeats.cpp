@@ -12,7 +12,7 @@
 // under callgrind, collecting inside repeatLine only, and divide by the calls (kIterations
 // rounds of kRepeatsPerRound, and one before them):
 //   valgrind --tool=callgrind --toggle-collect='*repeatLine*' build-bench/bench/bench_log_repeats \
-//            --benchmark_filter='^Placed/RunAction/Jit$'
+//            --benchmark_filter='^Placed/RunAction/Jit/'
 #include <benchmark/benchmark.h>
 
 #include <string>
