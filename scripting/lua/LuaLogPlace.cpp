@@ -47,7 +47,7 @@ class FileChunkNames
     std::shared_ptr<const std::vector<std::string>> m_roots;
     unsigned m_rootChanges = 0; // CCFileUtils::resourceRootChanges() when m_roots was taken
     std::array<Entry, 8> m_entries;
-    size_t m_last = 0; // the entry found last, looked at first
+    size_t m_last = 0; // the entry found or filled last, looked at first; a new source takes the next
 };
 
 // Set on the script thread alone: other threads never look at the state.
