@@ -24,7 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     if (CCDictionary* sheet = CCDictionary::createOwnedWithContentsOfFile(path.c_str())) {
         CCSpriteFrameCache* frames = CCSpriteFrameCache::sharedSpriteFrameCache();
-        frames->addFramesFromSheetDictionary(sheet, "fuzz-sheet.png");
+        frames->addFramesFromSheetDictionary(sheet, path.c_str(), "fuzz-sheet.png");
         CCDICT_FOREACH(sheet, entry)
         {
             frames->spriteFrameByName(entry->getStrKey());

@@ -2,10 +2,12 @@
 // them, and repeats counted instead of written again.
 #include "engine/base/CCLog.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <mutex>
 #include <string>
 
@@ -18,7 +20,9 @@ namespace engine {
 namespace {
 // Formatted message limit, including the terminating zero.
 constexpr int kMaxLogLength = 16384;
-constexpr size_t kMaxPlaceLength = 1024;
+constexpr size_t kMaxPlaceLength = 1023;
+// " (at ", the place and ")".
+constexpr size_t kMaxPlaceSuffix = 5 + kMaxPlaceLength + 1;
 
 // The key of a line: the stream's tag, then the text.
 void writeCount(const std::string& key, unsigned long long repeats)
@@ -57,28 +61,43 @@ void writeCountsAtExit()
     log.exited = true;
 }
 
-// " (at <place>)" when the finder names one. A line the finder itself causes gets none.
-std::string placeSuffix(Log& log)
+// Writes " (at <place>)" into `suffix` when the finder names a place and returns its length;
+// 0 when it names none. A line the finder itself causes gets none.
+size_t placeSuffix(Log& log, char (&suffix)[kMaxPlaceSuffix])
 {
     static thread_local bool finding = false;
     const CCLogPlaceFinder finder = log.placeFinder.load();
     if (!finder || finding)
-        return {};
-    char place[kMaxPlaceLength] = {};
+        return 0;
+    constexpr char kOpen[] = " (at ";
+    constexpr size_t kOpenLength = sizeof kOpen - 1;
+    static_assert(kOpenLength + kMaxPlaceLength + 1 == kMaxPlaceSuffix, "the suffix holds the longest place");
     finding = true;
-    const bool found = finder(place, sizeof place);
+    const size_t placeLength = finder(suffix + kOpenLength, kMaxPlaceLength);
     finding = false;
-    return found ? std::string(" (at ") + place + ")" : std::string();
+    if (placeLength == 0)
+        return 0;
+    std::memcpy(suffix, kOpen, kOpenLength);
+    suffix[kOpenLength + placeLength] = ')';
+    return kOpenLength + placeLength + 1;
 }
 
 __attribute__((format(printf, 2, 0))) void writeLine(FILE* out, const char* format, va_list args)
 {
-    char message[kMaxLogLength] = {};
-    vsnprintf(message, sizeof message, format, args);
+    // Not cleared: this runs on every repeat, and vsnprintf ends its text with a zero.
+    char message[kMaxLogLength];
+    const int formatted = vsnprintf(message, sizeof message, format, args);
+    if (formatted < 0)
+        message[0] = '\0';
+    const size_t length = formatted < 0 ? 0 : std::min(static_cast<size_t>(formatted), sizeof message - 1);
     Log& log = theLog();
-    std::string key(1, out == stderr ? 'E' : 'O');
-    key += message;
-    key += placeSuffix(log);
+    char place[kMaxPlaceSuffix];
+    const size_t placeLength = placeSuffix(log, place);
+    std::string key;
+    key.reserve(1 + length + placeLength);
+    key += out == stderr ? 'E' : 'O';
+    key.append(message, length);
+    key.append(place, placeLength);
     std::lock_guard<std::mutex> lock(log.mutex);
     if (!log.exited && !log.lines.add(key, host::Clock::nowMicros()))
         return;
@@ -104,10 +123,11 @@ void CCLogError(const char* format, ...)
 
 void CCLogScriptError(const char* format, ...)
 {
-    char message[kMaxLogLength] = {};
+    char message[kMaxLogLength];
     va_list args;
     va_start(args, format);
-    vsnprintf(message, sizeof message, format, args);
+    if (vsnprintf(message, sizeof message, format, args) < 0)
+        message[0] = '\0';
     va_end(args);
     Log& log = theLog();
     std::lock_guard<std::mutex> lock(log.mutex);

@@ -36,10 +36,11 @@ void CCLogEndFrame();
 // next. Tests call it to start a case afresh.
 void CCLogWriteCounts();
 
-// Fills `place` (at most `size` bytes with the ending zero) with where in the scripts the line
-// being written comes from, as "lua/menu.lua:42", and returns true; false when it comes from
-// no script call. Called on the thread that logs, only for a line that is written or counted.
-typedef bool (*CCLogPlaceFinder)(char* place, size_t size);
+// Writes into `place` (at most `size` bytes, the text cut to fit, without an ending zero)
+// where in the scripts the line being logged comes from, as "lua/menu.lua:42", and returns its
+// length; 0 when it comes from no script call. Called on the thread that logs, for every line
+// that is written or counted.
+typedef size_t (*CCLogPlaceFinder)(char* place, size_t size);
 // The scripting layer installs its finder here (null removes it).
 void CCLogSetPlaceFinder(CCLogPlaceFinder finder);
 

@@ -33,7 +33,8 @@ std::string rootOfAbsoluteFolder(const std::string& folder)
 {
     std::string best = folder;
     size_t bestLength = 0;
-    for (const std::string& candidate : CCFileUtils::sharedFileUtils()->resourceRoots()) {
+    const auto roots = CCFileUtils::sharedFileUtils()->resourceRoots();
+    for (const std::string& candidate : *roots) {
         const std::string root = asFolder(ccNormalResourcePath(candidate));
         if (root.size() > bestLength && folder.compare(0, root.size(), root) == 0) {
             best = root;

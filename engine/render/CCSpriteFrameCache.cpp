@@ -136,19 +136,20 @@ void CCSpriteFrameCache::purgeSharedSpriteFrameCache()
     s_sharedSpriteFrameCache = nullptr;
 }
 
-void CCSpriteFrameCache::addFramesFromSheetDictionary(CCDictionary* dictionary, const char* texturePath)
+void CCSpriteFrameCache::addFramesFromSheetDictionary(CCDictionary* dictionary, const char* sheet,
+                                                      const char* texturePath)
 {
-    if (!dictionary || !texturePath)
+    if (!dictionary || !sheet || !texturePath)
         return;
     auto* metadata = dynamic_cast<CCDictionary*>(dictionary->objectForKey("metadata"));
     const int format = metadata ? metadata->valueForKey("format")->intValue() : 0;
     if (format < 0 || format > 3) {
-        CCLogError("SpriteFrameCache: unsupported sheet format %d for texture '%s'", format, texturePath);
+        CCLogError("SpriteFrameCache: unsupported format %d of sheet '%s'", format, sheet);
         return;
     }
     auto* frames = dynamic_cast<CCDictionary*>(dictionary->objectForKey("frames"));
     if (!frames) {
-        CCLogError("SpriteFrameCache: sheet for texture '%s' has no \"frames\" dictionary", texturePath);
+        CCLogError("SpriteFrameCache: sheet '%s' has no \"frames\" dictionary", sheet);
         return;
     }
     CCDICT_FOREACH(frames, entry)
@@ -158,13 +159,13 @@ void CCSpriteFrameCache::addFramesFromSheetDictionary(CCDictionary* dictionary, 
             continue;
         auto* frameDict = dynamic_cast<CCDictionary*>(entry->getObject());
         if (!frameDict) {
-            CCLogError("SpriteFrameCache: frame '%s' is not a dictionary; skipped", name);
+            CCLogError("SpriteFrameCache: frame '%s' of sheet '%s' is not a dictionary; skipped", name, sheet);
             continue;
         }
         FrameSpec spec;
         const char* missing = "";
         if (!readFrame(frameDict, format, spec, &missing)) {
-            CCLogError("SpriteFrameCache: frame '%s' has no \"%s\"; skipped", name, missing);
+            CCLogError("SpriteFrameCache: frame '%s' of sheet '%s' has no \"%s\"; skipped", name, sheet, missing);
             continue;
         }
         if (format == 3) {
@@ -208,7 +209,7 @@ void CCSpriteFrameCache::addSpriteFramesWithFile(const char* plist)
         texturePath = textureNamedAfter(plist);
 
     if (CCTextureCache::sharedTextureCache()->addImage(texturePath.c_str())) {
-        addFramesFromSheetDictionary(dictionary, texturePath.c_str());
+        addFramesFromSheetDictionary(dictionary, plist, texturePath.c_str());
         m_loadedFiles.insert(plist);
     } else {
         CCLogError("SpriteFrameCache: cannot load texture '%s' of sheet '%s'", texturePath.c_str(), plist);
@@ -229,7 +230,7 @@ void CCSpriteFrameCache::addSpriteFramesWithFile(const char* plist, const char* 
         return;
     }
     if (CCTextureCache::sharedTextureCache()->addImage(textureFileName))
-        addFramesFromSheetDictionary(dictionary, textureFileName);
+        addFramesFromSheetDictionary(dictionary, plist, textureFileName);
     else
         CCLogError("SpriteFrameCache: cannot load texture '%s' of sheet '%s'", textureFileName, plist);
     dictionary->release();
@@ -245,21 +246,8 @@ CCSpriteFrame* CCSpriteFrameCache::spriteFrameByName(const char* name)
 {
     CCSpriteFrame* frame = findSpriteFrame(name);
     if (!frame && name)
-        reportMissingFrame(name);
+        CCLogError("SpriteFrameCache: no sprite frame named '%s'", name);
     return frame;
-}
-
-void CCSpriteFrameCache::reportMissingFrame(const std::string& name)
-{
-    // A script may ask for a missing frame every frame, or for ever new names: each name is
-    // told once, and past so many names one last line says the rest go untold.
-    if (m_reportedMisses.size() > kReportedMissesKept || !m_reportedMisses.insert(name).second)
-        return;
-    if (m_reportedMisses.size() > kReportedMissesKept)
-        CCLogError("SpriteFrameCache: more than %zu missing frame names asked for; later ones are not logged",
-                   kReportedMissesKept);
-    else
-        CCLogError("SpriteFrameCache: no sprite frame named '%s'", name.c_str());
 }
 
 CCSpriteFrame* CCSpriteFrameCache::findSpriteFrame(const char* name)

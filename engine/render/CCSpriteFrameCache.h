@@ -3,7 +3,6 @@
 // already loaded.
 #pragma once
 
-#include <cstddef>
 #include <set>
 #include <string>
 
@@ -31,11 +30,11 @@ class CCSpriteFrameCache : public CCObject
     // With an explicit texture; does not consult or record the loaded-sheet set.
     void addSpriteFramesWithFile(const char* plist, const char* textureFileName);
     // Adds the frames of a sheet dictionary whose names are not cached yet; entries that
-    // cannot be read are logged and skipped.
-    void addFramesFromSheetDictionary(CCDictionary* dictionary, const char* texturePath);
+    // cannot be read are skipped with a log line naming the sheet file `sheet`.
+    void addFramesFromSheetDictionary(CCDictionary* dictionary, const char* sheet, const char* texturePath);
     void addSpriteFrame(CCSpriteFrame* frame, const char* name);
 
-    // The frame of that name or alias, or null (logged once per name).
+    // The frame of that name or alias, or null with a log line.
     CCSpriteFrame* spriteFrameByName(const char* name);
     // The same lookup without a log line, for callers that probe the cache on purpose or
     // report a miss in their own words.
@@ -51,15 +50,9 @@ class CCSpriteFrameCache : public CCObject
     bool isSheetLoaded(const char* plist) const { return plist && m_loadedFiles.count(plist) > 0; }
 
   private:
-    // Names of missing frames remembered so that each is logged once.
-    static constexpr size_t kReportedMissesKept = 256;
-
-    void reportMissingFrame(const std::string& name);
-
     CCDictionary* m_pSpriteFrames;
     CCDictionary* m_pSpriteFramesAliases;
     std::set<std::string> m_loadedFiles;
-    std::set<std::string> m_reportedMisses;
 };
 
 } // namespace engine

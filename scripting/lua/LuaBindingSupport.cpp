@@ -16,6 +16,9 @@ namespace script {
 
 namespace {
 
+// The thread of the innermost guarded call running on this thread; null outside one.
+thread_local lua_State* t_callingThread = nullptr;
+
 // The positive class-check answers of one state, direct-mapped by (metatable, type). A yes
 // stays a yes: tolua only ever adds type names and inheritance entries, and a metatable that
 // answered yes is held by the registry for the state's life, so its address is not reused
@@ -399,17 +402,31 @@ ScriptRaise pendingFailure;
 
 int callGuarded(lua_State* L, lua_CFunction body)
 {
+    lua_State* const outer = t_callingThread;
+    t_callingThread = L;
     try {
-        return body(L);
+        const int results = body(L);
+        t_callingThread = outer;
+        return results;
     } catch (const ScriptRaise& raised) {
         pendingFailure = raised;
     } catch (const std::exception& error) {
         pendingFailure = ScriptRaise();
         std::snprintf(pendingFailure.text, sizeof pendingFailure.text, "native error: %s", error.what());
+    } catch (...) {
+        // Lua's own errors unwind as foreign exceptions: they go on untouched, the calling
+        // thread put back first (it may be a coroutine the error ends).
+        t_callingThread = outer;
+        throw;
     }
+    t_callingThread = outer;
     // Raised outside the handlers, so no C++ frame or exception is live when Lua unwinds.
-    // Lua's own errors are not C++ exceptions of these kinds and pass through untouched.
     raisePending(L, body);
+}
+
+lua_State* callingThread()
+{
+    return t_callingThread;
 }
 
 const char kRegistrationLogKey[] = "engine.registration_log";

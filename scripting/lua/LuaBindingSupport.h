@@ -226,6 +226,9 @@ void noteFormMismatch(lua_State* L, const tolua_Error* record, const char* forms
 
 // Runs `body` and converts what it raised or threw into a Lua error after its frame is gone.
 int callGuarded(lua_State* L, lua_CFunction body);
+// The Lua thread (the state's own or a coroutine) whose script made the innermost guarded call
+// running on this thread, the binding call being served; null outside one.
+lua_State* callingThread();
 
 template <lua_CFunction Body> int guarded(lua_State* L)
 {

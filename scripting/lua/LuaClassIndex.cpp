@@ -24,6 +24,7 @@
 
 #include <string>
 
+#include "scripting/lua/LuaLogPlace.h"
 #include "tolua++.h"
 
 namespace engine {
@@ -194,7 +195,7 @@ bool buildLookup(lua_State* L)
         return false;
     }
     const std::string code = lookupSource(depth);
-    if (luaL_loadbuffer(L, code.data(), code.size(), "=class lookup") != 0) {
+    if (luaL_loadbuffer(L, code.data(), code.size(), engineChunkName("class lookup").c_str()) != 0) {
         lua_settop(L, top);
         return false;
     }

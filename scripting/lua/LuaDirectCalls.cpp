@@ -5,6 +5,7 @@
 
 #include "engine/runtime/CCNode.h"
 #include "scripting/lua/LuaBindingSupport.h"
+#include "scripting/lua/LuaLogPlace.h"
 
 namespace engine {
 namespace script {
@@ -142,7 +143,7 @@ void installDirectCalls(lua_State* L)
 {
     if (!librariesAvailable(L))
         return;
-    if (luaL_loadbuffer(L, kBuilder, sizeof kBuilder - 1, "=direct calls") != 0) {
+    if (luaL_loadbuffer(L, kBuilder, sizeof kBuilder - 1, engineChunkName("direct calls").c_str()) != 0) {
         lua_pop(L, 1);
         return;
     }

@@ -2,26 +2,92 @@
 #include "scripting/lua/LuaLogPlace.h"
 
 #include <algorithm>
-#include <cstdio>
+#include <array>
+#include <charconv>
 #include <cstring>
-#include <string>
+#include <memory>
 #include <vector>
 
 #include <lua.hpp>
 
 #include "engine/base/CCLog.h"
 #include "engine/platform/ios/CCFileUtils.h"
+#include "scripting/lua/LuaBindingSupport.h"
 
 namespace engine {
 
 namespace {
 
-// Set on the script thread alone: other threads never look at the state.
-thread_local lua_State* t_state = nullptr;
-
 // Coroutines nest no deeper than the script call bound; this keeps the walk finite whatever
 // a frame holds.
 constexpr size_t kMaxThreads = 256;
+
+// A chunk's name as lines show it.
+struct ChunkName
+{
+    const char* text;
+    size_t length;
+};
+
+// The names of file chunks ("@" and a path) as lines show them, relative to the resource
+// roots, kept by source while the roots do not change: a line repeated on every frame then
+// costs no path work.
+class FileChunkNames
+{
+  public:
+    ChunkName nameOf(const char* source);
+
+  private:
+    struct Entry
+    {
+        std::string source; // empty when unused: a file chunk's source is never empty
+        std::string name;
+    };
+
+    std::shared_ptr<const std::vector<std::string>> m_roots;
+    unsigned m_rootChanges = 0; // CCFileUtils::resourceRootChanges() when m_roots was taken
+    std::array<Entry, 8> m_entries;
+    size_t m_last = 0; // the entry found or filled last, looked at first; a new source takes the next
+};
+
+// Set on the script thread alone: other threads never look at the state.
+thread_local lua_State* t_state = nullptr;
+thread_local const void* t_registry = nullptr; // the state's registry, which its coroutines share
+thread_local FileChunkNames* t_fileChunkNames = nullptr;
+
+// A path below the game folder or a search path (the longest that holds it), relative to it.
+const char* relativeToGame(const char* path, const std::vector<std::string>& roots)
+{
+    size_t cut = 0;
+    for (const std::string& root : roots)
+        if (root.size() > cut && root.back() == '/' && std::strncmp(path, root.c_str(), root.size()) == 0)
+            cut = root.size();
+    return path + cut;
+}
+
+ChunkName FileChunkNames::nameOf(const char* source)
+{
+    const unsigned rootChanges = CCFileUtils::resourceRootChanges();
+    if (!m_roots || rootChanges != m_rootChanges) {
+        m_roots = CCFileUtils::sharedFileUtils()->resourceRoots();
+        m_rootChanges = rootChanges;
+        for (Entry& entry : m_entries)
+            entry.source.clear();
+    }
+    for (size_t i = 0; i < m_entries.size(); ++i) {
+        const size_t at = (m_last + i) % m_entries.size();
+        const Entry& entry = m_entries[at];
+        if (!entry.source.empty() && std::strcmp(entry.source.c_str(), source) == 0) {
+            m_last = at;
+            return {entry.name.c_str(), entry.name.size()};
+        }
+    }
+    m_last = (m_last + 1) % m_entries.size();
+    Entry& entry = m_entries[m_last];
+    entry.source = source;
+    entry.name = relativeToGame(source + 1, *m_roots);
+    return {entry.name.c_str(), entry.name.size()};
+}
 
 // A coroutine that is running, or waiting for one it resumed: it has frames and is neither
 // suspended nor ended by an error.
@@ -53,29 +119,20 @@ lua_State* threadOfInnermostCall(lua_State* L)
     return thread;
 }
 
-// The state's thread, then each coroutine resumed in turn, the running one last. Only running
-// coroutines are taken: whatever else a frame holds (a suspended coroutine, one already in the
-// chain) ends the walk.
-std::vector<lua_State*> runningThreads(lua_State* L)
+// Fills `threads` with the state's thread, then each coroutine resumed in turn, the running
+// one last, and returns how many. Only running coroutines are taken: whatever else a frame
+// holds (a suspended coroutine, one already in the chain) ends the walk.
+size_t runningThreads(lua_State* L, lua_State** threads)
 {
-    std::vector<lua_State*> threads{L};
-    while (threads.size() < kMaxThreads) {
-        lua_State* resumed = threadOfInnermostCall(threads.back());
-        if (!resumed || !isRunning(resumed) || std::find(threads.begin(), threads.end(), resumed) != threads.end())
+    size_t count = 0;
+    threads[count++] = L;
+    while (count < kMaxThreads) {
+        lua_State* resumed = threadOfInnermostCall(threads[count - 1]);
+        if (!resumed || !isRunning(resumed) || std::find(threads, threads + count, resumed) != threads + count)
             break;
-        threads.push_back(resumed);
+        threads[count++] = resumed;
     }
-    return threads;
-}
-
-// A path below the game folder or a search path (the longest that holds it), relative to it.
-std::string relativeToGame(const char* path)
-{
-    size_t cut = 0;
-    for (const std::string& root : CCFileUtils::sharedFileUtils()->resourceRoots())
-        if (root.size() > cut && root.back() == '/' && std::strncmp(path, root.c_str(), root.size()) == 0)
-            cut = root.size();
-    return path + cut;
+    return count;
 }
 
 // The module loader names a chunk after its file, without a prefix ("lua/menu.lua").
@@ -85,40 +142,89 @@ bool namesScriptFile(const char* source)
     return std::strchr(source, '\n') == nullptr && length > 4 && std::strcmp(source + length - 4, ".lua") == 0;
 }
 
-std::string chunkName(const lua_Debug& ar)
+ChunkName chunkName(const lua_Debug& ar)
 {
     if (ar.source[0] == '@')
-        return relativeToGame(ar.source + 1);
-    return namesScriptFile(ar.source) ? ar.source : ar.short_src;
+        return t_fileChunkNames->nameOf(ar.source);
+    const char* name = ar.short_src;
+    if (ar.source[0] == '=')
+        name = ar.source + 1;
+    else if (namesScriptFile(ar.source))
+        name = ar.source;
+    return {name, std::strlen(name)};
 }
 
-// The innermost line of a script function on the thread's stack.
-bool placeOnThread(lua_State* thread, char* place, size_t size)
+bool isEngineChunk(const char* source)
+{
+    return source[0] == '=' && std::strncmp(source, kEngineChunkPrefix, sizeof kEngineChunkPrefix - 1) == 0;
+}
+
+// "<chunk>:<line>" into `place`, cut to its `size`; its length.
+size_t writePlace(ChunkName chunk, int line, char* place, size_t size)
+{
+    char digits[16];
+    digits[0] = ':';
+    const char* digitsEnd = std::to_chars(digits + 1, digits + sizeof digits, line).ptr;
+    const size_t chunkLength = std::min(chunk.length, size);
+    const size_t lineLength = std::min(static_cast<size_t>(digitsEnd - digits), size - chunkLength);
+    std::memcpy(place, chunk.text, chunkLength);
+    std::memcpy(place + chunkLength, digits, lineLength);
+    return chunkLength + lineLength;
+}
+
+// The innermost line of a script function on the thread's stack from `level` up: C functions
+// (which have no line) and the engine's own chunks are passed over.
+size_t placeOnThread(lua_State* thread, int level, char* place, size_t size)
 {
     lua_Debug ar;
-    for (int level = 0; lua_getstack(thread, level, &ar); ++level) {
-        if (lua_getinfo(thread, "Sl", &ar) && ar.currentline > 0 && ar.source[0] != '=') {
-            std::snprintf(place, size, "%s:%d", chunkName(ar).c_str(), ar.currentline);
-            return true;
-        }
+    for (; lua_getstack(thread, level, &ar); ++level) {
+        if (lua_getinfo(thread, "Sl", &ar) && ar.currentline > 0 && !isEngineChunk(ar.source))
+            return writePlace(chunkName(ar), ar.currentline, place, size);
     }
-    return false;
+    return 0;
 }
 
-bool findPlace(char* place, size_t size)
+// The place when no binding call of the state is being served, or its thread runs no script
+// function: the running coroutines are followed from the state's own thread.
+size_t placeOfRunningThreads(char* place, size_t size)
 {
-    if (!t_state)
-        return false;
-    const std::vector<lua_State*> threads = runningThreads(t_state);
-    return std::any_of(threads.rbegin(), threads.rend(),
-                       [&](lua_State* thread) { return placeOnThread(thread, place, size); });
+    lua_State* threads[kMaxThreads];
+    const size_t count = runningThreads(t_state, threads);
+    for (size_t i = count; i-- > 0;) {
+        if (const size_t length = placeOnThread(threads[i], 0, place, size))
+            return length;
+    }
+    return 0;
+}
+
+// The place of a line a binding call causes is on the thread that made the call, above its
+// innermost frame (the binding's own): every line a script call causes, repeats included,
+// costs two lookups in that thread's stack.
+size_t findPlace(char* place, size_t size)
+{
+    if (!t_state || size == 0)
+        return 0;
+    lua_State* const calling = script::callingThread();
+    if (calling && lua_topointer(calling, LUA_REGISTRYINDEX) == t_registry) {
+        if (const size_t length = placeOnThread(calling, 1, place, size))
+            return length;
+    }
+    return placeOfRunningThreads(place, size);
 }
 
 } // namespace
 
+std::string engineChunkName(const char* what)
+{
+    return kEngineChunkPrefix + std::string(what);
+}
+
 void installLogPlaceFinder(lua_State* L)
 {
+    delete t_fileChunkNames;
+    t_fileChunkNames = new FileChunkNames();
     t_state = L;
+    t_registry = lua_topointer(L, LUA_REGISTRYINDEX);
     CCLogSetPlaceFinder(findPlace);
 }
 
@@ -126,6 +232,9 @@ void removeLogPlaceFinder()
 {
     CCLogSetPlaceFinder(nullptr);
     t_state = nullptr;
+    t_registry = nullptr;
+    delete t_fileChunkNames;
+    t_fileChunkNames = nullptr;
 }
 
 } // namespace engine

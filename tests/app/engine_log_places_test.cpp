@@ -1,11 +1,12 @@
 // The engine's log lines in the client name the script line whose call caused them: in the
-// main script and in a module, at start-up and in a frame's handler, in a coroutine; lines
-// written outside script calls (start-up, a frame's own work) name none.
+// main script, in a module and in a chunk the script names itself, at start-up and in a
+// frame's handler, in a coroutine; lines written outside script calls (start-up, a frame's
+// own work) name none.
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -21,6 +22,7 @@ local scene = CCScene:create()
 director:runWithScene(scene)
 CCNode:create():runAction(nil) -- main: runAction
 menu.refuseAll()
+loadstring("local node = CCNode:create()\nnode:runAction(nil) -- chunk: runAction", "=mychunk")()
 
 local frames = 0
 director:getScheduler():scheduleScriptFunc(function()
@@ -48,6 +50,9 @@ end
 return menu
 )lua";
 
+// The chunk the main script loads under a name of its own.
+const char* const kNamedChunk = "local node = CCNode:create()\nnode:runAction(nil) -- chunk: runAction";
+
 // The line of `script` that holds `marker`, counted from 1.
 int lineOf(const std::string& script, const std::string& marker)
 {
@@ -59,7 +64,7 @@ int lineOf(const std::string& script, const std::string& marker)
 TEST(EngineLogPlaces, ALineCausedByAScriptCallNamesTheScriptLine)
 {
     const std::string bundle = testsupport::makeGameFolder("log-places", kMainScript);
-    ASSERT_EQ(std::system(("mkdir -p '" + bundle + "/lua/scenes'").c_str()), 0);
+    std::filesystem::create_directories(bundle + "/lua/scenes");
     std::ofstream(bundle + "/lua/scenes/menu.lua") << kMenuModule;
     const testsupport::ClientRun run =
         testsupport::runClient(CLIENT_PATH, "", "--headless --frames 4 --resources " + bundle);
@@ -74,6 +79,7 @@ TEST(EngineLogPlaces, ALineCausedByAScriptCallNamesTheScriptLine)
     };
     const Case cases[] = {
         {"Node: runAction needs an action", kMainScript, "lua/main.lua", "main: runAction"},
+        {"Node: runAction needs an action", kNamedChunk, "mychunk", "chunk: runAction"},
         {"Director: replaceScene needs a scene", kMenuModule, "lua/scenes/menu.lua", "menu: replaceScene"},
         {"Transition: needs an incoming scene", kMenuModule, "lua/scenes/menu.lua", "menu: transition"},
         {"", kMenuModule, "lua/scenes/menu.lua", "menu: file"},

@@ -1,7 +1,9 @@
 // What a game's scripts ask for and the client cannot give, run in the client: the tiles of a
 // tileset file that was not read stay empty (not drawn from another tileset's image) with a
 // line naming the layer; widgets of an unknown kind are left out, named with their file, and
-// the rest of the layout loads; a sprite frame the cache does not hold is named once a name.
+// the rest of the layout loads; a sprite frame the cache does not hold is named, its repeats
+// counted as any line's; a sprite sheet's entries that cannot be read are named with the
+// sheet's file.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -145,7 +147,7 @@ check("sprites", CCSprite:createWithSpriteFrameName("ghost.png") == nil
     and CCSprite:createWithSpriteFrameName("phantom.png") == nil)
 )lua";
 
-TEST(UnreadResources, MissingSpriteFramesAreNamedOncePerName)
+TEST(UnreadResources, MissingSpriteFramesAreNamed)
 {
     const std::string bundle =
         testsupport::makeGameFolder("missing-frames", std::string(testsupport::kScriptCheck) + kAskForFrames);
@@ -161,16 +163,69 @@ TEST(UnreadResources, MissingSpriteFramesAreNamedOncePerName)
     const testsupport::ClientRun run = runGame(bundle, bundle + "/shot.png");
     ASSERT_EQ(run.exitCode, 0) << run.output;
     testsupport::expectChecksPassed(run, {"held", "missing", "sprites"});
+    // A line for each script line that asks, repeats on one script line counted.
     const struct
     {
         const char* name;
         size_t lines;
-    } names[] = {{"ghost.png", 1}, {"wraith.png", 1}, {"phantom.png", 1}, {"star.png", 0}, {"ship.png", 0}};
-    for (const auto& n : names)
+        size_t counts;
+    } names[] = {
+        {"ghost.png", 2, 1}, {"wraith.png", 1, 0}, {"phantom.png", 1, 0}, {"star.png", 0, 0}, {"ship.png", 0, 0}};
+    for (const auto& n : names) {
+        const std::string line = std::string("SpriteFrameCache: no sprite frame named '") + n.name + "' (at ";
+        EXPECT_EQ(testsupport::countOf(run.err, "Engine: " + line), n.lines) << n.name << "\n" << run.err;
+        EXPECT_EQ(testsupport::countOf(run.err, "Engine: 1 more time: " + line), n.counts) << n.name << "\n" << run.err;
+    }
+}
+
+const char* const kLoadSheets = R"lua(
+local cache = CCSpriteFrameCache:sharedSpriteFrameCache()
+for _, sheet in ipairs({"sheets/gems.plist", "sheets/future.plist", "sheets/flat.plist"}) do
+  cache:addSpriteFramesWithFile(sheet)
+end
+check("read", cache:spriteFrameByName("gem_green.png") ~= nil)
+)lua";
+
+// A property list of the sprite sheet form whose top dictionary holds `body`.
+std::string sheetText(const std::string& body)
+{
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>" + body + "</dict></plist>\n";
+}
+
+// The entries of a sheet that cannot be read (a frame without its rectangle, a frame that is no
+// dictionary) are skipped, and a sheet of an unknown format or without frames adds none: each
+// line names the sheet's file, as a game may load many sheets with frames of the same names.
+TEST(UnreadResources, SpriteSheetRefusalsNameTheSheetFile)
+{
+    const std::string bundle =
+        testsupport::makeGameFolder("sheet-refusals", std::string(testsupport::kScriptCheck) + kLoadSheets);
+    std::filesystem::create_directories(bundle + "/sheets");
+    for (const char* texture : {"gems", "future", "flat"})
+        writeSolidPng(bundle + "/sheets/" + texture + ".png", 255, 255, 255);
+    const std::string format2 = "<key>metadata</key><dict><key>format</key><integer>2</integer></dict>";
+    std::ofstream(bundle + "/sheets/gems.plist")
+        << sheetText("<key>frames</key><dict>"
+                     "<key>gem_green.png</key><dict><key>frame</key><string>{{0,0},{16,16}}</string></dict>"
+                     "<key>gem_red.png</key><dict><key>offset</key><string>{0,0}</string></dict>"
+                     "<key>gem_blue.png</key><string>{{16,0},{16,16}}</string></dict>" +
+                     format2);
+    std::ofstream(bundle + "/sheets/future.plist") << sheetText(
+        "<key>frames</key><dict><key>gem.png</key><dict><key>frame</key><string>{{0,0},{16,16}}</string></dict>"
+        "</dict><key>metadata</key><dict><key>format</key><integer>7</integer></dict>");
+    std::ofstream(bundle + "/sheets/flat.plist") << sheetText(format2);
+
+    const testsupport::ClientRun run = runGame(bundle, bundle + "/shot.png");
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    testsupport::expectChecksPassed(run, {"read"});
+    for (const char* line : {
+             "frame 'gem_red.png' of sheet 'sheets/gems.plist' has no \"frame\"; skipped",
+             "frame 'gem_blue.png' of sheet 'sheets/gems.plist' is not a dictionary; skipped",
+             "unsupported format 7 of sheet 'sheets/future.plist'",
+             "sheet 'sheets/flat.plist' has no \"frames\" dictionary",
+         })
         EXPECT_EQ(
-            testsupport::countOf(run.err, std::string("SpriteFrameCache: no sprite frame named '") + n.name + "'"),
-            n.lines)
-            << n.name << "\n"
+            testsupport::countOf(run.err, std::string("Engine: SpriteFrameCache: ") + line + " (at lua/main.lua:"), 1u)
+            << line << "\n"
             << run.err;
 }
 

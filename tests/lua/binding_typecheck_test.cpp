@@ -5,6 +5,7 @@
 // lists the forms, also when the numbers form is called directly from compiled loops.
 #include <gtest/gtest.h>
 
+#include <deque>
 #include <string>
 #include <tuple>
 
@@ -114,12 +115,13 @@ TEST(BindingTypeCheckTest, AnswersLikeToluaColdAndWarm)
 // does not pass for a plain one.
 TEST(BindingTypeCheckTest, ConstValuesPassForTheirTypeConstObjectsDoNot)
 {
+    // Where the pushed userdata point, never read: a fresh address for each push, as pushing
+    // an address already pushed reuses that userdata.
+    std::deque<double> storage;
     luatest::FreshStack fresh;
     lua_State* L = fresh.L();
-    static double storage[32][16]; // where the pushed userdata point; never read
-    int slot = 0;
     const auto passes = [&](const std::string& pushed, const char* asked) {
-        tolua_pushusertype(L, storage[slot++], pushed.c_str());
+        tolua_pushusertype(L, &storage.emplace_back(), pushed.c_str());
         const int top = lua_gettop(L);
         tolua_Error err{};
         const int tolua = tolua_isusertype(L, top, asked, 0, &err);

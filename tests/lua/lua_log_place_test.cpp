@@ -4,10 +4,14 @@
 
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "engine/base/CCLog.h"
+#include "engine/platform/ios/CCFileUtils.h"
 #include "engine/runtime/CCNode.h"
 #include "host/Clock.h"
+#include "scripting/lua/LuaBindingSupport.h"
+#include "scripting/lua/LuaLogPlace.h"
 #include "tests/support/LuaTestSupport.h"
 #include "tests/support/TestSupport.h"
 
@@ -50,11 +54,12 @@ class LogPlaceTest : public luatest::EngineTest
 };
 
 // Where the call is made from: a module (named after its file), a text chunk, a function of
-// another chunk, a chunk the engine names with '=', and coroutines running or suspended.
+// another chunk, a chunk a script names with '=' (run directly or from another chunk), a
+// chunk of the engine's own (passed over), and coroutines running or suspended.
 TEST_F(LogPlaceTest, ALineNamesTheInnermostScriptLineOfTheCall)
 {
     ASSERT_EQ(runChunk("lua/helper.lua", "function refuseIn(node)\n  node:runAction(nil)\nend\n"), "");
-    ASSERT_EQ(runChunk("=engine chunk", "function refuseHere(node) node:runAction(nil) end"), "");
+    ASSERT_EQ(runChunk(engine::engineChunkName("calls"), "function refuseHere(node) node:runAction(nil) end"), "");
     struct Case
     {
         const char* chunk;
@@ -66,6 +71,11 @@ TEST_F(LogPlaceTest, ALineNamesTheInnermostScriptLineOfTheCall)
         {"CCNode:create():runAction(nil)", "CCNode:create():runAction(nil)",
          "[string \"CCNode:create():runAction(nil)\"]:1"},
         {"lua/menu.lua", "local node = CCNode:create()\nrefuseIn(node)\n", "lua/helper.lua:2"},
+        {"=mychunk", "local node = CCNode:create()\nnode:runAction(nil)\n", "mychunk:2"},
+        {"lua/main.lua",
+         "local chunk = loadstring('local node = CCNode:create()\\nnode:runAction(nil)', '=mychunk')\n"
+         "chunk()\n",
+         "mychunk:2"},
         {"lua/menu.lua", "local node = CCNode:create()\n\nrefuseHere(node)\n", "lua/menu.lua:3"},
         {"lua/co.lua",
          "local co = coroutine.create(function()\n  CCNode:create():runAction(nil)\nend)\ncoroutine.resume(co)\n",
@@ -84,6 +94,37 @@ TEST_F(LogPlaceTest, ALineNamesTheInnermostScriptLineOfTheCall)
         const std::string err = stderrOfChunk(c.chunk, c.code);
         EXPECT_EQ(err, kRefusal + " (at " + c.place + ")\n") << c.code;
     }
+}
+
+// The chunks the engine loads for itself (the class lookups, the direct calls the compiler
+// uses) are named so that the finder passes them over.
+TEST_F(LogPlaceTest, TheEnginesOwnChunksAreNamedAsTheEngines)
+{
+    ASSERT_EQ(run("node = CCNode:create(); node:getPosition()"), "");
+    std::vector<std::string> functions{"getmetatable(node).__index"};
+    if (eval("jit and jit.status()") == "true")
+        functions.push_back("CCNode.setPosition");
+    for (const std::string& function : functions) {
+        const std::string source = eval("debug.getinfo(" + function + ", 'S').source");
+        EXPECT_EQ(source.rfind(engine::kEngineChunkPrefix, 0), 0u) << function << ": " << source;
+    }
+}
+
+// A file chunk is named relative to the folder it was found under, also after the search
+// paths change.
+TEST_F(LogPlaceTest, AFileChunkIsNamedAfterTheSearchPathsOfTheLine)
+{
+    const std::string folder = testsupport::makeTempDir("log-place-roots");
+    const std::string chunk = "@" + folder + "/update/lua/menu.lua";
+    const std::string code = "CCNode:create():runAction(nil)";
+    const std::string before = stderrOfChunk(chunk, code);
+    engine::CCFileUtils::sharedFileUtils()->addSearchPath((folder + "/update").c_str());
+    const std::string during = stderrOfChunk(chunk, code);
+    engine::CCFileUtils::sharedFileUtils()->dropSearchPath((folder + "/update").c_str());
+    const std::string after = stderrOfChunk(chunk, code);
+    EXPECT_EQ(before, kRefusal + " (at " + chunk.substr(1) + ":1)\n");
+    EXPECT_EQ(during, kRefusal + " (at lua/menu.lua:1)\n");
+    EXPECT_EQ(after, before);
 }
 
 // A line written with no script function on the stack names no place, and one caused by a
@@ -108,6 +149,28 @@ TEST_F(LogPlaceTest, RepeatsAreCountedPerPlace)
                                       "node:runAction(nil)\n");
     EXPECT_EQ(err, kRefusal + " (at lua/loop.lua:3)\n" + kRefusal + " (at lua/loop.lua:5)\n" +
                        "Engine: 2 more times: Node: runAction needs an action (at lua/loop.lua:3)\n");
+}
+
+// A binding call that a plain Lua error ends (not a refusal of the binding's own, which is
+// raised after its frame is gone) leaves no calling thread behind: a later line outside
+// script calls names no place, and looks at no coroutine the error ended.
+int raisePlainError(lua_State* L)
+{
+    return luaL_error(L, "plain error");
+}
+
+TEST_F(LogPlaceTest, ABindingCallEndedByALuaErrorLeavesNoCallingThread)
+{
+    lua_register(L, "raisePlainError", engine::script::guarded<raisePlainError>);
+    ASSERT_EQ(run("local co = coroutine.create(function() raisePlainError() end)\n"
+                  "assert(not coroutine.resume(co))\nco = nil\ncollectgarbage()\n"
+                  "assert(not pcall(raisePlainError))"),
+              "");
+    EXPECT_EQ(engine::script::callingThread(), nullptr);
+    testing::internal::CaptureStderr();
+    engine::CCNode::create()->runAction(nullptr);
+    engine::CCLogWriteCounts();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), kRefusal + "\n");
 }
 
 // A script error's report carries its own position: written once, with no place after its

@@ -8,6 +8,7 @@
 #include "engine/platform/ios/CCFileUtilsIOS.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -35,6 +36,9 @@ HostSettings& hostSettings()
     static HostSettings settings;
     return settings;
 }
+
+// Bumped after the game folder or a file utilities' search paths change.
+std::atomic<unsigned> s_resourceRootChanges{0};
 
 std::mutex& singletonMutex()
 {
@@ -124,6 +128,7 @@ void CCFileUtils::setBundleRoot(const std::string& directory)
         absolute.pop_back();
     std::lock_guard<std::mutex> lock(settings.mutex);
     settings.bundleRoot = absolute;
+    ++s_resourceRootChanges;
 }
 
 std::string CCFileUtils::getBundleRoot()
@@ -169,6 +174,7 @@ bool CCFileUtils::init()
 {
     std::lock_guard<std::recursive_mutex> lock(m_mutex);
     m_searchPathArray.assign(1, m_strDefaultResRootPath);
+    ++s_resourceRootChanges;
     m_searchResolutionsOrderArray.assign(1, "");
     return true;
 }
@@ -387,20 +393,24 @@ void CCFileUtils::replaceSearchPaths(const std::vector<std::string>& searchPaths
     }
     if (!hasDefaultRoot)
         m_searchPathArray.push_back(m_strDefaultResRootPath);
+    ++s_resourceRootChanges;
 }
 
 void CCFileUtils::addSearchPath(const char* path)
 {
     std::lock_guard<std::recursive_mutex> lock(m_mutex);
     m_searchPathArray.push_back(normalizeSearchPath(path ? path : ""));
+    ++s_resourceRootChanges;
 }
 
 void CCFileUtils::dropSearchPath(const char* path)
 {
     std::lock_guard<std::recursive_mutex> lock(m_mutex);
     auto it = std::find(m_searchPathArray.begin(), m_searchPathArray.end(), normalizeSearchPath(path ? path : ""));
-    if (it != m_searchPathArray.end())
+    if (it != m_searchPathArray.end()) {
         m_searchPathArray.erase(it);
+        ++s_resourceRootChanges;
+    }
 }
 
 const std::vector<std::string>& CCFileUtils::searchPaths()
@@ -408,14 +418,24 @@ const std::vector<std::string>& CCFileUtils::searchPaths()
     return m_searchPathArray;
 }
 
-std::vector<std::string> CCFileUtils::resourceRoots()
+unsigned CCFileUtils::resourceRootChanges()
 {
-    const std::string game = getBundleRoot() + "/";
+    return s_resourceRootChanges.load();
+}
+
+std::shared_ptr<const std::vector<std::string>> CCFileUtils::resourceRoots()
+{
     std::lock_guard<std::recursive_mutex> lock(m_mutex);
-    std::vector<std::string> roots{game};
+    const unsigned changes = s_resourceRootChanges.load();
+    if (m_resourceRoots && m_resourceRootsChanges == changes)
+        return m_resourceRoots;
+    const std::string game = getBundleRoot() + "/";
+    auto roots = std::make_shared<std::vector<std::string>>(1, game);
     for (const std::string& path : m_searchPathArray)
-        roots.push_back(pathIsAbsolute(path) ? path : game + path);
-    return roots;
+        roots->push_back(pathIsAbsolute(path) ? path : game + path);
+    m_resourceRoots = std::move(roots);
+    m_resourceRootsChanges = changes;
+    return m_resourceRoots;
 }
 
 bool CCFileUtils::pathIsAbsolute(const std::string& strPath)

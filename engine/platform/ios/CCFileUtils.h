@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -62,7 +63,13 @@ class CCFileUtils : public TypeInfo
     virtual const std::vector<std::string>& searchPaths();
     // The folders resource names are found under, as absolute paths: the game folder and every
     // search path (the update folder among them). Names from outside data may not leave them.
-    std::vector<std::string> resourceRoots();
+    // The list is kept until the search paths or the game folder change; a list handed out
+    // never changes.
+    std::shared_ptr<const std::vector<std::string>> resourceRoots();
+    // Counts the changes of the game folder and of any file utilities' search paths, so that
+    // what is made from the resource roots can be kept while the count stays (the log names
+    // script files relative to them on every line a script call causes).
+    static unsigned resourceRootChanges();
     virtual std::string getWritablePath() = 0;
     virtual bool fileExists(const std::string& strFilePath) = 0;
     virtual bool pathIsAbsolute(const std::string& strPath);
@@ -97,6 +104,10 @@ class CCFileUtils : public TypeInfo
 
   private:
     static CCFileUtils* s_sharedFileUtils;
+
+    // resourceRoots' list, made anew when null or older than the last change of the roots.
+    std::shared_ptr<const std::vector<std::string>> m_resourceRoots;
+    unsigned m_resourceRootsChanges = 0; // resourceRootChanges() when it was made
 };
 
 } // namespace engine
