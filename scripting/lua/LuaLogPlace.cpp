@@ -53,6 +53,8 @@ class FileChunkNames
 // Set on the script thread alone: other threads never look at the state.
 thread_local lua_State* t_state = nullptr;
 thread_local const void* t_registry = nullptr; // the state's registry, which its coroutines share
+// A plain pointer, not an owning one: the lines written at exit come after this thread's
+// thread-local objects are destroyed, and may still look for a place.
 thread_local FileChunkNames* t_fileChunkNames = nullptr;
 
 // A path below the game folder or a search path (the longest that holds it), relative to it.

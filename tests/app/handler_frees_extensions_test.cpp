@@ -149,20 +149,15 @@ case("addChild: the child's enter removes the parent", function(c)
   child:retain()
   c.gone, c.run = holder, function() holder:addChild(child) end
 end)
-case("scroll view removeChild: the child's exit removes the view", function(c)
-  local holder, view = layout(), still(UIScrollView:create())
-  holder:addChild(view)
-  local child = widgetOn("exit", first(c, function() view:removeFromParent() end))
-  view:addChild(child)
-  c.gone, c.run = view, function() view:removeChild(child) end
-end)
-case("list view removeChild: the child's exit removes the list", function(c)
-  local holder, list = layout(), still(UIListView:create())
-  holder:addChild(list)
-  local child = widgetOn("exit", first(c, function() list:removeFromParent() end))
-  list:addChild(child)
-  c.gone, c.run = list, function() list:removeChild(child) end
-end)
+for _, kind in ipairs({"UIScrollView", "UIListView"}) do
+  case(kind .. " removeChild: the child's exit removes the view", function(c)
+    local holder, view = layout(), still(_G[kind]:create())
+    holder:addChild(view)
+    local child = widgetOn("exit", first(c, function() view:removeFromParent() end))
+    view:addChild(child)
+    c.gone, c.run = view, function() view:removeChild(child) end
+  end)
+end
 case("list removeItem: the item's exit removes the list", function(c)
   local holder, list = layout(), still(UIListViewEx:create())
   holder:addChild(list)
@@ -383,8 +378,8 @@ TEST(HandlerFreesExtensions, HandlersThatFreeWhatRanThemLeaveTheClientRunning)
                                           "removeChild: the child's exit removes the parent",
                                           "removeAllChildren: a child's cleanup removes the parent",
                                           "addChild: the child's enter removes the parent",
-                                          "scroll view removeChild: the child's exit removes the view",
-                                          "list view removeChild: the child's exit removes the list",
+                                          "UIScrollView removeChild: the child's exit removes the view",
+                                          "UIListView removeChild: the child's exit removes the view",
                                           "list removeItem: the item's exit removes the list",
                                           "list view addChild: the child's enter removes the list",
                                           "page view addPage: the page's enter removes the view",

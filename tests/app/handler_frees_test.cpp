@@ -53,6 +53,15 @@ local function stage() return director:getRunningScene() end
 local scheduler = director:getScheduler()
 local center = CCNotificationCenter:sharedNotificationCenter()
 local function image() return CCSprite:create("tile.png") end
+-- A new child for `p`, a node of `kind`: a particle system for a particle batch, else a sprite
+-- of its texture.
+local function newChildOf(kind, p)
+  if kind ~= "particle batch" then return CCSprite:createWithTexture(p:getTexture()) end
+  local s = CCParticleSun:create()
+  s:setTotalParticles(10)
+  s:setTexture(p:getTexture())
+  return s
+end
 -- A node on the running scene that the case hangs what it builds from.
 local function newHolder() local h = CCNode:create() stage():addChild(h) return h end
 -- A node the script holds until the case's run hands it to the tree.
@@ -109,13 +118,7 @@ local kinds = {
   end,
   ["particle batch"] = function()
     local p = CCParticleBatchNode:create("tile.png", 100)
-    local function system()
-      local s = CCParticleSun:create()
-      s:setTotalParticles(10)
-      s:setTexture(p:getTexture())
-      return s
-    end
-    local t = {top = p, parent = p, child = system(), sibling = system()}
+    local t = {top = p, parent = p, child = newChildOf("particle batch", p), sibling = newChildOf("particle batch", p)}
     p:addChild(t.child, 0, 1) p:addChild(t.sibling, 0, 2)
     return t
   end,
@@ -200,25 +203,13 @@ do
 end
 
 -- Enter and exit propagation.
-do
+for _, kind in ipairs({"CCNode", "CCLayer"}) do
   local h, x
-  add("enter: a child's enter handler empties the parent entering",
+  add("enter: a child of a " .. kind .. " empties the parent of it entering",
       function()
         h, x = newHolder(), kept(CCNode:create())
-        local p, c = CCNode:create(), CCNode:create()
+        local p, c = _G[kind]:create(), CCNode:create()
         x:addChild(p) p:addChild(c) p:addChild(CCNode:create())
-        on(c, "enter", function() x:removeAllChildrenWithCleanup(true) end)
-      end,
-      function() h:addChild(x) x:release() end,
-      function() return x:getChildrenCount() == 0 end)
-end
-do
-  local h, x
-  add("enter: a layer's child empties the layer's parent on enter",
-      function()
-        h, x = newHolder(), kept(CCNode:create())
-        local l, c = CCLayer:create(), CCNode:create()
-        x:addChild(l) l:addChild(c)
         on(c, "enter", function() x:removeAllChildrenWithCleanup(true) end)
       end,
       function() h:addChild(x) x:release() end,
@@ -243,45 +234,27 @@ for _, kind in ipairs({"sprite", "sprite batch", "particle batch"}) do
         h:addChild(p)
       end,
       function()
-        local c
-        if kind == "particle batch" then
-          c = CCParticleSun:create() c:setTotalParticles(10) c:setTexture(p:getTexture())
-        else
-          c = CCSprite:createWithTexture(p:getTexture())
-        end
+        local c = newChildOf(kind, p)
         on(c, "enter", function() h:removeAllChildrenWithCleanup(true) end)
         p:addChild(c)
       end,
       function() return h:getChildrenCount() == 0 end)
 end
 -- A batch's new child that leaves again on its enter: the batch keeps no part of it.
-do
+for _, kind in ipairs({"sprite batch", "particle batch"}) do
   local h, p, c, left
-  add("addChild to a sprite batch: the child's enter handler takes it out again",
+  add("addChild to a " .. kind .. ": the child's enter handler takes it out again",
       function()
-        h, p = newHolder(), CCSpriteBatchNode:create("tile.png")
+        h, p = newHolder(), kinds[kind]().parent
+        p:removeAllChildrenWithCleanup(true)
         h:addChild(p)
       end,
       function()
-        c = CCSprite:createWithTexture(p:getTexture())
-        on(c, "enter", function() c:removeFromParentAndCleanup(true) end)
-        p:addChild(c)
-        left = p:getChildrenCount() == 0 and p:getDescendants():count() == 0 and c:getBatchNode() == nil
-      end,
-      function() return left end)
-end
-do
-  local h, p, c, left
-  add("addChild to a particle batch: the child's enter handler takes it out again",
-      function()
-        h, p = newHolder(), CCParticleBatchNode:create("tile.png", 100)
-        h:addChild(p)
-      end,
-      function()
-        c = CCParticleSun:create() c:setTotalParticles(10) c:setTexture(p:getTexture())
+        c = newChildOf(kind, p)
         on(c, "enter", function() c:removeFromParentAndCleanup(true) end)
         p:addChild(c)
         left = p:getChildrenCount() == 0 and c:getBatchNode() == nil
+          and (kind ~= "sprite batch" or p:getDescendants():count() == 0)
       end,
       function() return left end)
 end
