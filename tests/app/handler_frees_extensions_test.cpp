@@ -219,20 +219,17 @@ case("potentiometer turn removes the potentiometer", function(c)
     CCControlEventValueChanged)
   c.gone, c.run = knob, function() knob:ccTouchMoved(nil, nil) end
 end)
-case("scroll view scroll removes the view", function(c)
-  local view = untouched(CCScrollView:create(CCSize(200, 200), CCNode:create()))
-  node(view)
-  view:registerScriptHandler(first(c, function() view:removeFromParentAndCleanup(true) end),
-    CCScrollView.kScrollViewScroll)
-  c.gone, c.run = view, function() view:setContentOffset(ccp(0, -10)) end
-end)
-case("scroll view zoom removes the view", function(c)
-  local view = untouched(CCScrollView:create(CCSize(200, 200), CCNode:create()))
-  node(view)
-  view:registerScriptHandler(first(c, function() view:removeFromParentAndCleanup(true) end),
-    CCScrollView.kScrollViewZoom)
-  c.gone, c.run = view, function() view:setZoomScale(2) end
-end)
+for _, event in ipairs({
+  {"scroll", CCScrollView.kScrollViewScroll, function(view) view:setContentOffset(ccp(0, -10)) end},
+  {"zoom", CCScrollView.kScrollViewZoom, function(view) view:setZoomScale(2) end},
+}) do
+  case("scroll view " .. event[1] .. " removes the view", function(c)
+    local view = untouched(CCScrollView:create(CCSize(200, 200), CCNode:create()))
+    node(view)
+    view:registerScriptHandler(first(c, function() view:removeFromParentAndCleanup(true) end), event[2])
+    c.gone, c.run = view, function() event[3](view) end
+  end)
+end
 -- A table of three cells whose handler of `event` removes it.
 local function tableView(c, event)
   local view = untouched(CCTableView:create(CCSize(200, 200)))

@@ -79,36 +79,34 @@ local reactions = {
   ["parent leaves"] = function(t) t.parent:removeFromParentAndCleanup(true) end,
 }
 
--- Trees of each node kind with its own removal code: `top` hangs from the holder, `parent`
--- holds `child` and `sibling`. (A running menu is held by the touch dispatcher as well.)
+-- A tree whose `top` hangs from the holder and whose `parent` holds `child` and `sibling`,
+-- made by make() and tagged 1 and 2.
+local function tree(top, parent, make)
+  local t = {top = top, parent = parent, child = make(), sibling = make()}
+  parent:addChild(t.child, 0, 1) parent:addChild(t.sibling, 0, 2)
+  return t
+end
+
+-- Trees of each node kind with its own removal code. (A running menu is held by the touch
+-- dispatcher as well.)
 local kinds = {
   node = function()
     local p = CCNode:create()
-    local t = {top = p, parent = p, child = CCNode:create(), sibling = CCNode:create()}
-    p:addChild(t.child, 0, 1) p:addChild(t.sibling, 0, 2)
-    return t
+    return tree(p, p, function() return CCNode:create() end)
   end,
   sprite = function()
     local p = image()
-    local t = {top = p, parent = p, child = image(), sibling = image()}
-    p:addChild(t.child, 0, 1) p:addChild(t.sibling, 0, 2)
-    return t
+    return tree(p, p, image)
   end,
   ["sprite batch"] = function()
     local p = CCSpriteBatchNode:create("tile.png")
-    local t = {top = p, parent = p, child = CCSprite:createWithTexture(p:getTexture()),
-               sibling = CCSprite:createWithTexture(p:getTexture())}
-    p:addChild(t.child, 0, 1) p:addChild(t.sibling, 0, 2)
-    return t
+    return tree(p, p, function() return newChildOf("sprite batch", p) end)
   end,
   ["batched sprite"] = function()
     local batch = CCSpriteBatchNode:create("tile.png")
-    local p = CCSprite:createWithTexture(batch:getTexture())
+    local p = newChildOf("sprite batch", batch)
     batch:addChild(p)
-    local t = {top = batch, parent = p, child = CCSprite:createWithTexture(batch:getTexture()),
-               sibling = CCSprite:createWithTexture(batch:getTexture())}
-    p:addChild(t.child, 0, 1) p:addChild(t.sibling, 0, 2)
-    return t
+    return tree(batch, p, function() return newChildOf("sprite batch", batch) end)
   end,
   ["tile layer"] = function()
     local map = CCTMXTiledMap:create("map.tmx")
@@ -118,9 +116,7 @@ local kinds = {
   end,
   ["particle batch"] = function()
     local p = CCParticleBatchNode:create("tile.png", 100)
-    local t = {top = p, parent = p, child = newChildOf("particle batch", p), sibling = newChildOf("particle batch", p)}
-    p:addChild(t.child, 0, 1) p:addChild(t.sibling, 0, 2)
-    return t
+    return tree(p, p, function() return newChildOf("particle batch", p) end)
   end,
   parallax = function()
     local p = CCParallaxNode:create()
@@ -131,10 +127,7 @@ local kinds = {
   end,
   menu = function()
     local p = CCMenu:create()
-    local t = {top = p, parent = p, child = CCMenuItemSprite:create(image(), image()),
-               sibling = CCMenuItemSprite:create(image(), image())}
-    p:addChild(t.child, 0, 1) p:addChild(t.sibling, 0, 2)
-    return t
+    return tree(p, p, function() return CCMenuItemSprite:create(image(), image()) end)
   end,
 }
 
@@ -225,14 +218,17 @@ do
       function() h:addChild(n) end,
       function() return h:getChildrenCount() == 0 end)
 end
+-- A new holder, and on it an empty parent of `kind`.
+local function emptyParentOnHolder(kind)
+  local h, p = newHolder(), kinds[kind]().parent
+  p:removeAllChildrenWithCleanup(true)
+  h:addChild(p)
+  return h, p
+end
 for _, kind in ipairs({"sprite", "sprite batch", "particle batch"}) do
   local h, p
   add("addChild to a " .. kind .. ": the child's enter handler empties the holder",
-      function()
-        h, p = newHolder(), kinds[kind]().parent
-        p:removeAllChildrenWithCleanup(true)
-        h:addChild(p)
-      end,
+      function() h, p = emptyParentOnHolder(kind) end,
       function()
         local c = newChildOf(kind, p)
         on(c, "enter", function() h:removeAllChildrenWithCleanup(true) end)
@@ -244,11 +240,7 @@ end
 for _, kind in ipairs({"sprite batch", "particle batch"}) do
   local h, p, c, left
   add("addChild to a " .. kind .. ": the child's enter handler takes it out again",
-      function()
-        h, p = newHolder(), kinds[kind]().parent
-        p:removeAllChildrenWithCleanup(true)
-        h:addChild(p)
-      end,
+      function() h, p = emptyParentOnHolder(kind) end,
       function()
         c = newChildOf(kind, p)
         on(c, "enter", function() c:removeFromParentAndCleanup(true) end)
