@@ -85,7 +85,9 @@ bool RunLoop::runOnce()
         return false;
     pumpEvents();
     MainQueue::drain();
+    settle();
     Timer::fireDue();
+    settle();
     if (!quitRequested_) {
         if (pacing_ == Pacing::Deterministic)
             fireAll();
@@ -104,6 +106,7 @@ void RunLoop::finish()
     finished_ = true;
     if (lifecycle_)
         lifecycle_->willTerminate();
+    settle();
 }
 
 void RunLoop::pumpEvents()
@@ -111,8 +114,10 @@ void RunLoop::pumpEvents()
     if (!SDL_WasInit(SDL_INIT_EVENTS))
         return;
     SDL_Event event;
-    while (SDL_PollEvent(&event))
+    while (SDL_PollEvent(&event)) {
         dispatchEvent(event);
+        settle();
+    }
 }
 
 void RunLoop::takeSnapshot()
@@ -149,8 +154,10 @@ void RunLoop::fireAll()
     beginFrame();
     takeSnapshot();
     for (const Firing& entry : firing_) {
-        if (stillScheduled(entry))
+        if (stillScheduled(entry)) {
             entry.link->fire();
+            settle();
+        }
     }
     endFrame();
 }
@@ -174,6 +181,7 @@ bool RunLoop::fireDueLinks()
         if (link->nextFireMicros_ <= now) // fell behind: skip the missed refreshes
             link->nextFireMicros_ = now + period;
         link->fire();
+        settle();
     }
     endFrame();
     return true;

@@ -49,6 +49,10 @@ class RunLoop
     Pacing pacing() const { return pacing_; }
 
     void setLifecycleListener(LifecycleListener* listener) { lifecycle_ = listener; }
+    // Runs after each call the loop makes into the application (an event, the main queue's
+    // tasks, due timers, a display link's frame), where none of the application's code is on
+    // the stack; null for none.
+    void setAfterDispatch(void (*afterDispatch)()) { afterDispatch_ = afterDispatch; }
     void setInputListener(InputListener* listener) { input_ = listener; }
     // Size of the drawing surface in pixels, to place finger events (given normalised).
     void setSurfaceSize(int widthPx, int heightPx);
@@ -95,10 +99,16 @@ class RunLoop
     void waitForNextLink();
     void finish();
     void deliverTouch(TouchPhase phase, int64_t id, float x, float y);
+    void settle() const
+    {
+        if (afterDispatch_)
+            afterDispatch_();
+    }
 
     Pacing pacing_ = Pacing::RealTime;
     LifecycleListener* lifecycle_ = nullptr;
     InputListener* input_ = nullptr;
+    void (*afterDispatch_)() = nullptr;
     std::vector<DisplayLink*> links_;
     std::vector<Firing> firing_; // reused snapshot, so callbacks may add or remove links
     uint64_t nextSerial_ = 1;

@@ -28,6 +28,11 @@ CCCardinalSplineTo::~CCCardinalSplineTo()
         m_pPoints->release();
 }
 
+void CCCardinalSplineTo::visitHeldObjects(CCHeldObjectVisitor& visitor)
+{
+    visitor.visitHeld(m_pPoints);
+}
+
 CCCardinalSplineTo* CCCardinalSplineTo::create(float duration, CCPointArray* points, float tension)
 {
     return madeSpline<CCCardinalSplineTo>(duration, points, tension);

@@ -15,6 +15,7 @@ class CCCardinalSplineTo : public CCActionInterval
   public:
     CCCardinalSplineTo() = default;
     ~CCCardinalSplineTo() override;
+    void visitHeldObjects(CCHeldObjectVisitor& visitor) override;
 
     // Null for a null array or one of fewer than two points (a path needs a segment).
     static CCCardinalSplineTo* create(float duration, CCPointArray* points, float tension);

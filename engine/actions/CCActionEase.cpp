@@ -13,6 +13,11 @@ CCActionEase::~CCActionEase()
         m_pInner->release();
 }
 
+void CCActionEase::visitHeldObjects(CCHeldObjectVisitor& visitor)
+{
+    visitor.visitHeld(m_pInner);
+}
+
 CCActionEase* CCActionEase::create(CCActionInterval* action)
 {
     return ccCreateEase<CCActionEase>(action);

@@ -13,6 +13,7 @@ class CCActionEase : public CCActionInterval
   public:
     CCActionEase() = default;
     ~CCActionEase() override;
+    void visitHeldObjects(CCHeldObjectVisitor& visitor) override;
 
     // Null for a null inner action.
     static CCActionEase* create(CCActionInterval* action);

@@ -166,6 +166,11 @@ CCAmplitudeAction::~CCAmplitudeAction()
         m_pOther->release();
 }
 
+void CCAmplitudeAction::visitHeldObjects(CCHeldObjectVisitor& visitor)
+{
+    visitor.visitHeld(m_pOther);
+}
+
 bool CCAmplitudeAction::initWithAction(CCAction* action, float duration)
 {
     auto* other = dynamic_cast<CCActionInterval*>(action);

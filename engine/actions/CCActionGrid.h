@@ -108,6 +108,7 @@ class CCAmplitudeAction : public CCActionInterval
     static constexpr float kDefaultRate = 1.0f;
 
     ~CCAmplitudeAction() override;
+    void visitHeldObjects(CCHeldObjectVisitor& visitor) override;
     bool initWithAction(CCAction* action, float duration);
     void startWithTarget(CCNode* target) override;
     float getRate() const { return m_fRate; }

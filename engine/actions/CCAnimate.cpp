@@ -20,6 +20,12 @@ CCAnimate::~CCAnimate()
         m_pOrigFrame->release();
 }
 
+void CCAnimate::visitHeldObjects(CCHeldObjectVisitor& visitor)
+{
+    visitor.visitHeld(m_pAnimation);
+    visitor.visitHeld(m_pOrigFrame);
+}
+
 CCAnimate* CCAnimate::create(CCAnimation* animation)
 {
     CCAnimate* animate = new CCAnimate();

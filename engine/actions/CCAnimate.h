@@ -17,6 +17,7 @@ class CCAnimate : public CCActionInterval
   public:
     CCAnimate() = default;
     ~CCAnimate() override;
+    void visitHeldObjects(CCHeldObjectVisitor& visitor) override;
 
     // Null for a null animation.
     static CCAnimate* create(CCAnimation* animation);

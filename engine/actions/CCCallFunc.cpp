@@ -27,6 +27,11 @@ CCCallFunc::~CCCallFunc()
         m_pSelectorTarget->release();
 }
 
+void CCCallFunc::visitHeldObjects(CCHeldObjectVisitor& visitor)
+{
+    visitor.visitHeld(m_pSelectorTarget);
+}
+
 CCCallFunc* CCCallFunc::create(CCObject* selectorTarget, SEL_CallFunc callback)
 {
     CCCallFunc* action = new CCCallFunc();

@@ -20,6 +20,7 @@ class CCCallFunc : public CCActionInstant
     CCCallFunc() = default;
     // Gives the script handler back to the script engine and releases the selector target.
     ~CCCallFunc() override;
+    void visitHeldObjects(CCHeldObjectVisitor& visitor) override;
 
     static CCCallFunc* create(CCObject* selectorTarget, SEL_CallFunc callback);
     // A call of a script handler (taken over by the action).

@@ -14,6 +14,11 @@ CCFollow::~CCFollow()
         m_pobFollowedNode->release();
 }
 
+void CCFollow::visitHeldObjects(CCHeldObjectVisitor& visitor)
+{
+    visitor.visitHeld(m_pobFollowedNode);
+}
+
 CCFollow* CCFollow::create(CCNode* followedNode, const CCRect& rect)
 {
     CCFollow* follow = new CCFollow();

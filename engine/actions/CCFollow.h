@@ -13,6 +13,7 @@ class CCFollow : public CCAction
   public:
     CCFollow() = default;
     ~CCFollow() override;
+    void visitHeldObjects(CCHeldObjectVisitor& visitor) override;
 
     // Null when the followed node is null. The zero rectangle means no boundary.
     static CCFollow* create(CCNode* followedNode, const CCRect& rect = CCRectZero);

@@ -46,6 +46,11 @@ CCRepeat::~CCRepeat()
         m_pInnerAction->release();
 }
 
+void CCRepeat::visitHeldObjects(CCHeldObjectVisitor& visitor)
+{
+    visitor.visitHeld(m_pInnerAction);
+}
+
 CCRepeat* CCRepeat::create(CCFiniteTimeAction* action, unsigned int times)
 {
     CCRepeat* repeat = new CCRepeat();
@@ -192,6 +197,11 @@ CCRepeatForever::~CCRepeatForever()
 {
     if (m_pInnerAction)
         m_pInnerAction->release();
+}
+
+void CCRepeatForever::visitHeldObjects(CCHeldObjectVisitor& visitor)
+{
+    visitor.visitHeld(m_pInnerAction);
 }
 
 CCRepeatForever* CCRepeatForever::create(CCActionInterval* action)

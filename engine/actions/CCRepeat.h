@@ -10,6 +10,7 @@ class CCRepeat : public CCActionInterval
   public:
     CCRepeat() = default;
     ~CCRepeat() override;
+    void visitHeldObjects(CCHeldObjectVisitor& visitor) override;
 
     // Null for a null action, and for an instant action repeated 0 times.
     static CCRepeat* create(CCFiniteTimeAction* action, unsigned int times);
@@ -49,6 +50,7 @@ class CCRepeatForever : public CCActionInterval
   public:
     CCRepeatForever() = default;
     ~CCRepeatForever() override;
+    void visitHeldObjects(CCHeldObjectVisitor& visitor) override;
 
     // Null for a null action.
     static CCRepeatForever* create(CCActionInterval* action);

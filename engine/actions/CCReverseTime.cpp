@@ -13,6 +13,11 @@ CCReverseTime::~CCReverseTime()
         m_pOther->release();
 }
 
+void CCReverseTime::visitHeldObjects(CCHeldObjectVisitor& visitor)
+{
+    visitor.visitHeld(m_pOther);
+}
+
 CCReverseTime* CCReverseTime::create(CCFiniteTimeAction* action)
 {
     CCReverseTime* reverseTime = new CCReverseTime();

@@ -10,6 +10,7 @@ class CCReverseTime : public CCActionInterval
   public:
     CCReverseTime() = default;
     ~CCReverseTime() override;
+    void visitHeldObjects(CCHeldObjectVisitor& visitor) override;
 
     // Null for a null action.
     static CCReverseTime* create(CCFiniteTimeAction* action);

@@ -14,6 +14,12 @@ CCSequence::~CCSequence()
     }
 }
 
+void CCSequence::visitHeldObjects(CCHeldObjectVisitor& visitor)
+{
+    for (CCFiniteTimeAction* action : m_pActions)
+        visitor.visitHeld(action);
+}
+
 CCSequence* CCSequence::createWithTwoActions(CCFiniteTimeAction* first, CCFiniteTimeAction* second)
 {
     CCSequence* sequence = new CCSequence();

@@ -14,6 +14,7 @@ class CCSequence : public CCActionInterval
   public:
     CCSequence() = default;
     ~CCSequence() override;
+    void visitHeldObjects(CCHeldObjectVisitor& visitor) override;
 
     // Null when either action is null.
     static CCSequence* createWithTwoActions(CCFiniteTimeAction* first, CCFiniteTimeAction* second);

@@ -18,6 +18,12 @@ CCSpawn::~CCSpawn()
         m_pTwo->release();
 }
 
+void CCSpawn::visitHeldObjects(CCHeldObjectVisitor& visitor)
+{
+    visitor.visitHeld(m_pOne);
+    visitor.visitHeld(m_pTwo);
+}
+
 CCSpawn* CCSpawn::createWithTwoActions(CCFiniteTimeAction* one, CCFiniteTimeAction* two)
 {
     CCSpawn* spawn = new CCSpawn();

@@ -14,6 +14,7 @@ class CCSpawn : public CCActionInterval
   public:
     CCSpawn() = default;
     ~CCSpawn() override;
+    void visitHeldObjects(CCHeldObjectVisitor& visitor) override;
 
     // Null when either action is null.
     static CCSpawn* createWithTwoActions(CCFiniteTimeAction* one, CCFiniteTimeAction* two);

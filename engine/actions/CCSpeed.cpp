@@ -12,6 +12,11 @@ CCSpeed::~CCSpeed()
         m_pInnerAction->release();
 }
 
+void CCSpeed::visitHeldObjects(CCHeldObjectVisitor& visitor)
+{
+    visitor.visitHeld(m_pInnerAction);
+}
+
 CCSpeed* CCSpeed::create(CCActionInterval* action, float speed)
 {
     CCSpeed* result = new CCSpeed();

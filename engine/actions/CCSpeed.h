@@ -12,6 +12,7 @@ class CCSpeed : public CCAction
   public:
     CCSpeed() = default;
     ~CCSpeed() override;
+    void visitHeldObjects(CCHeldObjectVisitor& visitor) override;
 
     // Null when the inner action is null.
     static CCSpeed* create(CCActionInterval* action, float speed);

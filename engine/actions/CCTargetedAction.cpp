@@ -14,6 +14,12 @@ CCTargetedAction::~CCTargetedAction()
         m_pAction->release();
 }
 
+void CCTargetedAction::visitHeldObjects(CCHeldObjectVisitor& visitor)
+{
+    visitor.visitHeld(m_pForcedTarget);
+    visitor.visitHeld(m_pAction);
+}
+
 CCTargetedAction* CCTargetedAction::create(CCNode* target, CCFiniteTimeAction* action)
 {
     CCTargetedAction* targeted = new CCTargetedAction();

@@ -10,6 +10,7 @@ class CCTargetedAction : public CCActionInterval
   public:
     CCTargetedAction() = default;
     ~CCTargetedAction() override;
+    void visitHeldObjects(CCHeldObjectVisitor& visitor) override;
 
     // Null for a null action; the target may be null.
     static CCTargetedAction* create(CCNode* target, CCFiniteTimeAction* action);

@@ -76,6 +76,13 @@ CCTransitionScene::~CCTransitionScene()
         m_pOutScene->release();
 }
 
+void CCTransitionScene::visitHeldObjects(CCHeldObjectVisitor& visitor)
+{
+    CCScene::visitHeldObjects(visitor);
+    visitor.visitHeld(m_pInScene);
+    visitor.visitHeld(m_pOutScene);
+}
+
 CCTransitionScene* CCTransitionScene::create(float duration, CCScene* scene)
 {
     return plain<CCTransitionScene>(duration, scene);

@@ -31,6 +31,7 @@ class CCTransitionScene : public CCScene
 {
   public:
     ~CCTransitionScene() override;
+    void visitHeldObjects(CCHeldObjectVisitor& visitor) override;
 
     // Null when the scene is null or the transition cannot be set up (no director), or when
     // a chain of transitions through each other's scenes would pass kCCMaxTreeDepth.

@@ -300,4 +300,10 @@ void CCArray::receiveVisitor(CCDataVisitor& visitor)
     visitor.visit(this);
 }
 
+void CCArray::visitHeldObjects(CCHeldObjectVisitor& visitor)
+{
+    for (unsigned int i = 0; i < data->count; ++i)
+        visitor.visitHeld(data->slots[i]);
+}
+
 } // namespace engine

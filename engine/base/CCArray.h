@@ -59,6 +59,7 @@ class CCArray : public CCObject
 
     CCObject* copyInto(CCCopyZone* zone) override;
     void receiveVisitor(CCDataVisitor& visitor) override;
+    void visitHeldObjects(CCHeldObjectVisitor& visitor) override;
 
     // The storage, owned by the array.
     ccObjectList* data;

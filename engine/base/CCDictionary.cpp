@@ -279,4 +279,10 @@ void CCDictionary::receiveVisitor(CCDataVisitor& visitor)
     visitor.visit(this);
 }
 
+void CCDictionary::visitHeldObjects(CCHeldObjectVisitor& visitor)
+{
+    for (const CCDictionaryEntry* entry = m_pElements; entry; entry = next(entry))
+        visitor.visitHeld(entry->getObject());
+}
+
 } // namespace engine

@@ -81,6 +81,7 @@ class CCDictionary : public CCObject
 
     CCObject* copyInto(CCCopyZone* zone) override;
     void receiveVisitor(CCDataVisitor& visitor) override;
+    void visitHeldObjects(CCHeldObjectVisitor& visitor) override;
 
   private:
     CCDictionaryEntry* findString(const char* key, size_t length) const;

@@ -98,9 +98,39 @@ struct PendingDestructions
         spill = nullptr;
         spillCapacity = 0;
     }
+
+    // Script code running on this thread (nested calls counted), and the objects whose last
+    // reference went meanwhile, oldest first, each with one reference held by the list. The
+    // list keeps its storage from frame to frame.
+    unsigned int scriptDepth;
+    CCObject** released;
+    size_t releasedCount;
+    size_t releasedCapacity;
+
+    void deferRelease(CCObject* object)
+    {
+        if (releasedCount == releasedCapacity) {
+            releasedCapacity = releasedCapacity ? releasedCapacity * 2 : kInline * 4;
+            auto* grown = static_cast<CCObject**>(std::realloc(released, releasedCapacity * sizeof(CCObject*)));
+            if (!grown)
+                std::abort();
+            released = grown;
+        }
+        released[releasedCount++] = object;
+    }
 };
 
 thread_local PendingDestructions t_pending;
+
+// Tells the script engine the object is gone for scripts.
+void dropScriptBinding(CCObject* object)
+{
+    CCScriptEngineProtocol* engine = CCScriptEngineHolder::sharedInstance()->getScriptEngine();
+    if (!engine)
+        return;
+    if (object->m_nScriptID != 0 || engine->getScriptKind() == kScriptTypeReportAllObjects)
+        engine->dropObjectBinding(object);
+}
 } // namespace
 
 CCObject* CCCopying::copyInto(CCCopyZone*)
@@ -115,13 +145,8 @@ CCObject::~CCObject()
     if (m_uAutoReleaseCount > 0) {
         CCAutoreleasePoolStack::sharedPoolStack()->removeObject(this);
     }
-    CCScriptEngineProtocol* engine = CCScriptEngineHolder::sharedInstance()->getScriptEngine();
-    if (m_nScriptID != 0) {
-        if (engine)
-            engine->dropObjectBinding(this);
-    } else if (engine && engine->getScriptKind() == kScriptTypeReportAllObjects) {
-        engine->dropObjectBinding(this);
-    }
+    if (!isDestroyedForScripts())
+        dropScriptBinding(this);
 }
 
 CCObject* CCObject::copyInto(CCCopyZone*)
@@ -141,6 +166,8 @@ void CCObject::receiveVisitor(CCDataVisitor& visitor)
 
 void CCObject::update(float) {}
 
+void CCObject::visitHeldObjects(CCHeldObjectVisitor&) {}
+
 void CCObject::retain()
 {
     ++m_uReference;
@@ -151,12 +178,58 @@ void CCObject::release()
     if (m_uReference == 0 || --m_uReference != 0)
         return;
     PendingDestructions& pending = t_pending;
-    if (pending.draining) {
+    if (pending.scriptDepth > 0) {
+        deferForScripts();
+    } else if (pending.draining) {
         m_uReference = 1; // the queue's
         pending.push(this);
     } else {
         destroyReleased();
     }
+}
+
+void CCObject::deferForScripts()
+{
+    m_uReference = 1; // the list's
+    // Already listed: only a release of the list's own reference gets here.
+    if (isDestroyedForScripts())
+        return;
+    // What the listed objects hold alone goes for scripts with them, listed with a reference
+    // of the list's beside the holder's, level by level without recursion: a chain a script
+    // made a million deep is walked as its destruction will walk it.
+    struct HeldAlone : CCHeldObjectVisitor
+    {
+        void visitHeld(CCObject* object) override
+        {
+            if (object && object->isSingleReference() && !object->isDestroyedForScripts()) {
+                object->retain();
+                object->listForScripts();
+            }
+        }
+    } heldAlone;
+    PendingDestructions& pending = t_pending;
+    size_t next = pending.releasedCount;
+    listForScripts();
+    while (next < pending.releasedCount)
+        pending.released[next++]->visitHeldObjects(heldAlone);
+}
+
+void CCObject::listForScripts()
+{
+    dropScriptBinding(this);
+    m_nScriptID = kDestroyedForScripts;
+    t_pending.deferRelease(this);
+}
+
+void CCObject::destroyDeferred()
+{
+    if (isSingleReference()) {
+        destroyReleased();
+        return;
+    }
+    // Engine code took it back while it waited: it lives on, and scripts meet it anew.
+    --m_uReference;
+    m_nScriptID = 0;
 }
 
 void CCObject::destroyReleased()
@@ -181,6 +254,37 @@ void ccFinishPendingDestructions()
 bool ccDestructionUnderWay()
 {
     return t_pending.draining;
+}
+
+ccScriptCodeScope::ccScriptCodeScope()
+{
+    ++t_pending.scriptDepth;
+}
+
+ccScriptCodeScope::~ccScriptCodeScope()
+{
+    --t_pending.scriptDepth;
+}
+
+bool ccScriptCodeRunning()
+{
+    return t_pending.scriptDepth > 0;
+}
+
+void ccDestroyObjectsScriptsReleased()
+{
+    PendingDestructions& pending = t_pending;
+    if (pending.scriptDepth > 0 || pending.draining)
+        return;
+    // A destruction may run scripts that let go of more: they join the end of the list.
+    for (size_t i = 0; i < pending.releasedCount; ++i)
+        pending.released[i]->destroyDeferred();
+    pending.releasedCount = 0;
+}
+
+size_t ccObjectsScriptsReleased()
+{
+    return t_pending.releasedCount;
 }
 
 CCObject* CCObject::autorelease()

@@ -6,6 +6,7 @@
 // caller's reference to the current autorelease pool, which gives it back when cleared.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 namespace engine {
@@ -30,6 +31,17 @@ class CCCopying
     virtual CCObject* copyInto(CCCopyZone* zone);
 };
 
+// Receives the objects another one holds references on (see CCObject::visitHeldObjects).
+class CCHeldObjectVisitor
+{
+  public:
+    // Called once a reference; null is passed over by the callers' convenience.
+    virtual void visitHeld(CCObject* object) = 0;
+
+  protected:
+    ~CCHeldObjectVisitor() = default;
+};
+
 class CCObject : public CCCopying
 {
   public:
@@ -38,26 +50,36 @@ class CCObject : public CCCopying
 
     // Identity of the object for the process' lifetime; the first object gets 1.
     unsigned int m_uID;
-    // 0 until the script side first receives the object, then its m_uID. The script engine
-    // writes it through its address.
+    // 0 until the script side first receives the object, then its m_uID; -1 once scripts let
+    // go of it and it waits to be deleted. The script engine writes it through its address.
     int m_nScriptID;
 
     CCObject* copyInto(CCCopyZone* zone) override;
     virtual bool isEqual(const CCObject* object);
     virtual void receiveVisitor(CCDataVisitor& visitor);
     virtual void update(float dt);
+    // Hands `visitor` each object this one holds a reference on that scripts may meet (a
+    // container's elements, a node's children, user object and linked parts, a composite
+    // action's parts). When scripts let go of this object, what only it holds is destroyed for
+    // scripts with it, as deleting it at once would have destroyed it.
+    virtual void visitHeldObjects(CCHeldObjectVisitor& visitor);
 
     void retain();
     // Deletes the object when the last reference goes; does nothing at a count of 0. When the
     // last reference goes inside another object's destructor on this thread, the object is
     // destroyed right after that destructor instead of inside it, in the same order (see
-    // CCObject.cpp), still before the outermost release returns.
+    // CCObject.cpp), still before the outermost release returns. When it goes while script
+    // code runs, the object is destroyed for scripts at once and deleted at the next
+    // ccDestroyObjectsScriptsReleased (see ccScriptCodeScope).
     void release();
     CCObject* autorelease();
     // copyInto with no zone: a new object owned by the caller, or null.
     CCObject* copy();
 
     bool isSingleReference() const { return m_uReference == 1; }
+    // Whether scripts let go of the object's last reference and it waits to be deleted;
+    // scripts are handed it as a destroyed object meanwhile.
+    bool isDestroyedForScripts() const { return m_nScriptID == kDestroyedForScripts; }
     unsigned int retainCount() const { return m_uReference; }
     unsigned int getUniqueId() const { return m_uID; }
     int getScriptId() const { return m_nScriptID; }
@@ -73,9 +95,20 @@ class CCObject : public CCCopying
     friend class CCAutoreleasePool;
 
   private:
+    static constexpr int kDestroyedForScripts = -1;
+
     // Destroys the object whose last reference just went outside any destruction, then what
     // its destruction queued (see release).
     void destroyReleased();
+    // The last reference went under script code: the object is destroyed for scripts and
+    // waits, with one reference held by the wait, for the next safe point.
+    void deferForScripts();
+    // Destroys the object for scripts and lists it for the safe point.
+    void listForScripts();
+    // At the safe point: deletes the object unless engine code took it back meanwhile.
+    void destroyDeferred();
+
+    friend void ccDestroyObjectsScriptsReleased();
 };
 
 // Destroys now what the destruction under way on this thread has let go so far (release
@@ -84,6 +117,31 @@ class CCObject : public CCCopying
 void ccFinishPendingDestructions();
 // Whether a destruction is under way on this thread.
 bool ccDestructionUnderWay();
+
+// Marks script code running on this thread for its lifetime (the script engine's calls into
+// scripts, and the collector's releases). An object whose last reference goes meanwhile may
+// still be the one an engine method below the script is working on (a handler removed the
+// node whose setter ran it): so it is destroyed for scripts at once (its bindings refer to
+// nothing, and it is handed to scripts as a destroyed object) while its memory waits for
+// ccDestroyObjectsScriptsReleased. C++ code outside script calls keeps what it works on
+// alive itself.
+class ccScriptCodeScope
+{
+  public:
+    ccScriptCodeScope();
+    ~ccScriptCodeScope();
+    ccScriptCodeScope(const ccScriptCodeScope&) = delete;
+    ccScriptCodeScope& operator=(const ccScriptCodeScope&) = delete;
+};
+// Whether script code runs on this thread.
+bool ccScriptCodeRunning();
+// Deletes the objects scripts let go of (and what their destruction lets go), oldest first.
+// Called where no engine method is on the stack: after each step of the main loop, after each
+// input event and host callback the run loop dispatches, and at exit. Nothing while script
+// code or a destruction runs.
+void ccDestroyObjectsScriptsReleased();
+// How many objects wait for it, for tests.
+size_t ccObjectsScriptsReleased();
 
 // The engine's version text, "2.2.1".
 const char* ccEngineVersion();

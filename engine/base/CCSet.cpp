@@ -101,4 +101,10 @@ void CCSet::receiveVisitor(CCDataVisitor& visitor)
     visitor.visit(this);
 }
 
+void CCSet::visitHeldObjects(CCHeldObjectVisitor& visitor)
+{
+    for (CCObject* object : *m_pSet)
+        visitor.visitHeld(object);
+}
+
 } // namespace engine

@@ -41,6 +41,7 @@ class CCSet : public CCObject
     CCSetIterator end() { return endIterator(); }
 
     void receiveVisitor(CCDataVisitor& visitor) override;
+    void visitHeldObjects(CCHeldObjectVisitor& visitor) override;
 
     CCSet& operator=(const CCSet&) = delete;
 

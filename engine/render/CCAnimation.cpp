@@ -43,6 +43,12 @@ CCAnimationFrame::~CCAnimationFrame()
         m_pUserInfo->release();
 }
 
+void CCAnimationFrame::visitHeldObjects(CCHeldObjectVisitor& visitor)
+{
+    visitor.visitHeld(m_pSpriteFrame);
+    visitor.visitHeld(m_pUserInfo);
+}
+
 bool CCAnimationFrame::initWithSpriteFrame(CCSpriteFrame* spriteFrame, float delayUnits, CCDictionary* userInfo)
 {
     setSpriteFrame(spriteFrame);
@@ -83,6 +89,11 @@ CCAnimation::~CCAnimation()
 {
     if (m_pFrames)
         m_pFrames->release();
+}
+
+void CCAnimation::visitHeldObjects(CCHeldObjectVisitor& visitor)
+{
+    visitor.visitHeld(m_pFrames);
 }
 
 CCAnimation* CCAnimation::create()

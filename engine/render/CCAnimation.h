@@ -18,6 +18,7 @@ class CCAnimationFrame : public CCObject
   public:
     CCAnimationFrame() = default;
     ~CCAnimationFrame() override;
+    void visitHeldObjects(CCHeldObjectVisitor& visitor) override;
 
     // Always true.
     bool initWithSpriteFrame(CCSpriteFrame* spriteFrame, float delayUnits, CCDictionary* userInfo);
@@ -43,6 +44,7 @@ class CCAnimation : public CCObject
   public:
     CCAnimation() = default;
     ~CCAnimation() override;
+    void visitHeldObjects(CCHeldObjectVisitor& visitor) override;
 
     // Empty: one loop, no delay.
     static CCAnimation* create();

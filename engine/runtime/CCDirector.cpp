@@ -654,6 +654,7 @@ void CCDisplayLinkDirector::mainLoop()
     if (m_bPurgeDirectorInNextLoop) {
         m_bPurgeDirectorInNextLoop = false;
         tearDown(); // this director is gone afterwards
+        ccDestroyObjectsScriptsReleased();
         return;
     }
     if (m_bInvalid) {
@@ -661,6 +662,8 @@ void CCDisplayLinkDirector::mainLoop()
     }
     renderFrame();
     CCAutoreleasePoolStack::sharedPoolStack()->pop();
+    // The step is over: no engine method is working on what the frame's scripts let go of.
+    ccDestroyObjectsScriptsReleased();
     CCLogEndFrame();
 }
 

@@ -125,6 +125,16 @@ CCNode::~CCNode()
     delete m_pComponentContainer;
 }
 
+void CCNode::visitHeldObjects(CCHeldObjectVisitor& visitor)
+{
+    visitor.visitHeld(m_pChildren);
+    visitor.visitHeld(m_pUserObject);
+    visitor.visitHeld(m_pGrid);
+    visitor.visitHeld(m_pCamera);
+    for (CCNode* link : m_links)
+        visitor.visitHeld(link);
+}
+
 CCNode* CCNode::create()
 {
     CCNode* node = new CCNode();

@@ -33,6 +33,7 @@ class CCNode : public CCObject
   public:
     CCNode();
     ~CCNode() override;
+    void visitHeldObjects(CCHeldObjectVisitor& visitor) override;
 
     static CCNode* create();
     CCString* description();

@@ -69,6 +69,14 @@ UIWidget::~UIWidget()
         m_userObject->release();
 }
 
+void UIWidget::visitHeldObjects(CCHeldObjectVisitor& visitor)
+{
+    visitor.visitHeld(m_children);
+    visitor.visitHeld(m_renderer);
+    visitor.visitHeld(m_layoutParameters);
+    visitor.visitHeld(m_userObject);
+}
+
 UIWidget* UIWidget::create()
 {
     return createWidget<UIWidget>();

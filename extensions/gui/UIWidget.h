@@ -71,6 +71,7 @@ class UIWidget : public CCObject, public CCRGBAProtocol
   public:
     UIWidget();
     ~UIWidget() override;
+    void visitHeldObjects(CCHeldObjectVisitor& visitor) override;
     static UIWidget* create();
 
     virtual bool init();

@@ -393,7 +393,11 @@ int CCLuaStack::protectedCall(int argCount, int resultCount, int handlerIndex)
         lua_replace(m_state, -(argCount + 2));
     }
     ++m_callDepth;
-    const int status = lua_pcall(m_state, argCount, resultCount, handlerIndex);
+    int status;
+    {
+        const ccScriptCodeScope scripts;
+        status = lua_pcall(m_state, argCount, resultCount, handlerIndex);
+    }
     --m_callDepth;
     if (status == LUA_ERRERR || (status != 0 && isStackOverflow(m_state, -1)))
         m_overflowed = true;

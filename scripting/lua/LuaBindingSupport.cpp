@@ -218,6 +218,11 @@ void* fieldSelf(lua_State* L, const char* type)
 
 void pushViewOfObject(lua_State* L, void* field, const char* type, CCObject* owner)
 {
+    // Nothing would disarm a view into an object that waits for its deletion.
+    if (owner != nullptr && owner->isDestroyedForScripts()) {
+        toluafix_push_destroyed(L, type);
+        return;
+    }
     tolua_pushusertype(L, field, type);
     if (owner != nullptr)
         toluafix_attach_view(L, owner->m_nScriptID);

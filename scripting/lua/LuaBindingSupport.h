@@ -156,13 +156,16 @@ template <class Owner> void pushView(lua_State* L, const void* field, const char
 }
 
 // Ends a value that Lua collected or a script deleted: engine objects give back one
-// reference (others may still hold theirs); records and plain classes are deleted.
+// reference (others may still hold theirs) as script code does, whatever engine call the
+// collector interrupted; records and plain classes are deleted.
 template <class T> void destroyValue(T* value)
 {
     using Plain = std::remove_cv_t<T>;
     if constexpr (std::is_base_of_v<CCObject, Plain>) {
-        if (value)
+        if (value) {
+            const ccScriptCodeScope scripts;
             const_cast<Plain*>(value)->release();
+        }
     } else {
         delete value;
     }

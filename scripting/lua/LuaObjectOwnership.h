@@ -31,8 +31,10 @@ void pushCollected(lua_State* L, CCObject* object, void* address, const char* ty
 
 template <class T> int releaseCollected(lua_State* L)
 {
-    if (T* object = static_cast<T*>(tolua_tousertype(L, 1, nullptr)))
+    if (T* object = static_cast<T*>(tolua_tousertype(L, 1, nullptr))) {
+        const ccScriptCodeScope scripts; // the collector may run inside any engine call
         object->release();
+    }
     return 0;
 }
 

@@ -158,6 +158,18 @@ void disarmViews(lua_State* L, int scriptId)
 
 } // namespace
 
+void toluafix_push_destroyed(lua_State* L, const char* type)
+{
+    *static_cast<void**>(lua_newuserdata(L, sizeof(void*))) = nullptr;
+    luaL_getmetatable(L, type);
+    if (lua_istable(L, -1))
+        lua_setmetatable(L, -2);
+    else
+        lua_pop(L, 1);
+    lua_pushvalue(L, LUA_REGISTRYINDEX);
+    lua_setfenv(L, -2);
+}
+
 void toluafix_hold_owner(lua_State* L, int ownerIndex)
 {
     if (ownerIndex < 0 && ownerIndex > LUA_REGISTRYINDEX)
@@ -227,6 +239,10 @@ int toluafix_push_object(lua_State* L, int uniqueId, int* scriptId, void* ptr, c
     if (ptr == nullptr || scriptId == nullptr) {
         lua_pushnil(L);
         return -1;
+    }
+    if (*scriptId < 0) {
+        toluafix_push_destroyed(L, type);
+        return 0;
     }
     if (*scriptId == 0) {
         *scriptId = uniqueId;

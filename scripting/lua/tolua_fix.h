@@ -10,9 +10,14 @@
 void toluafix_open_maps(lua_State* L);
 
 // Pushes an engine object under `type`. On the first push (*scriptId == 0) sets the script id
-// to `uniqueId` and records address and type name under it. Pushes nil and returns -1 for a
-// null object or id field, else returns 0.
+// to `uniqueId` and records address and type name under it. A negative script id marks an
+// object destroyed for scripts: it is pushed as a userdata of `type` that refers to nothing.
+// Pushes nil and returns -1 for a null object or id field, else returns 0.
 int toluafix_push_object(lua_State* L, int uniqueId, int* scriptId, void* ptr, const char* type);
+
+// Pushes a userdata of `type` as a destroyed object's are left: it refers to null, has no
+// fields of its own, and no address cache knows it.
+void toluafix_push_destroyed(lua_State* L, const char* type);
 
 // Forgets the object recorded under `scriptId` and makes every userdata that Lua still holds
 // for it refer to null. 0 done; -1 id 0, no type recorded or unreadable userdata; -2 no

@@ -81,6 +81,7 @@ int AppController::run(const LaunchOptions& options)
     CCApplication::sharedApplication()->run();
     int status = loop.run();
     CCDirectorCaller::destroy();
+    ccDestroyObjectsScriptsReleased();
 
     if (wantScreenshot && !m_surface->savePNG(options.screenshot)) {
         std::fprintf(stderr, "client: cannot write screenshot '%s'\n", options.screenshot.c_str());

@@ -87,6 +87,9 @@ std::unique_ptr<EAGLView> EAGLView::viewWithSurface(host::GLSurface* layer, cons
     view->m_renderer->resizeFromLayer(layer);
     view->m_size = view->m_renderer->backingSize();
     host::RunLoop::main().setInputListener(view.get());
+    // Between the loop's calls into the engine, nothing of the engine is running: what
+    // scripts let go of is deleted there.
+    host::RunLoop::main().setAfterDispatch(ccDestroyObjectsScriptsReleased);
     host::RunLoop::main().setSurfaceSize(layer->width(), layer->height()); // places finger events
     return view;
 }
@@ -101,6 +104,7 @@ EAGLView::~EAGLView()
     if (s_sharedView == this) {
         s_sharedView = nullptr;
         host::RunLoop::main().setInputListener(nullptr);
+        host::RunLoop::main().setAfterDispatch(nullptr);
     }
 }
 
