@@ -1,4 +1,4 @@
-// FreeType and fontconfig backend of the text rasteriser: face lookup and caching, per
+// FreeType and fontconfig backend of the text rasteriser: face lookup by name and caching, per
 // character fallback, word wrapping, glyph masks for fill and stroke, shadow and compositing.
 #include "host/TextRenderer.h"
 
@@ -7,9 +7,13 @@
 #include FT_FREETYPE_H
 #include FT_GLYPH_H
 #include FT_STROKER_H
+// After both: it declares fontconfig's queries of FreeType faces.
+#include <fontconfig/fcfreetype.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <filesystem>
 #include <map>
 #include <mutex>
 #include <unordered_map>
@@ -29,7 +33,8 @@ struct FontSystem
     FT_Library library = nullptr;
     bool fontconfigReady = false;
     std::map<std::string, FT_Face> facesByFile;           // "path#index" -> face
-    std::map<std::string, std::string> fileByFamily;      // family -> "path#index" key
+    std::map<std::string, FT_Face> gameFaceByName;        // folded name -> face of a game font file
+    std::map<std::string, FT_Face> faceByName;            // folded name -> face; null: none has it
     std::vector<FT_Face> fallbacks;                       // faces found for missing characters
     std::unordered_map<uint32_t, FT_Face> fallbackByChar; // null: no face has it
     std::map<FT_Face, std::string> pathOfFace;
@@ -63,6 +68,17 @@ FT_Face loadFace(FontSystem& sys, const std::string& path, int index)
     return face;
 }
 
+// The face of a font pattern's file and index, loaded; null without a file.
+FT_Face faceOfPattern(FontSystem& sys, FcPattern* pattern)
+{
+    FcChar8* file = nullptr;
+    int index = 0;
+    if (FcPatternGetString(pattern, FC_FILE, 0, &file) != FcResultMatch)
+        return nullptr;
+    FcPatternGetInteger(pattern, FC_INDEX, 0, &index);
+    return loadFace(sys, reinterpret_cast<const char*>(file), index);
+}
+
 // Best fontconfig match of a pattern, loaded; null when nothing matches.
 FT_Face matchPattern(FontSystem& sys, FcPattern* pattern)
 {
@@ -72,29 +88,102 @@ FT_Face matchPattern(FontSystem& sys, FcPattern* pattern)
     FcPattern* match = FcFontMatch(nullptr, pattern, &result);
     FT_Face face = nullptr;
     if (match) {
-        FcChar8* file = nullptr;
-        int index = 0;
-        if (FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch) {
-            FcPatternGetInteger(match, FC_INDEX, 0, &index);
-            face = loadFace(sys, reinterpret_cast<const char*>(file), index);
-        }
+        face = faceOfPattern(sys, match);
         FcPatternDestroy(match);
     }
     return face;
 }
 
-FT_Face faceForFamily(FontSystem& sys, const std::string& family)
+FT_Face systemFace(FontSystem& sys)
 {
-    if (!sys.library || !sys.fontconfigReady)
-        return nullptr;
-    FcPattern* pattern = FcPatternCreate();
+    FcPattern* pattern = FcPatternBuild(nullptr, FC_FAMILY, FcTypeString, "sans-serif", nullptr);
     if (!pattern)
         return nullptr;
-    const std::string name = family.empty() ? "sans-serif" : family;
-    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(name.c_str()));
     FT_Face face = matchPattern(sys, pattern);
     FcPatternDestroy(pattern);
     return face;
+}
+
+// The installed face with that name as its family (the family's regular face, as fontconfig
+// ranks them), full name or PostScript name; null when none has it. No alias or substitute
+// stands in: a name no font has finds nothing.
+FT_Face installedFace(FontSystem& sys, const std::string& name)
+{
+    FT_Face face = nullptr;
+    for (const char* object : {FC_FAMILY, FC_FULLNAME, FC_POSTSCRIPT_NAME}) {
+        FcPattern* pattern = FcPatternBuild(nullptr, object, FcTypeString, name.c_str(), nullptr);
+        FcObjectSet* ranked =
+            FcObjectSetBuild(FC_FILE, FC_INDEX, FC_FAMILY, FC_STYLE, FC_WEIGHT, FC_SLANT, FC_WIDTH, nullptr);
+        FcFontSet* named = pattern && ranked ? FcFontList(nullptr, pattern, ranked) : nullptr;
+        if (named && named->nfont > 0) {
+            FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+            FcDefaultSubstitute(pattern);
+            FcResult result = FcResultNoMatch;
+            if (FcPattern* best = FcFontSetMatch(nullptr, &named, 1, pattern, &result)) {
+                face = faceOfPattern(sys, best);
+                FcPatternDestroy(best);
+            }
+        }
+        if (named)
+            FcFontSetDestroy(named);
+        if (ranked)
+            FcObjectSetDestroy(ranked);
+        if (pattern)
+            FcPatternDestroy(pattern);
+        if (face)
+            break;
+    }
+    return face;
+}
+
+// Names differ only in letters other than case and blanks ("dejavusans" names DejaVu Sans), as
+// fontconfig compares families.
+std::string foldName(const std::string& name)
+{
+    std::string folded;
+    for (char c : name) {
+        if (c != ' ')
+            folded += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    return folded;
+}
+
+// The face of that name: a game font first, then an installed one; the empty name is the
+// system font. Answers, null ones too, are kept until the game's fonts change.
+FT_Face faceNamed(FontSystem& sys, const std::string& name)
+{
+    if (!sys.library || !sys.fontconfigReady)
+        return nullptr;
+    const std::string key = foldName(name);
+    auto cached = sys.faceByName.find(key);
+    if (cached != sys.faceByName.end())
+        return cached->second;
+    FT_Face face = nullptr;
+    if (key.empty()) {
+        face = systemFace(sys);
+    } else {
+        auto game = sys.gameFaceByName.find(key);
+        face = game != sys.gameFaceByName.end() ? game->second : installedFace(sys, name);
+    }
+    sys.faceByName[key] = face;
+    return face;
+}
+
+// Every name a face goes by: its families, full names and PostScript name.
+std::vector<std::string> namesOfFace(FT_Face face, const std::string& path)
+{
+    std::vector<std::string> names;
+    FcPattern* pattern =
+        FcFreeTypeQueryFace(face, reinterpret_cast<const FcChar8*>(path.c_str()), face->face_index, nullptr);
+    if (!pattern)
+        return names;
+    for (const char* object : {FC_FAMILY, FC_FULLNAME, FC_POSTSCRIPT_NAME}) {
+        FcChar8* value = nullptr;
+        for (int i = 0; FcPatternGetString(pattern, object, i, &value) == FcResultMatch; ++i)
+            names.emplace_back(reinterpret_cast<const char*>(value));
+    }
+    FcPatternDestroy(pattern);
+    return names;
 }
 
 // A face that has the character, tried in order: faces found before, then fontconfig's best
@@ -472,21 +561,46 @@ const std::string& TextFont::facePath() const
     return impl_->path;
 }
 
-std::unique_ptr<TextFont> TextFont::open(const std::string& family, int pixelSize)
+std::string TextFont::familyName() const
+{
+    return impl_->face->family_name ? impl_->face->family_name : "";
+}
+
+bool TextFont::addGameFontFile(const std::string& path)
+{
+    FontSystem& sys = fontSystem();
+    std::lock_guard<std::mutex> guard(sys.lock);
+    if (!sys.library)
+        return false;
+    FT_Face first = loadFace(sys, path, 0);
+    if (!first)
+        return false;
+    sys.gameFaceByName.emplace(foldName(std::filesystem::path(path).stem().string()), first);
+    for (FT_Long index = 0; index < first->num_faces; ++index) {
+        if (FT_Face face = loadFace(sys, path, static_cast<int>(index))) {
+            for (const std::string& name : namesOfFace(face, path))
+                sys.gameFaceByName.emplace(foldName(name), face);
+        }
+    }
+    sys.faceByName.clear();
+    return true;
+}
+
+void TextFont::forgetGameFontFiles()
+{
+    FontSystem& sys = fontSystem();
+    std::lock_guard<std::mutex> guard(sys.lock);
+    sys.gameFaceByName.clear();
+    sys.faceByName.clear();
+}
+
+std::unique_ptr<TextFont> TextFont::open(const std::string& name, int pixelSize)
 {
     if (pixelSize <= 0)
         return nullptr;
     FontSystem& sys = fontSystem();
     std::lock_guard<std::mutex> guard(sys.lock);
-    FT_Face face = nullptr;
-    auto known = sys.fileByFamily.find(family);
-    if (known != sys.fileByFamily.end()) {
-        face = sys.facesByFile[known->second];
-    } else {
-        face = faceForFamily(sys, family);
-        if (face)
-            sys.fileByFamily[family] = sys.pathOfFace[face] + "#" + std::to_string(face->face_index);
-    }
+    FT_Face face = faceNamed(sys, name);
     if (!face)
         return nullptr;
     setSize(face, pixelSize);

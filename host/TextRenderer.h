@@ -1,6 +1,7 @@
-// Text rasteriser of the host layer: fonts found by family name through fontconfig, glyphs
-// drawn with FreeType (strokes with its stroker), with a per-character fallback face so text
-// in scripts the chosen font lacks (CJK in particular) still shows real glyphs.
+// Text rasteriser of the host layer: fonts found by name among the game's own font files and
+// the installed fonts (through fontconfig), glyphs drawn with FreeType (strokes with its
+// stroker), with a per-character fallback face so text in scripts the chosen font lacks (CJK
+// in particular) still shows real glyphs.
 // Line measuring and word wrapping live here too, so measuring and drawing always agree.
 #pragma once
 
@@ -49,17 +50,25 @@ struct TextRect
 class TextFont
 {
   public:
-    // The font of the family (a fontconfig family name; empty means the default sans-serif
-    // face) at the pixel size, or null when no font at all can be found.
-    static std::unique_ptr<TextFont> open(const std::string& family, int pixelSize);
+    // The font of that name at the pixel size, or null when no font has the name. A name is
+    // a family, full or PostScript name, with case and blanks ignored; a game font file is
+    // also named by its file name without folder and extension. The game's fonts come first.
+    // The empty name is the system font (the default sans-serif face), null when there is none.
+    static std::unique_ptr<TextFont> open(const std::string& name, int pixelSize);
+    // The game's own font files: they join the installed fonts as an app's bundled fonts do.
+    // A file added first keeps a name that a later one has too. False for a file FreeType
+    // cannot read, which is left out.
+    static bool addGameFontFile(const std::string& path);
+    static void forgetGameFontFiles();
     ~TextFont();
     TextFont(const TextFont&) = delete;
     TextFont& operator=(const TextFont&) = delete;
 
     int lineHeight() const { return lineHeight_; }
     int ascender() const { return ascender_; }
-    // File of the face that the family resolved to (for logs and tests).
+    // File and family name of the face that the name resolved to (for logs and tests).
     const std::string& facePath() const;
+    std::string familyName() const;
 
     // Size of one paragraph (UTF-8, no line feeds) wrapped at word boundaries within
     // maxWidth, keeping only the lines that fit in maxHeight (at least one). A width or

@@ -10,6 +10,7 @@
 
 #include "engine/base/CCLog.h"
 #include "engine/render/CCImage.h"
+#include "engine/render/ccLabelFonts.h"
 #include "host/TextRenderer.h"
 
 namespace engine {
@@ -78,21 +79,6 @@ bool certainlyTooLarge(const std::string& text, int fontSize, int lineHeight, in
     return widest > kMaxTextBitmapSide || lines * lineHeight > kMaxTextBitmapSide;
 }
 
-// 'fonts/Marker.ttf' asks for the family 'Marker'.
-std::string familyFromFontName(const char* fontName)
-{
-    if (!fontName)
-        return std::string();
-    std::string name(fontName);
-    const size_t slash = name.find_last_of('/');
-    if (slash != std::string::npos)
-        name.erase(0, slash + 1);
-    const size_t dot = name.find_last_of('.');
-    if (dot != std::string::npos && dot > 0)
-        name.erase(dot);
-    return name;
-}
-
 // Width of the widest line and the sum of the line heights, each line constrained.
 host::TextSize measureTextLines(const host::TextFont& font, const std::string& text, float maxWidth, float maxHeight)
 {
@@ -154,8 +140,7 @@ bool CCImage::initWithStyledString(const char* text, int width, int height, ETex
 {
     if (!text)
         return false;
-    const std::unique_ptr<host::TextFont> font =
-        host::TextFont::open(familyFromFontName(fontName), fontSize > 0 ? fontSize : kDefaultFontSize);
+    const std::unique_ptr<host::TextFont> font = ccOpenLabelFont(fontName, fontSize > 0 ? fontSize : kDefaultFontSize);
     if (!font) {
         CCLogError("Image: no font found for '%s'", fontName ? fontName : "");
         return false;

@@ -22,6 +22,7 @@
 #include "extensions/armature/CCBone.h"
 #include "extensions/armature/CCColliderDetector.h"
 #include "extensions/armature/CCDisplayManager.h"
+#include "extensions/armature/CCTween.h"
 #include "host/MatrixKit.h"
 
 namespace engine {
@@ -94,7 +95,7 @@ bool CCArmature::nestsTooDeep() const
 bool CCArmature::init(const char* name)
 {
     CCNodeRGBA::init();
-    m_animation = CCArmatureAnimation::create(this);
+    setAnimation(CCArmatureAnimation::create(this));
     m_boneDic = RetainedRef<CCDictionary>::adopt(new CCDictionary());
     m_topBones = RetainedRef<CCArray>::adopt(new CCArray());
     m_textureAtlases = RetainedRef<CCDictionary>::adopt(new CCDictionary());
@@ -421,7 +422,19 @@ void CCArmature::updateOffsetPoint()
 
 void CCArmature::setAnimation(CCArmatureAnimation* animation)
 {
+    if (animation == m_animation)
+        return;
+    // The new animation lets go of this armature, which may have been its only holder.
+    const RetainedRef<CCArmature> self(this);
+    const RetainedRef<CCArmatureAnimation> old(m_animation);
     m_animation = animation;
+    // The tweens send their frame events to the animation playing them.
+    CCDICT_FOREACH(m_boneDic, entry)
+    static_cast<CCBone*>(entry->getObject())->getTween()->setAnimation(animation);
+    if (old)
+        old->setOwner(nullptr);
+    if (animation)
+        animation->setOwner(this);
 }
 
 CCTextureAtlas* CCArmature::getTexureAtlasWithTexture(CCTexture2D* texture)

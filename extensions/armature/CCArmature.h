@@ -61,6 +61,8 @@ class CCArmature : public CCNodeRGBA, public CCBlendProtocol
     virtual void updateOffsetPoint();
     void setBlendFunc(ccBlendFunc blendFunc) override { m_blendFunc = blendFunc; }
     ccBlendFunc getBlendFunc() override { return m_blendFunc; }
+    // The armature owns the animation, made for it, and the animation then links back without
+    // holding it; the one let go holds it again while something keeps that one.
     virtual void setAnimation(CCArmatureAnimation* animation);
     virtual CCArmatureAnimation* getAnimation() { return m_animation; }
     virtual CCTextureAtlas* getTexureAtlasWithTexture(CCTexture2D* texture);

@@ -76,7 +76,12 @@ CCArmatureAnimation* CCArmatureAnimation::create(CCArmature* armature)
 
 bool CCArmatureAnimation::init(CCArmature* armature)
 {
+    if (armature)
+        armature->retain();
+    if (m_holdsArmature)
+        m_armature->release();
     m_armature = armature;
+    m_holdsArmature = armature != nullptr;
     if (m_tweenList)
         m_tweenList->release();
     m_tweenList = new CCArray();
@@ -96,6 +101,8 @@ CCArmatureAnimation::~CCArmatureAnimation()
     for (FrameEventRecord& record : m_frameEventQueue)
         record.bone->release();
     removeAllLuaListener();
+    if (m_holdsArmature)
+        m_armature->release();
 }
 
 void CCArmatureAnimation::setAnimationData(CCAnimationData* data)
@@ -192,9 +199,22 @@ void CCArmatureAnimation::updateArmature()
         m_armature->update(0.f);
 }
 
+void CCArmatureAnimation::setOwner(CCArmature* owner)
+{
+    const bool hold = m_armature && m_armature != owner;
+    if (hold == m_holdsArmature)
+        return;
+    m_holdsArmature = hold;
+    if (hold)
+        m_armature->retain();
+    else
+        m_armature->release();
+}
+
 void CCArmatureAnimation::detachArmature()
 {
     m_armature = nullptr;
+    m_holdsArmature = false;
     m_movementData = nullptr;
     m_tweenList->removeAllObjects();
 }

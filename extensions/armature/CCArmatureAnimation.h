@@ -1,5 +1,8 @@
 // Plays the movements of one armature: a clock over the whole movement, one tween per bone
 // that has a track, pass counting, and movement and frame events sent to Lua handlers.
+// An animation holds the armature it plays except while that armature owns it: the owner's
+// hold on the animation is the only one then, as a hold back would keep both for ever, and
+// the owner clears the animation's link to it as it goes.
 #pragma once
 
 #include <deque>
@@ -23,7 +26,9 @@ class CCArmatureAnimation : public CCProcessBase
   public:
     static CCArmatureAnimation* create(CCArmature* armature);
     ~CCArmatureAnimation() override;
+    // Not while an armature owns this animation: its owner would play another armature.
     virtual bool init(CCArmature* armature);
+    CCArmature* getArmature() const { return m_armature; }
 
     // -1 (and 10000 for the easing) take the movement's own values; an unknown name logs
     // and keeps the current play.
@@ -58,6 +63,9 @@ class CCArmatureAnimation : public CCProcessBase
 
     // Called by the tweens; recorded only while a frame handler is registered.
     void queueFrameEvent(CCBone* bone, const std::string& eventName, int originFrameIndex, int currentFrameIndex);
+    // Called by the armature that takes this animation as its own, and with null by the one
+    // that lets it go for another: the armature played is held unless it is the owner.
+    void setOwner(CCArmature* owner);
     // Called by the armature as it goes: something else may still hold this animation, which
     // from then on plays nothing.
     void detachArmature();
@@ -88,6 +96,7 @@ class CCArmatureAnimation : public CCProcessBase
     float m_speedScale = 1.f;
     CCMovementData* m_movementData = nullptr;
     CCArmature* m_armature = nullptr;
+    bool m_holdsArmature = false;
     std::string m_movementID;
     CCArray* m_tweenList = nullptr;
     std::deque<FrameEventRecord> m_frameEventQueue;

@@ -13,28 +13,20 @@ namespace luabind {
 
 namespace {
 
-// An animation made by a script: it keeps its armature, which the armature's own animation
-// need not (the armature keeps it).
+// An animation made by a script: one from `new` has no armature until init gives it one, and
+// init may give it another while no armature owns it.
 class ScriptArmatureAnimation : public CCArmatureAnimation
 {
   public:
-    ~ScriptArmatureAnimation() override
-    {
-        if (m_kept)
-            m_kept->release();
-    }
     bool init(CCArmature* armature) override
     {
-        armature->retain();
-        if (m_kept)
-            m_kept->release();
-        m_kept = armature;
+        m_initialised = true;
         return CCArmatureAnimation::init(armature);
     }
-    bool hasArmature() const { return m_kept != nullptr; }
+    bool hasArmature() const { return m_initialised; }
 
   private:
-    CCArmature* m_kept = nullptr;
+    bool m_initialised = false;
 };
 
 // A display manager made by a script: it keeps its bone.
@@ -141,6 +133,8 @@ void armatureSetAnimation(CCArmature* self, CCArmatureAnimation* animation)
     if (!animation)
         script::raiseText("setAnimation: an armature needs an animation");
     requireArmature(animation, "setAnimation");
+    if (animation->getArmature() != self)
+        script::raiseText("setAnimation: the animation plays another armature; make one for this armature");
     self->setAnimation(animation);
 }
 
@@ -158,7 +152,8 @@ bool animationInit(CCArmatureAnimation* self, CCArmature* armature)
 {
     if (!armature)
         script::raiseText("init: an animation needs an armature");
-    if (!dynamic_cast<ScriptArmatureAnimation*>(self))
+    CCArmature* owner = self->getArmature();
+    if (!dynamic_cast<ScriptArmatureAnimation*>(self) || (owner && owner->getAnimation() == self))
         script::raiseText("init: an armature's own animation stays with its armature");
     return self->init(armature);
 }

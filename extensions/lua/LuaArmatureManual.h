@@ -1,8 +1,9 @@
 // Armature operations behind the hand-shaped Lua wrappers. Scripts reach the armature family
 // through these where a plain member call could leave a holder with a destroyed or half-built
-// object: animations and display managers a script makes keep the armature or bone they were
-// made for, the holders' setters keep what they are given, objects from `new` are usable or
-// refuse with a script error, and selectors a script made are never called.
+// object: an armature takes only an animation made for it, display managers a script makes
+// keep the bone they were made for, the holders' setters keep what they are given, objects
+// from `new` are usable or refuse with a script error, and selectors a script made are never
+// called.
 #pragma once
 
 #include <string>
@@ -41,12 +42,13 @@ int armatureAddFrameHandler(CCArmature* self, int handler);
 int animationAddMovementHandler(CCArmatureAnimation* self, int handler);
 int animationAddFrameHandler(CCArmatureAnimation* self, int handler);
 
-// An armature keeps the animation it is given; it always has one (nil is refused).
+// An armature keeps the animation it is given; it always has one (nil is refused), made
+// for it (one playing another armature is refused).
 void armatureSetAnimation(CCArmature* self, CCArmatureAnimation* animation);
 
-// Animations made by scripts keep their armature. An animation without one (from `new`)
-// refuses to play until init gives it one; the armature's own animation cannot be moved
-// to another armature.
+// An animation keeps its armature unless the armature owns it. An animation without one
+// (from `new`) refuses to play until init gives it one; an armature's own animation cannot be
+// moved to another armature.
 CCArmatureAnimation* animationCreate(CCArmature* armature);
 bool animationInit(CCArmatureAnimation* self, CCArmature* armature);
 void animationSetSpeedScale(CCArmatureAnimation* self, float speedScale);
@@ -97,8 +99,8 @@ CCDisplayManager* displayManagerCreate(CCBone* bone);
 bool displayManagerInit(CCDisplayManager* self, CCBone* bone);
 extension::DisplayType displayManagerRenderNodeType(CCDisplayManager* self);
 
-}  // namespace luabind
-}  // namespace engine
+} // namespace luabind
+} // namespace engine
 
 // The armature's CCBlendProtocol side, as a view that is cleared with the armature.
 #define TOLUA_DISABLE_tolua_get_CCArmature___CCBlendProtocol__

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "engine/base/CCAutoreleasePool.h"
+#include "engine/base/ccRetainedRef.h"
 #include "extensions/armature/CCArmatureAnimation.h"
 #include "extensions/armature/CCBone.h"
 #include "extensions/armature/CCTween.h"
@@ -92,6 +93,20 @@ TEST_F(ArmatureAnimation, MovementEventsComeBeforeTheFrameEventsOfTheirUpdate)
     animation->play("once");
     frames(2);
     EXPECT_EQ(events(), "CCArmature:0:once CCBone:go:0:0");
+}
+
+// The bones' tweens send what they find to the animation that plays them, not to the one the
+// armature had when they were made (which may be gone).
+TEST_F(ArmatureAnimation, AnAnimationGivenToTheArmatureHearsTheFrameEventsOfItsPlays)
+{
+    const RetainedRef<CCArmatureAnimation> first(animation);
+    CCArmatureAnimation* given = CCArmatureAnimation::create(armature);
+    given->setAnimationData(first->getAnimationData());
+    given->addFrameEventLuaCallBack(recordingHandler());
+    armature->setAnimation(given);
+    given->play("once");
+    frames(2);
+    EXPECT_EQ(events(), "CCBone:go:0:0");
 }
 
 TEST_F(ArmatureAnimation, FrameEventsFoundWithoutAHandlerAreNeverSent)

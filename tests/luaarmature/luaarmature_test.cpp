@@ -162,6 +162,12 @@ TEST_F(LuaArmature, ScriptMadeObjectsNeverLeaveAHolderWithAHalfBuiltObject)
         {"CCArmatureAnimation:new():play('walk')", "play: the animation has no armature yet"},
         {"arm:setAnimation(nil)", "setAnimation: an armature needs an animation"},
         {"anim:init(CCArmature:create('fixture'))", "init: an armature's own animation stays with its armature"},
+        {"local given = CCArmatureAnimation:create(arm); arm:setAnimation(given); "
+         "given:init(CCArmature:create('fixture'))",
+         "init: an armature's own animation stays with its armature"},
+        {"arm:setAnimation(CCArmatureAnimation:create(CCArmature:create('fixture')))",
+         "setAnimation: the animation plays another armature"},
+        {"CCArmature:create('fixture'):setAnimation(anim)", "setAnimation: the animation plays another armature"},
         {"CCBone:create('x'):setParentBone(arm:getBone('body'))", "setParentBone: the bone is not a child"},
         {"CCBone:create('body'):setArmature(arm)", "setArmature: the armature does not hold the bone"},
         {"CCBone:create('x'):setDisplayManager(nil)", "setDisplayManager: a bone needs a display manager"},
@@ -276,6 +282,49 @@ TEST_F(LuaArmature, ABoneTakesNoDisplayChildArmatureOrManagerThatLeadsBackToIt)
         EXPECT_EQ(eval(refusal.kept), "true") << refusal.call;
     }
     ok("step(3); holder:visit(); holder:removeAllChildrenWithCleanup(true); holder:release()");
+}
+
+// The animation an armature owns links back to it without holding it, so an armature given an
+// animation made for it is freed once nothing else holds it. An animation the script still
+// holds (one from `new`) plays nothing after that and no other armature takes it. An animation
+// the armature let go of holds it again, until the script lets go of that animation too.
+TEST_F(LuaArmature, AnArmatureIsFreedWhenOnlyTheAnimationItOwnsRefersToIt)
+{
+    const struct
+    {
+        const char* setup;
+        bool heldByLetGoAnimation;
+    } cases[] = {
+        {"made:setAnimation(CCArmatureAnimation:create(made))", false},
+        {"held = CCArmatureAnimation:new(); held:init(made); made:setAnimation(held)", false},
+        {"held = CCArmatureAnimation:new(); held:init(made); made:setAnimation(held)"
+         "; made:setAnimation(CCArmatureAnimation:create(made)); made:setAnimation(held)",
+         false},
+        {"held = CCArmatureAnimation:new(); held:init(made); made:setAnimation(held); made:setAnimation(first)", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.setup);
+        ok("held = nil; parent = CCNode:create(); parent:retain(); made = CCArmature:create('fixture')"
+           "; parent:addChild(made); first = made:getAnimation()\n" +
+           std::string(c.setup) + "\nmade:removeFromParentAndCleanup(true); parent:release()");
+        luascene::drawFrame();
+        if (c.heldByLetGoAnimation) {
+            EXPECT_EQ(eval("tolua.isnull(made)"), "false");
+            ok("held:play('walk'); held:update(1 / 60); held:delete()");
+            luascene::drawFrame();
+            EXPECT_EQ(eval("tolua.isnull(held)"), "true");
+        }
+        EXPECT_EQ(eval("tolua.isnull(made)"), "true");
+        EXPECT_EQ(eval("tolua.isnull(first)"), "true");
+        if (eval("held ~= nil and not tolua.isnull(held)") != "true")
+            continue;
+        ok("held:play('walk'); held:playByIndex(0); held:gotoAndPlay(1); held:gotoAndPause(2); held:update(1 / 60)"
+           "; held:pause(); held:resume(); held:setSpeedScale(2); held:setAnimationInternal(1 / 30); held:stop()");
+        EXPECT_EQ(eval("held:getCurrentMovementID()"), "");
+        EXPECT_NE(errorOf("function() arm:setAnimation(held) end").find("the animation plays another armature"),
+                  std::string::npos);
+        ok("held:delete()");
+    }
 }
 
 TEST_F(LuaArmature, AnArmatureThatLeftItsSceneLeavesDeadUserdata)
