@@ -4,7 +4,6 @@
 #include <GLES2/gl2.h>
 
 #include "engine/base/CCArray.h"
-#include "engine/base/ccRetainedRef.h"
 #include "engine/render/CCDrawingPrimitives.h"
 #include "engine/render/CCGLProgram.h"
 #include "engine/render/CCShaderCache.h"
@@ -129,10 +128,8 @@ void CCClippingNode::setStencil(CCNode* stencil)
     m_pStencil = stencil;
 }
 
-// The stencil's handlers and the children's may let go of this node: it stays until both are done.
 void CCClippingNode::onEnter()
 {
-    const auto self = holdAlive(this);
     CCNode::onEnter();
     if (m_pStencil)
         m_pStencil->onEnter();
@@ -154,7 +151,6 @@ void CCClippingNode::onExitTransitionDidStart()
 
 void CCClippingNode::onExit()
 {
-    const auto self = holdAlive(this);
     if (m_pStencil)
         m_pStencil->onExit();
     CCNode::onExit();

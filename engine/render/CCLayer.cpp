@@ -213,7 +213,6 @@ void CCLayer::onEnter()
 {
     if (m_bTouchEnabled)
         registerWithTouchDispatcher();
-    const auto self = holdAlive(this); // a child's enter handler may let go of this layer
     CCNode::onEnter();
     if (m_bAccelerometerEnabled)
         attachAccelerometer(this);

@@ -520,7 +520,6 @@ void CCMenuItemToggle::setSelectedIndex(unsigned int index)
         return;
     }
     m_uSelectedIndex = index;
-    const auto self = holdAlive(this); // the sub-items' handlers may let go of the toggle
     if (CCNode* current = getChildByTag(kCCCurrentItem))
         current->removeFromParentAndCleanup(false);
     CCMenuItem* item = selectedItem();
@@ -546,7 +545,6 @@ void CCMenuItemToggle::unselected()
 
 void CCMenuItemToggle::activate()
 {
-    const auto self = holdAlive(this); // the sub-items' handlers may let go of the toggle
     if (m_bEnabled && m_pSubItems && m_pSubItems->count() > 0)
         setSelectedIndex((m_uSelectedIndex + 1) % m_pSubItems->count());
     CCMenuItem::activate();

@@ -172,10 +172,8 @@ void CCParticleBatchNode::addChild(CCNode* child, int z, int tag)
     }
     insertChild(system, batchIndex);
     system->setBatchNode(this);
-    // Last, with the system in place: its enter handler may take it out again, or let go of
-    // this batch.
+    // Last, with the system in place: its enter handler may take it out again.
     if (m_bRunning) {
-        const auto entering = holdAlive(system);
         system->onEnter();
         system->onEnterTransitionDidFinish();
     }
@@ -239,8 +237,7 @@ void CCParticleBatchNode::removeChild(CCNode* child, bool cleanup)
     auto* system = dynamic_cast<CCParticleSystem*>(child);
     if (!system || !holdsChild(system))
         return;
-    // The system's handlers may let go of it or of this batch.
-    const auto self = holdAlive(this);
+    // Its place in the atlas is cleared after the children list lets go of it.
     const auto leaving = holdAlive(system);
     CCNode::removeChild(system, cleanup);
     if (system->getParent())
@@ -265,7 +262,6 @@ void CCParticleBatchNode::removeAllChildrenWithCleanup(bool cleanup)
     {
         static_cast<CCParticleSystem*>(object)->setBatchNode(nullptr);
     }
-    const auto self = holdAlive(this); // a child's handlers may let go of this batch
     CCNode::removeAllChildrenWithCleanup(cleanup);
     if (m_pTextureAtlas)
         m_pTextureAtlas->removeAllQuads();

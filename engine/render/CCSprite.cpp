@@ -9,7 +9,6 @@
 
 #include "engine/base/CCArray.h"
 #include "engine/base/CCLog.h"
-#include "engine/base/ccRetainedRef.h"
 #include "engine/render/CCAnimation.h"
 #include "engine/render/CCAnimationCache.h"
 #include "engine/render/CCGLProgram.h"
@@ -658,7 +657,6 @@ void CCSprite::removeAllChildrenWithCleanup(bool cleanup)
                 m_pobBatchNode->removeSpriteFromAtlas(sprite);
         }
     }
-    const auto self = holdAlive(this); // a child's handlers may let go of this sprite
     CCNodeRGBA::removeAllChildrenWithCleanup(cleanup);
     m_bHasChildren = false;
 }

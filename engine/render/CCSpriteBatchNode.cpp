@@ -9,7 +9,6 @@
 
 #include "engine/base/CCArray.h"
 #include "engine/base/CCLog.h"
-#include "engine/base/ccRetainedRef.h"
 #include "engine/render/CCGLProgram.h"
 #include "engine/render/CCGrid.h"
 #include "engine/render/CCShaderCache.h"
@@ -320,7 +319,6 @@ void CCSpriteBatchNode::removeAllChildrenWithCleanup(bool cleanup)
     {
         static_cast<CCSprite*>(object)->setBatchNode(nullptr);
     }
-    const auto self = holdAlive(this); // a child's handlers may let go of this batch
     CCNodeRGBA::removeAllChildrenWithCleanup(cleanup);
     if (m_pobDescendants)
         m_pobDescendants->removeAllObjects();

@@ -662,8 +662,6 @@ void CCNode::addChild(CCNode* child, int z, int tag)
     child->setParent(this);
     child->setOrderOfArrival(s_globalOrderOfArrival++);
     if (m_bRunning) {
-        // The child's enter handler may take it out again, and with it the last reference.
-        const auto entering = holdAlive(child);
         child->onEnter();
         child->onEnterTransitionDidFinish();
     }
@@ -691,8 +689,6 @@ CCNode* CCNode::getChildByTag(int tag)
 // removals its handlers asked for) has not cleaned yet: see cleanup.
 void CCNode::exitChild(CCNode* child, bool cleanup)
 {
-    // Its handlers may let go of every other reference to it, this node's included.
-    const auto leaving = holdAlive(child);
     child->m_bLeavingParent = true;
     if (child->m_bRunning) {
         child->onExitTransitionDidStart();
@@ -722,8 +718,6 @@ void CCNode::removeChild(CCNode* child, bool cleanup)
 {
     if (!holdsChild(child))
         return;
-    // The child's handlers may take this node out of the tree, and with it the last reference.
-    const auto self = holdAlive(this);
     CleanupPass pass;
     exitChild(child, cleanup);
     ccObjectListRemoveLastOf(m_pChildren->data, child);
@@ -760,8 +754,6 @@ void CCNode::removeAllChildrenWithCleanup(bool cleanup)
 {
     if (!m_pChildren || m_pChildren->count() == 0)
         return;
-    // A child's handlers may take this node out of the tree, and with it the last reference.
-    const auto self = holdAlive(this);
     CleanupPass pass;
     // Each child leaves once: one on its way out in a removal this one runs inside (a handler
     // of its exit or cleanup asked for this one) is left to that removal, and one that an outer
@@ -856,8 +848,6 @@ void CCNode::onEnter()
 {
     if (m_bRunning)
         return;
-    // A child's handler may take this node out of the tree, and with it the last reference.
-    const auto self = holdAlive(this);
     forEachChild(m_pChildren, [](CCNode* child) { child->onEnter(); });
     resumeTimersAndActions();
     m_bRunning = true;
@@ -883,8 +873,6 @@ void CCNode::onExit()
 {
     if (!m_bRunning)
         return;
-    // Its handler may take the node out of the tree, and with it the last reference.
-    const auto self = holdAlive(this);
     pauseTimersAndActions();
     m_bRunning = false;
     if (m_nScriptKind != kScriptTypeNone)
@@ -912,9 +900,9 @@ void CCNode::cleanup()
     if (cleanedInThisPass())
         return;
     m_uCleanedInPass = s_cleanupPass;
-    // The action manager or the scheduler may hold the last reference: the node goes only
-    // when its cleanup, children included, is done.
-    const auto self = holdAlive(this);
+    // Outside a parent's children list the action manager or the scheduler may hold the last
+    // reference: the node goes only when its cleanup, children included, is done.
+    const auto self = holdAlive(m_pParent ? nullptr : this);
     stopAllActions();
     unscheduleEverything();
     if (m_nScriptKind != kScriptTypeNone)

@@ -268,11 +268,8 @@ CCBone* CCArmature::getBoneAtPoint(float x, float y)
 
 void CCArmature::update(float dt)
 {
-    // Lua handlers run inside: they may drop this armature or give it another animation.
-    const RetainedRef<CCArmature> self(this);
-    const RetainedRef<CCArmatureAnimation> animation(m_animation);
     const float t = dt * m_timeZoom;
-    animation->update(t);
+    m_animation->update(t);
     CCBone::updateEach(m_topBones, t);
     m_transformChanged = false;
 }

@@ -5,7 +5,6 @@
 #include <cmath>
 
 #include "engine/base/CCLog.h"
-#include "engine/base/ccRetainedRef.h"
 #include "engine/runtime/CCScriptSupport.h"
 #include "extensions/armature/CCArmature.h"
 #include "extensions/armature/CCBone.h"
@@ -312,9 +311,6 @@ void CCArmatureAnimation::update(float dt)
 {
     if (!m_armature)
         return;
-    // A handler may drop the armature, or give it another animation and drop this one.
-    const RetainedRef<CCArmatureAnimation> self(this);
-    const RetainedRef<CCArmature> armature(m_armature);
     CCProcessBase::update(dt);
     if (m_currentPercent >= 1.f && m_loopCount >= 1) {
         --m_loopCount;

@@ -225,7 +225,6 @@ void CCBone::update(float dt)
     }
 
     const bool dirty = m_transformDirty || (m_armature && m_armature->isTransformChanged());
-    const RetainedRef<CCBone> self(this); // the displayed armature's handlers may drop this bone
     CCDisplayBuilder::updateDisplay(this, dt, dirty);
     updateEach(m_childBones, dt);
     m_transformDirty = false;
@@ -233,11 +232,9 @@ void CCBone::update(float dt)
 
 void CCBone::updateEach(CCArray* bones, float dt)
 {
-    const RetainedRef<CCArray> list(bones);
-    for (unsigned int i = 0; list && i < list->count(); ++i) {
-        const RetainedRef<CCBone> bone(static_cast<CCBone*>(list->objectAtIndex(i)));
-        bone->update(dt);
-    }
+    // The count is read again after each bone: handlers may remove bones.
+    for (unsigned int i = 0; bones && i < bones->count(); ++i)
+        static_cast<CCBone*>(bones->objectAtIndex(i))->update(dt);
 }
 
 void CCBone::applyParentTransform(CCBone* parent)

@@ -108,7 +108,6 @@ bool CCControl::hasVisibleParents()
 
 void CCControl::sendActionsForControlEvents(CCControlEvent controlEvents)
 {
-    const RetainedRef<CCControl> self(this); // a listener may drop the last other reference
     for (int i = 0; i < kControlEventTotalNumber; ++i) {
         const CCControlEvent bit = 1u << i;
         if (!(controlEvents & bit))

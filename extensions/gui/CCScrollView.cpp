@@ -270,7 +270,6 @@ void CCScrollView::setZoomScale(float scale)
 {
     if (m_container->getScale() == scale)
         return;
-    const RetainedRef<CCScrollView> self(this); // the zoom handler may drop the view
     const CCPoint centre = m_touchLength == 0.0f
                                ? convertToWorldSpace(CCPoint(m_viewSize.width * 0.5f, m_viewSize.height * 0.5f))
                                : m_touchPoint;

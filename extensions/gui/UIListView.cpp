@@ -62,10 +62,8 @@ UIWidget* UIListView::child(unsigned index) const
 
 // ---------------------------------------------------------------- children and data
 
-// The child's handlers may drop the list: it stays for the spacing that follows.
 bool UIListView::addChild(UIWidget* widget)
 {
-    const auto self = holdAlive(this);
     const bool added = UILayout::addChild(widget);
     measureChildSpacing();
     return added;
@@ -73,7 +71,6 @@ bool UIListView::addChild(UIWidget* widget)
 
 bool UIListView::removeChild(UIWidget* widget)
 {
-    const auto self = holdAlive(this);
     const bool removed = UIWidget::removeChild(widget);
     if (removed)
         measureChildSpacing();

@@ -51,7 +51,6 @@ void UIPageView::addPage(UILayout* page)
     if (!page->getSize().equals(m_size))
         page->setSize(m_size);
     page->setPosition(CCPoint(m_size.width * (static_cast<int>(m_pages->count()) - m_curPageIdx), 0));
-    const auto self = holdAlive(this); // the page's handlers may drop the view
     m_pages->addObject(page);
     addChild(page);
     updateBoundaryPages();
@@ -66,9 +65,7 @@ void UIPageView::insertPage(UILayout* page, int index)
         addPage(page);
         return;
     }
-    // The page's handlers may drop the view or the page, or take other pages out.
-    const auto self = holdAlive(this);
-    const RetainedRef<UIWidget> inserted(page);
+    // The page's handlers may take other pages out: the count is read after them.
     m_pages->insertObject(page, static_cast<unsigned>(index));
     page->setPosition(CCPoint(m_size.width * (index - m_curPageIdx), 0));
     addChild(page);
@@ -100,7 +97,6 @@ void UIPageView::removePage(UILayout* page)
 {
     if (!page)
         return;
-    const auto self = holdAlive(this); // the page's handlers may drop the view
     removeChild(page);
     updateChildrenPosition();
     updateBoundaryPages();
@@ -121,7 +117,6 @@ bool UIPageView::removeChild(UIWidget* child)
 
 void UIPageView::removeAllChildren()
 {
-    const auto self = holdAlive(this); // the pages' handlers may drop the view
     m_pages->removeAllObjects();
     UILayout::removeAllChildren();
     // Back to the first page: a kept index would place the next page added off to the left.

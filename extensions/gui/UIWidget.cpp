@@ -173,14 +173,10 @@ bool UIWidget::canAdopt(const UIWidget* child) const
     return !ccWouldCloseLoop(this, child, parentOf, childrenOf) && m_renderer->canAdoptChild(child->m_renderer);
 }
 
-// The child's render node enters the running tree here, and its enter handler may take this
-// widget (and with it the child) out of the tree.
 bool UIWidget::addChild(UIWidget* child)
 {
     if (!canAdopt(child))
         return false;
-    const auto self = holdAlive(this);
-    const RetainedRef<UIWidget> adopted(child);
     child->setParent(this);
     m_children->insertObject(child, insertionIndex(m_children, child->getZOrder()));
     child->m_renderer->setZOrder(child->getZOrder());
@@ -190,15 +186,11 @@ bool UIWidget::addChild(UIWidget* child)
     return true;
 }
 
-// Looked for from the end, as the scene graph does, so clearing n children stays O(n). The
-// child's render node leaves the tree here, and its exit and cleanup handlers may take this
-// widget out of the tree.
+// Looked for from the end, as the scene graph does, so clearing n children stays O(n).
 bool UIWidget::removeChild(UIWidget* child)
 {
     if (!child || ccObjectListLastIndexOf(m_children->data, child) == UINT_MAX)
         return false;
-    const auto self = holdAlive(this);
-    const RetainedRef<UIWidget> leaving(child);
     if (m_running)
         child->onExit();
     child->setUpdateEnabled(false);
@@ -216,7 +208,6 @@ void UIWidget::removeFromParent()
 
 void UIWidget::removeAllChildren()
 {
-    const auto self = holdAlive(this);
     for (unsigned n = m_children->count(); n > 0; --n)
         removeChild(static_cast<UIWidget*>(m_children->lastObject()));
 }

@@ -185,6 +185,12 @@ const std::map<std::string, std::function<void()>>& inputs()
          }},
         {"outparams", [] {}},
         {"lifetime", [] { frames(10); }},
+        {"letgo",
+         [] {
+             frames(5);
+             tap(320, 568);
+             frames(1);
+         }},
         {"sceneclock",
          [] {
              frames(100); // two and a half seconds

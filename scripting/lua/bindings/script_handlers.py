@@ -34,7 +34,12 @@ reported (through `__G__TRACKBACK__` when the scripts define it) and counts as n
 numbers `kCCNodeOnEnter` and `kCCNodeOnExit` among the constants are the engine's own: node
 handlers receive the strings below. Points are design points with the origin at the bottom
 left. Each example is a whole `lua/main.lua`: run with the input named under it, it logs what
-is shown. The platform listener has none: its calls come from the account kits' services."""
+is shown. The platform listener has none: its calls come from the account kits' services.
+
+A handler may let go of anything, the object it was called for included (see "How long objects
+live" in the README): what it lets go of with nothing else holding it is destroyed for the
+script on the next line, with what only that object held, and the engine call that ran the
+handler finishes without it."""
 
 ROWS = [
     Row("Node life cycle", ["CCNode:registerScriptHandler(f)"],
