@@ -185,6 +185,7 @@ const std::map<std::string, std::function<void()>>& inputs()
          }},
         {"outparams", [] {}},
         {"lifetime", [] { frames(10); }},
+        {"pushpop", [] { frames(12); }},
         {"sceneclock",
          [] {
              frames(100); // two and a half seconds
