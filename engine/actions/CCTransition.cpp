@@ -130,6 +130,7 @@ void CCTransitionScene::onEnter()
 {
     CCScene::onEnter();
     CCDirector::sharedDirector()->getTouchDispatcher()->setDispatchEvents(false);
+    m_bOutSceneLeavesHere = m_pOutScene->isRunning();
     m_pOutScene->onExitTransitionDidStart();
     m_pInScene->onEnter();
 }
@@ -145,7 +146,7 @@ void CCTransitionScene::onExit()
 void CCTransitionScene::cleanup()
 {
     CCScene::cleanup();
-    if (m_bIsSendCleanupToScene)
+    if (m_bIsSendCleanupToScene && m_bOutSceneLeavesHere)
         m_pOutScene->cleanup();
 }
 

@@ -64,6 +64,10 @@ class CCTransitionScene : public CCScene
     float m_fDuration = 0;
     bool m_bIsInSceneOnTop = true;
     bool m_bIsSendCleanupToScene = false;
+    // The outgoing scene was running when this transition started: its stay ends here. One
+    // that had left already (popped to the root, or asking for this transition from its own
+    // exit handler) had its cleanup, if due, from the director.
+    bool m_bOutSceneLeavesHere = false;
 };
 
 class CCTransitionSceneOriented : public CCTransitionScene

@@ -5,7 +5,6 @@
 #include "engine/base/CCArray.h"
 #include "engine/base/CCLog.h"
 #include "engine/base/ccObjectList.h"
-#include "engine/base/ccRetainedRef.h"
 #include "engine/runtime/CCDirector.h"
 #include "engine/runtime/CCKeypadDispatcher.h"
 #include "engine/runtime/CCScriptSupport.h"
@@ -461,8 +460,14 @@ void CCLayerMultiplex::addLayer(CCLayer* layer)
     m_pLayers->addObject(layer);
 }
 
-bool CCLayerMultiplex::canSwitchTo(unsigned int n)
+bool CCLayerMultiplex::canSwitchTo(const char* operation, unsigned int n)
 {
+    if (m_bTakingAwayShown) {
+        CCLogError(
+            "LayerMultiplex: %s %u refused: called while the shown layer is taken away, from one of its handlers",
+            operation, n);
+        return false;
+    }
     if (!m_pLayers || n >= m_pLayers->count() || !m_pLayers->objectAtIndex(n)) {
         CCLogError("LayerMultiplex: no layer at index %u", n);
         return false;
@@ -470,29 +475,36 @@ bool CCLayerMultiplex::canSwitchTo(unsigned int n)
     return true;
 }
 
+bool CCLayerMultiplex::takeAwayShownLayer()
+{
+    auto* shown = static_cast<CCNode*>(m_pLayers->objectAtIndex(m_nEnabledLayer));
+    if (!shown)
+        return false;
+    m_bTakingAwayShown = true;
+    removeChild(shown, true);
+    m_bTakingAwayShown = false;
+    return true;
+}
+
 void CCLayerMultiplex::switchTo(unsigned int n)
 {
-    if (!canSwitchTo(n))
+    if (!canSwitchTo("switchTo", n))
         return;
-    const auto self = holdAlive(this); // the shown layer's handlers may let go of this one
-    if (auto* shown = static_cast<CCNode*>(m_pLayers->objectAtIndex(m_nEnabledLayer)))
-        removeChild(shown, true);
+    takeAwayShownLayer();
     m_nEnabledLayer = n;
     addChild(static_cast<CCNode*>(m_pLayers->objectAtIndex(n)));
 }
 
 void CCLayerMultiplex::switchToAndReleaseMe(unsigned int n)
 {
-    if (!canSwitchTo(n))
+    if (!canSwitchTo("switchToAndReleaseMe", n))
         return;
     if (n == m_nEnabledLayer) {
         // Releasing the shown layer would leave nothing to switch to.
         CCLogError("LayerMultiplex: layer %u is the one shown; switch to another to release it", n);
         return;
     }
-    const auto self = holdAlive(this); // the shown layer's handlers may let go of this one
-    if (auto* shown = static_cast<CCNode*>(m_pLayers->objectAtIndex(m_nEnabledLayer))) {
-        removeChild(shown, true);
+    if (takeAwayShownLayer()) {
         // The slot stays as a hole so that the other layers keep their indices.
         CCObject*& slot = m_pLayers->data->slots[m_nEnabledLayer];
         slot->release();

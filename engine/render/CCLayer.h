@@ -146,7 +146,8 @@ class CCLayerMultiplex : public CCLayer
     bool initWithLayerArray(CCArray* layers);
 
     void addLayer(CCLayer* layer);
-    // Shows layer n instead of the current one; an index without a layer is refused (logged).
+    // Shows layer n instead of the current one; an index without a layer is refused (logged),
+    // and so is a switch from a handler of the layer a switch is taking away.
     void switchTo(unsigned int n);
     // The same, and the list lets go of the layer that was shown.
     void switchToAndReleaseMe(unsigned int n);
@@ -155,11 +156,17 @@ class CCLayerMultiplex : public CCLayer
     CCArray* getLayers() { return m_pLayers; }
 
   private:
-    // False (logged) when n does not name a layer of the list.
-    bool canSwitchTo(unsigned int n);
+    // False (logged) when n does not name a layer of the list, or when a switch is taking the
+    // shown layer away.
+    bool canSwitchTo(const char* operation, unsigned int n);
+    // Removes the shown layer with cleanup; false when there is none.
+    bool takeAwayShownLayer();
 
     unsigned int m_nEnabledLayer = 0;
     CCArray* m_pLayers = nullptr;
+    // Set while the shown layer's exit and cleanup handlers run: the multiplex is between two
+    // layers then, and a switch they ask for would leave two shown.
+    bool m_bTakingAwayShown = false;
 };
 
 } // namespace engine

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "engine/actions/CCActionManager.h"
 #include "engine/actions/CCTransition.h"
@@ -18,6 +19,7 @@
 #include "engine/base/CCNotificationCenter.h"
 #include "engine/base/CCPointExtension.h"
 #include "engine/base/ccFPSImages.h"
+#include "engine/base/ccRetainedRef.h"
 #include "engine/platform/ios/CCApplication.h"
 #include "engine/platform/ios/CCEGLView.h"
 #include "engine/platform/ios/CCFileUtils.h"
@@ -63,6 +65,14 @@ float secondsBetween(const cc_timeval& from, const cc_timeval& to)
 bool isTransitionScene(CCScene* scene)
 {
     return dynamic_cast<CCTransitionScene*>(scene) != nullptr;
+}
+
+// The incoming scene of a transition, once the transition has entered it.
+CCScene* incomingSceneEnteredBy(CCScene* scene)
+{
+    auto* transition = dynamic_cast<CCTransitionScene*>(scene);
+    CCScene* incoming = transition ? transition->getInScene() : nullptr;
+    return incoming && incoming->isRunning() ? incoming : nullptr;
 }
 
 // One transition at a time: a second one would take the first as its outgoing scene and
@@ -331,21 +341,30 @@ void CCDirector::popScene()
 
 void CCDirector::popToRootScene()
 {
-    unsigned int count = m_pobScenesStack->count();
-    if (count <= 1) {
+    if (m_pobScenesStack->count() <= 1) {
         return;
     }
-    for (; count > 1; --count) {
-        auto* top = static_cast<CCScene*>(m_pobScenesStack->lastObject());
-        if (top->isRunning()) {
-            top->onExitTransitionDidStart();
-            top->onExit();
-        }
-        top->cleanup();
+    // The popped scenes leave the stack before their handlers run, held here until they have
+    // heard them: a scene a handler pushes or replaces goes onto the stack as the pop leaves
+    // it, and is the next scene instead of the root.
+    std::vector<RetainedRef<CCScene>> popped;
+    while (m_pobScenesStack->count() > 1) {
+        popped.emplace_back(static_cast<CCScene*>(m_pobScenesStack->lastObject()));
         m_pobScenesStack->removeLastObject();
     }
     m_pNextScene = static_cast<CCScene*>(m_pobScenesStack->lastObject());
     m_bSendCleanupToScene = false;
+    for (const RetainedRef<CCScene>& scene : popped) {
+        if (scene->isRunning()) {
+            scene->onExitTransitionDidStart();
+            scene->onExit();
+        }
+        if (scene == m_pRunningScene) {
+            cleanupRunningScene();
+        } else {
+            scene->cleanup();
+        }
+    }
 }
 
 void CCDirector::end()
@@ -355,40 +374,60 @@ void CCDirector::end()
 
 void CCDirector::switchToNextScene()
 {
+    // The leaving scene's handlers may change the stack, which may hold the only reference to a
+    // scene of this switch, ask for another scene or pop the last one. The outgoing scene gets
+    // the cleanup this switch was asked with, not one a handler's request sets.
+    const RetainedRef<CCScene> outgoing(m_pRunningScene);
+    const bool sendCleanup = m_bSendCleanupToScene;
+    // A transition coming in drives the old scene's exit itself.
+    if (outgoing && !isTransitionScene(m_pNextScene)) {
+        outgoing->onExitTransitionDidStart();
+        outgoing->onExit();
+        if (sendCleanup) {
+            cleanupRunningScene();
+        }
+    }
+    CCScene* const entered = incomingSceneEnteredBy(outgoing);
+    if (!m_pNextScene) {
+        // A handler popped the last scene: the director ends, and its teardown ends the stay of
+        // the scene that is still in: the one a transition going out has entered, else the
+        // outgoing scene, which has had its exit.
+        if (entered) {
+            cleanupRunningScene();
+            makeRunning(entered);
+        }
+        return;
+    }
+    const RetainedRef<CCScene> next(m_pNextScene);
+    m_pNextScene = nullptr;
     // A transition going out normally hands over to its incoming scene, which it has already
     // entered; a scene that replaces it before then is entered here, and the abandoned
     // incoming scene leaves the stage.
-    auto* leaving = m_pRunningScene ? dynamic_cast<CCTransitionScene*>(m_pRunningScene) : nullptr;
-    bool runningIsTransition = leaving && leaving->getInScene() == m_pNextScene;
-    bool newIsTransition = isTransitionScene(m_pNextScene);
+    if (entered && entered != next) {
+        entered->onExitTransitionDidStart();
+        entered->onExit();
+    }
+    makeRunning(next);
+    if (!next->isRunning()) {
+        next->onEnter();
+        next->onEnterTransitionDidFinish();
+    }
+}
 
-    // A transition coming in drives the old scene's exit itself.
-    if (!newIsTransition && m_pRunningScene) {
-        m_pRunningScene->onExitTransitionDidStart();
-        m_pRunningScene->onExit();
-        if (m_bSendCleanupToScene) {
-            m_pRunningScene->cleanup();
-        }
+// One cleanup per stay of the running scene, whichever way the stay ends (popToRootScene, a
+// switch, the director's end) and however many of them a frame's handlers set off.
+void CCDirector::cleanupRunningScene()
+{
+    if (m_pRunningScene && !m_bRunningSceneCleaned) {
+        m_bRunningSceneCleaned = true;
+        m_pRunningScene->cleanup();
     }
-    if (leaving && !runningIsTransition && !newIsTransition && leaving->getInScene()->isRunning()) {
-        leaving->getInScene()->onExitTransitionDidStart();
-        leaving->getInScene()->onExit();
-    }
-    // A handler of the leaving scene popped the last scene: the director ends with it.
-    if (!m_pNextScene)
-        return;
-    if (m_pRunningScene) {
-        m_pRunningScene->release();
-    }
-    m_pRunningScene = m_pNextScene;
-    m_pRunningScene->retain();
-    m_pNextScene = nullptr;
+}
 
-    // A transition going out has already entered its successor.
-    if (!runningIsTransition && m_pRunningScene) {
-        m_pRunningScene->onEnter();
-        m_pRunningScene->onEnterTransitionDidFinish();
-    }
+void CCDirector::makeRunning(CCScene* scene)
+{
+    replaceRetained(m_pRunningScene, scene);
+    m_bRunningSceneCleaned = false;
 }
 
 void CCDirector::emptySceneStack()
@@ -593,7 +632,7 @@ void CCDirector::tearDown()
     if (m_pRunningScene) {
         m_pRunningScene->onExitTransitionDidStart();
         m_pRunningScene->onExit();
-        m_pRunningScene->cleanup();
+        cleanupRunningScene();
         m_pRunningScene->release();
     }
     m_pRunningScene = nullptr;

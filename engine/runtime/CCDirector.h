@@ -129,6 +129,8 @@ protected:
     void buildStatsLabels();
     void applyGLDefaults();
     void tearDown();
+    void cleanupRunningScene();
+    void makeRunning(CCScene* scene);
     void emptySceneStack();
     void releaseStatsLabels();
 
@@ -153,6 +155,9 @@ protected:
     unsigned int m_uFrames = 0;
     float m_fSecondsPerFrame = 0.0f;
     CCScene* m_pRunningScene = nullptr;
+    // The running scene has had its cleanup for this stay (popToRootScene gives it before
+    // the switch); whatever else ends the stay does not clean it again.
+    bool m_bRunningSceneCleaned = false;
     CCScene* m_pNextScene = nullptr;
     bool m_bSendCleanupToScene = false;
     CCArray* m_pobScenesStack = nullptr;

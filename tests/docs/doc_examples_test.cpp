@@ -191,6 +191,7 @@ const std::map<std::string, std::function<void()>>& inputs()
              tap(320, 568);
              frames(1);
          }},
+        {"pushpop", [] { frames(12); }},
         {"sceneclock",
          [] {
              frames(100); // two and a half seconds

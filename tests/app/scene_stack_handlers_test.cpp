@@ -1,0 +1,290 @@
+// Handlers that change what is shown while the engine is changing it, run from a main script in
+// the client: the scene stack changed by the exit or cleanup handler of a scene the director is
+// taking away (in a switch, in popToRootScene), a transition from a scene that has left, and a
+// layer multiplexer switched again by the layer it is taking away. Every node hears enter, exit
+// and cleanup at most once per stay, and what ends up shown is one scene or one layer that has
+// entered.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tests/support/ClientProcess.h"
+#include "tests/support/TestSupport.h"
+
+namespace {
+
+// The events heard by the node named `name`, in order, from its "heard NAME EVENT" lines.
+std::string eventsOf(const std::string& output, const std::string& name)
+{
+    const std::string mark = "heard " + name + " ";
+    std::string events;
+    for (size_t at = output.find(mark); at != std::string::npos; at = output.find(mark, at + 1)) {
+        const size_t start = at + mark.size();
+        events += (events.empty() ? "" : " ") + output.substr(start, output.find('\n', start) - start);
+    }
+    return events;
+}
+
+// The stack is [bottom, leaving] with leaving running; on the second frame the script changes
+// the stack with `change`. A node on the leaving scene keeps a node of its own, which it
+// releases on its cleanup as a game lets go of what a scene kept, and when it hears `popOn`
+// it pops every scene left: the director ends. A second cleanup released the kept node twice:
+// "the object was destroyed".
+const char* const kEndScript = R"lua(
+local director = CCDirector:sharedDirector()
+local function counted(node, name, react)
+  node:registerScriptHandler(function(event)
+    io.stderr:write("heard ", name, " ", event, "\n")
+    if react then react(event) end
+  end)
+  return node
+end
+local bottom, leaving = counted(CCScene:create(), "bottom"), counted(CCScene:create(), "leaving")
+local incoming = counted(CCScene:create(), "incoming")
+incoming:retain() -- until the change
+local kept = CCNode:create()
+kept:retain()
+leaving:addChild(counted(CCNode:create(), "child", function(event)
+  if event == "cleanup" then kept:release() end
+  if event == popOn then for i = 1, 3 do director:popScene() end end
+end))
+director:runWithScene(bottom)
+director:pushScene(leaving)
+local frames = 0
+director:getScheduler():scheduleScriptFunc(function()
+  frames = frames + 1
+  if frames == 2 then change(director, incoming) incoming:release() end
+end, 0, false)
+)lua";
+
+struct EndCase
+{
+    const char* name;
+    const char* change;
+    const char* popOn;
+    const char* incoming; // what the scene the change brings in hears
+};
+
+TEST(SceneStackHandlers, TheLastScenePoppedInAHandlerOfALeavingSceneEndsTheDirectorWithOneCleanup)
+{
+    const char* const replace = "director:replaceScene(incoming)";
+    const char* const fade = "director:replaceScene(CCTransitionFade:create(0.05, incoming))";
+    const char* const toRoot = "director:popToRootScene()";
+    const EndCase cases[] = {
+        {"replaced", replace, "exit", ""},
+        {"replaced", replace, "cleanup", ""},
+        // The transition has entered its incoming scene: the director's end takes it away.
+        {"replaced through a transition", fade, "exit", "enter exit cleanup"},
+        {"replaced through a transition", fade, "cleanup", "enter exit cleanup"},
+        {"popped to the root", toRoot, "exit", ""},
+        {"popped to the root", toRoot, "cleanup", ""},
+        {"pushed over", "director:pushScene(incoming)", "exit", ""},
+    };
+    for (const EndCase& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + ", popped on " + c.popOn);
+        const std::string script = std::string("local popOn = \"") + c.popOn +
+                                   "\"\nlocal function change(director, incoming) " + c.change + " end\n" + kEndScript;
+        const testsupport::ClientRun run = testsupport::runClient(
+            CLIENT_PATH, "", "--headless --frames 60 --resources " + testsupport::makeGameFolder("scene-end", script));
+        EXPECT_EQ(run.exitCode, 0) << run.output.substr(0, 4000);
+        EXPECT_EQ(eventsOf(run.err, "leaving"), "enter exit cleanup");
+        EXPECT_EQ(eventsOf(run.err, "child"), "enter exit cleanup");
+        EXPECT_EQ(eventsOf(run.err, "incoming"), c.incoming);
+        EXPECT_EQ(eventsOf(run.err, "bottom"), "");
+        EXPECT_EQ(run.err.find("[LUA ERROR]"), std::string::npos) << run.err.substr(0, 4000);
+    }
+}
+
+// popToRootScene over [root, middle, top] with top running; a handler of a scene it pops asks
+// for a scene of its own. The request is carried out on the stack as it stands after the pop:
+// the new scene is pushed over the root or replaces it, and it runs, entered once.
+const char* const kPopToRootScript = R"lua(
+local director = CCDirector:sharedDirector()
+director:runWithScene(CCScene:create())
+local function counted(node, react)
+  local count = {enter = 0, exit = 0, cleanup = 0}
+  node:registerScriptHandler(function(event)
+    count[event] = count[event] + 1
+    if react and count[event] == 1 then react(event) end
+  end)
+  return count
+end
+local function shown(count) return count.enter .. "/" .. count.exit .. "/" .. count.cleanup end
+local function heard(count, expected) return shown(count) == expected end
+
+local requests = {
+  push = function(scene) director:pushScene(scene) end,
+  replace = function(scene) director:replaceScene(scene) end,
+}
+local function case(asker, event, request)
+  local c = {name = "the " .. asker .. "'s " .. event .. " handler asks for " .. request}
+  c.setup = function()
+    c.scenes = {root = CCScene:create(), middle = CCScene:create(), top = CCScene:create()}
+    c.asked = CCScene:create()
+    c.asked:retain()
+    c.counts = {asked = counted(c.asked)}
+    for name, scene in pairs(c.scenes) do
+      c.counts[name] = counted(scene, name == asker and function(e)
+        if e == event then requests[request](c.asked) end
+      end)
+    end
+    director:popToRootScene() -- what the case before left over its root
+    director:replaceScene(c.scenes.root)
+    director:pushScene(c.scenes.middle)
+    director:pushScene(c.scenes.top)
+  end
+  c.run = function() director:popToRootScene() end
+  c.holds = function()
+    local k = c.counts
+    local good = director:getRunningScene() == c.asked and c.asked:isRunning() and heard(k.asked, "1/0/0")
+      and heard(k.top, "1/1/1") and heard(k.middle, "0/0/1") and heard(k.root, "0/0/0")
+    c.asked:release()
+    return good, "asked " .. shown(k.asked), "top " .. shown(k.top), "middle " .. shown(k.middle),
+      "root " .. shown(k.root)
+  end
+  return c
+end
+runCases({
+  case("top", "cleanup", "push"), case("top", "cleanup", "replace"),
+  case("top", "exit", "push"), case("top", "exit", "replace"),
+  case("middle", "cleanup", "push"), case("middle", "cleanup", "replace"),
+})
+)lua";
+
+TEST(SceneStackHandlers, ASceneAskedForWhilePoppingToTheRootRunsEnteredOnce)
+{
+    const std::string bundle = testsupport::makeGameFolder(
+        "pop-to-root", std::string(testsupport::kScriptCheck) + testsupport::kFramedCases + kPopToRootScript);
+    const testsupport::ClientRun run =
+        testsupport::runClient(CLIENT_PATH, "", "--headless --frames 30 --resources " + bundle);
+    EXPECT_EQ(run.exitCode, 0);
+    testsupport::expectFramedCasesPassed(run);
+    EXPECT_EQ(run.err.find("[LUA ERROR]"), std::string::npos) << run.err.substr(0, 4000);
+}
+
+// A transition asked for after the running scene has had its exit and cleanup, by the script
+// after popToRootScene or by the scene's own exit handler while a replacement comes in: the
+// transition plays from that scene, which hears no second cleanup when it ends.
+const char* const kLateTransitionScript = R"lua(
+local director = CCDirector:sharedDirector()
+director:runWithScene(CCScene:create())
+local function counted(node, react)
+  local count = {enter = 0, exit = 0, cleanup = 0}
+  node:registerScriptHandler(function(event)
+    count[event] = count[event] + 1
+    if react and count[event] == 1 then react(event) end
+  end)
+  return count
+end
+local function shown(count) return count.enter .. "/" .. count.exit .. "/" .. count.cleanup end
+local function fadeTo(scene) director:replaceScene(CCTransitionFade:create(0.05, scene)) end
+
+local function case(name, react, change)
+  local c = {name = name}
+  c.setup = function()
+    director:popToRootScene() -- what the case before left over its root
+    c.root, c.leaving, c.target = CCScene:create(), CCScene:create(), CCScene:create()
+    c.target:retain()
+    c.counts = {leaving = counted(c.leaving, react and function(e) if e == "exit" then react(c) end end),
+                target = counted(c.target)}
+    director:replaceScene(c.root)
+    director:pushScene(c.leaving)
+  end
+  c.run = function() change(c) end
+  c.holds = function()
+    local k = c.counts
+    local good = director:getRunningScene() == c.target and shown(k.leaving) == "1/1/1" and shown(k.target) == "1/0/0"
+    c.target:release()
+    return good, "leaving " .. shown(k.leaving), "target " .. shown(k.target)
+  end
+  return c
+end
+runCases({
+  case("a transition after popToRootScene", nil, function(c) director:popToRootScene() fadeTo(c.target) end),
+  case("a transition from the exit handler of a replaced scene", function(c) fadeTo(c.target) end,
+       function() director:replaceScene(CCScene:create()) end),
+  case("a transition from the exit handler of a popped scene", function(c) fadeTo(c.target) end,
+       function() director:popScene() end),
+}, 20)
+)lua";
+
+TEST(SceneStackHandlers, ATransitionFromASceneThatHasLeftDoesNotCleanItAgain)
+{
+    const std::string bundle = testsupport::makeGameFolder(
+        "late-transition", std::string(testsupport::kScriptCheck) + testsupport::kFramedCases + kLateTransitionScript);
+    const testsupport::ClientRun run =
+        testsupport::runClient(CLIENT_PATH, "", "--headless --frames 70 --resources " + bundle);
+    EXPECT_EQ(run.exitCode, 0);
+    testsupport::expectFramedCasesPassed(run);
+    EXPECT_EQ(run.err.find("[LUA ERROR]"), std::string::npos) << run.err.substr(0, 4000);
+}
+
+// A multiplexer of three layers on the running scene shows layer 1 and switches to layer 2;
+// a handler of a layer asks for a switch to layer 3. One taken away by the switch is refused
+// (the multiplexer is between two layers then); the incoming layer's enter handler switches on
+// from the layer shown. Either way the multiplexer shows exactly one layer.
+const char* const kMultiplexScript = R"lua(
+local director = CCDirector:sharedDirector()
+director:runWithScene(CCScene:create())
+local function counted(node, react)
+  local count = {enter = 0, exit = 0, cleanup = 0}
+  node:registerScriptHandler(function(event)
+    count[event] = count[event] + 1
+    if react and count[event] == 1 then react(event) end
+  end)
+  return count
+end
+local function shown(count) return count.enter .. "/" .. count.exit .. "/" .. count.cleanup end
+
+local function case(operation, asker, event, expected)
+  local c = {name = operation .. " again from layer " .. asker .. "'s " .. event .. " handler"}
+  c.setup = function()
+    c.layers = {CCLayer:create(), CCLayer:create(), CCLayer:create()}
+    local list = CCArray:create()
+    for _, layer in ipairs(c.layers) do list:addObject(layer) end
+    c.multiplex = CCLayerMultiplex:createWithArray(list)
+    c.counts = {}
+    for i, layer in ipairs(c.layers) do
+      c.counts[i] = counted(layer, i == asker and function(e)
+        if e == event then c.multiplex[operation](c.multiplex, 2) end
+      end)
+    end
+    director:getRunningScene():addChild(c.multiplex)
+  end
+  c.run = function() c.multiplex[operation](c.multiplex, 1) end
+  c.holds = function()
+    local m, k = c.multiplex, c.counts
+    local got = {}
+    for i = 1, 3 do got[i] = shown(k[i]) end
+    local child = m:getChildrenCount() == 1 and m:getChildren():objectAtIndex(0)
+    return child == c.layers[expected.shown] and table.concat(got, " ") == expected.heard, m:getChildrenCount(),
+      table.concat(got, " ")
+  end
+  return c
+end
+local refused = {shown = 2, heard = "1/1/1 1/0/0 0/0/0"}
+runCases({
+  case("switchTo", 1, "exit", refused), case("switchTo", 1, "cleanup", refused),
+  case("switchToAndReleaseMe", 1, "exit", refused), case("switchToAndReleaseMe", 1, "cleanup", refused),
+  case("switchTo", 2, "enter", {shown = 3, heard = "1/1/1 1/1/1 1/0/0"}),
+  case("switchToAndReleaseMe", 2, "enter", {shown = 3, heard = "1/1/1 1/1/1 1/0/0"}),
+})
+)lua";
+
+TEST(SceneStackHandlers, AMultiplexerSwitchedAgainByItsLayersShowsOneLayer)
+{
+    const std::string bundle = testsupport::makeGameFolder(
+        "multiplex-again", std::string(testsupport::kScriptCheck) + testsupport::kFramedCases + kMultiplexScript);
+    const testsupport::ClientRun run =
+        testsupport::runClient(CLIENT_PATH, "", "--headless --frames 30 --resources " + bundle);
+    EXPECT_EQ(run.exitCode, 0);
+    testsupport::expectFramedCasesPassed(run);
+    EXPECT_EQ(run.err.find("[LUA ERROR]"), std::string::npos) << run.err.substr(0, 4000);
+    for (const char* operation : {"switchTo", "switchToAndReleaseMe"}) {
+        const std::string line = std::string("Engine: LayerMultiplex: ") + operation +
+                                 " 2 refused: called while the shown layer is taken away, from one of its handlers";
+        EXPECT_NE(run.err.find(line), std::string::npos) << line << "\n" << run.err.substr(0, 4000);
+    }
+}
+
+} // namespace
