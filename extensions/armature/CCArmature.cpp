@@ -71,6 +71,14 @@ CCArmature::~CCArmature()
         m_animation->detachArmature();
 }
 
+void CCArmature::visitHeldObjects(CCHeldObjectVisitor& visitor)
+{
+    CCNodeRGBA::visitHeldObjects(visitor);
+    visitor.visitHeld(m_boneDic);
+    visitor.visitHeld(m_topBones);
+    visitor.visitHeld(m_animation);
+}
+
 bool CCArmature::init()
 {
     return init(nullptr);

@@ -34,6 +34,7 @@ class CCArmature : public CCNodeRGBA, public CCBlendProtocol
     static CCArmature* create(const char* name);
     static CCArmature* create(const char* name, CCBone* parentBone);
     ~CCArmature() override;
+    void visitHeldObjects(CCHeldObjectVisitor& visitor) override;
 
     bool init() override;
     virtual bool init(const char* name);

@@ -41,6 +41,15 @@ CCBone::~CCBone()
     setChildArmature(nullptr);
 }
 
+void CCBone::visitHeldObjects(CCHeldObjectVisitor& visitor)
+{
+    CCNodeRGBA::visitHeldObjects(visitor);
+    visitor.visitHeld(m_childBones);
+    visitor.visitHeld(m_childArmature);
+    visitor.visitHeld(m_displayManager);
+    visitor.visitHeld(m_tween);
+}
+
 bool CCBone::init()
 {
     return init(nullptr);

@@ -27,6 +27,7 @@ class CCBone : public CCNodeRGBA
     static CCBone* create();
     static CCBone* create(const char* name);
     ~CCBone() override;
+    void visitHeldObjects(CCHeldObjectVisitor& visitor) override;
 
     bool init() override;
     virtual bool init(const char* name);

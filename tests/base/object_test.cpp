@@ -1,5 +1,5 @@
-// Reference counting, identity, deep chains of objects and their order of destruction, the
-// script engine's notice of destroyed objects, class ids.
+// Reference counting, identity, deep chains of objects and their order of destruction, what
+// script code lets go of, the script engine's notice of destroyed objects, class ids.
 #include <thread>
 #include <vector>
 
@@ -123,6 +123,74 @@ TEST(Object, AnObjectTakenBackWhileItWaitsStaysWithItsTaker)
     EXPECT_TRUE(destroyed);
 }
 
+// Script code let go of them: each waits for the safe point, destroyed for scripts only.
+TEST(Object, WhatScriptCodeLetsGoWaitsForTheSafePoint)
+{
+    bool destroyed = false;
+    Probe* probe = new Probe(&destroyed);
+    {
+        const ccScriptCodeScope scripts;
+        probe->release();
+        EXPECT_TRUE(ccScriptCodeRunning());
+        ccDestroyObjectsScriptsReleased(); // refused: an engine call may still work on it
+    }
+    EXPECT_FALSE(ccScriptCodeRunning());
+    EXPECT_FALSE(destroyed);
+    EXPECT_TRUE(probe->isDestroyedForScripts());
+    EXPECT_EQ(1u, ccObjectsScriptsReleased());
+    ccDestroyObjectsScriptsReleased();
+    EXPECT_TRUE(destroyed);
+    EXPECT_EQ(0u, ccObjectsScriptsReleased());
+}
+
+// What only the let-go object holds goes with it, however deep; what another holder keeps
+// stays, for scripts as in memory.
+TEST(Object, WhatOnlyALetGoObjectHoldsGoesWithIt)
+{
+    bool deepest = false, kept = false;
+    CCObject* bottom = new Probe(&deepest);
+    Probe* shared = new Probe(&kept);
+    CCArray* top = new CCArray();
+    top->addObject(shared);
+    for (int i = 0; i < 300000; ++i) {
+        CCArray* outer = new CCArray();
+        outer->addObject(bottom);
+        bottom->release();
+        bottom = outer;
+    }
+    top->addObject(bottom);
+    bottom->release();
+    {
+        const ccScriptCodeScope scripts;
+        top->release();
+    }
+    EXPECT_EQ(300002u, ccObjectsScriptsReleased()); // the top, the chain and its probe
+    EXPECT_FALSE(shared->isDestroyedForScripts());
+    ccDestroyObjectsScriptsReleased();
+    EXPECT_TRUE(deepest);
+    EXPECT_FALSE(kept);
+    shared->release();
+    EXPECT_TRUE(kept);
+}
+
+// Engine code that takes a waiting object back keeps it, and scripts meet it anew.
+TEST(Object, AnObjectTakenBackBeforeTheSafePointLivesOn)
+{
+    bool destroyed = false;
+    Probe* probe = new Probe(&destroyed);
+    {
+        const ccScriptCodeScope scripts;
+        probe->release();
+    }
+    probe->retain();
+    ccDestroyObjectsScriptsReleased();
+    EXPECT_FALSE(destroyed);
+    EXPECT_FALSE(probe->isDestroyedForScripts());
+    EXPECT_EQ(1u, probe->retainCount());
+    probe->release();
+    EXPECT_TRUE(destroyed);
+}
+
 TEST(Object, EngineVersion)
 {
     EXPECT_STREQ("2.2.1", ccEngineVersion());
@@ -167,6 +235,22 @@ TEST_F(ObjectScriptBinding, DestroyingAnObjectTheScriptsHoldDropsItsBinding)
 
     unseen->release();
     seen->release();
+    EXPECT_EQ(std::vector<unsigned int>{seenId}, RecordingScriptEngine::dropped);
+}
+
+// Scripts hear of an object they let go of at once, and once: not again when it is deleted.
+TEST_F(ObjectScriptBinding, AnObjectLetGoUnderScriptCodeIsDroppedAtOnce)
+{
+    install(kScriptTypeLua);
+    CCObject* seen = new CCObject();
+    seen->m_nScriptID = static_cast<int>(seen->m_uID);
+    const unsigned int seenId = seen->getUniqueId();
+    {
+        const ccScriptCodeScope scripts;
+        seen->release();
+    }
+    EXPECT_EQ(std::vector<unsigned int>{seenId}, RecordingScriptEngine::dropped);
+    ccDestroyObjectsScriptsReleased();
     EXPECT_EQ(std::vector<unsigned int>{seenId}, RecordingScriptEngine::dropped);
 }
 
