@@ -1,4 +1,5 @@
-// Frame time of 50 armatures of 30 bones each, stepped and drawn, beside a frame of 1,500
+// Frame time of 50 armatures of 30 bones each, stepped and drawn (and stepped alone, the
+// runtime's own share), beside a frame of 1,500
 // sprites of the same sheet moved and rotated natively: the armature runtime should cost at
 // most 1.5 times the plain sprites (compare the two results of one run). Headless; the
 // surface's present closes every frame, as the client's does (one frame left in flight).
@@ -130,6 +131,36 @@ void BM_Armatures(benchmark::State& state)
     CCArmatureDataManager::purge();
 }
 BENCHMARK(BM_Armatures)->Unit(benchmark::kMillisecond);
+
+// The same armatures stepped without drawing: the runtime's own work per frame.
+void BM_ArmatureSteps(benchmark::State& state)
+{
+    std::string error;
+    auto surface = makeSurface(&error);
+    if (!surface) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    defineArmature();
+    CCNode* root = CCNode::create();
+    root->retain();
+    std::vector<CCArmature*> armatures;
+    for (int i = 0; i < kArmatures; ++i) {
+        CCArmature* armature = CCArmature::create("bench");
+        armature->getAnimation()->play("spin");
+        root->addChild(armature);
+        armatures.push_back(armature);
+    }
+    CCAutoreleasePoolStack::sharedPoolStack()->pop();
+    for (auto _ : state) {
+        for (CCArmature* armature : armatures)
+            armature->update(1.f / 60);
+    }
+    state.counters["bones"] = kArmatures * kBones;
+    root->release();
+    CCArmatureDataManager::purge();
+}
+BENCHMARK(BM_ArmatureSteps)->Unit(benchmark::kMicrosecond);
 
 void BM_SpritesOfTheSameSheet(benchmark::State& state)
 {

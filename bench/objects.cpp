@@ -1,5 +1,6 @@
 // Releases that reach zero: a lone object, an array and a node that let go of what they hold
-// (each held object's last reference goes inside its holder's destruction), a chain of
+// (each held object's last reference goes inside its holder's destruction), children coming
+// to and leaving a running parent, a chain of
 // 10,000 arrays nested in each other (shallow enough for the destruction inside destructors
 // there was before, so both can be compared), and N nodes a script made dropped at one
 // frame's pool drain while the notification centre exists (each destruction has the centre
@@ -57,6 +58,29 @@ void NodeWithChildren(benchmark::State& state)
     }
 }
 BENCHMARK(NodeWithChildren);
+
+// 64 children added to a running parent (each enters) and removed with cleanup, one by one:
+// what a child's stay in the tree costs the engine around the calls it makes.
+void RunningChildrenComeAndGo(benchmark::State& state)
+{
+    CCNode* parent = new CCNode();
+    parent->onEnter();
+    CCNode* children[64];
+    for (CCNode*& child : children)
+        child = new CCNode();
+    for (auto _ : state) {
+        for (CCNode* child : children)
+            parent->addChild(child);
+        for (CCNode* child : children)
+            parent->removeChild(child, true);
+    }
+    state.SetItemsProcessed(state.iterations() * 64);
+    for (CCNode* child : children)
+        child->release();
+    parent->onExit();
+    parent->release();
+}
+BENCHMARK(RunningChildrenComeAndGo);
 
 void NestedArrays(benchmark::State& state)
 {
