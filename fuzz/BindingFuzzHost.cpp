@@ -15,7 +15,9 @@
 // --seconds bounds the run's time (default 60), --calls the number of calls (default: no
 // bound); the same seed makes the same calls. --trap registers BindingFuzzTrap, a class
 // whose one function crashes when given a destroyed engine object: a run with it must end
-// in a crash report, which proves the fuzzer reaches bound code. --trace prints every call.
+// in a crash report, which proves the fuzzer reaches bound code; and BindingFuzzLetGoTrap,
+// whose one function aborts when the handler it runs takes its node out of the tree, which
+// proves the handlers let go. --trace prints every call.
 #include <signal.h>
 #include <unistd.h>
 
@@ -37,6 +39,7 @@
 #include "engine/platform/ios/CCEGLView.h"
 #include "engine/platform/ios/CCFileUtils.h"
 #include "engine/runtime/CCDirector.h"
+#include "engine/runtime/CCNode.h"
 #include "host/Device.h"
 #include "host/GLSurface.h"
 #include "host/RunLoop.h"
@@ -271,17 +274,52 @@ int trapPoke(lua_State* L)
     return 0;
 }
 
-void registerTrap(lua_State* L)
+// BindingFuzzLetGoTrap.handOver(...): runs the first handler among its arguments with the
+// first node among them that is in a tree, as the engine runs a node's handler, and aborts
+// when the handler took the node out.
+int trapHandOver(lua_State* L)
+{
+    int handler = 0;
+    engine::CCNode* node = nullptr;
+    for (int i = 1; i <= lua_gettop(L); ++i) {
+        tolua_Error error{};
+        if (handler == 0 && lua_isfunction(L, i))
+            handler = i;
+        else if (node == nullptr && engine::script::isUsertype(L, i, "CCNode", 0, &error))
+            node = static_cast<engine::CCNode*>(tolua_tousertype(L, i, nullptr));
+    }
+    if (handler == 0 || node == nullptr || node->getParent() == nullptr)
+        return 0;
+    node->retain(); // read after the handler, whatever it let go of
+    lua_pushvalue(L, handler);
+    tolua_pushusertype(L, node, "CCNode");
+    lua_pcall(L, 1, 0, 0);
+    const bool tookOut = node->getParent() == nullptr;
+    node->release();
+    if (tookOut) {
+        std::fprintf(stderr, "BindingFuzzLetGoTrap.handOver: the handler took the node out of its parent\n");
+        std::abort();
+    }
+    return 0;
+}
+
+void registerTrapClass(lua_State* L, const char* name, const char* function, lua_CFunction trap)
 {
     using namespace engine::script;
+    regUsertype(L, name);
+    regClass(L, name, name, "", nullptr);
+    regBeginModule(L, name);
+    regFunction(L, function, trap);
+    regEndModule(L);
+}
+
+void registerTraps(lua_State* L)
+{
     tolua_module(L, nullptr, 0);
-    regBeginModule(L, nullptr);
-    regUsertype(L, "BindingFuzzTrap");
-    regClass(L, "BindingFuzzTrap", "BindingFuzzTrap", "", nullptr);
-    regBeginModule(L, "BindingFuzzTrap");
-    regFunction(L, "poke", trapPoke);
-    regEndModule(L);
-    regEndModule(L);
+    engine::script::regBeginModule(L, nullptr);
+    registerTrapClass(L, "BindingFuzzTrap", "poke", trapPoke);
+    registerTrapClass(L, "BindingFuzzLetGoTrap", "handOver", trapHandOver);
+    engine::script::regEndModule(L);
 }
 
 // The driver's settings, the note function and the input functions, as the global
@@ -421,7 +459,7 @@ int main(int argc, char** argv)
 
     lua_State* L = engine::CCLuaEngine::sharedLuaEngine()->luaStack()->luaState();
     if (options.trap)
-        registerTrap(L);
+        registerTraps(L);
     const int settings = publishSettings(L, options);
     installCrashReports();
     startHangWatch(options.hangSeconds);
