@@ -488,14 +488,14 @@ end
 ---------------------------------------------------------------------------------------------
 -- Handlers and input
 
+-- What the handlers and the input use of the driver.
 local driver = {
   random = random, pick = pick, bound = bound, registry = registry, classes = classes, classList = classList,
-  isA = isA, remember = remember, byClass = byClass, callWith = callWith, callSomethingOn = callSomethingOn,
-  pastLimit = pastLimit, retained = retained, treeOf = treeOf, parentOf = parentOf, childOf = childOf,
-  pooledTreeObject = pooledTreeObject, director = director, runningScene = runningScene, addChild = addChild,
-  freshScene = freshScene, handlerNames = handlerNames, note = note, settings = settings,
-  image = resources .. "/images/sheet.png",
-  nodeClass = nodeClass, widgetClass = widgetClass, sceneClass = sceneClass,
+  isA = isA, byClass = byClass, callWith = callWith, callSomethingOn = callSomethingOn, pastLimit = pastLimit,
+  retained = retained, treeOf = treeOf, parentOf = parentOf, childOf = childOf, pooledTreeObject = pooledTreeObject,
+  director = director, runningScene = runningScene, addChild = addChild, freshScene = freshScene,
+  handlerNames = handlerNames, settings = settings, image = resources .. "/images/sheet.png",
+  nodeClass = nodeClass, sceneClass = sceneClass,
 }
 function driver.callIndex() return callIndex end
 -- Input the driver queues is named like a call, as the last thing before the frame.
