@@ -1,22 +1,30 @@
 // The binding fuzzer's host. It launches the game's own application object headless, on a
 // bundle whose main script is the fuzz driver (fuzz/bindings/lua/main.lua), so the driver
-// sees exactly what the client registers for Lua. Then it runs frames, giving the driver one
-// step of calls before each. The driver names every call before making it; when the process
-// dies (a signal, a sanitizer report) or stops making progress, the host prints the seed and
-// that call. Everything the calls write goes to the run's scratch folder (working directory,
-// copies of the driver bundle and of the game's resources, and user folders).
+// sees exactly what the client registers for Lua. Then it runs turns of the client's main
+// loop, giving the driver one step of calls before each; the touches and keys the step
+// queued reach the game through the loop's own input path, then the frame runs. The
+// functions the driver passes are handlers that let go of what they reach when the engine
+// calls them. The driver names every call before making it (those its handlers make too);
+// when the process dies (a signal, a sanitizer report) or stops making progress, the host
+// prints the seed and that call. Everything the calls write goes to the run's scratch folder
+// (working directory, copies of the driver bundle and of the game's resources, and user
+// folders).
 //
 //   fuzz_bindings [--seconds N] [--calls N] [--seed N] [--hang SECONDS] [--trap] [--trace]
 //
 // --seconds bounds the run's time (default 60), --calls the number of calls (default: no
 // bound); the same seed makes the same calls. --trap registers BindingFuzzTrap, a class
 // whose one function crashes when given a destroyed engine object: a run with it must end
-// in a crash report, which proves the fuzzer reaches bound code. --trace prints every call.
+// in a crash report, which proves the fuzzer reaches bound code; and BindingFuzzLetGoTrap,
+// whose one function aborts when the handler it runs takes its node out of the tree, which
+// proves the handlers let go. --trace prints every call.
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -24,10 +32,14 @@
 #include <string>
 #include <thread>
 
+#include <SDL.h>
+
 #include "app/AppDelegate.h"
 #include "engine/platform/ios/CCDirectorCaller.h"
 #include "engine/platform/ios/CCEGLView.h"
 #include "engine/platform/ios/CCFileUtils.h"
+#include "engine/runtime/CCDirector.h"
+#include "engine/runtime/CCNode.h"
 #include "host/Device.h"
 #include "host/GLSurface.h"
 #include "host/RunLoop.h"
@@ -56,7 +68,8 @@ unsigned long g_seed = 0;
 std::atomic<long> g_callIndex{0};
 char g_call[4096] = "(before the first call)";
 std::atomic<bool> g_reported{false};
-std::atomic<bool> g_inFrame{false}; // the crash came in the frame drawn after the call
+std::atomic<bool> g_inFrame{false}; // in the frame the host runs after a step
+std::atomic<long> g_frameFrom{0};   // the last call of that step
 
 void writeText(const char* text)
 {
@@ -81,6 +94,18 @@ void writeNumber(unsigned long value)
     writeText(digits + at);
 }
 
+// Where the run was: a call of a step, a call a handler made in the frame after it, or the
+// frame itself after the step's last call. The call's index replays it in each case.
+void writePlace()
+{
+    const long call = g_callIndex.load();
+    const bool handlerCall = g_inFrame && call != g_frameFrom.load();
+    writeText(g_inFrame && !handlerCall ? ", in the frame after call #" : ", call #");
+    writeNumber(static_cast<unsigned long>(call));
+    if (handlerCall)
+        writeText(", in a frame");
+}
+
 // Async-signal-safe: only write(2) and fixed buffers.
 void report(const char* what)
 {
@@ -90,8 +115,7 @@ void report(const char* what)
     writeText(what);
     writeText(" (seed ");
     writeNumber(g_seed);
-    writeText(g_inFrame ? ", in the frame after call #" : ", call #");
-    writeNumber(static_cast<unsigned long>(g_callIndex.load()));
+    writePlace();
     writeText("): ");
     writeText(g_call);
     writeText("\nbinding fuzzer: replay with fuzz_bindings --seed ");
@@ -168,6 +192,73 @@ int note(lua_State* L)
     return 0;
 }
 
+int g_surfaceWidth = 1, g_surfaceHeight = 1;
+
+// The window's pixel for a design point (origin at the bottom left), as the GL view maps
+// touches back; points far outside stay within a few windows of it.
+void pixelOf(float x, float y, float* px, float* py)
+{
+    const engine::CCEGLView* view = engine::CCEGLView::sharedOpenGLView();
+    const engine::CCPoint ui = engine::CCDirector::sharedDirector()->convertToUI(engine::CCPoint(x, y));
+    const engine::CCRect& port = view->getViewPortRect();
+    const auto within = [](float v, int size) {
+        return std::isfinite(v) ? std::clamp(v, -4.0f * size, 5.0f * size) : 0.0f;
+    };
+    *px = within(ui.x * view->getScaleX() + port.origin.x, g_surfaceWidth);
+    *py = within(ui.y * view->getScaleY() + port.origin.y, g_surfaceHeight);
+}
+
+// BINDING_FUZZ.touch(phase, finger, x, y): queues what the window sends when `finger`
+// ("began", "moved" or "ended") touches the design point (x, y); finger -1 is the mouse's
+// left button. The run loop's next turn delivers it, as it delivers the client's input.
+int touch(lua_State* L)
+{
+    const std::string phase = luaL_checkstring(L, 1);
+    const int finger = luaL_checkint(L, 2);
+    float x = 0, y = 0;
+    pixelOf(static_cast<float>(luaL_checknumber(L, 3)), static_cast<float>(luaL_checknumber(L, 4)), &x, &y);
+    SDL_Event event{};
+    if (finger < 0 && phase == "moved") {
+        event.type = SDL_MOUSEMOTION;
+        event.motion.x = static_cast<Sint32>(x);
+        event.motion.y = static_cast<Sint32>(y);
+    } else if (finger < 0) {
+        event.type = phase == "began" ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+        event.button.button = SDL_BUTTON_LEFT;
+        event.button.x = static_cast<Sint32>(x);
+        event.button.y = static_cast<Sint32>(y);
+    } else {
+        event.type = phase == "began" ? SDL_FINGERDOWN : phase == "moved" ? SDL_FINGERMOTION : SDL_FINGERUP;
+        event.tfinger.fingerId = finger;
+        event.tfinger.x = x / static_cast<float>(g_surfaceWidth);
+        event.tfinger.y = y / static_cast<float>(g_surfaceHeight);
+    }
+    SDL_PushEvent(&event);
+    return 0;
+}
+
+// BINDING_FUZZ.key(name, down): queues a key (by its SDL name) going down or up.
+int key(lua_State* L)
+{
+    SDL_Event event{};
+    const bool down = lua_toboolean(L, 2);
+    event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+    event.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+    event.key.keysym.sym = SDL_GetKeyFromName(luaL_checkstring(L, 1));
+    SDL_PushEvent(&event);
+    return 0;
+}
+
+// BINDING_FUZZ.text(utf8): queues text typed (cut to what one event holds).
+int text(lua_State* L)
+{
+    SDL_Event event{};
+    event.type = SDL_TEXTINPUT;
+    SDL_strlcpy(event.text.text, luaL_checkstring(L, 1), sizeof event.text.text);
+    SDL_PushEvent(&event);
+    return 0;
+}
+
 // BindingFuzzTrap.poke(...): dereferences the engine object a destroyed userdata among its
 // arguments held.
 int trapPoke(lua_State* L)
@@ -183,21 +274,57 @@ int trapPoke(lua_State* L)
     return 0;
 }
 
-void registerTrap(lua_State* L)
+// BindingFuzzLetGoTrap.handOver(...): runs the first handler among its arguments with the
+// first node among them that is in a tree, as the engine runs a node's handler, and aborts
+// when the handler took the node out.
+int trapHandOver(lua_State* L)
+{
+    int handler = 0;
+    engine::CCNode* node = nullptr;
+    for (int i = 1; i <= lua_gettop(L); ++i) {
+        tolua_Error error{};
+        if (handler == 0 && lua_isfunction(L, i))
+            handler = i;
+        else if (node == nullptr && engine::script::isUsertype(L, i, "CCNode", 0, &error))
+            node = static_cast<engine::CCNode*>(tolua_tousertype(L, i, nullptr));
+    }
+    if (handler == 0 || node == nullptr || node->getParent() == nullptr)
+        return 0;
+    node->retain(); // read after the handler, whatever it let go of
+    lua_pushvalue(L, handler);
+    tolua_pushusertype(L, node, "CCNode");
+    lua_pcall(L, 1, 0, 0);
+    const bool tookOut = node->getParent() == nullptr;
+    node->release();
+    if (tookOut) {
+        std::fprintf(stderr, "BindingFuzzLetGoTrap.handOver: the handler took the node out of its parent\n");
+        std::abort();
+    }
+    return 0;
+}
+
+void registerTrapClass(lua_State* L, const char* name, const char* function, lua_CFunction trap)
 {
     using namespace engine::script;
-    tolua_module(L, nullptr, 0);
-    regBeginModule(L, nullptr);
-    regUsertype(L, "BindingFuzzTrap");
-    regClass(L, "BindingFuzzTrap", "BindingFuzzTrap", "", nullptr);
-    regBeginModule(L, "BindingFuzzTrap");
-    regFunction(L, "poke", trapPoke);
-    regEndModule(L);
+    regUsertype(L, name);
+    regClass(L, name, name, "", nullptr);
+    regBeginModule(L, name);
+    regFunction(L, function, trap);
     regEndModule(L);
 }
 
-// The driver's settings and the note function, as the global BINDING_FUZZ (the driver
-// takes it out of the global table first). Returns its registry reference.
+void registerTraps(lua_State* L)
+{
+    tolua_module(L, nullptr, 0);
+    engine::script::regBeginModule(L, nullptr);
+    registerTrapClass(L, "BindingFuzzTrap", "poke", trapPoke);
+    registerTrapClass(L, "BindingFuzzLetGoTrap", "handOver", trapHandOver);
+    engine::script::regEndModule(L);
+}
+
+// The driver's settings, the note function and the input functions, as the global
+// BINDING_FUZZ (the driver takes it out of the global table first). Returns its registry
+// reference.
 int publishSettings(lua_State* L, const Options& options)
 {
     lua_newtable(L);
@@ -209,8 +336,11 @@ int publishSettings(lua_State* L, const Options& options)
     lua_setfield(L, -2, "resources");
     lua_pushboolean(L, options.trace);
     lua_setfield(L, -2, "trace");
-    lua_pushcfunction(L, note);
-    lua_setfield(L, -2, "note");
+    for (const luaL_Reg& function :
+         {luaL_Reg{"note", note}, luaL_Reg{"touch", touch}, luaL_Reg{"key", key}, luaL_Reg{"text", text}}) {
+        lua_pushcfunction(L, function.func);
+        lua_setfield(L, -2, function.name);
+    }
     lua_pushvalue(L, -1);
     lua_setglobal(L, "BINDING_FUZZ");
     return luaL_ref(L, LUA_REGISTRYINDEX);
@@ -320,10 +450,16 @@ int main(int argc, char** argv)
     }
     engine::CCEGLView::sharedOpenGLView()->setSurface(surface.get());
     loop.setSurfaceSize(surface->width(), surface->height());
+    g_surfaceWidth = std::max(surface->width(), 1);
+    g_surfaceHeight = std::max(surface->height(), 1);
+    if (!SDL_WasInit(SDL_INIT_EVENTS)) {
+        std::fprintf(stderr, "fuzz_bindings: no event queue: the input would not arrive\n");
+        return 1;
+    }
 
     lua_State* L = engine::CCLuaEngine::sharedLuaEngine()->luaStack()->luaState();
     if (options.trap)
-        registerTrap(L);
+        registerTraps(L);
     const int settings = publishSettings(L, options);
     installCrashReports();
     startHangWatch(options.hangSeconds);
@@ -332,6 +468,7 @@ int main(int argc, char** argv)
     const auto deadline = start + std::chrono::duration<double>(options.seconds);
     engine::CCApplication::sharedApplication()->run(); // runs the driver's main script
     while (std::chrono::steady_clock::now() < deadline && runStep(L, settings)) {
+        g_frameFrom = g_callIndex.load();
         g_inFrame = true;
         const bool running = loop.runOnce();
         g_inFrame = false;

@@ -17,6 +17,17 @@ add_test(NAME binding_fuzz_finds_planted_crash
 engine_time_limit(limit 150)
 set_tests_properties(binding_fuzz_finds_planted_crash PROPERTIES ENVIRONMENT "${binding_fuzz_env}" TIMEOUT ${limit}
   PASS_REGULAR_EXPRESSION "binding fuzzer: crash[^\n]*seed 3, call #[0-9]+[)]: BindingFuzzTrap[.]poke[(][^\n]*destroyed>")
+# The functions the fuzzer passes are handlers that let go: a bound function that runs one
+# with a node in a tree sees the node taken out, and its trap aborts.
+add_test(NAME binding_fuzz_handlers_let_go
+         COMMAND bash ${FUZZ_LEAVES_NOTHING}
+                 sh -c "\"$1\" --trap --seed 3 --seconds 100 >/dev/null; echo \"exit status $?\"" sh
+                 $<TARGET_FILE:fuzz_bindings>)
+engine_time_limit(limit 150)
+set_tests_properties(binding_fuzz_handlers_let_go PROPERTIES
+  ENVIRONMENT "${binding_fuzz_env};BINDING_FUZZ_CLASSES=BindingFuzzLetGoTrap" TIMEOUT ${limit}
+  PASS_REGULAR_EXPRESSION
+    "BindingFuzzLetGoTrap[.]handOver: the handler took the node out of its parent\n+binding fuzzer: crash [(]abort[)] [(]seed 3, call #[0-9]+[)]")
 # Fixed seeds, replayed: a bounded number of calls, the same ones every run, leaving nothing.
 foreach(seed 1 2 3)
   add_test(NAME binding_fuzz_seed_${seed}

@@ -2,10 +2,13 @@
 -- fuzz/BindingFuzzHost.cpp). It walks everything registered for Lua -- each class table's
 -- functions, field getters and setters, and every global function and module table that is
 -- not part of Lua's own library -- and calls them with generated arguments: nil, booleans,
--- numbers at the edges, empty and long strings, tables, functions, class tables, userdata of
+-- numbers at the edges, empty and long strings, tables, handlers, class tables, userdata of
 -- the wrong class, live and destroyed engine objects, the receiver itself, its parent and
--- child. Calls happen in steps between frames; every few steps a fresh scene replaces the
--- running one. Every call is named to the host before it is made, so a crash names it.
+-- child. Every function it passes is a handler that lets go (lua/handlers.lua), and some
+-- calls register one where the engine will call it. Calls happen in steps; after each the
+-- host runs a frame of the client's main loop with the touches and keys the step queued
+-- (lua/input.lua) delivered first. Every few steps a fresh scene replaces the running one.
+-- Every call is named to the host before it is made, so a crash names it.
 
 local settings = BINDING_FUZZ
 BINDING_FUZZ = nil
@@ -20,10 +23,12 @@ end
 local callLimit = settings.calls
 local resources = settings.resources
 
+collectgarbage("stop") -- collected at the start of each step (see settings.step)
 math.randomseed(settings.seed)
 local random = math.random
 
 local CALLS_PER_STEP = 250
+local WIRINGS_PER_STEP = 12 -- of those calls, registrations of handlers and what sets them off
 local STEPS_PER_SCENE = 20
 local POOL_SIZE = 512       -- userdata kept for later calls (live or destroyed)
 local PER_CLASS = 12        -- instances kept per class
@@ -111,6 +116,22 @@ if focus and focus ~= "" then
   targets = kept
 end
 
+-- Each class's own functions and fields, for calls on an object a handler reaches.
+local targetsOf = {}
+for _, target in ipairs(targets) do
+  if target.class then
+    local list = targetsOf[target.class] or {}
+    list[#list + 1] = target
+    targetsOf[target.class] = list
+  end
+end
+
+-- A bound function by class and name (nil when the client has no such class or function).
+local function bound(className, name)
+  local class = registry[className]
+  return type(class) == "table" and rawget(class, name) or nil
+end
+
 ---------------------------------------------------------------------------------------------
 -- Values
 
@@ -118,24 +139,37 @@ local pool = {}        -- ring of userdata seen
 local poolNext = 1
 local byClass = {}     -- class table -> ring of its instances (and its subclasses')
 
+-- The registered classes of a userdata (or of a class table), its own first.
+local function classChain(value)
+  local chain = {}
+  local class = type(value) == "userdata" and getmetatable(value) or classes[value] and value
+  while type(class) == "table" and #chain < 32 do
+    if classes[class] then chain[#chain + 1] = class end
+    class = getmetatable(class)
+  end
+  return chain
+end
+
+local function isA(value, class)
+  if class == nil then return false end
+  for _, c in ipairs(classChain(value)) do
+    if c == class then return true end
+  end
+  return false
+end
+
 local function remember(value)
   if type(value) ~= "userdata" then return end
   pool[poolNext] = value
   poolNext = poolNext % POOL_SIZE + 1
-  local class = getmetatable(value)
-  local depth = 0
-  while type(class) == "table" and depth < 32 do
-    if classes[class] then
-      local ring = byClass[class]
-      if not ring then
-        ring = { next = 1 }
-        byClass[class] = ring
-      end
-      ring[ring.next] = value
-      ring.next = ring.next % PER_CLASS + 1
+  for _, class in ipairs(classChain(value)) do
+    local ring = byClass[class]
+    if not ring then
+      ring = { next = 1 }
+      byClass[class] = ring
     end
-    class = getmetatable(class)
-    depth = depth + 1
+    ring[ring.next] = value
+    ring.next = ring.next % PER_CLASS + 1
   end
 end
 
@@ -156,8 +190,6 @@ local selfTable = {}
 selfTable.me = selfTable
 local TABLES = { {}, { 1, 2, 3 }, { x = 1, y = 2, width = 3, height = 4 }, selfTable, { "a", false, {} },
                  setmetatable({}, { __index = function() error("no such field") end }) }
-local FUNCTIONS = { function() end, function() error("handler failed") end, function(...) return ... end,
-                    function() return 1, "x", {} end }
 local foreign = newproxy(true)
 
 local function number()
@@ -165,8 +197,8 @@ local function number()
   return NUMBERS[random(#NUMBERS)]
 end
 
-local parentOf, childOf   -- set below, when the node class is known
-local restack                  -- set below, with the scenes
+local parentOf, childOf   -- set below, with the trees
+local handlerFor          -- set below, from lua/handlers.lua
 
 -- A value for an argument of a call whose receiver is `receiver`.
 local function value(receiver)
@@ -176,7 +208,7 @@ local function value(receiver)
   elseif r <= 32 then return number()
   elseif r <= 42 then return STRINGS[random(#STRINGS)]
   elseif r <= 47 then return TABLES[random(#TABLES)]
-  elseif r <= 50 then return FUNCTIONS[random(#FUNCTIONS)]
+  elseif r <= 50 then return handlerFor(receiver)
   elseif r <= 53 then return pick(classList)
   elseif r <= 54 then return foreign
   elseif r <= 58 and receiver ~= nil then return receiver
@@ -198,6 +230,8 @@ end
 ---------------------------------------------------------------------------------------------
 -- Naming calls
 
+local handlerNames = setmetatable({}, { __mode = "k" }) -- handler -> "handler N"
+
 local function describe(v)
   local kind = type(v)
   if kind == "string" then
@@ -210,7 +244,7 @@ local function describe(v)
     if classes[v] then return "class " .. classes[v] end
     return "{table}"
   elseif kind == "function" then
-    return "function"
+    return handlerNames[v] or "function"
   end
   return tostring(v)
 end
@@ -227,30 +261,68 @@ end
 local callIndex = 0
 local args = {}
 
+-- Whether the run has made all the calls it may: a replay stops where the run it replays
+-- failed, handlers included.
+local function pastLimit()
+  return callLimit > 0 and callIndex >= callLimit
+end
+
+-- Objects a call retained for the script, not given back yet: handlers release them.
+local RETAINED_MAX = 64
+local retained = {}
+local retain = bound("CCObject", "retain")
+
+-- The director's stack holds at least this many scenes (more when calls pushed some): a pop
+-- that would take the last one would end the program, so it is not made.
+local sceneDepth = 0
+local popScene, popToRootScene = bound("CCDirector", "popScene"), bound("CCDirector", "popToRootScene")
+
+local function popEndsProgram(fn)
+  if fn == popScene then
+    if sceneDepth <= 1 then return true end
+    sceneDepth = sceneDepth - 1
+  elseif fn == popToRootScene then
+    sceneDepth = math.min(sceneDepth, 1)
+  end
+  return false
+end
+
 local function getField(object, field) return object[field] end
 local function setField(object, field, v) object[field] = v end
 
--- Keeps the userdata a call gave; returns its first result.
+-- Keeps the userdata a call gave; returns its first result and whether it succeeded.
 local function keep(ok, ...)
-  if not ok then return nil end
+  if not ok then return nil, false end
   for i = 1, select("#", ...) do remember((select(i, ...))) end
-  return (...)
+  return (...), true
 end
 
-local function call(name, fn, count)
+-- Names the call (as `text`, or by its name and arguments) and makes it with args[1..count].
+local function call(name, fn, count, text)
+  if popEndsProgram(fn) then return nil end
   callIndex = callIndex + 1
-  note(callIndex, describeCall(name, args, count))
-  return keep(pcall(fn, unpack(args, 1, count)))
+  note(callIndex, text or describeCall(name, args, count))
+  local receiver = args[1]
+  local result, ok = keep(pcall(fn, unpack(args, 1, count)))
+  if ok and fn == retain and type(receiver) == "userdata" and #retained < RETAINED_MAX then
+    retained[#retained + 1] = receiver
+  end
+  return result
 end
 
-local function fuzzOne(target)
-  local receiver = receiverFor(target.class)
+-- A call with the given arguments.
+local function callWith(name, fn, ...)
+  local count = select("#", ...)
+  for i = 1, count do args[i] = (select(i, ...)) end
+  return call(name, fn, count)
+end
+
+-- Calls `target` on `receiver` (nil for a global function) with generated arguments.
+local function callTarget(target, receiver, prefix)
   if target.field then
-    args[1], args[2], args[3] = receiver, target.field, value(receiver)
-    callIndex = callIndex + 1
-    note(callIndex, target.name .. " on " .. describe(receiver) .. (target.set and " = " .. describe(args[3]) or ""))
-    if target.set then keep(pcall(setField, receiver, target.field, args[3]))
-    else keep(pcall(getField, receiver, target.field)) end
+    args[1], args[2], args[3] = receiver, target.field, target.set and value(receiver) or nil
+    call(target.name, target.set and setField or getField, 3, prefix .. target.name .. " on " .. describe(receiver)
+      .. (target.set and " = " .. describe(args[3]) or ""))
     return
   end
   local count = random(0, 4)
@@ -261,46 +333,77 @@ local function fuzzOne(target)
   else
     for i = 1, count do args[i] = value(nil) end
   end
-  call(target.name, target.fn, count)
-  -- After a pop to the root, one more pop in the same step would end the program.
-  if target.name == "CCDirector.popToRootScene" then restack() end
+  call(prefix .. target.name, target.fn, count)
+end
+
+local function fuzzOne(target)
+  callTarget(target, receiverFor(target.class), "")
+end
+
+-- A call of one of `object`'s own functions or fields, or of one of its base classes'.
+local function callSomethingOn(object, prefix)
+  local chain = classChain(object)
+  local class = chain[random(math.max(#chain, 1))]
+  local target = class and pick(targetsOf[class] or {})
+  if target then callTarget(target, object, prefix) end
+end
+
+---------------------------------------------------------------------------------------------
+-- Trees: nodes, and widgets (no nodes: they hold the nodes that draw them)
+
+local nodeClass = registry.CCNode
+local widgetClass = registry.UIWidget
+local objectAtIndex = bound("CCArray", "objectAtIndex")
+local arrayCount = bound("CCArray", "count")
+local cast = tolua.cast
+
+local TREES = {
+  { class = nodeClass, name = "CCNode", getParent = bound("CCNode", "getParent"),
+    getChildren = bound("CCNode", "getChildren") },
+  { class = widgetClass, name = "UIWidget", getParent = bound("UIWidget", "getParent"),
+    getChildren = bound("UIWidget", "getChildren") },
+}
+
+local function treeOf(object)
+  if type(object) ~= "userdata" then return nil end
+  for _, tree in ipairs(TREES) do
+    if isA(object, tree.class) then return tree end
+  end
+  return nil
 end
 
 -- Helpers that find relatives of a value, made as named calls like any other.
-local nodeClass = registry.CCNode
-local getParent = nodeClass and rawget(nodeClass, "getParent")
-local getChildren = nodeClass and rawget(nodeClass, "getChildren")
-local objectAtIndex = registry.CCArray and rawget(registry.CCArray, "objectAtIndex")
-
 parentOf = function(object)
-  if not getParent then return nil end
-  callIndex = callIndex + 1
-  note(callIndex, "(relative) CCNode.getParent(" .. describe(object) .. ")")
-  local ok, parent = pcall(getParent, object)
-  return ok and parent or nil
+  local tree = treeOf(object)
+  if not tree then return nil end
+  return callWith("(relative) " .. tree.name .. ".getParent", tree.getParent, object)
 end
 
-local arrayCount = registry.CCArray and rawget(registry.CCArray, "count")
-local cast = tolua.cast
-
--- A child at random, as a node: a composite node's own parts are reachable this way, and
--- scripts can take them out of it.
+-- A child at random, as a node or widget: a composite node's own parts are reachable this
+-- way, and scripts can take them out of it.
 childOf = function(object)
-  if not getChildren or not objectAtIndex or not arrayCount then return nil end
-  callIndex = callIndex + 1
-  note(callIndex, "(relative) CCNode.getChildren(" .. describe(object) .. ")")
-  local ok, children = pcall(getChildren, object)
-  if not ok or children == nil then return nil end
-  local counted, count = pcall(arrayCount, children)
-  if not counted or type(count) ~= "number" or count < 1 then return nil end
+  local tree = treeOf(object)
+  if not tree or not objectAtIndex or not arrayCount then return nil end
+  local children = callWith("(relative) " .. tree.name .. ".getChildren", tree.getChildren, object)
+  if children == nil then return nil end
+  local count = callWith("(relative) CCArray.count", arrayCount, children)
+  if type(count) ~= "number" or count < 1 then return nil end
   local index = random(0, count - 1)
-  callIndex = callIndex + 1
-  note(callIndex, "(relative) CCArray.objectAtIndex(" .. describe(children) .. ", " .. index .. ") as CCNode")
-  local found, child = pcall(objectAtIndex, children, index)
-  if not found or child == nil then return nil end
-  local node = cast(child, "CCNode")
-  remember(node)
-  return node
+  local child = callWith("(relative) CCArray.objectAtIndex", objectAtIndex, children, index)
+  if child == nil then return nil end
+  local ok, typed = pcall(cast, child, tree.name)
+  if not ok then return nil end
+  remember(typed)
+  return typed
+end
+
+-- A live node or widget from the pool, or nil.
+local function pooledTreeObject()
+  for _ = 1, 4 do
+    local candidate = pool[random(POOL_SIZE)]
+    if candidate ~= nil and not isNull(candidate) and treeOf(candidate) then return candidate end
+  end
+  return nil
 end
 
 ---------------------------------------------------------------------------------------------
@@ -308,11 +411,10 @@ end
 
 local director = CCDirector and CCDirector.sharedDirector and CCDirector:sharedDirector()
 local sceneClass = registry.CCScene
-local addChild = nodeClass and rawget(nodeClass, "addChild")
+local addChild = bound("CCNode", "addChild")
 
 local function newScene()
-  args[1] = sceneClass
-  local scene = call("(scene) CCScene.create", rawget(sceneClass, "create"), 1)
+  local scene = callWith("(scene) CCScene.create", rawget(sceneClass, "create"), sceneClass)
   return type(scene) == "userdata" and scene or nil
 end
 
@@ -321,34 +423,47 @@ local function directorCall(name, scene)
   call("(scene) CCDirector." .. name, rawget(registry.CCDirector, name), scene and 2 or 1)
 end
 
--- The scene stack before each step: a root scene, a few empty ones and the current scene on
--- top. Popping the last scene ends the program, so the calls of a step must not get there.
+local function runningScene(prefix)
+  return callWith(prefix .. "CCDirector.getRunningScene", bound("CCDirector", "getRunningScene"), director)
+end
+
+-- The scene stack: a root scene, a few empty ones and the current scene on top. Made again
+-- only after a pop, so the current scene keeps running (and its actions and scheduled
+-- functions go on) from step to step.
 local FILLER_SCENES = 4
 local rootScene, currentScene
-restack = function()
+local fullDepth = 0
+local function restack()
   if not (director and sceneClass) then return end
   if not rootScene then
     rootScene = newScene()
     if not rootScene then return end
     directorCall("runWithScene", rootScene)
+  else
+    directorCall("popToRootScene")
   end
-  directorCall("popToRootScene")
-  for _ = 1, FILLER_SCENES do directorCall("pushScene", newScene()) end
-  if currentScene then directorCall("pushScene", currentScene) end
+  sceneDepth = 1
+  for _ = 1, FILLER_SCENES do
+    directorCall("pushScene", newScene())
+    sceneDepth = sceneDepth + 1
+  end
+  if currentScene then
+    directorCall("pushScene", currentScene)
+    sceneDepth = sceneDepth + 1
+  end
+  fullDepth = sceneDepth
 end
 
 -- A new scene with a few nodes from the pool in it becomes the current scene.
 local function freshScene()
   currentScene = newScene()
-  if not currentScene then return end
+  if not currentScene then return nil end
   for _ = 1, 6 do
     local ring = byClass[nodeClass]
     local node = ring and ring[random(#ring)]
-    if node then
-      args[1], args[2] = currentScene, node
-      call("(scene) CCNode.addChild", addChild, 2)
-    end
+    if node then callWith("(scene) CCNode.addChild", addChild, currentScene, node) end
   end
+  return currentScene
 end
 
 -- Every class gets instances first: its constructors and shared objects, called on the class.
@@ -367,7 +482,30 @@ local function seedInstances()
       end
     end
   end
+  if director then callWith("(scene) CCDirector.getScheduler", bound("CCDirector", "getScheduler"), director) end
 end
+
+---------------------------------------------------------------------------------------------
+-- Handlers and input
+
+-- What the handlers and the input use of the driver.
+local driver = {
+  random = random, pick = pick, bound = bound, registry = registry, classes = classes, classList = classList,
+  isA = isA, byClass = byClass, callWith = callWith, callSomethingOn = callSomethingOn, pastLimit = pastLimit,
+  retained = retained, treeOf = treeOf, parentOf = parentOf, childOf = childOf, pooledTreeObject = pooledTreeObject,
+  director = director, runningScene = runningScene, addChild = addChild, freshScene = freshScene,
+  handlerNames = handlerNames, settings = settings, image = resources .. "/images/sheet.png",
+  nodeClass = nodeClass, sceneClass = sceneClass,
+}
+function driver.callIndex() return callIndex end
+-- Input the driver queues is named like a call, as the last thing before the frame.
+function driver.noteInput(text)
+  callIndex = callIndex + 1
+  note(callIndex, text)
+end
+local handlers = require("lua.handlers")(driver)
+handlerFor = handlers.handlerFor
+local input = require("lua.input")(driver)
 
 ---------------------------------------------------------------------------------------------
 -- Steps
@@ -392,20 +530,34 @@ end
 io.stderr:write(string.format("binding fuzzer: %d functions and fields of %d classes and the global table\n",
   #targets, #classList))
 
+-- A step's calls, then the input for the frame the host runs after it. True while there is more.
 function settings.step()
+  -- Objects the collector holds go only here, at the same call in every run of a seed:
+  -- collections that came when allocations happened to reach a threshold made a replay
+  -- free them elsewhere.
+  collectgarbage("collect")
+  handlers.check()
+  if pastLimit() then return false end
+  handlers.refill()
+  -- Frames and touches go on whatever the calls switched off.
   if director then
-    args[1] = director
-    call("(step) CCDirector.resume", rawget(registry.CCDirector, "resume"), 1)
+    callWith("(step) CCDirector.resume", bound("CCDirector", "resume"), director)
+    local dispatcher = callWith("(step) CCDirector.getTouchDispatcher", bound("CCDirector", "getTouchDispatcher"),
+      director)
+    if dispatcher then
+      callWith("(step) CCTouchDispatcher.setDispatchEvents", bound("CCTouchDispatcher", "setDispatchEvents"),
+        dispatcher, true)
+    end
   end
-  if steps % STEPS_PER_SCENE == 0 then
-    if steps == 0 then seedInstances() end
-    freshScene()
-  end
-  restack()
+  if steps == 0 then seedInstances() end
+  if sceneDepth < fullDepth or steps == 0 then restack() end
+  if steps % STEPS_PER_SCENE == 0 and freshScene() then directorCall("replaceScene", currentScene) end
   steps = steps + 1
   for _ = 1, CALLS_PER_STEP do
-    if callLimit > 0 and callIndex >= callLimit then return false end
-    fuzzOne(nextTarget())
+    if pastLimit() then return false end
+    if random(CALLS_PER_STEP) <= WIRINGS_PER_STEP then handlers.wire() else fuzzOne(nextTarget()) end
   end
+  input.queue()
+  handlers.refill()
   return true
 end
