@@ -238,7 +238,8 @@ void CCLayer::onExit()
 
 void CCLayer::onEnterTransitionDidFinish()
 {
-    if (m_bAccelerometerEnabled)
+    // The accelerometer does not hold its receiver: only a running layer detaches on its exit.
+    if (m_bAccelerometerEnabled && m_bRunning)
         attachAccelerometer(this);
     CCNode::onEnterTransitionDidFinish();
 }

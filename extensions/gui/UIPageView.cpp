@@ -39,9 +39,12 @@ bool UIPageView::init()
 
 // ---------------------------------------------------------------- pages
 
+// A page is a child of the view: one it cannot adopt (the view itself, a widget holding the
+// view, one with a parent already) would be listed as a page without being one.
 bool UIPageView::acceptsPage(UILayout* page) const
 {
-    return page && page->getWidgetType() == WidgetTypeContainer && !m_pages->containsObject(page);
+    return page && page->getWidgetType() == WidgetTypeContainer && !m_pages->containsObject(page) &&
+           canAdopt(page);
 }
 
 void UIPageView::addPage(UILayout* page)

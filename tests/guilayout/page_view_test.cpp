@@ -46,11 +46,22 @@ TEST_F(PageView, PagesSitSideBySideAtThePagersSize) {
     EXPECT_EQ(pager->getPage(2)->getSize().height, 200);
     EXPECT_EQ(pager->getPage(3), nullptr);
     EXPECT_EQ(pager->getPage(-1), nullptr);
-    // A plain widget, a page already there and null are refused.
+    // A plain widget, a page already there, null, the view itself, a layout holding the view
+    // and one with a parent of its own are refused (inserted too): none becomes a page.
     pager->addPage(nullptr);
     pager->addPage(pager->getPage(0));
     pager->addWidgetToPage(UIWidget::create(), 5, false);
+    UILayout* holder = UILayout::create();
+    holder->addChild(pager);
+    UILayout* adopted = UILayout::create();
+    holder->addChild(adopted);
+    for (UILayout* refused : {static_cast<UILayout*>(pager), holder, adopted}) {
+        pager->addPage(refused);
+        pager->insertPage(refused, 0);
+    }
+    holder->removeChild(pager);
     EXPECT_EQ(pager->getPages()->count(), 3u);
+    EXPECT_EQ(pager->getChildren()->count(), 3u);
     // Inserting at or past the end appends; inside, later pages move right.
     UILayout* inserted = UILayout::create();
     pager->insertPage(inserted, 1);

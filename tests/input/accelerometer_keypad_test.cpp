@@ -4,6 +4,8 @@
 
 #include "engine/base/CCArray.h"
 #include "engine/base/CCAutoreleasePool.h"
+#include "engine/platform/ios/AccelerometerDispatcher.h"
+#include "engine/render/CCLayer.h"
 #include "engine/runtime/CCAccelerometer.h"
 #include "engine/runtime/CCDirector.h"
 #include "engine/runtime/CCKeypadDelegate.h"
@@ -89,6 +91,22 @@ TEST(Accelerometer, OneDelegateAtATimeAndNullStopsTheReadings)
     EXPECT_EQ(host::Accelerometer::shared().listener(), nullptr);
     host::Accelerometer::shared().inject(0, 0, -1);
     EXPECT_EQ(second.count, 2);
+}
+
+// The accelerometer does not hold its receiver, and a layer detaches only as it leaves: one
+// told its transition finished without having entered must not take the readings.
+TEST(Accelerometer, OnlyARunningLayerTakesTheReadings)
+{
+    CCLayer* layer = CCLayer::create();
+    layer->setAccelerometerEnabled(true);
+    layer->onEnterTransitionDidFinish();
+    EXPECT_EQ(AccelerometerDispatcher::sharedAccelerometerDispather()->delegate_(), nullptr);
+    layer->onEnter();
+    layer->onEnterTransitionDidFinish();
+    EXPECT_EQ(AccelerometerDispatcher::sharedAccelerometerDispather()->delegate_(), layer);
+    layer->onExit();
+    EXPECT_EQ(AccelerometerDispatcher::sharedAccelerometerDispather()->delegate_(), nullptr);
+    CCAutoreleasePoolStack::sharedPoolStack()->pop();
 }
 
 struct Keys : CCObject, CCKeypadDelegate
