@@ -160,7 +160,7 @@ void BM_ArmatureSteps(benchmark::State& state)
     root->release();
     CCArmatureDataManager::purge();
 }
-BENCHMARK(BM_ArmatureSteps)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ArmatureSteps)->Iterations(200)->Unit(benchmark::kMicrosecond);
 
 void BM_SpritesOfTheSameSheet(benchmark::State& state)
 {

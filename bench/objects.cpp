@@ -80,7 +80,7 @@ void RunningChildrenComeAndGo(benchmark::State& state)
     parent->onExit();
     parent->release();
 }
-BENCHMARK(RunningChildrenComeAndGo);
+BENCHMARK(RunningChildrenComeAndGo)->Iterations(2000);
 
 void NestedArrays(benchmark::State& state)
 {
