@@ -94,16 +94,11 @@ void drawFrame(host::GLSurface& surface, CCNode* root)
     surface.present();
 }
 
-void BM_Armatures(benchmark::State& state)
+// kArmatures armatures playing the movement on `root` (retained), placed in rows, after the
+// frame's pool is drained.
+std::vector<CCArmature*> armaturesOn(CCNode* root)
 {
-    std::string error;
-    auto surface = makeSurface(&error);
-    if (!surface) {
-        state.SkipWithError(error.c_str());
-        return;
-    }
     defineArmature();
-    CCNode* root = CCNode::create();
     root->retain();
     std::vector<CCArmature*> armatures;
     for (int i = 0; i < kArmatures; ++i) {
@@ -114,9 +109,34 @@ void BM_Armatures(benchmark::State& state)
         armatures.push_back(armature);
     }
     CCAutoreleasePoolStack::sharedPoolStack()->pop();
+    return armatures;
+}
+
+void stepArmatures(const std::vector<CCArmature*>& armatures)
+{
+    for (CCArmature* armature : armatures)
+        armature->update(1.f / 60);
+}
+
+void dropArmatures(benchmark::State& state, CCNode* root)
+{
+    state.counters["bones"] = kArmatures * kBones;
+    root->release();
+    CCArmatureDataManager::purge();
+}
+
+void BM_Armatures(benchmark::State& state)
+{
+    std::string error;
+    auto surface = makeSurface(&error);
+    if (!surface) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    CCNode* root = CCNode::create();
+    const std::vector<CCArmature*> armatures = armaturesOn(root);
     auto armatureFrame = [&] {
-        for (CCArmature* armature : armatures)
-            armature->update(1.f / 60);
+        stepArmatures(armatures);
         drawFrame(*surface, root);
     };
     for (int i = 0; i < kWarmUpFrames; ++i)
@@ -126,9 +146,7 @@ void BM_Armatures(benchmark::State& state)
         armatureFrame();
     state.counters["faults_per_frame"] = counters.faultsPerFrame(long(state.iterations()));
     state.counters["raster_share"] = counters.rasterShare();
-    state.counters["bones"] = kArmatures * kBones;
-    root->release();
-    CCArmatureDataManager::purge();
+    dropArmatures(state, root);
 }
 BENCHMARK(BM_Armatures)->Unit(benchmark::kMillisecond);
 
@@ -141,24 +159,11 @@ void BM_ArmatureSteps(benchmark::State& state)
         state.SkipWithError(error.c_str());
         return;
     }
-    defineArmature();
     CCNode* root = CCNode::create();
-    root->retain();
-    std::vector<CCArmature*> armatures;
-    for (int i = 0; i < kArmatures; ++i) {
-        CCArmature* armature = CCArmature::create("bench");
-        armature->getAnimation()->play("spin");
-        root->addChild(armature);
-        armatures.push_back(armature);
-    }
-    CCAutoreleasePoolStack::sharedPoolStack()->pop();
-    for (auto _ : state) {
-        for (CCArmature* armature : armatures)
-            armature->update(1.f / 60);
-    }
-    state.counters["bones"] = kArmatures * kBones;
-    root->release();
-    CCArmatureDataManager::purge();
+    const std::vector<CCArmature*> armatures = armaturesOn(root);
+    for (auto _ : state)
+        stepArmatures(armatures);
+    dropArmatures(state, root);
 }
 BENCHMARK(BM_ArmatureSteps)->Iterations(200)->Unit(benchmark::kMicrosecond);
 

@@ -95,12 +95,9 @@ TEST(SceneStackHandlers, TheLastScenePoppedInAHandlerOfALeavingSceneEndsTheDirec
     }
 }
 
-// popToRootScene over [root, middle, top] with top running; a handler of a scene it pops asks
-// for a scene of its own. The request is carried out on the stack as it stands after the pop:
-// the new scene is pushed over the root or replaces it, and it runs, entered once.
-const char* const kPopToRootScript = R"lua(
-local director = CCDirector:sharedDirector()
-director:runWithScene(CCScene:create())
+// Counts of the events a node hears ("enter/exit/cleanup" as `shown` gives them); `react` runs
+// on the first of each.
+const char* const kCountedEvents = R"lua(
 local function counted(node, react)
   local count = {enter = 0, exit = 0, cleanup = 0}
   node:registerScriptHandler(function(event)
@@ -110,6 +107,29 @@ local function counted(node, react)
   return count
 end
 local function shown(count) return count.enter .. "/" .. count.exit .. "/" .. count.cleanup end
+)lua";
+
+// Runs `cases`, a script of framed cases with the counted events, in the client for `frames`
+// frames: every case holds and no script error is reported.
+testsupport::ClientRun runCountedCases(const char* tag, const char* cases, int frames)
+{
+    const std::string script =
+        std::string(testsupport::kScriptCheck) + testsupport::kFramedCases + kCountedEvents + cases;
+    const testsupport::ClientRun run = testsupport::runClient(
+        CLIENT_PATH, "", "--headless --frames " + std::to_string(frames) + " --resources " +
+                             testsupport::makeGameFolder(tag, script));
+    EXPECT_EQ(run.exitCode, 0);
+    testsupport::expectFramedCasesPassed(run);
+    EXPECT_EQ(run.err.find("[LUA ERROR]"), std::string::npos) << run.err.substr(0, 4000);
+    return run;
+}
+
+// popToRootScene over [root, middle, top] with top running; a handler of a scene it pops asks
+// for a scene of its own. The request is carried out on the stack as it stands after the pop:
+// the new scene is pushed over the root or replaces it, and it runs, entered once.
+const char* const kPopToRootScript = R"lua(
+local director = CCDirector:sharedDirector()
+director:runWithScene(CCScene:create())
 local function heard(count, expected) return shown(count) == expected end
 
 local requests = {
@@ -153,13 +173,7 @@ runCases({
 
 TEST(SceneStackHandlers, ASceneAskedForWhilePoppingToTheRootRunsEnteredOnce)
 {
-    const std::string bundle = testsupport::makeGameFolder(
-        "pop-to-root", std::string(testsupport::kScriptCheck) + testsupport::kFramedCases + kPopToRootScript);
-    const testsupport::ClientRun run =
-        testsupport::runClient(CLIENT_PATH, "", "--headless --frames 30 --resources " + bundle);
-    EXPECT_EQ(run.exitCode, 0);
-    testsupport::expectFramedCasesPassed(run);
-    EXPECT_EQ(run.err.find("[LUA ERROR]"), std::string::npos) << run.err.substr(0, 4000);
+    runCountedCases("pop-to-root", kPopToRootScript, 30);
 }
 
 // A transition asked for after the running scene has had its exit and cleanup, by the script
@@ -168,15 +182,6 @@ TEST(SceneStackHandlers, ASceneAskedForWhilePoppingToTheRootRunsEnteredOnce)
 const char* const kLateTransitionScript = R"lua(
 local director = CCDirector:sharedDirector()
 director:runWithScene(CCScene:create())
-local function counted(node, react)
-  local count = {enter = 0, exit = 0, cleanup = 0}
-  node:registerScriptHandler(function(event)
-    count[event] = count[event] + 1
-    if react and count[event] == 1 then react(event) end
-  end)
-  return count
-end
-local function shown(count) return count.enter .. "/" .. count.exit .. "/" .. count.cleanup end
 local function fadeTo(scene) director:replaceScene(CCTransitionFade:create(0.05, scene)) end
 
 local function case(name, react, change)
@@ -210,13 +215,7 @@ runCases({
 
 TEST(SceneStackHandlers, ATransitionFromASceneThatHasLeftDoesNotCleanItAgain)
 {
-    const std::string bundle = testsupport::makeGameFolder(
-        "late-transition", std::string(testsupport::kScriptCheck) + testsupport::kFramedCases + kLateTransitionScript);
-    const testsupport::ClientRun run =
-        testsupport::runClient(CLIENT_PATH, "", "--headless --frames 70 --resources " + bundle);
-    EXPECT_EQ(run.exitCode, 0);
-    testsupport::expectFramedCasesPassed(run);
-    EXPECT_EQ(run.err.find("[LUA ERROR]"), std::string::npos) << run.err.substr(0, 4000);
+    runCountedCases("late-transition", kLateTransitionScript, 70);
 }
 
 // A multiplexer of three layers on the running scene shows layer 1 and switches to layer 2;
@@ -226,15 +225,6 @@ TEST(SceneStackHandlers, ATransitionFromASceneThatHasLeftDoesNotCleanItAgain)
 const char* const kMultiplexScript = R"lua(
 local director = CCDirector:sharedDirector()
 director:runWithScene(CCScene:create())
-local function counted(node, react)
-  local count = {enter = 0, exit = 0, cleanup = 0}
-  node:registerScriptHandler(function(event)
-    count[event] = count[event] + 1
-    if react and count[event] == 1 then react(event) end
-  end)
-  return count
-end
-local function shown(count) return count.enter .. "/" .. count.exit .. "/" .. count.cleanup end
 
 local function case(operation, asker, event, expected)
   local c = {name = operation .. " again from layer " .. asker .. "'s " .. event .. " handler"}
@@ -273,13 +263,7 @@ runCases({
 
 TEST(SceneStackHandlers, AMultiplexerSwitchedAgainByItsLayersShowsOneLayer)
 {
-    const std::string bundle = testsupport::makeGameFolder(
-        "multiplex-again", std::string(testsupport::kScriptCheck) + testsupport::kFramedCases + kMultiplexScript);
-    const testsupport::ClientRun run =
-        testsupport::runClient(CLIENT_PATH, "", "--headless --frames 30 --resources " + bundle);
-    EXPECT_EQ(run.exitCode, 0);
-    testsupport::expectFramedCasesPassed(run);
-    EXPECT_EQ(run.err.find("[LUA ERROR]"), std::string::npos) << run.err.substr(0, 4000);
+    const testsupport::ClientRun run = runCountedCases("multiplex-again", kMultiplexScript, 30);
     for (const char* operation : {"switchTo", "switchToAndReleaseMe"}) {
         const std::string line = std::string("Engine: LayerMultiplex: ") + operation +
                                  " 2 refused: called while the shown layer is taken away, from one of its handlers";
