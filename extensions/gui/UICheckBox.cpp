@@ -71,11 +71,9 @@ void UICheckBox::setSelectedState(bool selected) {
 
 void UICheckBox::onTouchEnded(const CCPoint& point) {
     if (m_focused) {
-        retain();  // the handlers may drop this box
         releaseUpEvent();
         setSelectedState(!m_selected);
         reportSelection(m_selected);
-        release();
     }
     setFocused(false);
     if (m_widgetParent) m_widgetParent->checkChildInfo(2, this, point);

@@ -1,5 +1,8 @@
 #include "extensions/gui/UISlider.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/render/CCSprite.h"
 #include "extensions/gui/UIImageRenderer.h"
 #include "scripting/lua/CCLuaEngine.h"
@@ -188,9 +191,13 @@ void UISlider::adjustSlidBall() {
         m_slidBallRenderer->setAnchorPoint(CCPoint(0, 0));
 }
 
+// A point with no number in it (NaN or infinite, from a script or a degenerate transform) is no
+// place on the bar; one far off it counts as its nearer end.
 bool UISlider::percentAt(float x, int* percent) const {
     if (m_barLength <= 0) return false;
-    *percent = static_cast<int>((x + m_barLength / 2) / m_barLength * 100);
+    const float at = (x + m_barLength / 2) / m_barLength * 100;
+    if (!std::isfinite(at)) return false;
+    *percent = static_cast<int>(std::max(-1.0f, std::min(101.0f, at)));
     return true;
 }
 
@@ -218,7 +225,6 @@ void UISlider::addPercentChangedEvent(int handler) { m_percentHandlers.emplace_b
 void UISlider::reportPercentChanged() {
     if (m_percentHandlers.empty()) return;
     CCLuaStack* stack = CCLuaEngine::sharedLuaEngine()->luaStack();
-    retain();  // a handler may drop the slider
     // Ids taken first: a handler may add more handlers while the list is walked.
     std::vector<int> ids;
     for (const auto& handler : m_percentHandlers) ids.push_back(handler->id());
@@ -227,7 +233,6 @@ void UISlider::reportPercentChanged() {
         stack->callHandler(id, 1);
         stack->clearStack();
     }
-    release();
 }
 
 void UISlider::showBall(Ball shown) {

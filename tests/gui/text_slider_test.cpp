@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <limits>
 
 #include "engine/render/CCLabelBMFont.h"
 #include "engine/render/CCSprite.h"
@@ -153,6 +154,25 @@ TEST_F(TextAndSlider, PercentHandlersRunInOrderOnEveryMoveAndAreReleased) {
     layer->clear();
     luatest::drainPools();
     EXPECT_EQ(gui::storedFunctionCount(L), before);
+}
+
+// A point far off the bar counts as its nearer end; one without a number in it is no place
+// on the bar and changes nothing.
+TEST_F(TextAndSlider, PointsFarOffOrWithoutANumberStayOnTheBar) {
+    UISlider* s = slider(200);
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case {
+        float x;
+        int percent;
+    };
+    for (const Case& c : {Case{1e30f, 100}, Case{-1e30f, 0}, Case{nan, 0}, Case{inf, 0}, Case{-inf, 0}}) {
+        SCOPED_TRACE(c.x);
+        s->setPercent(0);
+        s->onTouchBegan(CCPoint(c.x, 0));
+        s->onTouchMoved(CCPoint(c.x, 0));
+        EXPECT_EQ(s->getPercent(), c.percent);
+    }
 }
 
 TEST_F(TextAndSlider, BarWithoutLengthIgnoresTouches) {
