@@ -6,4 +6,8 @@ namespace engine {
 // The smallest power of two >= x; 0 gives 0 and 1 gives 1.
 unsigned int ccNextPowerOfTwo(unsigned int x);
 
+// `value` cut towards zero to an int, held to the int range; 0 for NaN. For sizes and counts
+// that scripts give as numbers, where a plain conversion of NaN or a huge value is undefined.
+int ccIntOf(float value);
+
 } // namespace engine

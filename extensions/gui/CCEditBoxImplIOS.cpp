@@ -2,6 +2,7 @@
 #include "extensions/gui/CCEditBoxImplIOS.h"
 
 #include "engine/base/CCAffineTransform.h"
+#include "engine/base/ccUtils.h"
 #include "engine/platform/ios/CCEGLView.h"
 #include "engine/platform/ios/EAGLView.h"
 #include "engine/render/CCLabelTTF.h"
@@ -65,7 +66,7 @@ void CCEditBoxImplIOS::initInactiveLabels(const CCSize& size)
     m_labelPlaceHolder = makeLabel(m_editBox, kPlaceholderColour);
     // The field draws over the box at the labels' place while editing.
     m_editBox->addChild(m_systemControl->textField()->view(), kLabelZOrder);
-    const int fontSize = static_cast<int>(size.height * 2 / 3);
+    const int fontSize = ccIntOf(size.height * 2 / 3);
     setFont(fontName.c_str(), fontSize);
     setPlaceholderFont(fontName.c_str(), fontSize);
 }

@@ -1,6 +1,7 @@
 #include "extensions/gui/UIButton.h"
 
 #include "engine/actions/CCScaleTo.h"
+#include "engine/base/ccUtils.h"
 #include "extensions/gui/CCScale9Sprite.h"
 #include "extensions/gui/UIImageRenderer.h"
 #include "game/CCLabelTTFStroke.h"
@@ -128,7 +129,7 @@ void UIButton::setTitleColor(const ccColor3B& color) {
     m_titleRenderer->setColor(color);
 }
 const ccColor3B& UIButton::getTitleColor() const { return m_titleRenderer->getColor(); }
-void UIButton::setTitleFontSize(float size) { m_titleRenderer->setFontSize(static_cast<int>(size)); }
+void UIButton::setTitleFontSize(float size) { m_titleRenderer->setFontSize(ccIntOf(size)); }
 float UIButton::getTitleFontSize() const { return m_titleRenderer->getFontSize(); }
 void UIButton::setTitleFontName(const char* name) { m_titleRenderer->setFontName(name ? name : ""); }
 const char* UIButton::getTitleFontName() const { return m_titleRenderer->getFontName(); }

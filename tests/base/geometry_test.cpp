@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <cfloat>
+#include <climits>
 #include <cmath>
+#include <limits>
 
 #include "engine/base/CCAffineTransform.h"
 #include "engine/base/CCGeometry.h"
@@ -88,6 +90,16 @@ TEST(Geometry, NextPowerOfTwo)
         {0, 0}, {1, 1}, {3, 4}, {64, 64}, {65, 128}, {1000, 1024}, {0x80000000u, 0x80000000u}};
     for (auto [in, out] : cases)
         EXPECT_EQ(out, ccNextPowerOfTwo(in)) << in;
+}
+
+TEST(Geometry, IntOfCutsTowardsZeroWithinTheIntRange)
+{
+    const float inf = std::numeric_limits<float>::infinity();
+    const std::pair<float, int> cases[] = {{2.9f, 2},         {-2.9f, -2},           {1e30f, INT_MAX},
+                                           {-1e30f, INT_MIN}, {inf, INT_MAX},        {-inf, INT_MIN},
+                                           {2147483520.0f, 2147483520}, {std::nanf(""), 0}};
+    for (auto [in, out] : cases)
+        EXPECT_EQ(out, ccIntOf(in)) << in;
 }
 
 TEST(Geometry, ClampSwapsReversedBounds)
