@@ -385,14 +385,15 @@ namespace {
 // Kept out of the guard's frame, which a successful call would otherwise pay to clear.
 ScriptRaise pendingFailure;
 
-// `body`: the wrapper that raised, which the wording may run again on other arguments.
-[[noreturn]] void raisePending(lua_State* L, lua_CFunction body)
+// `call`: the wrapper that raised, whose checks (or, where they are not known, the wrapper
+// itself) the wording may run again on other arguments.
+[[noreturn]] void raisePending(lua_State* L, const GuardedCall& call)
 {
     // A copy: running the wrapper again must not change the failure being raised.
     ScriptRaise failure = pendingFailure;
     if (failure.message && failure.hasRecord && std::strncmp(failure.message, "#f", 2) == 0 && !failure.record.array) {
         char detail[sizeof failure.text];
-        describeMismatch(L, failure, body, detail, sizeof detail);
+        describeMismatch(L, failure, call, detail, sizeof detail);
         // tolua_error's own form, with the detail before its closing period.
         luaL_error(L, "%s\n     argument #%d is '%s'%s.\n", failure.message + 2, failure.record.index,
                    tolua_typename(L, failure.record.index), detail);
@@ -405,12 +406,12 @@ ScriptRaise pendingFailure;
 
 } // namespace
 
-int callGuarded(lua_State* L, lua_CFunction body)
+int callGuarded(lua_State* L, const GuardedCall& call)
 {
     lua_State* const outer = t_callingThread;
     t_callingThread = L;
     try {
-        const int results = body(L);
+        const int results = call.body(L);
         t_callingThread = outer;
         return results;
     } catch (const ScriptRaise& raised) {
@@ -426,7 +427,7 @@ int callGuarded(lua_State* L, lua_CFunction body)
     }
     t_callingThread = outer;
     // Raised outside the handlers, so no C++ frame or exception is live when Lua unwinds.
-    raisePending(L, body);
+    raisePending(L, call);
 }
 
 lua_State* callingThread()

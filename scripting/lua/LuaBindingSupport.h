@@ -227,15 +227,31 @@ void noteFormMismatch(lua_State* L, const tolua_Error* record, const char* forms
 // Raises a plain Lua error with a formatted text. Only valid inside a guarded call.
 [[noreturn]] void raiseText(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
-// Runs `body` and converts what it raised or threw into a Lua error after its frame is gone.
-int callGuarded(lua_State* L, lua_CFunction body);
+// What a guarded call runs: its wrapper and, for a generated method, its forms' checks on their
+// own (`pass`: whether the values on the stack pass all the checks of one form, running
+// nothing else and raising nothing) with the most values a form takes, the object (or class)
+// included, for the wording of its mismatches (LuaMismatchWording.h). Hand-written wrappers
+// have no `pass`.
+struct GuardedCall
+{
+    lua_CFunction body;
+    bool (*pass)(lua_State* L);
+    int mostValues;
+};
+
+// Runs the call's wrapper and converts what it raised or threw into a Lua error after its
+// frame is gone.
+int callGuarded(lua_State* L, const GuardedCall& call);
 // The Lua thread (the state's own or a coroutine) whose script made the innermost guarded call
 // running on this thread, the binding call being served; null outside one.
 lua_State* callingThread();
 
-template <lua_CFunction Body> int guarded(lua_State* L)
+template <lua_CFunction Body, bool (*Pass)(lua_State*) = nullptr, int MostValues = 0> int guarded(lua_State* L)
 {
-    return callGuarded(L, Body);
+    // One object for all: the guard keeps one pointer across the call, as it did the wrapper's
+    // alone, so a call that succeeds pays nothing for the checks.
+    static constexpr GuardedCall call{Body, Pass, MostValues};
+    return callGuarded(L, call);
 }
 
 // Registration, forwarded to tolua++. When the registry holds a table under

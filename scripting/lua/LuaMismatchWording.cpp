@@ -98,20 +98,16 @@ bool pushMissingObjectClass(lua_State* L, const ScriptRaise& failure)
     return false;
 }
 
-// Whether the arguments pass the method's checks once an object of its class comes first.
-// The wrapper runs again on them, after a destroyed object standing in for the receiver: its
-// checks come first and it refuses the destroyed receiver before it reads anything else, so
-// nothing runs; a Lua error or any other refusal counts as no fit.
-bool fitsAfterMissingObject(lua_State* L, const ScriptRaise& failure, lua_CFunction body)
+// Whether the wrapper, run again on the arguments after the destroyed object on top of the
+// stack, passed its checks: they come first, and it refuses the destroyed receiver before it
+// reads anything else, so nothing runs; a Lua error or any other refusal counts as no fit. The
+// wrapper raises a second time for it: only wrappers whose checks are not known to the guard
+// (hand-written ones) take this way.
+bool wrapperFits(lua_State* L, int top, lua_CFunction body)
 {
-    const int top = lua_gettop(L);
-    if (!lua_checkstack(L, top + 4) || !pushMissingObjectClass(L, failure))
-        return false;
     *static_cast<lua_CFunction*>(lua_newuserdata(L, sizeof(lua_CFunction))) = body;
     lua_pushcclosure(L, reachesReceiver, 1);
-    *static_cast<void**>(lua_newuserdata(L, sizeof(void*))) = nullptr;
-    lua_pushvalue(L, top + 1);
-    lua_setmetatable(L, -2);
+    lua_insert(L, top + 1);
     for (int i = 1; i <= top; ++i)
         lua_pushvalue(L, i);
     const bool fits = lua_pcall(L, top + 1, 1, 0) == 0 && lua_toboolean(L, -1);
@@ -119,9 +115,35 @@ bool fitsAfterMissingObject(lua_State* L, const ScriptRaise& failure, lua_CFunct
     return fits;
 }
 
+// Whether the arguments pass the checks of one of the method's forms after the destroyed object
+// on top of the stack, which stands for the receiver while they run in place.
+bool checksPass(lua_State* L, bool (*pass)(lua_State*))
+{
+    lua_insert(L, 1);
+    const bool fits = pass(L);
+    lua_remove(L, 1);
+    return fits;
+}
+
+// Whether the arguments pass the method's checks once an object of its class comes first. More
+// arguments than its forms take pass none; otherwise a destroyed object of that class stands for
+// the receiver before them, and the checks (or the wrapper, where they are not known) run on them.
+bool fitsAfterMissingObject(lua_State* L, const ScriptRaise& failure, const GuardedCall& call)
+{
+    const int top = lua_gettop(L);
+    if (call.pass != nullptr && top + 1 > call.mostValues)
+        return false;
+    if (!lua_checkstack(L, top + 4) || !pushMissingObjectClass(L, failure))
+        return false;
+    *static_cast<void**>(lua_newuserdata(L, sizeof(void*))) = nullptr;
+    lua_insert(L, -2);
+    lua_setmetatable(L, -2);
+    return call.pass != nullptr ? checksPass(L, call.pass) : wrapperFits(L, top, call.body);
+}
+
 } // namespace
 
-void describeMismatch(lua_State* L, const ScriptRaise& failure, lua_CFunction body, char* out, size_t size)
+void describeMismatch(lua_State* L, const ScriptRaise& failure, const GuardedCall& call, char* out, size_t size)
 {
     const tolua_Error& record = failure.record;
     char constType[64];
@@ -132,7 +154,7 @@ void describeMismatch(lua_State* L, const ScriptRaise& failure, lua_CFunction bo
     const char* why = "";
     if (failure.receiver && record.index == 1 && lua_gettop(L) < 1)
         why = ": the object is missing (was '.' used where ':' calls a method?)";
-    else if (!refusesDeadValue(record) && fitsAfterMissingObject(L, failure, body))
+    else if (!refusesDeadValue(record) && fitsAfterMissingObject(L, failure, call))
         why = ": '.' was likely used where ':' calls a method (the arguments fit with the object first)";
     const bool listsForms = *why == '\0' && failure.forms != nullptr && !refusesDeadValue(record) &&
                             record.index > (failure.receiver ? 1 : 0);

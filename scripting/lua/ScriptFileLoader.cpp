@@ -53,7 +53,7 @@ std::string scriptFileForModule(const std::string& moduleName)
 
 int scriptFileLoader(lua_State* L)
 {
-    return script::callGuarded(L, loadModule);
+    return script::guarded<loadModule>(L);
 }
 
 } // namespace engine

@@ -24,7 +24,9 @@ changes what it cannot be told to change:
     form that took the most of them, and says which forms there are (see overload_forms);
   * a handler parameter refuses nil as it refuses other values that are not functions;
   * types the wrappers copy (records returned or taken by value) are registered as values:
-    their const name passes where the plain one is asked for (see value_types).
+    their const name passes where the plain one is asked for (see value_types);
+  * each method is registered with its forms' checks, which the wording of a mismatch asks
+    instead of running the wrapper again (see form_checks).
 
 usage: postprocess.py RAW_INPUT OUTPUT [--self-by-lua-name]
 """
@@ -355,14 +357,73 @@ def live_values(code):
                   % (m.group(1), m.group(2), NS, m.group(1)), code)
 
 
-def guard(fn):
+def form_checks(code):
+    """Each method's forms' checks on their own, for the wording of its mismatches.
+
+    Whether a method's arguments would fit it with an object before them ('.' written for
+    ':') is asked of its forms' checks, run on the arguments after a stand-in object: they
+    run nothing else and raise nothing, where running the wrapper again raises once more.
+    After the function a method is registered with (the head of its chain of forms) comes
+    `<function>_passes`, the checks of every form of the chain, compiled as cold code (they
+    run only for a mistake: small, and out of the wrappers' way); the registration's guard
+    gets it and the most values a form takes. A chain with a hand-written form (its
+    TOLUA_DISABLE_ switch set) gets a null one: that wrapper is run again instead.
+    Returns the code and, for each function that got one, the most values its forms take.
+    """
+    matches = list(FUNCTION.finditer(code))
+    wrappers = dict((m.group(2), (m.group(1), m.group(0))) for m in matches)
+    handed = {}
+    for name, (_, body) in wrappers.items():
+        found = re.search(r"\n return (\w+)\(tolua_S\);\n\}\n$", body)
+        if found:
+            handed[name] = found.group(1)
+    registered = set(re.findall(r'tolua_function\(tolua_S,"[^"]*",(\w+)\);', code))
+    heads = set(name for name in registered if name in wrappers and wrappers[name][0] == "method")
+    pieces, done, most_values = [], 0, {}
+    for match in matches:
+        head = match.group(2)
+        if head not in heads:
+            continue
+        chain = [head]
+        while chain[-1] in handed:
+            chain.append(handed[chain[-1]])
+        if any(name not in wrappers for name in chain):
+            sys.exit("postprocess: a form of %s is outside the generated code" % head)
+        tests, most = [], 0
+        for name in chain:
+            found = checks(wrappers[name][1])
+            last = re.fullmatch(re.escape(NS) + r"isNoObjArg\(tolua_S,(\d+),&tolua_err\)", found[-1].lstrip("!"))
+            if not last:
+                sys.exit("postprocess: %s does not end its checks with the end of its arguments" % name)
+            most = max(most, int(last.group(1)) - 1)
+            test = "!(\n     %s\n )" % " ||\n     ".join(found)
+            if test not in tests:  # the numbers form's twin repeats the form declared first
+                tests.append(test)
+        enabled = " && ".join("!defined(TOLUA_DISABLE_%s)" % name for name in chain)
+        text = ("\n/* the checks of %s's forms */\n#if %s\n"
+                "__attribute__((cold)) static bool %s_passes(lua_State* tolua_S)\n{\n tolua_Error tolua_err;\n"
+                " return %s;\n}\n#else\nstatic constexpr bool (*%s_passes)(lua_State*) = nullptr;\n#endif\n"
+                % (head, enabled, head, " ||\n ".join(tests), head))
+        most_values[head] = most
+        end = "#endif //#ifndef TOLUA_DISABLE\n"
+        at = code.index(end, match.end()) + len(end)
+        pieces += [code[done:at], text]
+        done = at
+    return "".join(pieces) + code[done:], most_values
+
+
+def guard(fn, most_values=None):
     fn = fn.strip()
-    return fn if fn in ("NULL", "0", "nullptr") else "%sguarded<%s>" % (NS, fn)
+    if fn in ("NULL", "0", "nullptr"):
+        return fn
+    if most_values and fn in most_values:
+        return "%sguarded<%s,%s_passes,%d>" % (NS, fn, fn, most_values[fn])
+    return "%sguarded<%s>" % (NS, fn)
 
 
-def registrations(code):
+def registrations(code, most_values):
     code = re.sub(r'tolua_function\(tolua_S,("[^"]*"),(\w+)\);',
-                  lambda m: "%sregFunction(tolua_S,%s,%s);" % (NS, m.group(1), guard(m.group(2))), code)
+                  lambda m: "%sregFunction(tolua_S,%s,%s);" % (NS, m.group(1), guard(m.group(2), most_values)), code)
     code = re.sub(r'tolua_(variable|array)\(tolua_S,("[^"]*"),(\w+),(\w+)\);',
                   lambda m: "%sreg%s(tolua_S,%s,%s,%s);" % (NS, m.group(1).capitalize(), m.group(2),
                                                           guard(m.group(3)), guard(m.group(4))), code)
@@ -401,7 +462,8 @@ def main():
     code = self_before_handlers(code)
     code = ownership(code)
     code = re.sub(r"\btolua_error\(tolua_S,", NS + "raiseError(tolua_S,", code)
-    code = registrations(code)
+    code, most_values = form_checks(code)
+    code = registrations(code, most_values)
     leftovers = re.findall(r"\([^()]*\)\s*tolua_tonumber\(", code)
     if leftovers:
         sys.exit("postprocess: unconverted number conversions: %s" % leftovers[:3])
