@@ -5,6 +5,13 @@
 
 namespace engine {
 
+CCAccelerometerDelegate::~CCAccelerometerDelegate()
+{
+    AccelerometerDispatcher* dispatcher = AccelerometerDispatcher::sharedAccelerometerDispather();
+    if (dispatcher->delegate_() == this)
+        dispatcher->addDelegate(nullptr);
+}
+
 void CCAccelerometerBridge::attachDelegate(CCAccelerometerDelegate* delegate)
 {
     AccelerometerDispatcher::sharedAccelerometerDispather()->addDelegate(delegate);

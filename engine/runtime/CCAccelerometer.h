@@ -14,10 +14,12 @@ struct CCAcceleration
     double timestamp = 0.0;
 };
 
+// The dispatcher does not hold its delegate: a delegate that goes while attached detaches
+// itself, whatever left it attached.
 class CCAccelerometerDelegate
 {
   public:
-    virtual ~CCAccelerometerDelegate() {}
+    virtual ~CCAccelerometerDelegate();
     // The same record every time; copy what must outlive the call.
     virtual void onAcceleration(CCAcceleration* acceleration) = 0;
 };

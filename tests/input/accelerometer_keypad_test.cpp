@@ -109,6 +109,20 @@ TEST(Accelerometer, OnlyARunningLayerTakesTheReadings)
     CCAutoreleasePoolStack::sharedPoolStack()->pop();
 }
 
+// Whatever left a layer attached (a handler that took it out of its tree while it entered), its
+// destruction detaches it.
+TEST(Accelerometer, ADestroyedReceiverIsDetached)
+{
+    CCLayer* layer = new CCLayer();
+    layer->init();
+    layer->setAccelerometerEnabled(true);
+    layer->onEnter();
+    ASSERT_EQ(AccelerometerDispatcher::sharedAccelerometerDispather()->delegate_(), layer);
+    layer->release();
+    EXPECT_EQ(AccelerometerDispatcher::sharedAccelerometerDispather()->delegate_(), nullptr);
+    EXPECT_EQ(host::Accelerometer::shared().listener(), nullptr);
+}
+
 struct Keys : CCObject, CCKeypadDelegate
 {
 };
