@@ -1,6 +1,7 @@
 // CCLabelTTFStroke.
 #include "game/CCLabelTTFStroke.h"
 
+#include "engine/base/ccUtils.h"
 #include "game/PageText.h"
 
 using namespace engine;
@@ -118,7 +119,7 @@ void CCLabelTTFStroke::rebuild()
     layout->setWidth(m_dimensions.width);
     layout->setFontName(m_fontName);
     layout->setHAlignment(m_hAlignment);
-    layout->setFontSize(static_cast<int>(m_fontSize));
+    layout->setFontSize(ccIntOf(m_fontSize));
     layout->parse(m_text);
     m_renderNode = layout->getRanderNode();
     m_renderNode->setAnchorPoint(CCPoint(0.0f, 0.0f));

@@ -13,6 +13,7 @@
 #include "engine/base/CCDictionary.h"
 #include "engine/base/CCLog.h"
 #include "engine/base/ccResourceName.h"
+#include "engine/base/ccUtils.h"
 #include "engine/render/CCSprite.h"
 #include "engine/render/CCSpriteBatchNode.h"
 #include "engine/render/CCTextureCache.h"
@@ -41,13 +42,6 @@ bool readNumber(const std::string& text, int base, long long* out)
     if (errno == ERANGE && base == 16)
         *out = static_cast<long long>(std::strtoull(start, nullptr, base)); // keep the low bits
     return true;
-}
-
-int clampToInt(double value)
-{
-    if (!(value > INT_MIN))
-        return INT_MIN;
-    return value < INT_MAX ? static_cast<int>(value) : INT_MAX;
 }
 
 ccColor3B colorOf(long long value)
@@ -141,7 +135,7 @@ PageText::~PageText()
 
 void PageText::setFontSize(int size)
 {
-    m_fontSize = clampToInt(static_cast<double>(size) * s_scaleFactor);
+    m_fontSize = ccIntOf(static_cast<double>(size) * s_scaleFactor);
 }
 
 void PageText::clear()
@@ -221,12 +215,12 @@ size_t PageText::applyTag(const std::string& text, size_t start)
     case 's':
         if (!readNumber(argument, 10, &number))
             return 0;
-        m_fontSize = clampToInt(static_cast<double>(clampToInt(static_cast<double>(number))) * s_scaleFactor);
+        m_fontSize = ccIntOf(static_cast<double>(ccIntOf(static_cast<double>(number))) * s_scaleFactor);
         break;
     case 'm':
         if (!readNumber(argument, 10, &number))
             return 0;
-        m_strokeSize = static_cast<float>(clampToInt(static_cast<double>(number)));
+        m_strokeSize = static_cast<float>(ccIntOf(static_cast<double>(number)));
         break;
     case 'i':
         addImageElement(argument);

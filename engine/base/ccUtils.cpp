@@ -17,16 +17,13 @@ unsigned int ccNextPowerOfTwo(unsigned int x)
     return x + 1;
 }
 
-int ccIntOf(float value)
+int ccIntOf(double value)
 {
     if (std::isnan(value))
         return 0;
-    // Floats next to the ends of the int range: INT_MAX itself is not one.
-    if (value >= 2147483648.0f)
+    if (value >= INT_MAX)
         return INT_MAX;
-    if (value <= -2147483648.0f)
-        return INT_MIN;
-    return static_cast<int>(value);
+    return value <= INT_MIN ? INT_MIN : static_cast<int>(value);
 }
 
 } // namespace engine

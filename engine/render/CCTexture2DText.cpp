@@ -2,6 +2,7 @@
 // uploaded like any decoded image.
 #include <algorithm>
 
+#include "engine/base/ccUtils.h"
 #include "engine/render/CCImage.h"
 #include "engine/render/CCTexture2D.h"
 #include "engine/render/ccFontDefinition.h"
@@ -45,7 +46,7 @@ bool CCTexture2D::initWithText(const char* text, const char* fontName, float fon
 {
     ccFontDefinition definition;
     definition.m_fontName = fontName ? fontName : "";
-    definition.m_fontSize = static_cast<int>(fontSize);
+    definition.m_fontSize = ccIntOf(fontSize);
     definition.m_dimensions = dimensions;
     definition.m_alignment = hAlignment;
     definition.m_vertAlignment = vAlignment;

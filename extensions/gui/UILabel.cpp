@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "engine/base/ccUtils.h"
 #include "engine/render/CCLabelBMFont.h"
 #include "game/CCLabelTTFStroke.h"
 
@@ -107,7 +108,7 @@ void UILabel::copyKindProperties(UIWidget* source) {
     auto* model = dynamic_cast<UILabel*>(source);
     if (!model) return;
     setFontName(model->m_fontName.c_str());
-    setFontSize(static_cast<int>(model->m_labelRenderer->getFontSize()));
+    setFontSize(ccIntOf(model->m_labelRenderer->getFontSize()));
     setTextAreaSize(model->m_textAreaSize);
     setTextHorizontalAlignment(model->m_textHorizontalAlignment);
     setTextVerticalAlignment(model->m_textVerticalAlignment);

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "engine/base/ccUtils.h"
 #include "extensions/gui/CCEditBoxImpl.h"
 #include "extensions/gui/CCScale9Sprite.h"
 
@@ -238,7 +239,7 @@ void UITextField::copyKindProperties(UIWidget* source) {
     setText(inner->getString());
     m_editBox->setPlaceHolder(model->m_editBox->getText());
     adaptRenderers();
-    m_editBox->setFontSize(static_cast<int>(inner->getFontSize()));
+    m_editBox->setFontSize(ccIntOf(inner->getFontSize()));
     adaptRenderers();
     m_editBox->setFontName(inner->getFontName());
     adaptRenderers();

@@ -3,6 +3,7 @@
 // point list and the shader helper's cache and refusals.
 #include <GLES2/gl2.h>
 
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -71,12 +72,13 @@ class FixedLabel : public CCLabelTTFStroke
         return label;
     }
     int layouts = 0;
+    PageText* lastLayout = nullptr;
 
   protected:
     PageText* createLayout() override
     {
         ++layouts;
-        return FixedGlyphText::create(30, 30);
+        return lastLayout = FixedGlyphText::create(30, 30);
     }
 };
 
@@ -146,6 +148,16 @@ TEST_F(GameNodesTest, StrokedLabelRebuildsOncePerFrameAndOnlyForChanges)
     EXPECT_EQ(label->getRenderNode(), nullptr);
     EXPECT_EQ(label->getChildrenCount(), 0u) << "empty text shows nothing";
     EXPECT_EQ(label->getContentSize().width, 60.0f) << "and keeps the content size";
+}
+
+TEST_F(GameNodesTest, StrokedLabelPassesTheLargestFontSizeOnUnchanged)
+{
+    // The size is kept as a float, which holds INT_MAX only as 2^31: one past the int range.
+    FixedLabel* label = FixedLabel::create();
+    label->setFontSize(INT_MAX);
+    label->setString("ab");
+    ASSERT_NE(label->lastLayout, nullptr);
+    EXPECT_EQ(label->lastLayout->getFontSize(), INT_MAX);
 }
 
 TEST_F(GameNodesTest, StrokedLabelDrawsAnOutlineAroundTheFill)
