@@ -16,6 +16,7 @@
 #include "engine/actions/CCSequence.h"
 #include "engine/actions/CCSpawn.h"
 #include "engine/base/CCLog.h"
+#include "engine/base/ccRetainedRef.h"
 #include "engine/render/CCLayerColor.h"
 #include "engine/render/CCRenderTexture.h"
 #include "engine/render/CCSprite.h"
@@ -145,6 +146,9 @@ void CCTransitionScene::onExit()
 
 void CCTransitionScene::cleanup()
 {
+    // As in CCNode::cleanup: outside a parent, its own actions may hold the last reference,
+    // and this goes on after they stop.
+    const auto self = holdAlive(m_pParent ? nullptr : this);
     CCScene::cleanup();
     if (m_bIsSendCleanupToScene && m_bOutSceneLeavesHere)
         m_pOutScene->cleanup();

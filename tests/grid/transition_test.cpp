@@ -258,6 +258,31 @@ TEST_F(TransitionTest, SceneReplacingARunningTransitionIsEntered)
     EXPECT_TRUE(isColour(pixelAt(240, 160), 0, 255, 0));
 }
 
+// A fade whose destruction is seen.
+class WatchedFade : public CCTransitionFade
+{
+  public:
+    explicit WatchedFade(bool* gone) : m_gone(gone) {}
+    ~WatchedFade() override { *m_gone = true; }
+
+  private:
+    bool* m_gone;
+};
+
+TEST_F(TransitionTest, TransitionHeldOnlyByItsActionsOutlivesItsOwnCleanup)
+{
+    bool gone = false;
+    auto* fade = new WatchedFade(&gone);
+    ASSERT_TRUE(fade->initTransition(1, colourScene(ccColor4B{0, 0, 255, 255})));
+    fade->onEnter(); // entered outside the director: its fader's actions hold it
+    fade->release();
+    frame(); // the frame's pool lets go of the actions
+    ASSERT_FALSE(gone);
+    fade->cleanup(); // stopping them lets the last reference go, with cleanup still running
+    EXPECT_TRUE(gone);
+    director_->getTouchDispatcher()->setDispatchEvents(true);
+}
+
 TEST_F(TransitionTest, FlipOrientationChoosesTheTurn)
 {
     CCScene* in = colourScene(ccColor4B{0, 0, 255, 255});
