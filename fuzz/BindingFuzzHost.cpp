@@ -35,6 +35,7 @@
 #include <SDL.h>
 
 #include "app/AppDelegate.h"
+#include "engine/base/CCObject.h"
 #include "engine/platform/ios/CCDirectorCaller.h"
 #include "engine/platform/ios/CCEGLView.h"
 #include "engine/platform/ios/CCFileUtils.h"
@@ -482,6 +483,7 @@ int main(int argc, char** argv)
         return 1;
     std::strcpy(g_call, "(the shutdown after the last call)");
     engine::CCDirectorCaller::destroy();
+    engine::ccDestroyObjectsScriptsReleased(); // as the client does at exit
     engine::CCEGLView::sharedOpenGLView()->setSurface(nullptr);
     surface.reset();
     std::fprintf(stderr, "binding fuzzer: no crash: seed %lu, %ld calls in %.1f s\n", options.seed, g_callIndex.load(),

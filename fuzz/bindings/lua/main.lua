@@ -272,6 +272,13 @@ local RETAINED_MAX = 64
 local retained = {}
 local retain = bound("CCObject", "retain")
 
+-- What a successful call gave the script a reference to: the receiver of retain, the result
+-- of new or copy. Held here, it is released later or stays reachable, never dropped unreleased.
+local function referenceTaken(name, fn, receiver, result)
+  if fn == retain then return receiver end
+  if name:match("%.new$") or name:match("%.copy$") then return result end
+end
+
 -- The director's stack holds at least this many scenes (more when calls pushed some): a pop
 -- that would take the last one would end the program, so it is not made.
 local sceneDepth = 0
@@ -304,8 +311,9 @@ local function call(name, fn, count, text)
   note(callIndex, text or describeCall(name, args, count))
   local receiver = args[1]
   local result, ok = keep(pcall(fn, unpack(args, 1, count)))
-  if ok and fn == retain and type(receiver) == "userdata" and #retained < RETAINED_MAX then
-    retained[#retained + 1] = receiver
+  local held = ok and referenceTaken(name, fn, receiver, result)
+  if type(held) == "userdata" and #retained < RETAINED_MAX then
+    retained[#retained + 1] = held
   end
   return result
 end
