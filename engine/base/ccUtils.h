@@ -9,6 +9,9 @@ unsigned int ccNextPowerOfTwo(unsigned int x);
 // `value` cut towards zero to an int, held to the int range; 0 for NaN. For sizes and counts
 // that scripts give as numbers, where a plain conversion of NaN or a huge value is undefined.
 int ccIntOf(double value);
-inline int ccIntOf(float value) { return ccIntOf(static_cast<double>(value)); }
+inline int ccIntOf(float value)
+{
+    return ccIntOf(static_cast<double>(value));
+}
 
 } // namespace engine

@@ -66,8 +66,8 @@ bool CCTexture2D::initWithText(const char* text, const ccFontDefinition& definit
 
     CCImage* image = new CCImage();
     const bool rendered = image->initWithStyledString(
-        text, dimensionInPixels(definition.m_dimensions.width), dimensionInPixels(definition.m_dimensions.height), align,
-        definition.m_fontName.c_str(), definition.m_fontSize, definition.m_fontFillColor.r / 255.0f,
+        text, dimensionInPixels(definition.m_dimensions.width), dimensionInPixels(definition.m_dimensions.height),
+        align, definition.m_fontName.c_str(), definition.m_fontSize, definition.m_fontFillColor.r / 255.0f,
         definition.m_fontFillColor.g / 255.0f, definition.m_fontFillColor.b / 255.0f, shadowOn,
         shadowOn ? shadow.m_shadowOffset.width : 0.0f, shadowOn ? shadow.m_shadowOffset.height : 0.0f,
         shadowOn ? shadow.m_shadowOpacity : 0.0f, shadowOn ? shadow.m_shadowBlur : 0.0f, strokeOn,

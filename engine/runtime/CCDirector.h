@@ -38,8 +38,9 @@ enum ccDirectorProjection : int {
 extern unsigned int g_uNumberOfDraws;
 #define CC_INCREMENT_GL_DRAWS(n) (::engine::g_uNumberOfDraws += (n))
 
-class CCDirector : public CCObject, public TypeInfo {
-public:
+class CCDirector : public CCObject, public TypeInfo
+{
+  public:
     // The director; the first call constructs a CCDisplayLinkDirector and runs init.
     static CCDirector* sharedDirector();
 
@@ -115,7 +116,7 @@ public:
     // Frees cached data that can be rebuilt (memory warnings).
     void purgeCachedData();
 
-protected:
+  protected:
     // The GL view's design resolution sets the window size and GL defaults; the surface view
     // renders a frame when it is laid out again.
     friend class CCEGLViewProtocol;
@@ -172,8 +173,9 @@ protected:
 
 // The director driven by the display link. While invalid (animation stopped) the display
 // link keeps firing but mainLoop draws nothing.
-class CCDisplayLinkDirector : public CCDirector {
-public:
+class CCDisplayLinkDirector : public CCDirector
+{
+  public:
     CCDisplayLinkDirector() = default;
 
     void setAnimationInterval(double seconds) override;
@@ -183,8 +185,8 @@ public:
 
     bool isInvalid() const { return m_bInvalid; }
 
-private:
+  private:
     bool m_bInvalid = false;
 };
 
-}  // namespace engine
+} // namespace engine

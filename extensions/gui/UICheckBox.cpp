@@ -7,16 +7,22 @@
 namespace engine {
 namespace extension {
 
-UICheckBox* UICheckBox::create() { return createWidget<UICheckBox>(); }
+UICheckBox* UICheckBox::create()
+{
+    return createWidget<UICheckBox>();
+}
 
-bool UICheckBox::init() {
-    if (!UIWidget::init()) return false;
+bool UICheckBox::init()
+{
+    if (!UIWidget::init())
+        return false;
     m_selected = false;
     m_images[kFrontCross].renderer->setVisible(false);
     return true;
 }
 
-void UICheckBox::initRenderer() {
+void UICheckBox::initRenderer()
+{
     UIWidget::initRenderer();
     for (ImageSlot& slot : m_images) {
         slot.renderer = CCSprite::create();
@@ -25,7 +31,8 @@ void UICheckBox::initRenderer() {
 }
 
 void UICheckBox::loadTextures(const char* backGround, const char* backGroundSelected, const char* cross,
-                              const char* backGroundDisabled, const char* crossDisabled, int texType) {
+                              const char* backGroundDisabled, const char* crossDisabled, int texType)
+{
     loadTexture(kBackGround, backGround, texType);
     loadTexture(kBackGroundSelected, backGroundSelected, texType);
     loadTexture(kFrontCross, cross, texType);
@@ -33,14 +40,31 @@ void UICheckBox::loadTextures(const char* backGround, const char* backGroundSele
     loadTexture(kFrontCrossDisabled, crossDisabled, texType);
 }
 
-void UICheckBox::loadTextureBackGround(const char* name, int t) { loadTexture(kBackGround, name, t); }
-void UICheckBox::loadTextureBackGroundSelected(const char* name, int t) { loadTexture(kBackGroundSelected, name, t); }
-void UICheckBox::loadTextureFrontCross(const char* name, int t) { loadTexture(kFrontCross, name, t); }
-void UICheckBox::loadTextureBackGroundDisabled(const char* name, int t) { loadTexture(kBackGroundDisabled, name, t); }
-void UICheckBox::loadTextureFrontCrossDisabled(const char* name, int t) { loadTexture(kFrontCrossDisabled, name, t); }
+void UICheckBox::loadTextureBackGround(const char* name, int t)
+{
+    loadTexture(kBackGround, name, t);
+}
+void UICheckBox::loadTextureBackGroundSelected(const char* name, int t)
+{
+    loadTexture(kBackGroundSelected, name, t);
+}
+void UICheckBox::loadTextureFrontCross(const char* name, int t)
+{
+    loadTexture(kFrontCross, name, t);
+}
+void UICheckBox::loadTextureBackGroundDisabled(const char* name, int t)
+{
+    loadTexture(kBackGroundDisabled, name, t);
+}
+void UICheckBox::loadTextureFrontCrossDisabled(const char* name, int t)
+{
+    loadTexture(kFrontCrossDisabled, name, t);
+}
 
-void UICheckBox::loadTexture(Image image, const char* name, int texType) {
-    if (!name || !*name) return;
+void UICheckBox::loadTexture(Image image, const char* name, int texType)
+{
+    if (!name || !*name)
+        return;
     ImageSlot& slot = m_images[image];
     slot.fileName = name;
     slot.texType = texType;
@@ -48,39 +72,50 @@ void UICheckBox::loadTexture(Image image, const char* name, int texType) {
     adaptRenderer(image);
 }
 
-void UICheckBox::onSizeChanged() {
-    for (int i = 0; i < kImageCount; ++i) adaptRenderer(Image(i));
+void UICheckBox::onSizeChanged()
+{
+    for (int i = 0; i < kImageCount; ++i)
+        adaptRenderer(Image(i));
 }
 
-void UICheckBox::adaptRenderer(Image image) {
+void UICheckBox::adaptRenderer(Image image)
+{
     CCSprite* renderer = m_images[image].renderer;
-    if (!renderer) return;  // the base init changes sizes before the images exist
+    if (!renderer)
+        return; // the base init changes sizes before the images exist
     if (m_ignoreSize) {
         renderer->setScale(1.0f);
-        if (image == kBackGround) m_size = renderer->getContentSize();
+        if (image == kBackGround)
+            m_size = renderer->getContentSize();
         return;
     }
     UIImageRenderer::scaleTo(renderer, m_size, renderer->getContentSize());
 }
 
-void UICheckBox::setSelectedState(bool selected) {
-    if (selected == m_selected) return;
+void UICheckBox::setSelectedState(bool selected)
+{
+    if (selected == m_selected)
+        return;
     m_selected = selected;
     m_images[kFrontCross].renderer->setVisible(selected);
 }
 
-void UICheckBox::onTouchEnded(const CCPoint& point) {
+void UICheckBox::onTouchEnded(const CCPoint& point)
+{
     if (m_focused) {
         releaseUpEvent();
         setSelectedState(!m_selected);
         reportSelection(m_selected);
     }
     setFocused(false);
-    if (m_widgetParent) m_widgetParent->checkChildInfo(2, this, point);
+    if (m_widgetParent)
+        m_widgetParent->checkChildInfo(2, this, point);
 }
 
-void UICheckBox::reportSelection(bool selected) {
-    if (m_scriptHandler.id() == 0) return;
+void UICheckBox::reportSelection(bool selected)
+{
+    if (m_scriptHandler.id() == 0)
+        return;
     CCLuaStack* stack = CCLuaEngine::sharedLuaEngine()->luaStack();
     stack->pushObjectArg(this, "UICheckBox");
     stack->pushBoolArg(selected);
@@ -89,53 +124,79 @@ void UICheckBox::reportSelection(bool selected) {
 }
 
 namespace {
-void showOnly(CCSprite* shown, std::initializer_list<CCSprite*> hidden) {
+void showOnly(CCSprite* shown, std::initializer_list<CCSprite*> hidden)
+{
     shown->setVisible(true);
-    for (CCSprite* sprite : hidden) sprite->setVisible(false);
+    for (CCSprite* sprite : hidden)
+        sprite->setVisible(false);
 }
-}  // namespace
+} // namespace
 
-void UICheckBox::onNormalState() {
-    showOnly(m_images[kBackGround].renderer, {m_images[kBackGroundSelected].renderer,
-                                              m_images[kBackGroundDisabled].renderer,
-                                              m_images[kFrontCrossDisabled].renderer});
+void UICheckBox::onNormalState()
+{
+    showOnly(m_images[kBackGround].renderer,
+             {m_images[kBackGroundSelected].renderer, m_images[kBackGroundDisabled].renderer,
+              m_images[kFrontCrossDisabled].renderer});
 }
 
-void UICheckBox::onPressedState() {
+void UICheckBox::onPressedState()
+{
     showOnly(m_images[kBackGroundSelected].renderer,
              {m_images[kBackGround].renderer, m_images[kBackGroundDisabled].renderer,
               m_images[kFrontCrossDisabled].renderer});
 }
 
-void UICheckBox::onDisabledState() {
+void UICheckBox::onDisabledState()
+{
     showOnly(m_images[kBackGroundDisabled].renderer,
              {m_images[kBackGround].renderer, m_images[kBackGroundSelected].renderer, m_images[kFrontCross].renderer});
-    if (m_selected) m_images[kFrontCrossDisabled].renderer->setVisible(true);
+    if (m_selected)
+        m_images[kFrontCrossDisabled].renderer->setVisible(true);
 }
 
-void UICheckBox::setAnchorPoint(const CCPoint& anchor) {
+void UICheckBox::setAnchorPoint(const CCPoint& anchor)
+{
     UIWidget::setAnchorPoint(anchor);
-    for (ImageSlot& slot : m_images) slot.renderer->setAnchorPoint(anchor);
+    for (ImageSlot& slot : m_images)
+        slot.renderer->setAnchorPoint(anchor);
 }
 
-void UICheckBox::setFlipX(bool flip) {
-    for (ImageSlot& slot : m_images) slot.renderer->setFlipX(flip);
+void UICheckBox::setFlipX(bool flip)
+{
+    for (ImageSlot& slot : m_images)
+        slot.renderer->setFlipX(flip);
 }
-void UICheckBox::setFlipY(bool flip) {
-    for (ImageSlot& slot : m_images) slot.renderer->setFlipY(flip);
+void UICheckBox::setFlipY(bool flip)
+{
+    for (ImageSlot& slot : m_images)
+        slot.renderer->setFlipY(flip);
 }
-bool UICheckBox::isFlipX() { return m_images[kBackGround].renderer->isFlipX(); }
-bool UICheckBox::isFlipY() { return m_images[kBackGround].renderer->isFlipY(); }
-CCNode* UICheckBox::getValidNode() { return m_images[kBackGround].renderer; }
-const CCSize& UICheckBox::getContentSize() { return m_images[kBackGround].renderer->getContentSize(); }
+bool UICheckBox::isFlipX()
+{
+    return m_images[kBackGround].renderer->isFlipX();
+}
+bool UICheckBox::isFlipY()
+{
+    return m_images[kBackGround].renderer->isFlipY();
+}
+CCNode* UICheckBox::getValidNode()
+{
+    return m_images[kBackGround].renderer;
+}
+const CCSize& UICheckBox::getContentSize()
+{
+    return m_images[kBackGround].renderer->getContentSize();
+}
 
-void UICheckBox::copyKindProperties(UIWidget* source) {
+void UICheckBox::copyKindProperties(UIWidget* source)
+{
     auto* model = dynamic_cast<UICheckBox*>(source);
-    if (!model) return;
+    if (!model)
+        return;
     for (int i = 0; i < kImageCount; ++i)
         loadTexture(Image(i), model->m_images[i].fileName.c_str(), model->m_images[i].texType);
     setSelectedState(model->m_selected);
 }
 
-}  // namespace extension
-}  // namespace engine
+} // namespace extension
+} // namespace engine
