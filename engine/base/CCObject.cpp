@@ -266,11 +266,6 @@ ccScriptCodeScope::~ccScriptCodeScope()
     --t_pending.scriptDepth;
 }
 
-bool ccScriptCodeRunning()
-{
-    return t_pending.scriptDepth > 0;
-}
-
 void ccDestroyObjectsScriptsReleased()
 {
     PendingDestructions& pending = t_pending;

@@ -133,8 +133,6 @@ class ccScriptCodeScope
     ccScriptCodeScope(const ccScriptCodeScope&) = delete;
     ccScriptCodeScope& operator=(const ccScriptCodeScope&) = delete;
 };
-// Whether script code runs on this thread.
-bool ccScriptCodeRunning();
 // Deletes the objects scripts let go of (and what their destruction lets go), oldest first.
 // Called where no engine method is on the stack: after each step of the main loop, after each
 // input event and host callback the run loop dispatches, and at exit. Nothing while script

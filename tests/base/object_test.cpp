@@ -131,10 +131,8 @@ TEST(Object, WhatScriptCodeLetsGoWaitsForTheSafePoint)
     {
         const ccScriptCodeScope scripts;
         probe->release();
-        EXPECT_TRUE(ccScriptCodeRunning());
         ccDestroyObjectsScriptsReleased(); // refused: an engine call may still work on it
     }
-    EXPECT_FALSE(ccScriptCodeRunning());
     EXPECT_FALSE(destroyed);
     EXPECT_TRUE(probe->isDestroyedForScripts());
     EXPECT_EQ(1u, ccObjectsScriptsReleased());
