@@ -36,11 +36,15 @@ constexpr int kSurface = 512;
 constexpr int kWarmUpFrames = 5;
 const std::string kSheetDir = std::string(SOURCE_DIR) + "/app/resources/armature/";
 
-std::unique_ptr<host::GLSurface> makeSurface(std::string* error)
+// The drawing surface with the hero sheet loaded; null (and the benchmark skipped) without one.
+std::unique_ptr<host::GLSurface> makeSurface(benchmark::State& state)
 {
-    auto surface = host::GLSurface::create(kSurface, kSurface, error);
-    if (!surface)
+    std::string error;
+    auto surface = host::GLSurface::create(kSurface, kSurface, &error);
+    if (!surface) {
+        state.SkipWithError(error.c_str());
         return surface;
+    }
     CCConfiguration::sharedInstance()->gatherGPUInfo();
     glViewport(0, 0, kSurface, kSurface);
     pixelProjection(kSurface, kSurface);
@@ -127,12 +131,9 @@ void dropArmatures(benchmark::State& state, CCNode* root)
 
 void BM_Armatures(benchmark::State& state)
 {
-    std::string error;
-    auto surface = makeSurface(&error);
-    if (!surface) {
-        state.SkipWithError(error.c_str());
+    auto surface = makeSurface(state);
+    if (!surface)
         return;
-    }
     CCNode* root = CCNode::create();
     const std::vector<CCArmature*> armatures = armaturesOn(root);
     auto armatureFrame = [&] {
@@ -153,12 +154,9 @@ BENCHMARK(BM_Armatures)->Unit(benchmark::kMillisecond);
 // The same armatures stepped without drawing: the runtime's own work per frame.
 void BM_ArmatureSteps(benchmark::State& state)
 {
-    std::string error;
-    auto surface = makeSurface(&error);
-    if (!surface) {
-        state.SkipWithError(error.c_str());
+    auto surface = makeSurface(state);
+    if (!surface)
         return;
-    }
     CCNode* root = CCNode::create();
     const std::vector<CCArmature*> armatures = armaturesOn(root);
     for (auto _ : state)
@@ -169,12 +167,9 @@ BENCHMARK(BM_ArmatureSteps)->Iterations(200)->Unit(benchmark::kMicrosecond);
 
 void BM_SpritesOfTheSameSheet(benchmark::State& state)
 {
-    std::string error;
-    auto surface = makeSurface(&error);
-    if (!surface) {
-        state.SkipWithError(error.c_str());
+    auto surface = makeSurface(state);
+    if (!surface)
         return;
-    }
     CCNode* root = CCNode::create();
     root->retain();
     std::vector<CCSprite*> sprites;
