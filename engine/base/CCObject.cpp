@@ -6,6 +6,7 @@
 
 #include "engine/base/CCAutoreleasePool.h"
 #include "engine/base/CCDataVisitor.h"
+#include "engine/base/ccWeakRef.h"
 #include "engine/runtime/CCScriptSupport.h"
 
 namespace engine {
@@ -13,6 +14,7 @@ namespace engine {
 namespace {
 // Pre-incremented per construction: the first object gets 1; ids are never reused.
 unsigned int s_uObjectCount = 0;
+} // namespace
 
 // The objects whose last reference went while this thread was destroying another one. A
 // destructor releases what its object holds, and each of those would run its own destructor
@@ -84,7 +86,7 @@ struct PendingDestructions
             CCObject* object = at(--count);
             frameStart = count;
             if (object->isSingleReference())
-                delete object;
+                CCObject::deleteReleased(object);
             else
                 object->release(); // taken back: only the queue's reference goes
             reverse(frameStart, count);
@@ -120,6 +122,7 @@ struct PendingDestructions
     }
 };
 
+namespace {
 thread_local PendingDestructions t_pending;
 
 // Tells the script engine the object is gone for scripts.
@@ -142,6 +145,7 @@ CCObject::CCObject() : m_uID(++s_uObjectCount), m_nScriptID(0), m_uReference(1),
 
 CCObject::~CCObject()
 {
+    clearWeakLinks(); // an object deleted directly, not through release
     if (m_uAutoReleaseCount > 0) {
         CCAutoreleasePoolStack::sharedPoolStack()->removeObject(this);
     }
@@ -236,12 +240,56 @@ void CCObject::destroyReleased()
 {
     PendingDestructions& pending = t_pending;
     pending.draining = true;
-    delete this;
+    deleteReleased(this);
     if (pending.count > 0)
         pending.destroyFrom(0);
     if (pending.spill)
         pending.freeSpill();
     pending.draining = false;
+}
+
+void CCObject::clearWeakLinks()
+{
+    while (m_pWeakLinks) {
+        ccWeakLink* link = m_pWeakLinks;
+        link->detach();
+        link->m_pTyped = nullptr;
+    }
+}
+
+void CCObject::deleteReleased(CCObject* object)
+{
+    object->clearWeakLinks();
+    delete object;
+}
+
+void ccWeakLink::attach(CCObject* object, const void* typed)
+{
+    if (object != m_pLinked) {
+        detach();
+        if (object) {
+            m_pNext = object->m_pWeakLinks;
+            if (m_pNext)
+                m_pNext->m_pPrevious = this;
+            object->m_pWeakLinks = this;
+            m_pLinked = object;
+        }
+    }
+    m_pTyped = const_cast<void*>(typed);
+}
+
+void ccWeakLink::detach()
+{
+    if (!m_pLinked)
+        return;
+    if (m_pPrevious)
+        m_pPrevious->m_pNext = m_pNext;
+    else
+        m_pLinked->m_pWeakLinks = m_pNext;
+    if (m_pNext)
+        m_pNext->m_pPrevious = m_pPrevious;
+    m_pPrevious = m_pNext = nullptr;
+    m_pLinked = nullptr;
 }
 
 void ccFinishPendingDestructions()

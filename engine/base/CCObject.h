@@ -13,6 +13,7 @@ namespace engine {
 
 class CCObject;
 class CCDataVisitor;
+class ccWeakLink;
 
 // Carries an already constructed object that a layered copyInto writes its fields into.
 // Owns nothing.
@@ -97,6 +98,13 @@ class CCObject : public CCCopying
   private:
     static constexpr int kDestroyedForScripts = -1;
 
+    // The weak links to this object (see ccWeakRef.h), cleared as it is deleted.
+    ccWeakLink* m_pWeakLinks = nullptr;
+    void clearWeakLinks();
+    // Deletes an object whose last reference went: its weak links are cleared first, so that
+    // nothing its subclasses' destructors run finds it through them half destroyed.
+    static void deleteReleased(CCObject* object);
+
     // Destroys the object whose last reference just went outside any destruction, then what
     // its destruction queued (see release).
     void destroyReleased();
@@ -109,6 +117,8 @@ class CCObject : public CCCopying
     void destroyDeferred();
 
     friend void ccDestroyObjectsScriptsReleased();
+    friend class ccWeakLink;
+    friend struct PendingDestructions;
 };
 
 // Destroys now what the destruction under way on this thread has let go so far (release
