@@ -8,12 +8,15 @@ namespace engine {
 namespace extension {
 namespace UIImageRenderer {
 
-CCNode* create(bool scale9) {
-    if (scale9) return CCScale9Sprite::create();
+CCNode* create(bool scale9)
+{
+    if (scale9)
+        return CCScale9Sprite::create();
     return CCSprite::create();
 }
 
-bool load(CCNode* renderer, bool scale9, const char* name, int texType, UIWidget* widget) {
+bool load(CCNode* renderer, bool scale9, const char* name, int texType, UIWidget* widget)
+{
     bool loaded = false;
     if (scale9) {
         auto* image = static_cast<CCScale9Sprite*>(renderer);
@@ -34,7 +37,8 @@ bool load(CCNode* renderer, bool scale9, const char* name, int texType, UIWidget
     return loaded;
 }
 
-void scaleTo(CCNode* renderer, const CCSize& size, const CCSize& texture) {
+void scaleTo(CCNode* renderer, const CCSize& size, const CCSize& texture)
+{
     if (texture.width <= 0 || texture.height <= 0) {
         renderer->setScale(1.0f);
         return;
@@ -43,29 +47,38 @@ void scaleTo(CCNode* renderer, const CCSize& size, const CCSize& texture) {
     renderer->setScaleY(size.height / texture.height);
 }
 
-void setCapInsets(CCNode* renderer, bool scale9, const CCRect& insets) {
-    if (scale9) static_cast<CCScale9Sprite*>(renderer)->setCapInsets(insets);
+void setCapInsets(CCNode* renderer, bool scale9, const CCRect& insets)
+{
+    if (scale9)
+        static_cast<CCScale9Sprite*>(renderer)->setCapInsets(insets);
 }
 
-void setPreferredSize(CCNode* renderer, const CCSize& size) {
+void setPreferredSize(CCNode* renderer, const CCSize& size)
+{
     static_cast<CCScale9Sprite*>(renderer)->setPreferredSize(size);
 }
 
-void setFlipX(CCNode* renderer, bool flip) {
-    if (auto* sprite = dynamic_cast<CCSprite*>(renderer)) sprite->setFlipX(flip);
+void setFlipX(CCNode* renderer, bool flip)
+{
+    if (auto* sprite = dynamic_cast<CCSprite*>(renderer))
+        sprite->setFlipX(flip);
 }
-void setFlipY(CCNode* renderer, bool flip) {
-    if (auto* sprite = dynamic_cast<CCSprite*>(renderer)) sprite->setFlipY(flip);
+void setFlipY(CCNode* renderer, bool flip)
+{
+    if (auto* sprite = dynamic_cast<CCSprite*>(renderer))
+        sprite->setFlipY(flip);
 }
-bool isFlipX(CCNode* renderer) {
+bool isFlipX(CCNode* renderer)
+{
     auto* sprite = dynamic_cast<CCSprite*>(renderer);
     return sprite && sprite->isFlipX();
 }
-bool isFlipY(CCNode* renderer) {
+bool isFlipY(CCNode* renderer)
+{
     auto* sprite = dynamic_cast<CCSprite*>(renderer);
     return sprite && sprite->isFlipY();
 }
 
-}  // namespace UIImageRenderer
-}  // namespace extension
-}  // namespace engine
+} // namespace UIImageRenderer
+} // namespace extension
+} // namespace engine

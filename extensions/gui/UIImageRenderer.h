@@ -26,6 +26,6 @@ void setFlipY(CCNode* renderer, bool flip);
 bool isFlipX(CCNode* renderer);
 bool isFlipY(CCNode* renderer);
 
-}  // namespace UIImageRenderer
-}  // namespace extension
-}  // namespace engine
+} // namespace UIImageRenderer
+} // namespace extension
+} // namespace engine
