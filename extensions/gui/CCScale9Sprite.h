@@ -13,8 +13,9 @@ class CCSpriteFrame;
 
 namespace extension {
 
-class CCScale9Sprite : public CCNodeRGBA {
-public:
+class CCScale9Sprite : public CCNodeRGBA
+{
+  public:
     CCScale9Sprite() = default;
     ~CCScale9Sprite() override;
 
@@ -40,7 +41,8 @@ public:
     virtual bool initWithSpriteFrame(CCSpriteFrame* frame);
     virtual bool initWithSpriteFrameName(const char* name, const CCRect& capInsets);
     virtual bool initWithSpriteFrameName(const char* name);
-    virtual bool updateWithBatchNode(CCSpriteBatchNode* batch, const CCRect& rect, bool rotated, const CCRect& capInsets);
+    virtual bool updateWithBatchNode(CCSpriteBatchNode* batch, const CCRect& rect, bool rotated,
+                                     const CCRect& capInsets);
     virtual void setSpriteFrame(CCSpriteFrame* frame);
     CCScale9Sprite* resizableSpriteWithCapInsets(const CCRect& capInsets);
 
@@ -73,12 +75,11 @@ public:
     enum Piece { kTopLeft, kTop, kTopRight, kLeft, kCentre, kRight, kBottomLeft, kBottom, kBottomRight, kPieceCount };
     CCSprite* piece(Piece which) const { return m_pieces[which]; }
 
-private:
+  private:
     void releasePieces();
     void arrangeSlices();
     void applyInsetValues();
-    template <class Apply>
-    void forEachRGBAPiece(Apply apply);
+    template <class Apply> void forEachRGBAPiece(Apply apply);
 
     CCSize m_originalSize;
     CCSize m_preferredSize;
@@ -96,5 +97,5 @@ private:
     ccColor3B m_color{255, 255, 255};
 };
 
-}  // namespace extension
-}  // namespace engine
+} // namespace extension
+} // namespace engine
