@@ -11,6 +11,7 @@
 #include "engine/render/CCSpriteFrame.h"
 #include "engine/render/CCSpriteFrameCache.h"
 #include "engine/render/CCTexture2D.h"
+#include "engine/runtime/ccChildrenNow.h"
 
 namespace engine {
 namespace extension {
@@ -49,6 +50,16 @@ constexpr CCScale9Sprite::Piece kCreationOrder[CCScale9Sprite::kPieceCount] = {
     CCScale9Sprite::kCentre,   CCScale9Sprite::kTop,        CCScale9Sprite::kBottom,
     CCScale9Sprite::kLeft,     CCScale9Sprite::kRight,      CCScale9Sprite::kTopLeft,
     CCScale9Sprite::kTopRight, CCScale9Sprite::kBottomLeft, CCScale9Sprite::kBottomRight};
+
+// The batch the pieces go into: `batch` itself, unless it is in use (the sprite's `current`
+// one, one lent by another sprite, one with sprites of its own), which keeps what it has; then
+// a new one on its texture. Null for none.
+CCSpriteBatchNode* batchForPieces(CCSpriteBatchNode* batch, CCSpriteBatchNode* current)
+{
+    if (batch && (batch == current || batch->getParent() || batch->getChildrenCount() > 0))
+        return CCSpriteBatchNode::createWithTexture(batch->getTexture(), 9);
+    return batch;
+}
 
 } // namespace
 
@@ -175,23 +186,37 @@ bool CCScale9Sprite::initWithSpriteFrameName(const char* name)
     return initWithSpriteFrameName(name, CCRectZero);
 }
 
-bool CCScale9Sprite::updateWithBatchNode(CCSpriteBatchNode* batch, const CCRect& givenRect, bool rotated,
+bool CCScale9Sprite::updateWithBatchNode(CCSpriteBatchNode* batch, const CCRect& rect, bool rotated,
                                          const CCRect& capInsets)
+{
+    batch = batchForPieces(batch, m_batch);
+    if (!batch)
+        return false;
+    const std::vector<RetainedRef<CCNode>> shown = ccChildrenNow(this);
+    placePieces(batch, rect, rotated, capInsets);
+    removeShown(shown);
+    return true;
+}
+
+void CCScale9Sprite::removeShown(const std::vector<RetainedRef<CCNode>>& shown)
+{
+    // Last, as their handlers may update this sprite again: the update made last stays.
+    for (CCNode* child : shown)
+        removeChild(child, true);
+}
+
+void CCScale9Sprite::placePieces(CCSpriteBatchNode* batch, const CCRect& givenRect, bool rotated,
+                                 const CCRect& capInsets)
 {
     m_rotated = rotated;
     const unsigned char opacity = getOpacity();
     const ccColor3B color = getColor();
 
-    removeAllChildrenWithCleanup(true);
     releasePieces();
-    if (batch != m_batch) {
-        if (batch)
-            batch->retain();
-        if (m_batch)
-            m_batch->release();
-        m_batch = batch;
-    }
-    m_batch->removeAllChildrenWithCleanup(true);
+    batch->retain();
+    if (m_batch)
+        m_batch->release();
+    m_batch = batch;
     m_capInsets = capInsets;
 
     CCTexture2D* texture = m_batch->getTexture();
@@ -239,16 +264,15 @@ bool CCScale9Sprite::updateWithBatchNode(CCSpriteBatchNode* batch, const CCRect&
         setColor(color);
     }
     m_spritesGenerated = true;
-    return true;
 }
 
 void CCScale9Sprite::setSpriteFrame(CCSpriteFrame* frame)
 {
     if (!frame || !frame->getTexture())
         return;
+    m_insetLeft = m_insetTop = m_insetRight = m_insetBottom = 0;
     CCSpriteBatchNode* batch = CCSpriteBatchNode::createWithTexture(frame->getTexture(), 9);
     updateWithBatchNode(batch, frame->getRect(), frame->isRotated(), CCRectZero);
-    m_insetLeft = m_insetTop = m_insetRight = m_insetBottom = 0;
 }
 
 CCScale9Sprite* CCScale9Sprite::resizableSpriteWithCapInsets(const CCRect& capInsets)
@@ -266,11 +290,14 @@ void CCScale9Sprite::setPreferredSize(const CCSize& size)
 
 void CCScale9Sprite::setCapInsets(const CCRect& capInsets)
 {
-    if (!m_batch)
+    CCSpriteBatchNode* batch = batchForPieces(m_batch, m_batch);
+    if (!batch)
         return;
-    const CCSize saved = getContentSize();
-    updateWithBatchNode(m_batch, m_spriteRect, m_rotated, capInsets);
-    setContentSize(saved);
+    const std::vector<RetainedRef<CCNode>> shown = ccChildrenNow(this);
+    const CCSize size = getContentSize();
+    placePieces(batch, m_spriteRect, m_rotated, capInsets);
+    setContentSize(size);
+    removeShown(shown);
 }
 
 void CCScale9Sprite::setInsetLeft(float value)

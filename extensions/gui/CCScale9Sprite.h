@@ -3,7 +3,10 @@
 // sprite batch node and are laid out lazily, in the first visit after a size change.
 #pragma once
 
+#include <vector>
+
 #include "engine/base/CCGeometry.h"
+#include "engine/base/ccRetainedRef.h"
 #include "engine/runtime/CCNodeRGBA.h"
 
 namespace engine {
@@ -76,6 +79,10 @@ class CCScale9Sprite : public CCNodeRGBA
     CCSprite* piece(Piece which) const { return m_pieces[which]; }
 
   private:
+    // Cuts the image of `batch` (a free one: see batchForPieces) into the nine pieces and shows
+    // them in place of what the sprite showed, which stays a child for the caller to remove.
+    void placePieces(CCSpriteBatchNode* batch, const CCRect& rect, bool rotated, const CCRect& capInsets);
+    void removeShown(const std::vector<RetainedRef<CCNode>>& shown);
     void releasePieces();
     void arrangeSlices();
     void applyInsetValues();

@@ -15,21 +15,19 @@ CCNode* create(bool scale9)
     return CCSprite::create();
 }
 
-bool load(CCNode* renderer, bool scale9, const char* name, int texType, UIWidget* widget)
+bool load(CCNode* renderer, const char* name, int texType, UIWidget* widget)
 {
     bool loaded = false;
-    if (scale9) {
-        auto* image = static_cast<CCScale9Sprite*>(renderer);
+    if (auto* image = dynamic_cast<CCScale9Sprite*>(renderer)) {
         if (texType == UI_TEX_TYPE_LOCAL)
             loaded = image->initWithFile(name);
         else if (texType == UI_TEX_TYPE_PLIST)
             loaded = image->initWithSpriteFrameName(name);
-    } else {
-        auto* image = static_cast<CCSprite*>(renderer);
+    } else if (auto* sprite = dynamic_cast<CCSprite*>(renderer)) {
         if (texType == UI_TEX_TYPE_LOCAL)
-            loaded = image->initFromFile(name);
+            loaded = sprite->initFromFile(name);
         else if (texType == UI_TEX_TYPE_PLIST)
-            loaded = image->initFromSpriteFrameName(name);
+            loaded = sprite->initFromSpriteFrameName(name);
     }
     auto* rgba = dynamic_cast<CCRGBAProtocol*>(renderer);
     rgba->setColor(widget->getColor());
@@ -47,15 +45,21 @@ void scaleTo(CCNode* renderer, const CCSize& size, const CCSize& texture)
     renderer->setScaleY(size.height / texture.height);
 }
 
-void setCapInsets(CCNode* renderer, bool scale9, const CCRect& insets)
+void setCapInsets(CCNode* renderer, const CCRect& insets)
 {
-    if (scale9)
-        static_cast<CCScale9Sprite*>(renderer)->setCapInsets(insets);
+    if (auto* image = dynamic_cast<CCScale9Sprite*>(renderer))
+        image->setCapInsets(insets);
 }
 
 void setPreferredSize(CCNode* renderer, const CCSize& size)
 {
-    static_cast<CCScale9Sprite*>(renderer)->setPreferredSize(size);
+    if (auto* image = dynamic_cast<CCScale9Sprite*>(renderer))
+        image->setPreferredSize(size);
+}
+
+CCSprite* plainSprite(CCNode* renderer)
+{
+    return dynamic_cast<CCSprite*>(renderer);
 }
 
 void setFlipX(CCNode* renderer, bool flip)

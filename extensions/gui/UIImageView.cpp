@@ -31,8 +31,8 @@ void UIImageView::loadTexture(const char* name, int texType)
     m_texType = texType;
     if (texType != UI_TEX_TYPE_LOCAL && texType != UI_TEX_TYPE_PLIST)
         return;
-    UIImageRenderer::load(m_imageRenderer, m_scale9Enabled, name, texType, this);
-    UIImageRenderer::setCapInsets(m_imageRenderer, m_scale9Enabled, m_capInsets);
+    UIImageRenderer::load(m_imageRenderer, name, texType, this);
+    UIImageRenderer::setCapInsets(m_imageRenderer, m_capInsets);
     m_imageTextureSize = m_imageRenderer->getContentSize();
     reapplyAnchorPoint();
     onSizeChanged();
@@ -40,28 +40,30 @@ void UIImageView::loadTexture(const char* name, int texType)
 
 void UIImageView::setTextureRect(const CCRect& rect)
 {
-    if (!m_scale9Enabled)
-        static_cast<CCSprite*>(m_imageRenderer.get())->setTextureRect(rect);
+    if (CCSprite* sprite = UIImageRenderer::plainSprite(m_imageRenderer))
+        sprite->setTextureRect(rect);
 }
 
 void UIImageView::setScale9Enabled(bool enabled)
 {
     if (enabled == m_scale9Enabled)
         return;
+    const RetainedRef<CCNode> old = m_imageRenderer;
     m_scale9Enabled = enabled;
-    m_renderer->removeChild(m_imageRenderer, true);
     m_imageRenderer = UIImageRenderer::create(enabled);
     const std::string file = m_textureFile;
     loadTexture(file.c_str(), m_texType);
     m_renderer->addChild(m_imageRenderer);
     applyScale9SizeMode(enabled, m_prevIgnoreSize);
     setCapInsets(m_capInsets);
+    // Last: its handlers may switch the mode again, and the switch made last stays.
+    m_renderer->removeChild(old, true);
 }
 
 void UIImageView::setCapInsets(const CCRect& insets)
 {
     m_capInsets = insets;
-    UIImageRenderer::setCapInsets(m_imageRenderer, m_scale9Enabled, insets);
+    UIImageRenderer::setCapInsets(m_imageRenderer, insets);
 }
 
 void UIImageView::ignoreContentAdaptWithSize(bool ignore)

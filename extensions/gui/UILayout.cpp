@@ -2,9 +2,8 @@
 
 #include "engine/base/CCArray.h"
 #include "engine/render/CCLayerColor.h"
-#include "engine/render/CCSprite.h"
 #include "engine/runtime/CCDirector.h"
-#include "extensions/gui/CCScale9Sprite.h"
+#include "extensions/gui/UIImageRenderer.h"
 
 namespace engine {
 namespace extension {
@@ -110,8 +109,7 @@ void UILayout::onSizeChanged()
     }
     if (m_backGroundImage) {
         centreBackGroundImage();
-        if (m_backGroundScale9Enabled)
-            static_cast<CCScale9Sprite*>(m_backGroundImage.get())->setPreferredSize(m_size);
+        UIImageRenderer::setPreferredSize(m_backGroundImage, m_size);
     }
     if (m_colorRender)
         m_colorRender->setContentSize(m_size);
@@ -128,13 +126,8 @@ void UILayout::centreBackGroundImage()
 
 void UILayout::createBackGroundRenderer()
 {
-    if (m_backGroundScale9Enabled) {
-        CCScale9Sprite* image = CCScale9Sprite::create();
-        image->setPreferredSize(m_size);
-        m_backGroundImage = image;
-    } else {
-        m_backGroundImage = CCSprite::create();
-    }
+    m_backGroundImage = UIImageRenderer::create(m_backGroundScale9Enabled);
+    UIImageRenderer::setPreferredSize(m_backGroundImage, m_size);
     m_renderer->addChild(m_backGroundImage, -1);
     centreBackGroundImage();
 }
@@ -147,23 +140,8 @@ void UILayout::setBackGroundImage(const char* name, int texType)
         createBackGroundRenderer();
     m_backGroundImageFileName = name;
     m_bgImageTexType = texType;
-    if (m_backGroundScale9Enabled) {
-        auto* image = static_cast<CCScale9Sprite*>(m_backGroundImage.get());
-        if (texType == UI_TEX_TYPE_PLIST)
-            image->initWithSpriteFrameName(name);
-        else if (texType == UI_TEX_TYPE_LOCAL)
-            image->initWithFile(name);
-        image->setPreferredSize(m_size);
-    } else {
-        auto* image = static_cast<CCSprite*>(m_backGroundImage.get());
-        if (texType == UI_TEX_TYPE_PLIST)
-            image->initFromSpriteFrameName(name);
-        else if (texType == UI_TEX_TYPE_LOCAL)
-            image->initFromFile(name);
-    }
-    auto* rgba = dynamic_cast<CCRGBAProtocol*>(m_backGroundImage.get());
-    rgba->setColor(getColor());
-    rgba->setOpacity(getOpacity());
+    UIImageRenderer::load(m_backGroundImage, name, texType, this);
+    UIImageRenderer::setPreferredSize(m_backGroundImage, m_size);
     m_backGroundImageTextureSize = m_backGroundImage->getContentSize();
     centreBackGroundImage();
 }
@@ -172,32 +150,34 @@ void UILayout::setBackGroundImageScale9Enabled(bool enabled)
 {
     if (enabled == m_backGroundScale9Enabled)
         return;
-    if (m_backGroundImage) {
-        m_renderer->removeChild(m_backGroundImage, true);
-        m_backGroundImage = nullptr;
-    }
+    const RetainedRef<CCNode> old = m_backGroundImage;
     m_backGroundScale9Enabled = enabled;
     createBackGroundRenderer();
     const std::string name = m_backGroundImageFileName;
     setBackGroundImage(name.c_str(), m_bgImageTexType);
     setBackGroundImageCapInsets(m_backGroundImageCapInsets);
+    // Last: its handlers may change the background again, and the change made last stays.
+    if (old)
+        m_renderer->removeChild(old, true);
 }
 
 void UILayout::setBackGroundImageCapInsets(const CCRect& insets)
 {
     m_backGroundImageCapInsets = insets;
-    if (m_backGroundScale9Enabled && m_backGroundImage)
-        static_cast<CCScale9Sprite*>(m_backGroundImage.get())->setCapInsets(insets);
+    if (m_backGroundImage)
+        UIImageRenderer::setCapInsets(m_backGroundImage, insets);
 }
 
 void UILayout::removeBackGroundImage()
 {
     if (!m_backGroundImage)
         return;
-    m_renderer->removeChild(m_backGroundImage, true);
+    const RetainedRef<CCNode> old = m_backGroundImage;
     m_backGroundImage = nullptr;
     m_backGroundImageFileName.clear();
     m_backGroundImageTextureSize = CCSize(0, 0);
+    // Last: its handlers may set a background image again, which then stays.
+    m_renderer->removeChild(old, true);
 }
 
 // ---------------------------------------------------------------- background colour
@@ -206,14 +186,11 @@ void UILayout::setBackGroundColorType(int type)
 {
     if (type == m_colorType)
         return;
-    if ((m_colorType == LAYOUT_COLOR_NONE || m_colorType == LAYOUT_COLOR_SOLID) && m_colorRender) {
-        m_renderer->removeChild(m_colorRender, true);
-        m_colorRender = nullptr;
-    }
-    if ((m_colorType == LAYOUT_COLOR_NONE || m_colorType == LAYOUT_COLOR_GRADIENT) && m_gradientRender) {
-        m_renderer->removeChild(m_gradientRender, true);
-        m_gradientRender = nullptr;
-    }
+    // Only the type shown has a render: whichever there is goes.
+    const RetainedRef<CCLayerColor> oldColour = m_colorRender;
+    const RetainedRef<CCLayerGradient> oldGradient = m_gradientRender;
+    m_colorRender = nullptr;
+    m_gradientRender = nullptr;
     m_colorType = type;
     if (type == LAYOUT_COLOR_SOLID) {
         m_colorRender = CCLayerColor::create();
@@ -230,6 +207,11 @@ void UILayout::setBackGroundColorType(int type)
         m_gradientRender->setVector(m_alongVector);
         m_renderer->addChild(m_gradientRender, -2);
     }
+    // Last: their handlers may change the type again, and the change made last stays.
+    if (oldColour)
+        m_renderer->removeChild(oldColour, true);
+    if (oldGradient)
+        m_renderer->removeChild(oldGradient, true);
 }
 
 void UILayout::setBackGroundColor(const ccColor3B& color)

@@ -50,8 +50,8 @@ void UILoadingBar::loadTexture(const char* name, int texType)
         return;
     m_texType = texType;
     m_textureFile = name;
-    UIImageRenderer::load(m_barRenderer, m_scale9Enabled, name, texType, this);
-    UIImageRenderer::setCapInsets(m_barRenderer, m_scale9Enabled, m_capInsets);
+    UIImageRenderer::load(m_barRenderer, name, texType, this);
+    UIImageRenderer::setCapInsets(m_barRenderer, m_capInsets);
     m_barTextureSize = m_barRenderer->getContentSize();
     if (m_direction == LoadingBarTypeLeft || m_direction == LoadingBarTypeRight)
         applyDirection();
@@ -62,20 +62,22 @@ void UILoadingBar::setScale9Enabled(bool enabled)
 {
     if (enabled == m_scale9Enabled)
         return;
+    const RetainedRef<CCNode> old = m_barRenderer;
     m_scale9Enabled = enabled;
-    m_renderer->removeChild(m_barRenderer, true);
     m_barRenderer = UIImageRenderer::create(enabled);
     const std::string file = m_textureFile;
     loadTexture(file.c_str(), m_texType);
     m_renderer->addChild(m_barRenderer);
     applyScale9SizeMode(enabled, m_prevIgnoreSize);
     setCapInsets(m_capInsets);
+    // Last: its handlers may switch the mode again, and the switch made last stays.
+    m_renderer->removeChild(old, true);
 }
 
 void UILoadingBar::setCapInsets(const CCRect& insets)
 {
     m_capInsets = insets;
-    UIImageRenderer::setCapInsets(m_barRenderer, m_scale9Enabled, insets);
+    UIImageRenderer::setCapInsets(m_barRenderer, insets);
 }
 
 void UILoadingBar::ignoreContentAdaptWithSize(bool ignore)
@@ -118,7 +120,9 @@ void UILoadingBar::setPercent(int percent)
         UIImageRenderer::setPreferredSize(m_barRenderer, CCSize(m_totalLength * fraction, m_size.height));
         return;
     }
-    auto* sprite = static_cast<CCSprite*>(m_barRenderer.get());
+    CCSprite* sprite = UIImageRenderer::plainSprite(m_barRenderer);
+    if (!sprite)
+        return;
     CCPoint origin(0, 0);
     if (m_texType == UI_TEX_TYPE_PLIST) {
         const CCRect& rect = sprite->getTextureRect();

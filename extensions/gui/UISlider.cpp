@@ -42,7 +42,7 @@ void UISlider::loadBarTexture(const char* name, int texType)
         return;
     m_barFile = name;
     m_barTexType = texType;
-    UIImageRenderer::load(m_barRenderer, m_scale9Enabled, name, texType, this);
+    UIImageRenderer::load(m_barRenderer, name, texType, this);
     adaptBar();
 }
 
@@ -52,7 +52,7 @@ void UISlider::loadProgressBarTexture(const char* name, int texType)
         return;
     m_progressFile = name;
     m_progressTexType = texType;
-    UIImageRenderer::load(m_progressBarRenderer, m_scale9Enabled, name, texType, this);
+    UIImageRenderer::load(m_progressBarRenderer, name, texType, this);
     m_progressBarRenderer->setAnchorPoint(CCPoint(0.0f, 0.5f));
     m_progressBarTextureSize = m_progressBarRenderer->getContentSize();
     adaptProgressBar();
@@ -83,16 +83,15 @@ void UISlider::loadSlidBallTexture(Ball ball, const char* name, int texType)
         return;
     m_ballFiles[ball] = name;
     m_ballTexTypes[ball] = texType;
-    UIImageRenderer::load(m_balls[ball], false, name, texType, this);
+    UIImageRenderer::load(m_balls[ball], name, texType, this);
 }
 
 void UISlider::setScale9Enabled(bool enabled)
 {
     if (enabled == m_scale9Enabled)
         return;
+    const RetainedRef<CCNode> oldBar = m_barRenderer, oldProgressBar = m_progressBarRenderer;
     m_scale9Enabled = enabled;
-    m_renderer->removeChild(m_barRenderer, true);
-    m_renderer->removeChild(m_progressBarRenderer, true);
     m_barRenderer = UIImageRenderer::create(enabled);
     m_progressBarRenderer = UIImageRenderer::create(enabled);
     const std::string bar = m_barFile, progress = m_progressFile;
@@ -103,6 +102,9 @@ void UISlider::setScale9Enabled(bool enabled)
     applyScale9SizeMode(enabled, m_prevIgnoreSize);
     setCapInsetsBarRenderer(m_barCapInsets);
     setCapInsetProgressBarRebderer(m_progressCapInsets);
+    // Last: their handlers may switch the mode again, and the switch made last stays.
+    m_renderer->removeChild(oldBar, true);
+    m_renderer->removeChild(oldProgressBar, true);
 }
 
 void UISlider::setCapInsets(const CCRect& insets)
@@ -114,13 +116,13 @@ void UISlider::setCapInsets(const CCRect& insets)
 void UISlider::setCapInsetsBarRenderer(const CCRect& insets)
 {
     m_barCapInsets = insets;
-    UIImageRenderer::setCapInsets(m_barRenderer, m_scale9Enabled, insets);
+    UIImageRenderer::setCapInsets(m_barRenderer, insets);
 }
 
 void UISlider::setCapInsetProgressBarRebderer(const CCRect& insets)
 {
     m_progressCapInsets = insets;
-    UIImageRenderer::setCapInsets(m_progressBarRenderer, m_scale9Enabled, insets);
+    UIImageRenderer::setCapInsets(m_progressBarRenderer, insets);
 }
 
 void UISlider::ignoreContentAdaptWithSize(bool ignore)
@@ -190,8 +192,7 @@ void UISlider::setPercent(int percent)
     m_slidBallRenderer->setPosition(CCPoint(-0.5f * m_barLength + distance, 0));
     if (m_scale9Enabled) {
         UIImageRenderer::setPreferredSize(m_progressBarRenderer, CCSize(distance, m_progressBarTextureSize.height));
-    } else {
-        auto* sprite = static_cast<CCSprite*>(m_progressBarRenderer.get());
+    } else if (CCSprite* sprite = UIImageRenderer::plainSprite(m_progressBarRenderer)) {
         CCPoint origin(0, 0);
         if (m_progressTexType == UI_TEX_TYPE_PLIST) {
             const CCRect& rect = sprite->getTextureRect();
