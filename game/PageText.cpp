@@ -424,11 +424,15 @@ CCNode* PageText::buildElementNode(const PageTextElement& element, const CCPoint
 
 void PageText::refreshRenderNode()
 {
-    if (!m_dirty && getChildByTag(kRenderTag))
+    if (!m_dirty && m_renderNode && m_renderNode->getParent() == this)
         return;
-    removeChildByTag(kRenderTag, true);
-    addChild(getRanderNode(), kRenderZOrder, kRenderTag);
     m_dirty = false;
+    const RetainedRef<CCNode> old = m_renderNode;
+    m_renderNode = getRanderNode();
+    addChild(m_renderNode, kRenderZOrder, kRenderTag);
+    // Last: its handlers may change the text and draw it again, and the text drawn last stays.
+    if (old)
+        removeChild(old, true);
 }
 
 void PageText::visit()
