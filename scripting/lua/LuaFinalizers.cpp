@@ -20,8 +20,8 @@ const char kRunnerKey = 0;
 // A sealed metatable holds "__gc" = finalize while a finalizer is given, SOURCE = the table
 // whose "__gc" is the finalizer, FACE = what scripts see of it, and "__metatable" = that face
 // unless a script set one. A face is an empty table whose metatable (holding REAL = the
-// sealed one, FACE = false) sends reads and writes on; where the sealed table names itself
-// (io's "__index"), its face stands for it.
+// sealed one, FACE = false) sends reads and writes on. The sealed table never holds itself
+// (io's "__index" did): its face stands there, so that indexing a value never yields it.
 const char kSealer[] = R"lua(
 local run, registry = ...
 local getRaw, setRaw, newproxyRaw = debug.getmetatable, debug.setmetatable, newproxy
@@ -71,6 +71,11 @@ end
 local function seal(real)
     local face = setmetatable({}, {__index = readFace, __newindex = writeFace, __metatable = false,
                                    [REAL] = real, [FACE] = false})
+    for key, value in next, real do
+        if rawequal(value, real) then
+            rawset(real, key, face)
+        end
+    end
     rawset(real, FACE, face)
     rawset(real, SOURCE, {})
     setFinalizer(real, rawget(real, "__gc"))

@@ -96,7 +96,7 @@ check("metatable fields read back", mt.__index.answer == 42 and type(mt.__len) =
 check("one metatable", getmetatable(p) == mt and debug.getmetatable(p) == mt)
 mt.__index = mt
 function mt.twice(self, n) return 2 * n end
-check("a metatable that is its own index", p:twice(21) == 42 and mt.__index == mt)
+check("a metatable that is its own index", p:twice(21) == 42 and rawequal(mt.__index, mt) and rawequal(p.__index, mt))
 local finalizer = function() end
 mt.__gc = finalizer
 check("__gc reads back", mt.__gc == finalizer)
@@ -149,7 +149,8 @@ check("a table given a proxy's metatable", plain.twice(nil, 2) == 4 and getmetat
 check("classes keep their tables", debug.getmetatable(CCNode:create()) == CCNode and getmetatable(CCSprite:create()) == CCSprite)
 
 local files = getmetatable(io.stdout)
-check("file methods", type(files.write) == "function" and rawequal(files.__index, files))
+check("file methods", type(files.write) == "function" and rawequal(files.__index, files)
+      and rawequal(io.stdout.__index, files))
 local path = os.tmpname()
 local file = io.open(path, "w")
 file:write("flushed when collected")
