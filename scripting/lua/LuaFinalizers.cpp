@@ -48,9 +48,6 @@ local function readFace(face, key)
         return rawget(rawget(real, SOURCE), "__gc")
     end
     local value = rawget(real, key)
-    if rawequal(value, real) then
-        return face
-    end
     if key == "__metatable" and rawequal(value, face) then
         return nil
     end
