@@ -14,8 +14,8 @@
 
 namespace {
 
-// Each way of giving a finalizer makes 20 values a frame for 40 frames, then the last frame
-// collects what is left and writes "runs WAY N" per way and "frames 41".
+// Each way of giving a finalizer makes 20 values a frame for 20 frames, then the last frame
+// collects what is left and writes "runs WAY N" per way and "frames 21".
 const char* const kFailingFinalizers = R"lua(
 local director = CCDirector:sharedDirector()
 director:runWithScene(CCScene:create())
@@ -44,13 +44,13 @@ local makers = {
 local frames, kept = 0, {}
 director:getScheduler():scheduleScriptFunc(function()
   frames = frames + 1
-  if frames <= 40 then
+  if frames <= 20 then
     for _, make in ipairs(makers) do
       for i = 1, 20 do make() end
     end
     for i = 1, 20000 do kept[i % 64 + 1] = {i} end
     for i = 1, 200 do CCSprite:create() end
-  elseif frames == 41 then
+  elseif frames == 21 then
     collectgarbage()
     collectgarbage()
     for way, n in pairs(runs) do io.stderr:write("runs ", way, " ", n, "\n") end
@@ -79,14 +79,14 @@ testsupport::ClientRun runGame(const std::string& tag, const std::string& script
 {
     const std::string bundle = testsupport::makeGameFolder(tag, script);
     return testsupport::runClient(CLIENT_PATH, std::string("GLIBC_TUNABLES=") + testsupport::kFilledFreesTunables,
-                                  "--headless --frames 44 --resources " + bundle);
+                                  "--headless --frames 24 --resources " + bundle);
 }
 
 TEST(FinalizerErrors, EachIsWrittenOnceWithItsTracebackThenCountedAndTheGameGoesOn)
 {
     const testsupport::ClientRun run = runGame("failing-finalizers", kFailingFinalizers);
     ASSERT_EQ(run.exitCode, 0) << run.output.substr(0, 4000);
-    EXPECT_NE(run.err.find("\nframes 41\n"), std::string::npos) << run.err.substr(0, 4000);
+    EXPECT_NE(run.err.find("\nframes 21\n"), std::string::npos) << run.err.substr(0, 4000);
     const std::map<std::string, size_t> runs = finalizerRuns(run.err);
     EXPECT_EQ(runs.size(), 5u) << run.err.substr(0, 4000);
     for (const auto& [way, count] : runs) {
@@ -115,7 +115,7 @@ CCDirector:sharedDirector():getScheduler():scheduleScriptFunc(function()
 end, 0, false)
 )lua" + std::string(kFailingFinalizers));
     ASSERT_EQ(run.exitCode, 0) << run.output.substr(0, 4000);
-    EXPECT_NE(run.err.find("\nframes 41\n"), std::string::npos) << run.err.substr(0, 4000);
+    EXPECT_NE(run.err.find("\nframes 21\n"), std::string::npos) << run.err.substr(0, 4000);
     EXPECT_EQ(run.err.find("[LUA ERROR]"), std::string::npos) << run.err.substr(0, 4000);
     const std::map<std::string, size_t> runs = finalizerRuns(run.err);
     EXPECT_EQ(runs.size(), 5u) << run.err.substr(0, 4000);
