@@ -18,7 +18,9 @@
 // - ffi.gc and ffi.metatype take their finalizers wrapped; ffi.metatype takes a copy of its
 //   table (the runtime forbids changing it afterwards anyway), and requiring "ffi" again gives
 //   the same module.
-// What the debug library reaches beyond metatables (the registry, upvalues) is not sealed.
+// Not sealed: what the debug library reaches beyond metatables (the registry, upvalues), and a
+// class's table, which is its objects' metatable and the script's class global at once: a
+// script that assigns its "__gc" replaces the engine's collector of that class.
 #pragma once
 
 struct lua_State;
