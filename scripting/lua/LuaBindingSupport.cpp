@@ -3,6 +3,7 @@
 
 #include "scripting/lua/LuaClassEvents.h"
 #include "scripting/lua/LuaClassIndex.h"
+#include "scripting/lua/LuaFinalizers.h"
 #include "scripting/lua/LuaMismatchWording.h"
 
 #include <cstdarg>
@@ -10,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <initializer_list>
 
 namespace engine {
 namespace script {
@@ -458,6 +460,19 @@ void logRegistration(lua_State* L, const char* format, ...)
     lua_pop(L, 1);
 }
 
+// The collectors of `type` and of its const variant run through the finalizer runner.
+void guardCollectors(lua_State* L, const char* type)
+{
+    char constType[128];
+    std::snprintf(constType, sizeof constType, "const %s", type);
+    for (const char* name : {type, static_cast<const char*>(constType)}) {
+        luaL_getmetatable(L, name);
+        if (lua_istable(L, -1))
+            guardCollector(L, -1);
+        lua_pop(L, 1);
+    }
+}
+
 } // namespace
 
 void regUsertype(lua_State* L, const char* type)
@@ -467,6 +482,7 @@ void regUsertype(lua_State* L, const char* type)
     const bool known = lua_istable(L, -1);
     lua_pop(L, 1);
     tolua_usertype(L, type);
+    guardCollectors(L, type);
     if (!known)
         logRegistration(L, "usertype %s", type);
 }
@@ -505,6 +521,7 @@ void regClass(lua_State* L, const char* lname, const char* type, const char* bas
     tolua_cclass(L, lname, type, base, collector);
     installClassIndex(L, type);
     guardClassEvents(L, type);
+    guardCollectors(L, type);
     logRegistration(L, "class %s %s %d", lname, *base ? base : "-", collector ? 1 : 0);
 }
 
