@@ -30,13 +30,13 @@ int ccIntOf(double value)
 
 bool ccIsFontSize(double size, const char* who)
 {
-    if (size >= 0 && size <= kCCMaxFontSize)
+    if (size >= 0 && std::isfinite(size))
         return true;
     // 0/0 in a script is a NaN with its sign bit set, which printf shows as "-nan".
     if (std::isnan(size))
-        CCLogError("%s: font size NaN refused: font sizes go from 0 to %g", who, kCCMaxFontSize);
+        CCLogError("%s: font size NaN refused: font sizes are finite numbers from 0 up", who);
     else
-        CCLogError("%s: font size %g refused: font sizes go from 0 to %g", who, size, kCCMaxFontSize);
+        CCLogError("%s: font size %g refused: font sizes are finite numbers from 0 up", who, size);
     return false;
 }
 

@@ -14,11 +14,9 @@ inline int ccIntOf(float value)
     return ccIntOf(static_cast<double>(value));
 }
 
-// The largest font size a caller may give: the renderer draws no larger.
-constexpr double kCCMaxFontSize = 65535;
-// Whether `size` is a font size: a number from 0 (the default size) to kCCMaxFontSize. NaN, a
-// negative or a larger number is refused with one line naming `who`; the caller keeps the size
-// it had.
+// Whether `size` is a font size: a finite number from 0 (the default size) up (text too large
+// for a texture is the renderer's to refuse). NaN, a negative or an endless size is refused with
+// one line naming `who`; the caller keeps the size it had.
 bool ccIsFontSize(double size, const char* who);
 
 } // namespace engine

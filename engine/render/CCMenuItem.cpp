@@ -5,7 +5,6 @@
 #include "engine/actions/CCScaleTo.h"
 #include "engine/base/CCArray.h"
 #include "engine/base/CCLog.h"
-#include "engine/base/ccUtils.h"
 #include "engine/render/CCLabelAtlas.h"
 #include "engine/render/CCLabelProtocol.h"
 #include "engine/render/CCLabelTTF.h"
@@ -240,8 +239,7 @@ bool CCMenuItemAtlasFont::initWithCharMap(const char* text, const char* charMapF
 
 void CCMenuItemFont::setFontSize(unsigned int size)
 {
-    if (ccIsFontSize(size, "MenuItemFont"))
-        s_fontSize = size;
+    s_fontSize = size;
 }
 
 unsigned int CCMenuItemFont::fontSize()
@@ -275,8 +273,6 @@ bool CCMenuItemFont::initWithItemText(const char* text, CCObject* listener, SEL_
 
 void CCMenuItemFont::setFontSizeObj(unsigned int size)
 {
-    if (!ccIsFontSize(size, "MenuItemFont"))
-        return;
     m_uFontSize = size;
     rebuildLabel();
 }

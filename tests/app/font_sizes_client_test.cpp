@@ -1,8 +1,7 @@
-// Font sizes a script gives: NaN, a negative, an endless or a far too large number is refused
-// with one line naming the class, wherever a font size goes in (labels made and set, text
-// fields, control buttons, stroked labels, widgets, edit boxes, menu item fonts, page text),
-// and the object keeps the size it had (a label made with one gets 12). A size from 0 to 65535
-// is taken.
+// Font sizes a script gives: NaN, a negative or an endless number is refused with one line
+// naming the class, wherever a font size goes in (labels made and set, text fields, control
+// buttons, stroked labels, widgets, edit boxes, page text), and the object keeps the size it had
+// (a label made with one gets 12). Any finite size from 0 up is taken.
 #include <gtest/gtest.h>
 
 #include <iterator>
@@ -30,7 +29,7 @@ local cases = {
   {"LabelTTF", "NaN", function() return label(nan):getFontSize() end, 12},
   {"LabelTTF", "-1e+30", function() return label(-huge):getFontSize() end, 12},
   {"LabelTTF", "inf", function() return CCLabelTTF:create("a", "", 1 / 0, CCSize(10, 10), 0):getFontSize() end, 12},
-  {"LabelTTF", "65536", function() return CCLabelTTF:create("a", "", 65536, CCSize(10, 10), 0, 0):getFontSize() end, 12},
+  {"LabelTTF", "-inf", function() return CCLabelTTF:create("a", "", -1 / 0, CCSize(10, 10), 0, 0):getFontSize() end, 12},
   {"LabelTTF", "-5", function() local l = label(30) l:setFontSize(-5) return l:getFontSize() end, 30},
   {"LabelTTF", "NaN", function() local l = label(30) l:setFontSize(nan) return l:getFontSize() end, 30},
   {"LabelTTF", "-1", function() return CCTextFieldTTF:textFieldWithPlaceHolder("p", "", -1):getFontSize() end, 12},
@@ -49,16 +48,10 @@ local cases = {
   {"UITextField", "-6", function() local f = UITextField:create() f:setFontSize(-6) end},
   {"EditBox", "-8", function() CCEditBox:create(CCSize(100, 40), CCScale9Sprite:create()):setFontSize(-8) end},
   {"EditBox", "-9", function() CCEditBox:create(CCSize(100, 40), CCScale9Sprite:create()):setFont("", -9) end},
-  {"EditBox", "70000", function()
-    CCEditBox:create(CCSize(100, 40), CCScale9Sprite:create()):setPlaceholderFontSize(70000) end},
+  {"EditBox", "-70000", function()
+    CCEditBox:create(CCSize(100, 40), CCScale9Sprite:create()):setPlaceholderFontSize(-70000) end},
   {"EditBox", "-10", function()
     CCEditBox:create(CCSize(100, 40), CCScale9Sprite:create()):setPlaceholderFont("", -10) end},
-  {"MenuItemFont", "4.29497e+09", function()
-    local item = CCMenuItemFont:create("a") item:setFontSizeObj(30) item:setFontSizeObj(1e10)
-    return item:fontSizeObj() end, 30},
-  {"MenuItemFont", "100000", function()
-    local kept = CCMenuItemFont:fontSize() CCMenuItemFont:setFontSize(100000)
-    return CCMenuItemFont:fontSize() - kept end, 0},
   {"PageText", "-11", function() PageText:create():setFontSize(-11) end},
   {"LabelTTF", "NaN", function() return UICCTextField:create("p", "", nan):getFontSize() end, 12},
 }
@@ -69,10 +62,12 @@ for i, c in ipairs(cases) do
 end
 io.stderr:write("cases ", #cases, "\n")
 
--- A size the range takes is kept as given.
-local taken = {label(0):getFontSize(), label(65535):getFontSize(), label(0.5):getFontSize()}
-check("sizes from 0 to 65535 are taken", taken[1] == 0 and taken[2] == 65535 and taken[3] == 0.5,
-  taken[1], taken[2], taken[3])
+-- A finite size from 0 up is kept as given.
+local stroke = stroked()
+stroke:setFontSize(2147483647)
+local taken = {label(0):getFontSize(), label(0.5):getFontSize(), label(1e6):getFontSize(), stroke:getFontSize()}
+check("finite sizes from 0 up are taken", taken[1] == 0 and taken[2] == 0.5 and taken[3] == 1e6 and
+  taken[4] == 2^31, taken[1], taken[2], taken[3], taken[4])
 )lua";
 
 struct Refusal
@@ -81,17 +76,16 @@ struct Refusal
     const char* size;
 };
 
-TEST(FontSizes, OutOfRangeSizesAreRefusedWithOneLineAndTheSizeKept)
+TEST(FontSizes, NaNNegativeAndEndlessSizesAreRefusedWithOneLineAndTheSizeKept)
 {
-    // The classes and sizes of the script's cases, in their order (the menu item font takes an
-    // unsigned int: 1e10 reaches it as the largest one).
+    // The classes and sizes of the script's cases, in their order.
     const Refusal refusals[] = {
-        {"LabelTTF", "NaN"},        {"LabelTTF", "-1e+30"},   {"LabelTTF", "inf"},    {"LabelTTF", "65536"},
-        {"LabelTTF", "-5"},         {"LabelTTF", "NaN"},      {"LabelTTF", "-1"},     {"LabelTTF", "NaN"},
-        {"LabelTTF", "-2"},         {"LabelTTFStroke", "-7"}, {"UIButton", "-1e+30"}, {"UIButton", "NaN"},
-        {"UIButton", "-3"},         {"UILabel", "-4"},        {"UITextField", "-6"},  {"EditBox", "-8"},
-        {"EditBox", "-9"},          {"EditBox", "70000"},     {"EditBox", "-10"},     {"MenuItemFont", "4.29497e+09"},
-        {"MenuItemFont", "100000"}, {"PageText", "-11"},      {"LabelTTF", "NaN"},
+        {"LabelTTF", "NaN"}, {"LabelTTF", "-1e+30"},   {"LabelTTF", "inf"},    {"LabelTTF", "-inf"},
+        {"LabelTTF", "-5"},  {"LabelTTF", "NaN"},      {"LabelTTF", "-1"},     {"LabelTTF", "NaN"},
+        {"LabelTTF", "-2"},  {"LabelTTFStroke", "-7"}, {"UIButton", "-1e+30"}, {"UIButton", "NaN"},
+        {"UIButton", "-3"},  {"UILabel", "-4"},        {"UITextField", "-6"},  {"EditBox", "-8"},
+        {"EditBox", "-9"},   {"EditBox", "-70000"},    {"EditBox", "-10"},     {"PageText", "-11"},
+        {"LabelTTF", "NaN"},
     };
     const testsupport::ClientRun run = testsupport::runClient(
         CLIENT_PATH, "",
@@ -99,8 +93,8 @@ TEST(FontSizes, OutOfRangeSizesAreRefusedWithOneLineAndTheSizeKept)
             testsupport::makeGameFolder("font-sizes", std::string(testsupport::kScriptCheck) + kScript));
     ASSERT_EQ(run.exitCode, 0) << run.output;
     EXPECT_EQ(run.err.find("bad "), std::string::npos) << run.err;
-    EXPECT_NE(run.err.find("ok sizes from 0 to 65535 are taken"), std::string::npos) << run.err;
-    const std::string tail = ": font sizes go from 0 to 65535";
+    EXPECT_NE(run.err.find("ok finite sizes from 0 up are taken"), std::string::npos) << run.err;
+    const std::string tail = ": font sizes are finite numbers from 0 up";
     size_t at = 0;
     for (size_t i = 0; i < std::size(refusals); ++i) {
         const std::string caseLine = "case " + std::to_string(i + 1) + "\n";
