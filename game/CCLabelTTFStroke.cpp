@@ -48,6 +48,8 @@ void CCLabelTTFStroke::setFontName(const char* name)
 
 void CCLabelTTFStroke::setFontSize(int size)
 {
+    if (!ccIsFontSize(size, "LabelTTFStroke"))
+        return;
     m_fontSize = static_cast<float>(size);
     m_dirty = true;
 }

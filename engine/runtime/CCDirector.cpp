@@ -742,9 +742,11 @@ void CCDisplayLinkDirector::mainLoop()
         return;
     }
     renderFrame();
-    CCAutoreleasePoolStack::sharedPoolStack()->pop();
     // The step is over: no engine method is working on what the frame's scripts let go of.
+    // Before the pool is cleared, so that what those deletions hand to the pool (the layer a
+    // touch handler held) goes in this frame as well.
     ccDestroyObjectsScriptsReleased();
+    CCAutoreleasePoolStack::sharedPoolStack()->pop();
     CCLogEndFrame();
 }
 

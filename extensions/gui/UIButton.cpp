@@ -195,6 +195,8 @@ const ccColor3B& UIButton::getTitleColor() const
 }
 void UIButton::setTitleFontSize(float size)
 {
+    if (!ccIsFontSize(size, "UIButton"))
+        return;
     m_titleRenderer->setFontSize(ccIntOf(size));
 }
 float UIButton::getTitleFontSize() const

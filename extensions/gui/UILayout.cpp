@@ -102,9 +102,8 @@ void UILayout::onSizeChanged()
 {
     m_renderer->setContentSize(m_size);
     if (std::string(getDescription()) == "Layout") {
-        CCArray* children = CCArray::createWithArray(m_children);
-        for (unsigned i = 0; i < children->count(); ++i)
-            static_cast<UIWidget*>(children->objectAtIndex(i))->updateSizeAndPosition();
+        for (const auto& child : widgetsNow(m_children))
+            child->updateSizeAndPosition();
         doLayout();
     }
     if (m_backGroundImage) {

@@ -209,9 +209,9 @@ void CCLuaStack::insertPackageLoader(lua_CFunction loader)
     lua_pop(m_state, 1);
 }
 
-int CCLuaStack::dropObjectBinding(CCObject* object)
+int CCLuaStack::dropObjectBinding(CCObject* object, ccDropCause cause)
 {
-    return object ? toluafix_drop_object(m_state, object->m_nScriptID) : -1;
+    return object ? toluafix_drop_object(m_state, object->m_nScriptID, static_cast<int>(cause)) : -1;
 }
 
 void CCLuaStack::releaseHandler(int handler)

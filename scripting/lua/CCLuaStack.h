@@ -117,7 +117,8 @@ class CCLuaStack : public CCObject
     // Puts `loader` at index 2 of package.loaders (after the preload searcher).
     virtual void insertPackageLoader(lua_CFunction loader);
 
-    virtual int dropObjectBinding(CCObject* object);
+    // Makes the object's userdata refer to nothing, noting `cause` for the error a later use gets.
+    virtual int dropObjectBinding(CCObject* object, ccDropCause cause);
     virtual void releaseHandler(int handler);
     // A new id for the function under `handler`, or -1; the function stays on the stack.
     virtual int copyHandler(int handler);
