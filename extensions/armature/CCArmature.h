@@ -8,6 +8,7 @@
 
 #include "engine/base/CCDictionary.h"
 #include "engine/base/ccRetainedRef.h"
+#include "engine/base/ccWeakRef.h"
 #include "engine/render/CCProtocols.h"
 #include "engine/runtime/CCNodeRGBA.h"
 #include "extensions/armature/CCDatas.h"
@@ -98,9 +99,10 @@ class CCArmature : public CCNodeRGBA, public CCBlendProtocol
     bool nestsTooDeep() const;
 
     float m_timeZoom = 1.f;
-    CCArmatureData* m_armatureData = nullptr;
+    // The data manager owns the data (a script may remove it) and the other armature the bone.
+    WeakRef<CCArmatureData> m_armatureData;
     std::string m_name;
-    CCBone* m_parentBone = nullptr;
+    WeakRef<CCBone> m_parentBone;
     bool m_transformChanged = true;
     RetainedRef<CCDictionary> m_boneDic;
     RetainedRef<CCArray> m_topBones;

@@ -64,6 +64,13 @@ CCDecorativeDisplay* CCDisplayManager::entryForIndex(int index)
     return entry;
 }
 
+bool CCDisplayManager::hasBone(const char* operation) const
+{
+    if (!m_bone)
+        CCLogError("Armature: the display manager's bone is gone; %s ignored", operation);
+    return m_bone;
+}
+
 void CCDisplayManager::showIfCurrent(int index)
 {
     if (index == m_displayIndex) {
@@ -74,6 +81,8 @@ void CCDisplayManager::showIfCurrent(int index)
 
 void CCDisplayManager::addDisplay(CCDisplayData* displayData, int index)
 {
+    if (!hasBone("addDisplay"))
+        return;
     CCDecorativeDisplay* entry = entryForIndex(index);
     CCDisplayBuilder::addDisplay(m_bone, entry, displayData);
     showIfCurrent(index);
@@ -83,7 +92,7 @@ void CCDisplayManager::addDisplay(CCNode* display, int index)
 {
     // The armature draws the display through the bone: one that holds the bone, such as the
     // armature itself, would draw itself forever.
-    if (display && !m_bone->canLinkNode(display, "Armature: a bone's display"))
+    if (!hasBone("addDisplay") || (display && !m_bone->canLinkNode(display, "Armature: a bone's display")))
         return;
     CCDecorativeDisplay* entry = entryForIndex(index);
     CCDisplayData* record = nullptr;
@@ -119,7 +128,7 @@ void CCDisplayManager::addDisplay(CCNode* display, int index)
 
 void CCDisplayManager::removeDisplay(int index)
 {
-    if (index < 0 || static_cast<unsigned>(index) >= m_decoDisplayList->count())
+    if (!hasBone("removeDisplay") || index < 0 || static_cast<unsigned>(index) >= m_decoDisplayList->count())
         return;
     if (index == m_displayIndex) {
         setCurrentDecorativeDisplay(nullptr);
@@ -130,9 +139,11 @@ void CCDisplayManager::removeDisplay(int index)
 
 void CCDisplayManager::changeDisplayByIndex(int index, bool force)
 {
+    if (!hasBone("changeDisplayByIndex"))
+        return;
     m_forceChangeDisplay = force;
     if (index >= static_cast<int>(m_decoDisplayList->count())) {
-        CCLogError("Armature: bone %s has no display %d; hidden", m_bone ? m_bone->getName().c_str() : "", index);
+        CCLogError("Armature: bone %s has no display %d; hidden", m_bone->getName().c_str(), index);
         index = -1;
     }
     if (index == m_displayIndex)
@@ -150,6 +161,8 @@ void CCDisplayManager::changeDisplayByIndex(int index, bool force)
 
 void CCDisplayManager::setCurrentDecorativeDisplay(CCDecorativeDisplay* display)
 {
+    if (!hasBone("setCurrentDecorativeDisplay"))
+        return;
     // What the bone's tree has become since the display was added may refuse it now.
     CCNode* shown = display ? display->getDisplay() : nullptr;
     if (shown && shown != m_displayRenderNode && !m_bone->linkNode(nullptr, shown, "Armature: a bone's display"))
@@ -169,11 +182,11 @@ void CCDisplayManager::setCurrentDecorativeDisplay(CCDecorativeDisplay* display)
         m_displayType = DISPLAY_NONE;
         return;
     }
-    if (auto* armature = dynamic_cast<CCArmature*>(m_displayRenderNode))
+    if (auto* armature = dynamic_cast<CCArmature*>(m_displayRenderNode.get()))
         m_bone->setChildArmature(armature);
-    else if (auto* particle = dynamic_cast<CCParticleSystemQuad*>(m_displayRenderNode))
+    else if (auto* particle = dynamic_cast<CCParticleSystemQuad*>(m_displayRenderNode.get()))
         particle->resetSystem();
-    if (auto* rgba = dynamic_cast<CCRGBAProtocol*>(m_displayRenderNode)) {
+    if (auto* rgba = dynamic_cast<CCRGBAProtocol*>(m_displayRenderNode.get())) {
         rgba->setColor(m_bone->getDisplayedColor());
         rgba->setOpacity(m_bone->getDisplayedOpacity());
     }
