@@ -13,14 +13,17 @@
 
 namespace {
 
-// "links": a bone with a child bone, the first showing a skin, and a movement that moves the
-// first; "gone": an armature whose data the script removes.
-const char* const kArmatureXml = R"(<?xml version="1.0" encoding="UTF-8"?>
+// "links": a bone with a child bone, the first showing a skin with a collider outline, and a
+// movement that moves the first; "gone": an armature whose data the script removes.
+const char* const kLinksArmatureXml = R"(<?xml version="1.0" encoding="UTF-8"?>
 <skeleton name="links" frameRate="60" version="2.0">
   <armatures>
     <armature name="links"><b name="body" z="1"><d name="skin.png"/></b><b name="hand" parent="body" z="2"/></armature>
     <armature name="gone"><b name="body" z="1"/></armature>
   </armatures>
+  <TextureAtlas><SubTexture name="skin" width="16" height="16">
+    <con><con_vt x="0" y="0"/><con_vt x="8" y="0"/><con_vt x="8" y="8"/></con>
+  </SubTexture></TextureAtlas>
   <animations><animation name="links">
     <mov name="wave" dr="8" to="0" drTW="8" lp="1" twE="NaN">
       <b name="body" sc="1" dl="0"><f engine_x="0" engine_y="0" dr="4"/><f engine_x="4" engine_y="0" dr="4"/></b>
@@ -63,7 +66,7 @@ local function case(name, setup, run, holds)
   end}
 end
 
-local action, node, figure, bone, manager, skin, particle, list
+local action, node, figure, bone, manager, skin, filter, particle, list
 case("action: its own call-func removes its target", function()
   action = keep(CCCallFuncN:create(remove))
   onScene(CCNode:create()):runAction(action)
@@ -103,6 +106,16 @@ case("skin: its bone's armature is removed", function()
 end, function() remove(figure) end, function()
   local world, own = skin:nodeToWorldTransform(), skin:nodeToParentTransform()
   return world.tx == own.tx and world.ty == own.ty, world.tx, own.tx
+end)
+case("collider filter: its detector goes with the armature", function()
+  figure = onScene(CCArmature:create("links"))
+  filter = figure:getBone("body"):getColliderFilter()
+end, function() remove(figure) end, function()
+  local gone = tolua.isnull(filter)
+  local other = onScene(CCArmature:create("links"))
+  other:setColliderFilter(filter)
+  remove(other)
+  return filter ~= nil and gone, tostring(filter)
 end)
 case("particle display: its armature is removed", function()
   figure = onScene(CCArmature:create("links"))
@@ -152,7 +165,7 @@ TEST(HandlerFreesLinks, AKeptObjectsLinksToWhatWentAreNil)
     tile.width = tile.height = 16;
     tile.rgba.assign(16 * 16 * 4, 200);
     ASSERT_TRUE(testsupport::writePng(bundle + "/tile.png", tile));
-    std::ofstream(bundle + "/links.xml") << kArmatureXml;
+    std::ofstream(bundle + "/links.xml") << kLinksArmatureXml;
     const testsupport::ClientRun run =
         testsupport::runClient(CLIENT_PATH, std::string("GLIBC_TUNABLES=") + testsupport::kFilledFreesTunables,
                                "--headless --frames 40 --resources " + bundle);
