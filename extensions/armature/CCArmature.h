@@ -99,10 +99,9 @@ class CCArmature : public CCNodeRGBA, public CCBlendProtocol
     bool nestsTooDeep() const;
 
     float m_timeZoom = 1.f;
-    // The data manager owns the data (a script may remove it) and the other armature the bone.
-    WeakRef<CCArmatureData> m_armatureData;
+    WeakRef<CCArmatureData> m_armatureData; // the data manager's; a script may remove it
     std::string m_name;
-    WeakRef<CCBone> m_parentBone;
+    WeakRef<CCBone> m_parentBone; // a bone of another armature
     bool m_transformChanged = true;
     RetainedRef<CCDictionary> m_boneDic;
     RetainedRef<CCArray> m_topBones;
