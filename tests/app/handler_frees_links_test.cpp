@@ -66,7 +66,7 @@ local function case(name, setup, run, holds)
   end}
 end
 
-local action, node, figure, bone, manager, skin, filter, particle, list
+local action, node, figure, bone, manager, skin, filter, particle, refusal, list
 case("action: its own call-func removes its target", function()
   action = keep(CCCallFuncN:create(remove))
   onScene(CCNode:create()):runAction(action)
@@ -142,9 +142,9 @@ end)
 case("particle system: a batch node that does not hold it", function()
   particle = keep(CCParticleSystemQuad:create())
   local ok, message = pcall(particle.setBatchNode, particle, CCParticleBatchNode:create("tile.png"))
-  node = ok and "taken" or message
+  refusal = ok and "taken" or message
 end, nil, function()
-  return node:find("not in that batch node") ~= nil and particle:getBatchNode() == nil, node
+  return refusal:find("not in that batch node") ~= nil and particle:getBatchNode() == nil, refusal
 end)
 case("list view: its update child is removed", function()
   list = keep(UIListView:create())
