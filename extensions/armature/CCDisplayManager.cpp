@@ -83,6 +83,13 @@ CCDecorativeDisplay* CCDisplayManager::entryForIndex(int index)
     return entry;
 }
 
+bool CCDisplayManager::hasBone(const char* operation) const
+{
+    if (!m_bone)
+        CCLogError("Armature: the display manager's bone is gone; %s ignored", operation);
+    return m_bone;
+}
+
 void CCDisplayManager::showIfCurrent(int index)
 {
     if (index == m_displayIndex) {
@@ -93,6 +100,8 @@ void CCDisplayManager::showIfCurrent(int index)
 
 void CCDisplayManager::addDisplay(CCDisplayData* displayData, int index)
 {
+    if (!hasBone("addDisplay"))
+        return;
     CCDecorativeDisplay* entry = entryForIndex(index);
     CCDisplayBuilder::addDisplay(m_bone, entry, displayData);
     showIfCurrent(index);
@@ -102,7 +111,7 @@ void CCDisplayManager::addDisplay(CCNode* display, int index)
 {
     // The armature draws the display through the bone: one that holds the bone, such as the
     // armature itself, would draw itself forever.
-    if (display && !m_bone->canLinkNode(display, "Armature: a bone's display"))
+    if (!hasBone("addDisplay") || (display && !m_bone->canLinkNode(display, "Armature: a bone's display")))
         return;
     CCDecorativeDisplay* entry = entryForIndex(index);
     CCDisplayData* record = nullptr;
@@ -138,7 +147,7 @@ void CCDisplayManager::addDisplay(CCNode* display, int index)
 
 void CCDisplayManager::removeDisplay(int index)
 {
-    if (index < 0 || static_cast<unsigned>(index) >= m_decoDisplayList->count())
+    if (!hasBone("removeDisplay") || index < 0 || static_cast<unsigned>(index) >= m_decoDisplayList->count())
         return;
     const RetainedRef<CCObject> entry(m_decoDisplayList->objectAtIndex(static_cast<unsigned>(index)));
     m_decoDisplayList->removeObjectAtIndex(static_cast<unsigned>(index));
@@ -151,9 +160,11 @@ void CCDisplayManager::removeDisplay(int index)
 
 void CCDisplayManager::changeDisplayByIndex(int index, bool force)
 {
+    if (!hasBone("changeDisplayByIndex"))
+        return;
     m_forceChangeDisplay = force;
     if (index >= static_cast<int>(m_decoDisplayList->count())) {
-        CCLogError("Armature: bone %s has no display %d; hidden", m_bone ? m_bone->getName().c_str() : "", index);
+        CCLogError("Armature: bone %s has no display %d; hidden", m_bone->getName().c_str(), index);
         index = -1;
     }
     if (index == m_displayIndex)
@@ -174,6 +185,8 @@ void CCDisplayManager::changeDisplayByIndex(int index, bool force)
 
 void CCDisplayManager::setCurrentDecorativeDisplay(CCDecorativeDisplay* display)
 {
+    if (!hasBone("setCurrentDecorativeDisplay"))
+        return;
     // What the bone's tree has become since the display was added may refuse it now.
     CCNode* shown = display ? display->getDisplay() : nullptr;
     if (shown && shown != m_displayRenderNode && !m_bone->linkNode(nullptr, shown, "Armature: a bone's display"))
