@@ -5,10 +5,12 @@
 
 namespace host {
 
+// Never destroyed: the application object lives past main, and its end stops the audio
+// manager, which gives up the session after this file's statics would be gone.
 AudioSession& AudioSession::shared()
 {
-    static AudioSession session;
-    return session;
+    static auto* session = new AudioSession();
+    return *session;
 }
 
 bool AudioSession::setCategory(const std::string& category)

@@ -22,16 +22,18 @@ struct Entry
     std::shared_ptr<std::function<void()>> task;
 };
 
+// Neither is ever destroyed: views and kit screens kept by statics cancel their timers as
+// they go at exit, after this file's statics would be.
 std::mutex& timersMutex()
 {
-    static std::mutex mutex;
-    return mutex;
+    static auto* mutex = new std::mutex();
+    return *mutex;
 }
 
 std::vector<Entry>& entries()
 {
-    static std::vector<Entry> list;
-    return list;
+    static auto* list = new std::vector<Entry>();
+    return *list;
 }
 
 int s_nextId = 1;
@@ -79,6 +81,16 @@ void Timer::cancel(int id)
     const auto found = findEntry(id);
     if (found != entries().end())
         entries().erase(found);
+}
+
+void Timer::cancelAll()
+{
+    std::vector<Entry> cancelled;
+    {
+        std::lock_guard<std::mutex> lock(timersMutex());
+        cancelled.swap(entries());
+    }
+    // The tasks go here, outside the lock: what they hold may cancel timers as it goes.
 }
 
 int Timer::fireDue()

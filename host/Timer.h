@@ -16,6 +16,8 @@ class Timer
     static int schedule(double delaySeconds, std::function<void()> task, bool repeats = false);
     // Stops a timer; unknown or finished ids are ignored. Any thread.
     static void cancel(int id);
+    // Stops every timer and lets go of its task (the client's exit, once its loop has ended).
+    static void cancelAll();
     // Runs the tasks due at the clock's time, earliest first; a task may schedule or cancel
     // timers. Main thread. Returns how many ran.
     static int fireDue();

@@ -5,6 +5,7 @@
 #include "host/Accelerometer.h"
 #include "host/Device.h"
 #include "host/NotificationCenter.h"
+#include "host/ui/Keyboard.h"
 
 namespace host::ui {
 
@@ -179,6 +180,25 @@ void Window::didRotate()
         if (window->root_ && window->root_->isViewLoaded() && window->root_->view()->superview() == window)
             window->root_->view()->setFrame(window->bounds());
         setNeedsLayoutTree(*window);
+    }
+}
+
+void Window::closeAll()
+{
+    if (View* responder = Keyboard::responder())
+        responder->resignFirstResponder();
+    // A copy: a window may go with the views that kept it (an alert keeps its own).
+    const std::vector<Window*> list = allWindows();
+    for (auto it = list.rbegin(); it != list.rend(); ++it) {
+        if (!exists(*it))
+            continue;
+        const View::Ref keep = (*it)->weak_from_this().lock();
+        Window& window = **it;
+        window.resignKeyWindow();
+        window.setHidden(true);
+        window.setRootViewController(nullptr);
+        while (!window.subviews().empty())
+            window.subviews().back()->removeFromSuperview();
     }
 }
 

@@ -60,6 +60,12 @@ class Window : public View
     // depend on the orientation as well as on sizes). Windows call it themselves when the
     // orientation's notification is posted.
     static void didRotate();
+    // Ends what every window shows, the newest window first: the keyboard's owner lets it go,
+    // and each window is hidden and gives up its key status, its root controller and its
+    // views (toasts, alerts, web pages, the kits' screens). The client's exit calls it once its
+    // loop has ended, while everything those views use still exists; a window that something
+    // else keeps stays, empty.
+    static void closeAll();
 
   private:
     float level_ = 0.0f;

@@ -11,6 +11,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -137,6 +138,36 @@ TEST_F(TimerTest, EarliestFirstAndATaskMayCancelALaterOne)
     Timer::fireDue();
     Timer::fireDue();
     EXPECT_EQ(ran, (std::vector<std::string>{"first", "second", "added"}));
+}
+
+// What a task holds goes with cancelAll, and may cancel timers as it goes (the lock is not
+// held then): views and kit screens do so in their destructors.
+TEST_F(TimerTest, CancelAllDropsEveryTimerAndWhatItsTaskHolds)
+{
+    struct CancelsAsItGoes
+    {
+        CancelsAsItGoes(int otherTimer, int* goneCount) : other(otherTimer), gone(goneCount) {}
+        CancelsAsItGoes(const CancelsAsItGoes&) = delete;
+        int other;
+        int* gone;
+        ~CancelsAsItGoes()
+        {
+            Timer::cancel(other);
+            ++*gone;
+        }
+    };
+    int runs = 0, gone = 0;
+    const int other = Timer::schedule(0.2, [&] { ++runs; });
+    auto holder = std::make_shared<CancelsAsItGoes>(other, &gone);
+    Timer::schedule(
+        0.1, [&runs, holder] { ++runs; }, true);
+    holder.reset();
+    Timer::cancelAll();
+    EXPECT_EQ(gone, 1);
+    EXPECT_EQ(Timer::microsUntilNext(), -1);
+    host::Clock::advanceSeconds(1);
+    EXPECT_EQ(Timer::fireDue(), 0);
+    EXPECT_EQ(runs, 0);
 }
 
 TEST_F(TimerTest, RunLoopTurnDrainsTheMainQueueThenFiresDueTimers)

@@ -5,6 +5,7 @@
 #include "host/Accelerometer.h"
 #include "host/Device.h"
 #include "host/TextInput.h"
+#include "host/ui/AlertView.h"
 #include "host/ui/Button.h"
 #include "host/ui/Canvas.h"
 #include "host/ui/Keyboard.h"
@@ -240,6 +241,41 @@ TEST_F(Views, OneKeyWindowAndWindowsDrawnByLevel)
     EXPECT_NEAR(canvas.pixel(1, 1)[2], 128, 1);
     low.reset();
     EXPECT_EQ(Window::keyWindow(), nullptr) << "a destroyed key window leaves no dangling key";
+}
+
+// The client's exit: the keyboard's owner lets it go, a window that something keeps stays,
+// hidden and empty, and an alert, which keeps its own window, goes with it.
+TEST_F(Views, CloseAllEndsWhatEveryWindowShows)
+{
+    auto kept = make<Window>();
+    kept->setRootViewController(std::make_shared<ViewController>());
+    auto field = make<TextField>(Rect(0, 0, 200, 30));
+    kept->addSubview(field);
+    kept->makeKeyAndVisible();
+    ASSERT_TRUE(field->becomeFirstResponder());
+    int hidden = 0;
+    const int token = Keyboard::addObserver(KeyboardEvent::WillHide, [&](const KeyboardInfo&) { ++hidden; });
+    std::weak_ptr<AlertView> alert;
+    {
+        auto shown = make<AlertView>("title", "message", "OK", std::vector<std::string>());
+        shown->show();
+        alert = shown;
+    }
+    ASSERT_FALSE(alert.expired()) << "its window keeps a shown alert";
+    const size_t windows = Window::windows().size();
+
+    Window::closeAll();
+    EXPECT_EQ(Keyboard::responder(), nullptr);
+    EXPECT_FALSE(host::TextInput::isActive());
+    EXPECT_EQ(hidden, 1);
+    EXPECT_TRUE(kept->isHidden());
+    EXPECT_EQ(Window::keyWindow(), nullptr);
+    EXPECT_EQ(kept->rootViewController(), nullptr);
+    EXPECT_TRUE(kept->subviews().empty());
+    EXPECT_EQ(field->superview(), nullptr);
+    EXPECT_TRUE(alert.expired());
+    EXPECT_EQ(Window::windows().size(), windows - 1) << "the alert's window went with it";
+    Keyboard::removeObserver(token);
 }
 
 TEST_F(Views, DumpShowsClassIdFrameHiddenAndTexts)

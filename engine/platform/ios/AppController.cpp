@@ -13,8 +13,10 @@
 #include "host/Device.h"
 #include "host/GLSurface.h"
 #include "host/Locale.h"
+#include "host/Timer.h"
 #include "host/Video.h"
 #include "host/ui/ScreenOverlay.h"
+#include "host/ui/Window.h"
 
 namespace engine {
 
@@ -80,6 +82,11 @@ int AppController::run(const LaunchOptions& options)
 
     CCApplication::sharedApplication()->run();
     int status = loop.run();
+    // What the toolkit's windows show (toasts, alerts, web pages, the keyboard, the kits'
+    // screens) ends here with every timer, while all that their views use still exists: the
+    // statics that keep views go at exit in no set order, and reach only what is never destroyed.
+    host::ui::Window::closeAll();
+    host::Timer::cancelAll();
     CCDirectorCaller::destroy();
     ccDestroyObjectsScriptsReleased();
 
