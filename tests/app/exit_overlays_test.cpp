@@ -4,10 +4,10 @@
 // (the channel's login over the game, the publisher's banner rotation). Each case's script
 // brings its overlay up and the client ends with it there, headless and in a window on an X
 // display of the test's own: the exit must be clean, status 0 with nothing on the output that
-// tells of a fault. The demo's game folder gives the kits their settings and images;
-// their services are a fake on loopback. The plain suite runs the client with freed memory filled; CI runs the program
-// again with the client under AddressSanitizer (scripts/asan_handlers.sh), where any read of what the exit has already
-// destroyed fails the case.
+// tells of a fault. The demo's game folder gives the kits their settings and images; their
+// services are a fake on loopback. The plain suite runs the client with freed memory filled;
+// CI runs the program again with the client under AddressSanitizer (scripts/asan_handlers.sh),
+// where any read of what the exit has already destroyed fails the case.
 #include <gtest/gtest.h>
 
 #include <filesystem>
