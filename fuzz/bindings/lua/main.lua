@@ -272,7 +272,8 @@ end
 -- Objects a call retained for the script, not given back yet: handlers release them.
 local RETAINED_MAX = 96
 local retained = {}
-local retain = bound("CCObject", "retain")
+local retain, release = bound("CCObject", "retain"), bound("CCObject", "release")
+local releaseOwnership, takeOwnership = tolua.releaseownership, tolua.takeownership
 
 -- What a successful call gave the script a reference to: the receiver of retain, the result
 -- of new or copy. Held here, it is released later or stays reachable, never dropped unreleased.
@@ -320,9 +321,16 @@ local function call(name, fn, count, text)
   local result, ok = keep(pcall(fn, unpack(args, 1, count)))
   running[#running] = nil
   local held = ok and referenceTaken(name, fn, receiver, result)
-  if type(held) == "userdata" and #retained < RETAINED_MAX then
-    retained[#retained + 1] = held
+  if type(held) == "userdata" then
+    if #retained < RETAINED_MAX then
+      retained[#retained + 1] = held
+    else
+      -- No room to hold it for a handler: given back now, so the run leaks nothing.
+      pcall(release, held)
+    end
   end
+  -- A record the collector no longer deletes would be lost at exit: the collector gets it back.
+  if fn == releaseOwnership and result == true then pcall(takeOwnership, receiver) end
   return result
 end
 
@@ -434,7 +442,6 @@ local ASKED_PER_STEP = 2
 local LINKING = { "CCAction", "CCBone", "CCArmatureAnimation", "CCTween", "CCMenuItem", "UIWidget", "CCSprite",
                   "CCParticleSystem", "CCNode" }
 local kept = {}         -- { object =, steps = left }
-local retainFn, releaseFn = bound("CCObject", "retain"), bound("CCObject", "release")
 
 -- Each class's getters: functions named get... and field readers.
 local gettersOf = {}
@@ -471,7 +478,7 @@ local function keepOne()
   local ring = random(2) == 1 and byClass[registry[pick(LINKING)]]
   if ring and #ring > 0 then object = ring[random(#ring)] else object = pool[random(POOL_SIZE)] end
   if object == nil or isNull(object) then return end
-  callWith("(keep) CCObject.retain", retainFn, object)
+  callWith("(keep) CCObject.retain", retain, object)
   retained[#retained + 1] = object
   kept[#kept + 1] = { object = object, steps = KEPT_STEPS }
 end
@@ -486,7 +493,7 @@ local function expireKept()
       for at, held in ipairs(retained) do
         if rawequal(held, entry.object) then
           table.remove(retained, at)
-          callWith("(keep) CCObject.release", releaseFn, entry.object)
+          callWith("(keep) CCObject.release", release, entry.object)
           break
         end
       end
