@@ -42,11 +42,7 @@ BUILD_DIR=${BUILD_DIR:-build-asan}
 TIME_SCALE=${TIME_SCALE:-3}
 flags="-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined -fsanitize-ignorelist=$root/scripts/ubsan_ignore.txt"
 # Lua states get a heap LeakSanitizer can see (see sanitize_lua_roots.c).
-mkdir -p "$BUILD_DIR"
-# Named after its source's hash, so an edited source changes the link flags and relinks.
-roots="$(realpath "$BUILD_DIR")/sanitize_lua_roots-$(sha1sum scripts/sanitize_lua_roots.c | cut -c1-12).o"
-[ -f "$roots" ] || clang -c -g -O1 scripts/sanitize_lua_roots.c -o "$roots"
-configure "$flags" "-fsanitize=address,undefined -Wl,--wrap=luaL_newstate $roots"
+configure "$flags" "-fsanitize=address,undefined $(scripts/lua_roots.sh "$BUILD_DIR")"
 # The build runs the client once, to list what it registers for Lua; without the preloaded
 # driver below, the driver's globals would look leaked there. Leaks are the tests' to find.
 ASAN_OPTIONS="detect_leaks=0${ASAN_OPTIONS:+:$ASAN_OPTIONS}" ninja -C "$BUILD_DIR" -j"$JOBS"
