@@ -15,8 +15,12 @@ seed=${2:-$(date +%s)}
 calls=${3:-}
 BUILD_DIR=${BUILD_DIR:-build-fuzz-bindings}
 BUILD_DIR="$BUILD_DIR" ./scripts/asan_build.sh fuzz_bindings
-# Leaks are not what this looks for; huge allocations fail as they would without ASan.
-export ASAN_OPTIONS="detect_leaks=0:allocator_may_return_null=1:verify_asan_link_order=0${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
+# What the calls leaked is reported at exit, and fails the run; the suppression file names
+# only third-party libraries. Huge allocations fail as they would without ASan.
+export ASAN_OPTIONS="detect_leaks=1:allocator_may_return_null=1:verify_asan_link_order=0${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
+export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp:print_suppressions=0${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+# The GL driver stays mapped, so what it keeps is not taken for leaked (see the script).
+export LD_PRELOAD="$(scripts/gl_driver_preload.sh)${LD_PRELOAD:+ $LD_PRELOAD}"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1${UBSAN_OPTIONS:+:$UBSAN_OPTIONS}"
 export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy LIBGL_ALWAYS_SOFTWARE=1
 # The engine's own log lines go to a file; the fuzzer's lines and any report are shown.

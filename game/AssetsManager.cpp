@@ -79,6 +79,8 @@ void AssetsManager::Helper::update(float)
         message = std::move(m_messages.front());
         m_messages.pop_front();
     }
+    if (message.last)
+        m_manager->m_busy = false;
     deliver(message);
 }
 
@@ -162,11 +164,11 @@ void AssetsManager::runJob(void (AssetsManager::*job)())
         (this->*job)();
     } catch (const std::exception& error) {
         CCLogError("AssetsManager: transfer failed: %s", error.what());
-        m_busy = false;
         try {
-            post(errorMessage(kNetwork));
+            finish(errorMessage(kNetwork));
         } catch (const std::exception&) {
             // Not even the report fits in memory: the updater is at least free again.
+            m_busy = false;
         }
     }
 }
@@ -319,8 +321,8 @@ void AssetsManager::postError(int code)
 
 void AssetsManager::finish(Message message)
 {
-    m_busy = false;
-    post(std::move(message));
+    message.last = true;
+    m_helper->post(std::move(message));
 }
 
 } // namespace extension

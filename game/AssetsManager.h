@@ -51,6 +51,7 @@ class AssetsManager
         double total = 0;        // kProgress
         int code = kNetwork;     // kError
         std::string packagePath; // kUpdateSucceed: the package file to remove
+        bool last = false;       // the transfer's last report: the updater is idle once it is handed over
     };
 
     // Carries reports from the worker threads to the main thread, one per frame.
@@ -96,6 +97,8 @@ class AssetsManager
     // The scripts' blocking fetch: DownLoadVersioninfo, refused (false) while a transfer runs.
     bool downloadVersionNow();
 
+    // True from the start of a transfer until its last report is handed to the listener: a
+    // caller that sees it false has every report of the transfer.
     bool isBusy() const { return m_busy.load(); }
     Helper* helper() const { return m_helper; }
     int scriptHandler() const { return m_scriptHandler; }
@@ -112,8 +115,8 @@ class AssetsManager
     void onProgress(double downloaded, double total);
     void post(Message message);
     void postError(int code);
-    // The worker's last report: the transfer ends before it is posted, so a handler that
-    // receives it may start the next one.
+    // The worker's last report. The transfer ends when the helper hands it over, before the
+    // listener runs, so the listener may start the next one from it.
     void finish(Message message);
 
     std::string m_storagePath;

@@ -10,8 +10,9 @@ JOBS=${JOBS:-2}
 ./scripts/deps.sh
 # The same UBSan ignore list as scripts/sanitize.sh: third-party headers' known reports only.
 flags="-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer -fsanitize-ignorelist=$PWD/scripts/ubsan_ignore.txt"
-# Configured every time, so a tree made with other flags takes these.
+# Configured every time, so a tree made with other flags takes these. Lua states get a heap
+# LeakSanitizer can see (see sanitize_lua_roots.c).
 CC=clang CXX=clang++ cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags" \
-  -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" >/dev/null
+  -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined $(scripts/lua_roots.sh "$BUILD_DIR")" >/dev/null
 ninja -C "$BUILD_DIR" -j"$JOBS" "$@"

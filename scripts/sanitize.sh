@@ -42,24 +42,13 @@ BUILD_DIR=${BUILD_DIR:-build-asan}
 TIME_SCALE=${TIME_SCALE:-3}
 flags="-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined -fsanitize-ignorelist=$root/scripts/ubsan_ignore.txt"
 # Lua states get a heap LeakSanitizer can see (see sanitize_lua_roots.c).
-mkdir -p "$BUILD_DIR"
-# Named after its source's hash, so an edited source changes the link flags and relinks.
-roots="$(realpath "$BUILD_DIR")/sanitize_lua_roots-$(sha1sum scripts/sanitize_lua_roots.c | cut -c1-12).o"
-[ -f "$roots" ] || clang -c -g -O1 scripts/sanitize_lua_roots.c -o "$roots"
-configure "$flags" "-fsanitize=address,undefined -Wl,--wrap=luaL_newstate $roots"
+configure "$flags" "-fsanitize=address,undefined $(scripts/lua_roots.sh "$BUILD_DIR")"
 # The build runs the client once, to list what it registers for Lua; without the preloaded
 # driver below, the driver's globals would look leaked there. Leaks are the tests' to find.
 ASAN_OPTIONS="detect_leaks=0${ASAN_OPTIONS:+:$ASAN_OPTIONS}" ninja -C "$BUILD_DIR" -j"$JOBS"
 
-# SDL unloads the GL driver when video shuts down; what the driver keeps in its globals
-# then looks leaked from an unknown module. Preloading the driver keeps it mapped so
-# LeakSanitizer sees those blocks as still reachable (the preload need not come after
-# the sanitizer runtime: it intercepts nothing).
-preload=""
-for lib in /usr/lib/*/dri/swrast_dri.so $(ldconfig -p | awk '/libEGL_mesa\.so\.0 /{print $NF; exit}'); do
-  [ -f "$lib" ] && preload="$preload${preload:+ }$lib"
-done
-export LD_PRELOAD="$preload${LD_PRELOAD:+ $LD_PRELOAD}"
+# The GL driver stays mapped, so what it keeps is not taken for leaked (see the script).
+export LD_PRELOAD="$(scripts/gl_driver_preload.sh)${LD_PRELOAD:+ $LD_PRELOAD}"
 # Leaks inside the GL driver, its compiler and the window/font libraries are theirs;
 # the suppression file names only those libraries, never ours.
 export ASAN_OPTIONS="detect_leaks=1:verify_asan_link_order=0:strict_string_checks=1:check_initialization_order=1:detect_stack_use_after_return=1${ASAN_OPTIONS:+:$ASAN_OPTIONS}"

@@ -40,11 +40,14 @@ void CCArmatureDataManager::purge()
     s_sharedManager = nullptr;
 }
 
+// A later call (scripts may make one) keeps the stores and their records: the reader still
+// counts their files as loaded, so records dropped here could not be loaded again.
 bool CCArmatureDataManager::init()
 {
-    m_armatureDatas = new CCDictionary();
-    m_animationDatas = new CCDictionary();
-    m_textureDatas = new CCDictionary();
+    for (CCDictionary** store : {&m_armatureDatas, &m_animationDatas, &m_textureDatas}) {
+        if (!*store)
+            *store = new CCDictionary();
+    }
     return true;
 }
 

@@ -30,8 +30,11 @@ UILayer* UILayer::create() {
     return layer;
 }
 
+// A later call (scripts may make one) keeps the root: a new one would leak the old and drop
+// the widgets on it.
 bool UILayer::init() {
     if (!CCLayerRGBA::init()) return false;
+    if (m_rootWidget) return true;
     m_rootWidget = UIRootWidget::create();
     m_rootWidget->retain();
     addChild(m_rootWidget->getRenderer());

@@ -338,6 +338,19 @@ TEST_F(ArmatureReader, JsonSpriteSheetsLoadFromTheFilesFolderAndHostilePathsAreR
     EXPECT_EQ(CCSpriteFrameCache::sharedSpriteFrameCache()->spriteFrameByName("arm.png"), nullptr);
 }
 
+// Scripts may call init on the shared manager: it keeps its stores and what they hold.
+TEST_F(ArmatureReader, ManagerInitCalledAgainKeepsItsStores)
+{
+    load(writeFile("again.xml", xmlWithFrames("", "<f dr=\"1\"/>")));
+    CCDictionary* const stores[] = {manager()->getArmatureDatas(), manager()->getAnimationDatas(),
+                                    manager()->getTextureDatas()};
+    ASSERT_TRUE(manager()->init());
+    EXPECT_EQ(manager()->getArmatureDatas(), stores[0]);
+    EXPECT_EQ(manager()->getAnimationDatas(), stores[1]);
+    EXPECT_EQ(manager()->getTextureDatas(), stores[2]);
+    EXPECT_NE(track("a", "m", "b"), nullptr);
+}
+
 TEST_F(ArmatureReader, ManagerKeepsTheLastFileOfANameAndUnloadsPerFile)
 {
     const std::string one = writeFile("one.xml", xmlWithFrames("", "<f dr=\"1\"/>"));

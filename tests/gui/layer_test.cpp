@@ -74,6 +74,19 @@ TEST_F(WidgetLayer, ChildOutsideItsClippingParentIsNotSelected) {
     EXPECT_EQ(child->began, 2);
 }
 
+// Scripts may call init on a layer again: it keeps its root, the widgets on it and their input.
+TEST_F(WidgetLayer, InitCalledAgainKeepsTheRootAndItsWidgets) {
+    CountingBox* box = CountingBox::create(300, 300, 50);
+    layer->addWidget(box);
+    UIRootWidget* root = layer->getRootWidget();
+    const unsigned int children = layer->getChildrenCount();
+    ASSERT_TRUE(layer->init());
+    EXPECT_EQ(layer->getRootWidget(), root);
+    EXPECT_EQ(layer->getChildrenCount(), children);
+    gui::tapAt(300, 300);
+    EXPECT_EQ(box->began, 1);
+}
+
 TEST_F(WidgetLayer, EmptyAreaIsClaimedOnlyWithCoverTouch) {
     CCTouch* touch = new CCTouch();
     touch->setTouchInfo(0, 600, 100);

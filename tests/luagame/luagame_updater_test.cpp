@@ -67,7 +67,8 @@ class UpdaterTest : public luatest::EngineTest
         EngineTest::TearDown();
     }
 
-    // Runs frames until the transfer has ended and every report is handed over.
+    // Runs frames until the transfer's last report is handed over: the manager stays busy
+    // until then.
     void drain()
     {
         ASSERT_TRUE(testsupport::waitUntil(
@@ -280,6 +281,20 @@ TEST_F(UpdaterTest, SecondTransferWhileOneRunsIsRefused)
     server.releaseHeld();
     EXPECT_EQ(reports(), "1,1.3.0");
     EXPECT_EQ(server.totalRequests(), 1);
+}
+
+// A caller that waits for the updater to be idle finds the last report there: the manager
+// stays busy while that report waits for its frame, and is idle once the frame hands it over.
+TEST_F(UpdaterTest, LastReportIsHandedOverBeforeTheUpdaterIsIdle)
+{
+    HttpTestServer server;
+    server.serve("/version", body("1.3.0"));
+    ASSERT_EQ(run("updater:updateVersioninfo('" + server.url("/version") + "')"), "");
+    ASSERT_TRUE(testsupport::waitUntil([this] { return manager->helper()->hasPending(); }, 20000));
+    EXPECT_TRUE(manager->isBusy());
+    manager->helper()->update(0);
+    EXPECT_FALSE(manager->isBusy());
+    EXPECT_EQ(eval("table.concat(reports, ' ')"), "1,1.3.0");
 }
 
 // The transfer has ended when its last report arrives, so the handler may start the next.
