@@ -193,19 +193,19 @@ int takeownership(lua_State* L)
 }
 
 // tolua.releaseownership(value): an engine object the collector owned becomes the script's.
+// Anything else is refused (false): a record the collector let go of could never be deleted
+// (delete and takeownership take only the collector's records), so it would be lost.
 int releaseownership(lua_State* L)
 {
     lua_settop(L, 1);
     void** block = boxSlot(L, 1);
-    if (block == nullptr) { // no box: nothing the runtime could own (it would read past it)
+    CCObject* object = block && *block && collectorOwns(L, 1) ? engineObjectAt(L) : nullptr;
+    if (object == nullptr) {
         lua_pushboolean(L, 0);
         return 1;
     }
-    const bool owned = *block && collectorOwns(L, 1);
-    CCObject* object = owned ? engineObjectAt(L) : nullptr;
     const int results = lua_tocfunction(L, lua_upvalueindex(1))(L);
-    if (object != nullptr)
-        addScriptReference(L, object);
+    addScriptReference(L, object);
     return results;
 }
 
@@ -231,7 +231,8 @@ void installToluaFunctions(lua_State* L)
         lua_setfield(L, -2, "isnull");
         // Lua tolua: bool takeownership(lua_Object object) -- the object is released when Lua collects its value
         replace(L, "takeownership", takeownership);
-        // Lua tolua: bool releaseownership(lua_Object object) -- Lua's collection of the value no longer releases it
+        // Lua tolua: bool releaseownership(lua_Object object) -- Lua's collection of the engine object no longer
+        // releases it (false for anything else)
         replace(L, "releaseownership", releaseownership);
         // Lua tolua: lua_Object cast(lua_Object object, const char* type) -- the object as that class, else nil
         replace(L, "cast", cast);

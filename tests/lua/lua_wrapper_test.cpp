@@ -228,6 +228,17 @@ TEST(LuaOwnership, OnlyCollectableValuesCanBeHandedToTheCollector)
     ASSERT_EQ(run(L, "node:release()"), "");
 }
 
+// Only the collector can delete a record, so it keeps every record it owns.
+TEST(LuaOwnership, ARecordStaysTheCollectors)
+{
+    luatest::FreshStack fresh;
+    lua_State* L = fresh.L();
+    ASSERT_EQ(run(L, "p = CCPoint:new(1, 2); size = CCNode:create():getContentSize()"), "");
+    EXPECT_EQ(eval(L, "tolua.releaseownership(p)"), "false");
+    EXPECT_EQ(eval(L, "tolua.releaseownership(size)"), "false");
+    EXPECT_EQ(eval(L, "tolua.takeownership(p)"), "true"); // true: the collector still owns it
+}
+
 TEST(LuaOwnership, UserdataSmallerThanABoxIsNoBindingValue)
 {
     luatest::FreshStack fresh;

@@ -329,7 +329,8 @@ local function call(name, fn, count, text)
       pcall(release, held)
     end
   end
-  -- A record the collector no longer deletes would be lost at exit: the collector gets it back.
+  -- An object the collector let go of holds a script reference nobody gives back: the
+  -- collector takes it again.
   if fn == releaseOwnership and result == true then pcall(takeOwnership, receiver) end
   return result
 end
