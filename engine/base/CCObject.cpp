@@ -141,7 +141,10 @@ CCObject* CCCopying::copyInto(CCCopyZone*)
     return nullptr;
 }
 
-CCObject::CCObject() : m_uID(++s_uObjectCount), m_nScriptID(0), m_uReference(1), m_uAutoReleaseCount(0) {}
+CCObject::CCObject()
+    : m_uID(++s_uObjectCount), m_nScriptID(0), m_uReference(1), m_uAutoReleaseCount(0), m_bScriptsOwn(0)
+{
+}
 
 CCObject::~CCObject()
 {
@@ -182,7 +185,7 @@ void CCObject::release()
     if (m_uReference == 0 || --m_uReference != 0)
         return;
     PendingDestructions& pending = t_pending;
-    if (pending.scriptDepth > 0) {
+    if (pending.scriptDepth > 0 && !m_bScriptsOwn) {
         deferForScripts();
     } else if (pending.draining) {
         m_uReference = 1; // the queue's

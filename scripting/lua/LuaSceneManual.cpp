@@ -154,7 +154,7 @@ int tolua_Engine_CCNode_getGrid00(lua_State* L)
     tolua_Error err;
     if (!tolua_isusertype(L, 1, "CCNode", 0, &err) || !tolua_isnoobj(L, 2, &err))
         raiseError(L, "#ferror in function 'getGrid'.", &err);
-    auto* self = static_cast<CCNode*>(tolua_tousertype(L, 1, nullptr));
+    auto* self = engine::script::handed(static_cast<CCNode*>(tolua_tousertype(L, 1, nullptr)));
     if (self == nullptr)
         raiseError(L, "invalid 'self' in function 'getGrid'", nullptr);
     engine::CCGridBase* grid = self->getGrid();
@@ -171,7 +171,7 @@ namespace {
 // Getter of __CCRGBAProtocol__ on a class whose object is also a CCRGBAProtocol.
 template <class Owner> int rgbaProtocolView(lua_State* L)
 {
-    auto* self = static_cast<Owner*>(tolua_tousertype(L, 1, nullptr));
+    auto* self = engine::script::handed(static_cast<Owner*>(tolua_tousertype(L, 1, nullptr)));
     if (self == nullptr)
         raiseError(L, "invalid 'self' in accessing variable '__CCRGBAProtocol__'", nullptr);
     engine::script::pushViewOfObject(L, static_cast<engine::CCRGBAProtocol*>(self), "CCRGBAProtocol", self);

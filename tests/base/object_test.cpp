@@ -189,6 +189,55 @@ TEST(Object, AnObjectTakenBackBeforeTheSafePointLivesOn)
     EXPECT_TRUE(destroyed);
 }
 
+// Only what no engine code was handed goes at once under script code: what a script's factory
+// made and nothing else had. What that held waits as ever, unless it is the scripts' own too.
+TEST(Object, WhatOnlyScriptsHadGoesAtOnceUnderScriptCode)
+{
+    struct Holder : CCObject
+    {
+        Holder(bool* destroyed, CCObject* held) : destroyed(destroyed), held(held) {}
+        ~Holder() override
+        {
+            *destroyed = true;
+            held->release();
+        }
+        bool* destroyed;
+        CCObject* held;
+    };
+    const struct
+    {
+        const char* name;
+        bool made;    // a script's constructor or factory made it
+        bool shared;  // then engine code was handed it
+        bool heldOwn; // what it holds alone is the scripts' own
+        bool goesAtOnce, heldGoesAtOnce;
+    } cases[] = {
+        {"made for scripts", true, false, true, true, true},
+        {"made, then handed to the engine", true, true, true, false, false},
+        {"made by the engine", false, false, true, false, false},
+        {"made for scripts, holding what the engine was handed", true, false, false, true, false},
+    };
+    for (const auto& c : cases) {
+        bool destroyed = false, heldDestroyed = false;
+        Probe* held = new Probe(&heldDestroyed);
+        if (c.heldOwn)
+            held->markScriptsOwn();
+        Holder* holder = new Holder(&destroyed, held);
+        if (c.made)
+            holder->markScriptsOwn();
+        if (c.shared)
+            holder->shareWithEngine();
+        {
+            const ccScriptCodeScope scripts;
+            holder->release();
+            EXPECT_EQ(c.goesAtOnce, destroyed) << c.name;
+            EXPECT_EQ(c.heldGoesAtOnce, heldDestroyed) << c.name;
+        }
+        ccDestroyObjectsScriptsReleased();
+        EXPECT_TRUE(destroyed && heldDestroyed) << c.name;
+    }
+}
+
 TEST(Object, EngineVersion)
 {
     EXPECT_STREQ("2.2.1", ccEngineVersion());
