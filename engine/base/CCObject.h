@@ -162,7 +162,8 @@ class ccScriptCodeScope
 // Deletes the objects scripts let go of (and what their destruction lets go), oldest first.
 // Called where no engine method is on the stack: after each step of the main loop, after each
 // input event and host callback the run loop dispatches, and at exit. Nothing while script
-// code or a destruction runs.
+// code or a destruction runs. After a long list it gives back the list's storage, and after a
+// drain that follows much growth of the heap, the heap's free memory (see CCObject.cpp).
 void ccDestroyObjectsScriptsReleased();
 // How many objects wait for it, for tests.
 size_t ccObjectsScriptsReleased();

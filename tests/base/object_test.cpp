@@ -1,5 +1,7 @@
 // Reference counting, identity, deep chains of objects and their order of destruction, what
 // script code lets go of, the script engine's notice of destroyed objects, class ids.
+#include <malloc.h>
+
 #include <thread>
 #include <vector>
 
@@ -236,6 +238,27 @@ TEST(Object, WhatOnlyScriptsHadGoesAtOnceUnderScriptCode)
         ccDestroyObjectsScriptsReleased();
         EXPECT_TRUE(destroyed && heldDestroyed) << c.name;
     }
+}
+
+// A drain of a long list gives the list's storage back: a million objects let go in one call
+// took 8 MB for it, kept for the thread's life.
+TEST(Object, TheWaitListGivesItsStorageBackAfterALongDrain)
+{
+    // Blocks in the heap and blocks mapped on their own: the list's grow into the second kind.
+    const auto inUse = [] { return mallinfo2().uordblks + mallinfo2().hblkhd; };
+    ccDestroyObjectsScriptsReleased();
+    const size_t before = inUse();
+    {
+        std::vector<CCObject*> objects(1000000);
+        for (CCObject*& object : objects)
+            object = new CCObject();
+        const ccScriptCodeScope scripts;
+        for (CCObject* object : objects)
+            object->release();
+    }
+    ASSERT_EQ(1000000u, ccObjectsScriptsReleased());
+    ccDestroyObjectsScriptsReleased();
+    EXPECT_LT(inUse(), before + (64u << 10));
 }
 
 TEST(Object, EngineVersion)
