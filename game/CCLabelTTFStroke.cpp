@@ -48,6 +48,8 @@ void CCLabelTTFStroke::setFontName(const char* name)
 
 void CCLabelTTFStroke::setFontSize(int size)
 {
+    if (!ccIsFontSize(size, "LabelTTFStroke"))
+        return;
     m_fontSize = static_cast<float>(size);
     m_dirty = true;
 }
@@ -104,15 +106,25 @@ void CCLabelTTFStroke::rebuild()
     if (!m_dirty)
         return;
     m_dirty = false;
+    const RetainedRef<CCNode> old = m_renderNode;
+    m_renderNode = layOutText();
     if (m_renderNode) {
-        removeChild(m_renderNode, true);
-        m_renderNode = nullptr;
+        m_renderNode->setAnchorPoint(CCPoint(0.0f, 0.0f));
+        placeRenderNode(m_renderNode->getContentSize());
+        addChild(m_renderNode, 0);
     }
+    // Last: its handlers may change the text again, and the text set last stays.
+    if (old)
+        removeChild(old, true);
+}
+
+CCNode* CCLabelTTFStroke::layOutText()
+{
     if (m_text.empty())
-        return;
+        return nullptr;
     PageText* layout = createLayout();
     if (!layout)
-        return;
+        return nullptr;
     layout->setColor(getColor());
     layout->setStrokeColor(m_strokeColor);
     layout->setStrokeSize(m_strokeSize);
@@ -121,10 +133,7 @@ void CCLabelTTFStroke::rebuild()
     layout->setHAlignment(m_hAlignment);
     layout->setFontSize(ccIntOf(m_fontSize));
     layout->parse(m_text);
-    m_renderNode = layout->getRanderNode();
-    m_renderNode->setAnchorPoint(CCPoint(0.0f, 0.0f));
-    placeRenderNode(m_renderNode->getContentSize());
-    addChild(m_renderNode, 0);
+    return layout->getRanderNode();
 }
 
 void CCLabelTTFStroke::placeRenderNode(const CCSize& textSize)

@@ -64,6 +64,8 @@ class CCLabelTTFStroke : public engine::CCNodeRGBA
 
   private:
     void rebuild();
+    // A new render node showing the text; null for empty text.
+    engine::CCNode* layOutText();
     void placeRenderNode(const engine::CCSize& textSize);
 
     float m_fontSize = 24.0f;

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/base/ccWeakRef.h"
 #include "engine/render/CCLabelTTF.h"
 #include "engine/render/CCLayer.h"
 #include "host/FMUIWebViewBridge.h"
@@ -43,7 +44,7 @@ class FMLayerWebView : public engine::CCLayer, public host::WebViewLayer
     void drawViews();
 
     std::unique_ptr<host::FMUIWebViewBridge> m_bridge;
-    engine::CCLabelTTF* m_note = nullptr; // a child
+    engine::WeakRef<engine::CCLabelTTF> m_note; // a child a script may take out; null once deleted
     engine::CCRect m_backButton;
     int m_glHeight = 0;
     bool m_pressingBack = false;

@@ -135,6 +135,8 @@ PageText::~PageText()
 
 void PageText::setFontSize(int size)
 {
+    if (!ccIsFontSize(size, "PageText"))
+        return;
     m_fontSize = ccIntOf(static_cast<double>(size) * s_scaleFactor);
 }
 
@@ -215,7 +217,8 @@ size_t PageText::applyTag(const std::string& text, size_t start)
     case 's':
         if (!readNumber(argument, 10, &number))
             return 0;
-        m_fontSize = ccIntOf(static_cast<double>(ccIntOf(static_cast<double>(number))) * s_scaleFactor);
+        if (ccIsFontSize(static_cast<double>(number), "PageText"))
+            m_fontSize = ccIntOf(static_cast<double>(number) * s_scaleFactor);
         break;
     case 'm':
         if (!readNumber(argument, 10, &number))
@@ -424,11 +427,15 @@ CCNode* PageText::buildElementNode(const PageTextElement& element, const CCPoint
 
 void PageText::refreshRenderNode()
 {
-    if (!m_dirty && getChildByTag(kRenderTag))
+    if (!m_dirty && m_renderNode && m_renderNode->getParent() == this)
         return;
-    removeChildByTag(kRenderTag, true);
-    addChild(getRanderNode(), kRenderZOrder, kRenderTag);
     m_dirty = false;
+    const RetainedRef<CCNode> old = m_renderNode;
+    m_renderNode = getRanderNode();
+    addChild(m_renderNode, kRenderZOrder, kRenderTag);
+    // Last: its handlers may change the text and draw it again, and the text drawn last stays.
+    if (old)
+        removeChild(old, true);
 }
 
 void PageText::visit()

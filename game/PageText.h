@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/base/CCGeometry.h"
+#include "engine/base/ccRetainedRef.h"
 #include "engine/base/ccTypes.h"
 #include "engine/render/CCTexture2D.h"
 #include "engine/runtime/CCNode.h"
@@ -165,6 +166,8 @@ class PageText : public engine::CCNode
     std::vector<PageTextLine> m_lines;
     engine::CCSize m_textSize;
     bool m_dirty = true;
+    // The child showing the laid-out text, once drawn.
+    engine::RetainedRef<engine::CCNode> m_renderNode;
     engine::CCDictionary* m_glyphCache = nullptr;
 
     static float s_scaleFactor;

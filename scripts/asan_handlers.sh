@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Runs the tables of script handlers that let go of what the engine method running them works
-# on (tests/app/handler_frees_*) with the client and the tests built under AddressSanitizer, in
-# the sanitizer tree CI's fuzzer uses (scripts/asan_build.sh): a read of freed memory fails
-# the run wherever the allocator would have left the old contents in place.
+# on (tests/app/handler_frees_*), and the finalizers that fail wherever the collector runs them
+# (tests/app/finalizer_errors_test.cpp), with the client and the tests built under
+# AddressSanitizer, in the sanitizer tree CI's fuzzer uses (scripts/asan_build.sh): a read of
+# freed memory fails the run wherever the allocator would have left the old contents in place.
 #   scripts/asan_handlers.sh [GTEST_FILTER]
 set -euo pipefail
 cd "$(dirname "$0")/.."

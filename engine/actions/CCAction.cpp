@@ -1,6 +1,8 @@
 // CCAction: the base action.
 #include "engine/actions/CCAction.h"
 
+#include "engine/runtime/CCNode.h"
+
 namespace engine {
 
 CCObject* CCAction::copyInto(CCCopyZone* zone)

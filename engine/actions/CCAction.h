@@ -4,6 +4,7 @@
 #pragma once
 
 #include "engine/base/CCObject.h"
+#include "engine/base/ccWeakRef.h"
 
 namespace engine {
 
@@ -33,8 +34,10 @@ class CCAction : public CCObject
     void setTag(int tag) { m_nTag = tag; }
 
   protected:
-    CCNode* m_pOriginalTarget = nullptr; // kept after the action stops
-    CCNode* m_pTarget = nullptr;         // not retained; null once stopped
+    // Not retained (the action manager holds the target while the action runs): both turn null
+    // when the node is deleted, so an action kept past its node never hands out or steps on it.
+    WeakRef<CCNode> m_pOriginalTarget; // kept after the action stops
+    WeakRef<CCNode> m_pTarget;         // null once stopped
     int m_nTag = kCCActionTagInvalid;
 };
 

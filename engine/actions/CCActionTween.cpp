@@ -44,7 +44,7 @@ void CCActionTween::startWithTarget(CCNode* target)
 
 void CCActionTween::update(float dt)
 {
-    if (auto* delegate = dynamic_cast<CCActionTweenDelegate*>(m_pTarget))
+    if (auto* delegate = dynamic_cast<CCActionTweenDelegate*>(m_pTarget.get()))
         delegate->receiveTweenValue(m_fTo - m_fDelta * (1 - dt), m_strKey.c_str());
 }
 

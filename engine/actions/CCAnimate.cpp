@@ -104,7 +104,7 @@ void CCAnimate::startWithTarget(CCNode* target)
 
 void CCAnimate::onStop()
 {
-    CCSprite* sprite = dynamic_cast<CCSprite*>(m_pTarget);
+    CCSprite* sprite = dynamic_cast<CCSprite*>(m_pTarget.get());
     if (sprite && m_pOrigFrame && m_pAnimation->getRestoreOriginalFrame())
         sprite->setDisplayFrame(m_pOrigFrame);
     CCActionInterval::onStop();
@@ -114,7 +114,7 @@ void CCAnimate::update(float t)
 {
     if (updateEndlessAt(t))
         return;
-    CCSprite* sprite = dynamic_cast<CCSprite*>(m_pTarget);
+    CCSprite* sprite = dynamic_cast<CCSprite*>(m_pTarget.get());
     if (!sprite)
         return;
     if (t < 1.0f) {
@@ -132,7 +132,7 @@ void CCAnimate::update(float t)
 
 void CCAnimate::updateEndless(float elapsed)
 {
-    if (CCSprite* sprite = dynamic_cast<CCSprite*>(m_pTarget))
+    if (CCSprite* sprite = dynamic_cast<CCSprite*>(m_pTarget.get()))
         showFramesUpTo(sprite, m_startSeconds, elapsed);
 }
 

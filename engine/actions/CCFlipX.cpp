@@ -30,7 +30,7 @@ CCObject* CCFlipX::copyInto(CCCopyZone* zone)
 
 void CCFlipX::update(float)
 {
-    if (CCSprite* sprite = dynamic_cast<CCSprite*>(m_pTarget))
+    if (CCSprite* sprite = dynamic_cast<CCSprite*>(m_pTarget.get()))
         sprite->setFlipX(m_bFlipX);
 }
 
@@ -64,7 +64,7 @@ CCObject* CCFlipY::copyInto(CCCopyZone* zone)
 
 void CCFlipY::update(float)
 {
-    if (CCSprite* sprite = dynamic_cast<CCSprite*>(m_pTarget))
+    if (CCSprite* sprite = dynamic_cast<CCSprite*>(m_pTarget.get()))
         sprite->setFlipY(m_bFlipY);
 }
 

@@ -129,9 +129,17 @@ void CCTransitionScene::draw()
 
 void CCTransitionScene::onEnter()
 {
+    // The switch that brings the transition in leaves the outgoing scene's stay to it: it ends
+    // with the transition's cleanup when the scene is still running (one that asked for this
+    // transition from its exit handler, or was popped to the root, has had its cleanup if due)
+    // and the request asked for its cleanup or took it off the stack. Decided as the transition
+    // comes in, before any handler runs, so that a transition taken away before its hand-over
+    // ends it too; an entry after a scene pushed over it has gone keeps that decision.
+    CCDirector* director = CCDirector::sharedDirector();
+    if (m_pOutScene->isRunning() && (director->isSendCleanupToScene() || !director->isSceneOnStack(m_pOutScene)))
+        m_bIsSendCleanupToScene = true;
     CCScene::onEnter();
-    CCDirector::sharedDirector()->getTouchDispatcher()->setDispatchEvents(false);
-    m_bOutSceneLeavesHere = m_pOutScene->isRunning();
+    director->getTouchDispatcher()->setDispatchEvents(false);
     m_pOutScene->onExitTransitionDidStart();
     m_pInScene->onEnter();
 }
@@ -150,8 +158,19 @@ void CCTransitionScene::cleanup()
     // and this goes on after they stop.
     const auto self = holdAlive(m_pParent ? nullptr : this);
     CCScene::cleanup();
-    if (m_bIsSendCleanupToScene && m_bOutSceneLeavesHere)
+    if (m_bIsSendCleanupToScene) {
+        m_bIsSendCleanupToScene = false;
         m_pOutScene->cleanup();
+    }
+    // Taken away before its hand-over, the transition takes its incoming scene with it.
+    if (!m_bInSceneHandedOver && !CCDirector::sharedDirector()->isSceneOnStack(m_pInScene)) {
+        m_bInSceneHandedOver = true;
+        if (m_pInScene->isRunning()) {
+            m_pInScene->onExitTransitionDidStart();
+            m_pInScene->onExit();
+        }
+        m_pInScene->cleanup();
+    }
 }
 
 void CCTransitionScene::finishTransition()
@@ -175,9 +194,9 @@ CCFiniteTimeAction* CCTransitionScene::finishAction()
 void CCTransitionScene::switchToIncomingScene(float)
 {
     unscheduleTimer(schedule_selector(CCTransitionScene::switchToIncomingScene));
-    CCDirector* director = CCDirector::sharedDirector();
-    m_bIsSendCleanupToScene = director->isSendCleanupToScene();
-    director->replaceScene(m_pInScene);
+    // The incoming scene's stay is the scene stack's from here on.
+    m_bInSceneHandedOver = true;
+    CCDirector::sharedDirector()->replaceScene(m_pInScene);
     m_pOutScene->setVisible(true);
 }
 
@@ -485,10 +504,12 @@ void CCTransitionFade::onEnter()
                            CCFadeOut::create(m_fDuration / 2), finishAction(), nullptr));
 }
 
+// The layer goes with its cleanup: a fade taken away before it ends would leave the layer's
+// actions holding the transition, and with it both scenes, for good.
 void CCTransitionFade::onExit()
 {
     CCTransitionScene::onExit();
-    removeChildByTag(kSceneFade, false);
+    removeChildByTag(kSceneFade, true);
 }
 
 // ---- cross fade through two photographs ----
@@ -544,9 +565,10 @@ void CCTransitionCrossFade::onEnter()
     addChild(layer, 2, kSceneFade);
 }
 
+// As the fade's layer, the photographs go with their cleanup.
 void CCTransitionCrossFade::onExit()
 {
-    removeChildByTag(kSceneFade, false);
+    removeChildByTag(kSceneFade, true);
     CCTransitionScene::onExit();
 }
 

@@ -63,11 +63,10 @@ class CCTransitionScene : public CCScene
     CCScene* m_pOutScene = nullptr;
     float m_fDuration = 0;
     bool m_bIsInSceneOnTop = true;
+    // The outgoing scene's stay ends with this transition's cleanup (see onEnter).
     bool m_bIsSendCleanupToScene = false;
-    // The outgoing scene was running when this transition started: its stay ends here. One
-    // that had left already (popped to the root, or asking for this transition from its own
-    // exit handler) had its cleanup, if due, from the director.
-    bool m_bOutSceneLeavesHere = false;
+    // The transition has handed its incoming scene to the scene stack, or ended its stay.
+    bool m_bInSceneHandedOver = false;
 };
 
 class CCTransitionSceneOriented : public CCTransitionScene

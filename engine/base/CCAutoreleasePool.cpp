@@ -54,7 +54,7 @@ void CCAutoreleasePool::clear()
         if (!object)
             continue;
         --object->m_uAutoReleaseCount;
-        object->release();
+        object->releaseFromPool();
     }
     // Also inside another destruction (the director's, the pool stack's), what the pool let go
     // is gone when it returns, as its owners expect before they pop or purge the pools.

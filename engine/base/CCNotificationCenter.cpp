@@ -76,7 +76,8 @@ class Snapshot
 
 CCNotificationObserver::CCNotificationObserver(CCObject* target, SEL_CallFuncO callback, const char* name,
                                                CCObject* object)
-    : m_pTarget(target), m_pfnSelector(callback), m_pName(copyText(name)), m_pObject(object)
+    : m_pTarget(target), m_pTargetKey(target), m_pfnSelector(callback), m_pName(copyText(name)), m_pObject(object),
+      m_bForObject(object != nullptr)
 {
 }
 
@@ -115,7 +116,7 @@ void CCNotificationObserver::deliver(CCObject* object)
 {
     if (!m_pTarget || !m_pfnSelector)
         return;
-    (m_pTarget->*m_pfnSelector)(object ? object : m_pObject);
+    (m_pTarget->*m_pfnSelector)(object ? object : m_pObject.get());
 }
 
 // ---- CCNotificationCenter ----
@@ -238,7 +239,7 @@ void CCNotificationCenter::deliverToSnapshot(const char* name, CCObject* object)
         // Its target was destroyed by an earlier receiver of this post.
         if (observer->isDetached())
             continue;
-        if (observer->getObject() != object && observer->getObject() && object)
+        if (!observer->receives(object))
             continue;
         if (observer->getHandler() == 0) {
             observer->deliver(object);

@@ -6,6 +6,7 @@
 
 #include "engine/base/CCObject.h"
 #include "engine/base/ccNotificationObserverIndex.h"
+#include "engine/base/ccWeakRef.h"
 
 namespace engine {
 
@@ -14,7 +15,8 @@ typedef void (CCObject::*SEL_CallFuncO)(CCObject*);
 #define callfuncO_selector(_SELECTOR) (engine::SEL_CallFuncO)(&_SELECTOR)
 
 // One registration: (target, name) is its identity. Neither the target nor the object is
-// retained; whoever registers removes the observer before the target goes away. The script
+// retained; whoever registers removes the observer before the target goes away (a target
+// deleted before that is called no more, and an object deleted is received no more). The script
 // handler is the observer's own: it is released when the observer is destroyed, which a post
 // delivering to it puts off until the post is over.
 class CCNotificationObserver : public CCObject
@@ -30,6 +32,9 @@ class CCNotificationObserver : public CCObject
     virtual int getHandler();
     virtual void setHandler(int handler);
 
+    // Whether a post with this object reaches the observer: one without object, or with the
+    // observer's own, reaches it; any reaches an observer registered without object.
+    bool receives(CCObject* object) const { return !object || !m_bForObject || object == m_pObject; }
     // Calls the callback on the target with the object (the observer's own when null).
     void deliver(CCObject* object);
 
@@ -40,10 +45,14 @@ class CCNotificationObserver : public CCObject
   private:
     friend class ccNotificationObserverIndex;
 
-    CCObject* m_pTarget;
+    WeakRef<CCObject> m_pTarget;
+    // The target as registered, part of the identity the centre finds the observer by: only
+    // compared, also after the target went.
+    const CCObject* m_pTargetKey;
     SEL_CallFuncO m_pfnSelector;
     char* m_pName;
-    CCObject* m_pObject;
+    WeakRef<CCObject> m_pObject;
+    bool m_bForObject; // registered with an object (which may be gone since)
     int m_nHandler = 0;
     bool m_bDetached = false;
     // Its places in the centre's registration order and among its target's observers.

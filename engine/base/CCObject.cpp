@@ -46,6 +46,17 @@ struct PendingDestructions
     // The first slot of what the destruction under way has let go.
     size_t frameStart;
     bool draining;
+    // Whether what is deleted now was let go by another object's destruction, and the object
+    // the autorelease pool is releasing: the causes the script engine is told.
+    bool deletingQueued;
+    const CCObject* poolReleasing;
+
+    ccDropCause causeFor(const CCObject* object) const
+    {
+        if (deletingQueued)
+            return ccDropCause::WithHolder;
+        return object == poolReleasing ? ccDropCause::FrameEnded : ccDropCause::LetGo;
+    }
 
     CCObject*& at(size_t index) { return index < kInline ? inlineSlots[index] : spill[index - kInline]; }
 
@@ -82,6 +93,8 @@ struct PendingDestructions
     __attribute__((noinline)) void destroyFrom(size_t base)
     {
         const size_t outer = frameStart;
+        const bool outerQueued = deletingQueued;
+        deletingQueued = true;
         reverse(base, count);
         while (count > base) {
             CCObject* object = at(--count);
@@ -93,6 +106,7 @@ struct PendingDestructions
             reverse(frameStart, count);
         }
         frameStart = outer;
+        deletingQueued = outerQueued;
     }
 
     void freeSpill()
@@ -159,14 +173,14 @@ struct PendingDestructions
 namespace {
 thread_local PendingDestructions t_pending;
 
-// Tells the script engine the object is gone for scripts.
-void dropScriptBinding(CCObject* object)
+// Tells the script engine the object is gone for scripts, and why.
+void dropScriptBinding(CCObject* object, ccDropCause cause)
 {
     CCScriptEngineProtocol* engine = CCScriptEngineHolder::sharedInstance()->getScriptEngine();
     if (!engine)
         return;
     if (object->m_nScriptID != 0 || engine->getScriptKind() == kScriptTypeReportAllObjects)
-        engine->dropObjectBinding(object);
+        engine->dropObjectBinding(object, cause);
 }
 } // namespace
 
@@ -187,7 +201,7 @@ CCObject::~CCObject()
         CCAutoreleasePoolStack::sharedPoolStack()->removeObject(this);
     }
     if (!isDestroyedForScripts())
-        dropScriptBinding(this);
+        dropScriptBinding(this, t_pending.causeFor(this));
 }
 
 CCObject* CCObject::copyInto(CCCopyZone*)
@@ -244,22 +258,31 @@ void CCObject::deferForScripts()
         {
             if (object && object->isSingleReference() && !object->isDestroyedForScripts()) {
                 object->retain();
-                object->listForScripts();
+                object->listForScripts(ccDropCause::WithHolder);
             }
         }
     } heldAlone;
     PendingDestructions& pending = t_pending;
     size_t next = pending.releasedCount;
-    listForScripts();
+    listForScripts(pending.causeFor(this));
     while (next < pending.releasedCount)
         pending.released[next++]->visitHeldObjects(heldAlone);
 }
 
-void CCObject::listForScripts()
+void CCObject::listForScripts(ccDropCause cause)
 {
-    dropScriptBinding(this);
+    dropScriptBinding(this, cause);
     m_nScriptID = kDestroyedForScripts;
     t_pending.deferRelease(this);
+}
+
+void CCObject::releaseFromPool()
+{
+    PendingDestructions& pending = t_pending;
+    const CCObject* outer = pending.poolReleasing;
+    pending.poolReleasing = this;
+    release();
+    pending.poolReleasing = outer;
 }
 
 void CCObject::destroyDeferred()

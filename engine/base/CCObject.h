@@ -15,6 +15,14 @@ class CCObject;
 class CCDataVisitor;
 class ccWeakLink;
 
+// Why scripts lose an object: the script engine keeps it with the dropped binding, and the
+// error a script gets for using the object afterwards names it.
+enum class ccDropCause {
+    LetGo,      // its last holder let go of it: a removal, a release, the end of what used it
+    WithHolder, // it went with the object that held it: its parent, container or owner
+    FrameEnded, // nothing took it before its frame ended (the autorelease pool let go of it)
+};
+
 // Carries an already constructed object that a layered copyInto writes its fields into.
 // Owns nothing.
 class CCCopyZone
@@ -127,8 +135,11 @@ class CCObject : public CCCopying
     // The last reference went under script code: the object is destroyed for scripts and
     // waits, with one reference held by the wait, for the next safe point.
     void deferForScripts();
-    // Destroys the object for scripts and lists it for the safe point.
-    void listForScripts();
+    // Destroys the object for scripts (for `cause`) and lists it for the safe point.
+    void listForScripts(ccDropCause cause);
+    // The autorelease pool gives back its reference: an object that goes now went because
+    // nothing took it before its frame ended.
+    void releaseFromPool();
     // At the safe point: deletes the object unless engine code took it back meanwhile.
     void destroyDeferred();
 

@@ -24,7 +24,7 @@ bool ccNotificationObserverIndex::KeyEqual::operator()(const Key& a, const Key& 
 
 ccNotificationObserverIndex::Key ccNotificationObserverIndex::keyOf(CCNotificationObserver* observer)
 {
-    return {observer->getTarget(), observer->getName()};
+    return {observer->m_pTargetKey, observer->getName()};
 }
 
 CCNotificationObserver* ccNotificationObserverIndex::find(CCObject* target, const char* name) const
@@ -39,7 +39,7 @@ void ccNotificationObserverIndex::add(CCNotificationObserver* observer)
 {
     observer->m_uSlot = m_slots.size();
     m_slots.push_back(observer);
-    Observers& ofTarget = m_byTarget[observer->getTarget()];
+    Observers& ofTarget = m_byTarget[observer->m_pTargetKey];
     observer->m_uTargetSlot = ofTarget.size();
     ofTarget.push_back(observer);
     m_byKey.emplace(keyOf(observer), observer);
@@ -48,7 +48,7 @@ void ccNotificationObserverIndex::add(CCNotificationObserver* observer)
 void ccNotificationObserverIndex::remove(CCNotificationObserver* observer)
 {
     m_byKey.erase(keyOf(observer));
-    const auto found = m_byTarget.find(observer->getTarget());
+    const auto found = m_byTarget.find(observer->m_pTargetKey);
     Observers& ofTarget = found->second;
     // The target's own list has no order to keep: the last one takes the removed one's place.
     CCNotificationObserver* last = ofTarget.back();

@@ -38,7 +38,7 @@ class ccNotificationObserverIndex
   private:
     struct Key
     {
-        CCObject* target;
+        const CCObject* target;
         std::string_view name; // the observer's own copy
     };
     struct KeyHash
@@ -56,7 +56,7 @@ class ccNotificationObserverIndex
 
     Observers m_slots;
     size_t m_emptySlots = 0;
-    std::unordered_map<CCObject*, Observers> m_byTarget;
+    std::unordered_map<const CCObject*, Observers> m_byTarget;
     std::unordered_map<Key, CCNotificationObserver*, KeyHash, KeyEqual> m_byKey;
 };
 

@@ -14,4 +14,9 @@ inline int ccIntOf(float value)
     return ccIntOf(static_cast<double>(value));
 }
 
+// Whether `size` is a font size: a finite number from 0 (the default size) up (text too large
+// for a texture is the renderer's to refuse). NaN, a negative or an endless size is refused with
+// one line naming `who`; the caller keeps the size it had.
+bool ccIsFontSize(double size, const char* who);
+
 } // namespace engine

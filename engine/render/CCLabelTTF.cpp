@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "engine/base/CCString.h"
+#include "engine/base/ccUtils.h"
 #include "engine/render/CCShaderCache.h"
 #include "engine/render/CCTexture2D.h"
 #include "engine/runtime/CCDirector.h"
@@ -11,6 +12,9 @@
 namespace engine {
 
 namespace {
+
+// What init gives, and what a label made with a refused font size gets.
+constexpr float kDefaultFontSize = 12;
 
 template <typename Init> CCLabelTTF* createLabel(Init init)
 {
@@ -61,7 +65,7 @@ CCLabelTTF* CCLabelTTF::createWithFontDefinition(const char* text, ccFontDefinit
 
 bool CCLabelTTF::init()
 {
-    return initWithString("", "Helvetica", 12);
+    return initWithString("", "Helvetica", kDefaultFontSize);
 }
 
 bool CCLabelTTF::initWithString(const char* text, const char* fontName, float fontSize)
@@ -85,7 +89,7 @@ bool CCLabelTTF::initWithString(const char* text, const char* fontName, float fo
     m_hAlignment = hAlignment;
     m_vAlignment = vAlignment;
     m_fontName = fontName ? fontName : "";
-    m_fFontSize = fontSize;
+    m_fFontSize = ccIsFontSize(fontSize, "LabelTTF") ? fontSize : kDefaultFontSize;
     setString(text);
     return true;
 }
@@ -138,7 +142,7 @@ void CCLabelTTF::setDimensions(const CCSize& dimensions)
 
 void CCLabelTTF::setFontSize(float fontSize)
 {
-    if (fontSize == m_fFontSize)
+    if (fontSize == m_fFontSize || !ccIsFontSize(fontSize, "LabelTTF"))
         return;
     m_fFontSize = fontSize;
     if (!m_string.empty())

@@ -2,6 +2,7 @@
 // and activation, and lays its children out in a column, a row, rows or columns.
 #pragma once
 
+#include "engine/base/ccWeakRef.h"
 #include "engine/render/CCLayer.h"
 
 namespace engine {
@@ -70,7 +71,7 @@ class CCMenu : public CCLayerRGBA
 
     bool m_bEnabled = false;
     int m_eState = kCCMenuStateWaiting;
-    CCMenuItem* m_pSelectedItem = nullptr;
+    WeakRef<CCMenuItem> m_pSelectedItem; // not retained; null once the item is deleted
 };
 
 } // namespace engine

@@ -2,6 +2,8 @@
 // switching and the toggle's sub-items.
 #include "engine/render/CCMenuItem.h"
 
+#include <vector>
+
 #include "engine/actions/CCScaleTo.h"
 #include "engine/base/CCArray.h"
 #include "engine/base/CCLog.h"
@@ -133,14 +135,16 @@ void CCMenuItemLabel::setLabel(CCNode* label)
 {
     if (label == m_pLabel || (label && !canAdoptChild(label)))
         return;
+    const RetainedRef<CCNode> old = m_pLabel;
+    m_pLabel = label;
     if (label) {
-        addChild(label);
         label->setAnchorPoint(CCPoint(0, 0));
         setContentSize(label->getContentSize());
+        addChild(label);
     }
-    if (m_pLabel)
-        removeChild(m_pLabel, true);
-    m_pLabel = label;
+    // Last: its handlers may set another label, and the label set last stays.
+    if (old)
+        removeChild(old, true);
 }
 
 void CCMenuItemLabel::setString(const char* text)
@@ -324,13 +328,15 @@ void CCMenuItemSprite::replaceImage(RetainedRef<CCNode>& slot, CCNode* image, in
 {
     if (image && !canAdoptChild(image))
         return;
-    if (image) {
-        addChild(image, 0, tag);
-        image->setAnchorPoint(CCPoint(0, 0));
-    }
-    if (slot)
-        removeChild(slot, true);
+    const RetainedRef<CCNode> old = slot;
     slot = image;
+    if (image) {
+        image->setAnchorPoint(CCPoint(0, 0));
+        addChild(image, 0, tag);
+    }
+    // Last: its handlers may set another image, and the image set last stays.
+    if (old)
+        removeChild(old, true);
 }
 
 void CCMenuItemSprite::setNormalImage(CCNode* image)
@@ -520,13 +526,26 @@ void CCMenuItemToggle::setSelectedIndex(unsigned int index)
         return;
     }
     m_uSelectedIndex = index;
-    if (CCNode* current = getChildByTag(kCCCurrentItem))
-        current->removeFromParentAndCleanup(false);
+    // The item shown leaves, unless it is the one chosen. A handler of its exit may choose
+    // again, inside this call: the item chosen last is the one shown.
+    std::vector<RetainedRef<CCNode>> shown;
+    CCObject* object = nullptr;
+    CCARRAY_FOREACH(m_pChildren, object)
+    {
+        auto* child = static_cast<CCNode*>(object);
+        if (child->getTag() == kCCCurrentItem && child != selectedItem() && holdsChild(child))
+            shown.emplace_back(child);
+    }
+    for (CCNode* child : shown)
+        removeChild(child, false);
     CCMenuItem* item = selectedItem();
-    addChild(item, 0, kCCCurrentItem);
+    if (!item) // the handler took the sub-items away
+        return;
     const CCSize& size = item->getContentSize();
     setContentSize(size);
     item->setPosition(CCPoint(size.width / 2, size.height / 2));
+    if (item->getParent() != this)
+        addChild(item, 0, kCCCurrentItem);
 }
 
 void CCMenuItemToggle::selected()

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/base/ccRetainedRef.h"
+#include "engine/base/ccWeakRef.h"
 #include "engine/runtime/CCNodeRGBA.h"
 
 namespace engine {
@@ -47,7 +48,7 @@ class CCMenuItem : public CCNodeRGBA
   protected:
     bool m_bSelected = false;
     bool m_bEnabled = false;
-    CCObject* m_pListener = nullptr;
+    WeakRef<CCObject> m_pListener; // not retained; a deleted listener is called no more
     SEL_MenuHandler m_pfnSelector = nullptr;
     int m_nScriptTapHandler = 0;
 };

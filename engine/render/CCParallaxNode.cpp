@@ -90,10 +90,13 @@ void CCParallaxNode::visit()
         CCARRAY_FOREACH(m_pParallaxArray, object)
         {
             auto* record = static_cast<CCPointObject*>(object);
+            CCNode* child = record->getChild();
+            if (!child)
+                continue;
             const CCPoint& ratio = record->getRatio();
             const CCPoint& offset = record->getOffset();
-            record->getChild()->setPosition(CCPoint(offset.x + (position.x * ratio.x - position.x),
-                                                    offset.y + (position.y * ratio.y - position.y)));
+            child->setPosition(CCPoint(offset.x + (position.x * ratio.x - position.x),
+                                       offset.y + (position.y * ratio.y - position.y)));
         }
         m_tLastPosition = position;
     }

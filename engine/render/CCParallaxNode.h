@@ -20,14 +20,14 @@ class CCPointObject : public CCObject
     virtual void setRatio(const CCPoint& ratio) { m_tRatio = ratio; }
     virtual const CCPoint& getOffset() { return m_tOffset; }
     virtual void setOffset(const CCPoint& offset) { m_tOffset = offset; }
-    // The child is not retained: the node's children list holds it.
+    // The child is not retained (the node's children list holds it): null once it is deleted.
     virtual CCNode* getChild() { return m_pChild; }
     virtual void setChild(CCNode* child) { m_pChild = child; }
 
   private:
     CCPoint m_tRatio;
     CCPoint m_tOffset;
-    CCNode* m_pChild = nullptr;
+    WeakRef<CCNode> m_pChild;
 };
 
 class CCParallaxNode : public CCNode

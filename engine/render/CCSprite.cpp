@@ -478,7 +478,7 @@ void CCSprite::markReorderUpward()
         return;
     m_bReorderChildDirty = true;
     if (m_pParent && m_pParent != m_pobBatchNode) {
-        if (auto* parent = dynamic_cast<CCSprite*>(m_pParent))
+        if (auto* parent = dynamic_cast<CCSprite*>(m_pParent.get()))
             parent->markReorderUpward();
     }
 }
@@ -501,7 +501,8 @@ void CCSprite::updateTransform()
 {
     if (isDirty()) {
         // Checked: a script may call this on a sprite under any node.
-        auto* parentSprite = (m_pParent && m_pParent != m_pobBatchNode) ? dynamic_cast<CCSprite*>(m_pParent) : nullptr;
+        auto* parentSprite =
+            (m_pParent && m_pParent != m_pobBatchNode) ? dynamic_cast<CCSprite*>(m_pParent.get()) : nullptr;
         if (!m_bVisible || (parentSprite && parentSprite->m_bShouldBeHidden)) {
             setVertices(m_sQuad, 0.f, 0.f, 0.f, 0.f, 0.f);
             m_bShouldBeHidden = true;

@@ -67,6 +67,14 @@ bool isTransitionScene(CCScene* scene)
     return dynamic_cast<CCTransitionScene*>(scene) != nullptr;
 }
 
+// Whether `scene` is a transition from `outgoing`, which then drives its exit. One entered
+// again, after a scene pushed over it has been popped, is not from that scene.
+bool isTransitionFrom(CCScene* scene, CCScene* outgoing)
+{
+    auto* transition = dynamic_cast<CCTransitionScene*>(scene);
+    return transition && transition->getOutScene() == outgoing;
+}
+
 // The incoming scene of a transition, once the transition has entered it.
 CCScene* incomingSceneEnteredBy(CCScene* scene)
 {
@@ -317,8 +325,10 @@ void CCDirector::replaceScene(CCScene* scene)
         return;
     }
     m_bSendCleanupToScene = true;
+    const RetainedRef<CCScene> replaced(static_cast<CCScene*>(m_pobScenesStack->objectAtIndex(count - 1)));
     m_pobScenesStack->replaceObjectAtIndex(count - 1, scene);
     m_pNextScene = scene;
+    endStayOfRemovedScene(replaced);
 }
 
 void CCDirector::popScene()
@@ -326,6 +336,7 @@ void CCDirector::popScene()
     if (m_pobScenesStack->count() == 0) {
         return;
     }
+    const RetainedRef<CCScene> popped(static_cast<CCScene*>(m_pobScenesStack->lastObject()));
     m_pobScenesStack->removeLastObject();
     unsigned int count = m_pobScenesStack->count();
     if (count == 0) {
@@ -337,6 +348,7 @@ void CCDirector::popScene()
         m_bSendCleanupToScene = true;
         m_pNextScene = static_cast<CCScene*>(m_pobScenesStack->objectAtIndex(count - 1));
     }
+    endStayOfRemovedScene(popped);
 }
 
 void CCDirector::popToRootScene()
@@ -355,15 +367,7 @@ void CCDirector::popToRootScene()
     m_pNextScene = static_cast<CCScene*>(m_pobScenesStack->lastObject());
     m_bSendCleanupToScene = false;
     for (const RetainedRef<CCScene>& scene : popped) {
-        if (scene->isRunning()) {
-            scene->onExitTransitionDidStart();
-            scene->onExit();
-        }
-        if (scene == m_pRunningScene) {
-            cleanupRunningScene();
-        } else {
-            scene->cleanup();
-        }
+        endStay(scene);
     }
 }
 
@@ -379,30 +383,26 @@ void CCDirector::switchToNextScene()
     // the cleanup this switch was asked with, not one a handler's request sets.
     const RetainedRef<CCScene> outgoing(m_pRunningScene);
     const bool sendCleanup = m_bSendCleanupToScene;
-    // A transition coming in drives the old scene's exit itself.
-    if (outgoing && !isTransitionScene(m_pNextScene)) {
+    if (outgoing && !isTransitionFrom(m_pNextScene, outgoing)) {
         outgoing->onExitTransitionDidStart();
         outgoing->onExit();
-        if (sendCleanup) {
+        // A scene that has left the stack ends its stay here, whatever the last request asked.
+        if (sendCleanup || !isSceneOnStack(outgoing)) {
             cleanupRunningScene();
         }
     }
-    CCScene* const entered = incomingSceneEnteredBy(outgoing);
     if (!m_pNextScene) {
         // A handler popped the last scene: the director ends, and its teardown ends the stay of
-        // the scene that is still in: the one a transition going out has entered, else the
-        // outgoing scene, which has had its exit.
-        if (entered) {
-            cleanupRunningScene();
-            makeRunning(entered);
-        }
+        // the outgoing scene, which has had its exit.
         return;
     }
     const RetainedRef<CCScene> next(m_pNextScene);
     m_pNextScene = nullptr;
     // A transition going out normally hands over to its incoming scene, which it has already
-    // entered; a scene that replaces it before then is entered here, and the abandoned
-    // incoming scene leaves the stage.
+    // entered; a scene pushed over it before then is entered here, and the incoming scene
+    // leaves the stage until the transition comes back. (A transition that leaves the stack
+    // takes its incoming scene with it in its cleanup.)
+    CCScene* const entered = incomingSceneEnteredBy(outgoing);
     if (entered && entered != next) {
         entered->onExitTransitionDidStart();
         entered->onExit();
@@ -424,14 +424,59 @@ void CCDirector::cleanupRunningScene()
     }
 }
 
+// A scene taken off the stack by a request ends its stay there, unless it is the running scene,
+// whose stay the next switch or the director's end ends.
+void CCDirector::endStayOfRemovedScene(CCScene* scene)
+{
+    if (scene != m_pRunningScene) {
+        endStay(scene);
+    }
+}
+
+// Ends the stay of a scene that has left the stack: its exit if it is running, then its cleanup
+// (the running scene's once), also for a scene that never entered. A scene that is on the stack
+// again (a handler pushed it back, or it was there twice) stays.
+void CCDirector::endStay(CCScene* scene)
+{
+    if (isSceneOnStack(scene)) {
+        return;
+    }
+    if (scene->isRunning()) {
+        scene->onExitTransitionDidStart();
+        scene->onExit();
+    }
+    if (scene == m_pRunningScene) {
+        cleanupRunningScene();
+    } else {
+        scene->cleanup();
+    }
+}
+
+bool CCDirector::isSceneOnStack(CCScene* scene) const
+{
+    return m_pobScenesStack->containsObject(scene);
+}
+
 void CCDirector::makeRunning(CCScene* scene)
 {
     replaceRetained(m_pRunningScene, scene);
     m_bRunningSceneCleaned = false;
 }
 
+// The director's end takes every scene off the stack from the top, each ending its stay, and the
+// running scene first when the stack no longer holds it. Scenes that handlers push meanwhile
+// are let go unentered.
 void CCDirector::emptySceneStack()
 {
+    const RetainedRef<CCScene> running(m_pRunningScene);
+    if (running) {
+        endStay(running);
+    }
+    for (unsigned int left = m_pobScenesStack->count(); left > 0 && m_pobScenesStack->count() > 0; --left) {
+        const RetainedRef<CCScene> top(static_cast<CCScene*>(m_pobScenesStack->lastObject()));
+        m_pobScenesStack->removeLastObject();
+        endStay(top);
+    }
     m_pobScenesStack->removeAllObjects();
 }
 
@@ -629,15 +674,12 @@ void CCDirector::tearDown()
     m_pScheduler->unscheduleAllCallbacks();
     m_pTouchDispatcher->unregisterAllDelegates();
 
-    if (m_pRunningScene) {
-        m_pRunningScene->onExitTransitionDidStart();
-        m_pRunningScene->onExit();
-        cleanupRunningScene();
-        m_pRunningScene->release();
-    }
-    m_pRunningScene = nullptr;
     m_pNextScene = nullptr;
     emptySceneStack();
+    if (m_pRunningScene) {
+        m_pRunningScene->release();
+        m_pRunningScene = nullptr;
+    }
 
     stopAnimation();
     releaseStatsLabels();
@@ -700,9 +742,11 @@ void CCDisplayLinkDirector::mainLoop()
         return;
     }
     renderFrame();
-    CCAutoreleasePoolStack::sharedPoolStack()->pop();
     // The step is over: no engine method is working on what the frame's scripts let go of.
+    // Before the pool is cleared, so that what those deletions hand to the pool (the layer a
+    // touch handler held) goes in this frame as well.
     ccDestroyObjectsScriptsReleased();
+    CCAutoreleasePoolStack::sharedPoolStack()->pop();
     CCLogEndFrame();
 }
 

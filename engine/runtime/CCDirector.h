@@ -80,6 +80,8 @@ class CCDirector : public CCObject, public TypeInfo
     void end();
     CCScene* getRunningScene() { return m_pRunningScene; }
     bool isSendCleanupToScene() const { return m_bSendCleanupToScene; }
+    // Whether the scene stack holds the scene (a transition asks it of the scene it replaces).
+    bool isSceneOnStack(CCScene* scene) const;
     CCNode* getNotificationNode() { return m_pNotificationNode; }
     void setNotificationNode(CCNode* node);
 
@@ -131,6 +133,8 @@ class CCDirector : public CCObject, public TypeInfo
     void applyGLDefaults();
     void tearDown();
     void cleanupRunningScene();
+    void endStayOfRemovedScene(CCScene* scene);
+    void endStay(CCScene* scene);
     void makeRunning(CCScene* scene);
     void emptySceneStack();
     void releaseStatsLabels();

@@ -114,11 +114,6 @@ CCNode::~CCNode()
         m_pUserObject->release();
     while (!m_links.empty())
         unlinkNode(m_links.back());
-    CCObject* child = nullptr;
-    CCARRAY_FOREACH(m_pChildren, child)
-    {
-        static_cast<CCNode*>(child)->m_pParent = nullptr;
-    }
     if (m_pChildren)
         m_pChildren->release();
     m_pComponentContainer->dropAllComponents();
@@ -571,7 +566,8 @@ CCNode::Placement CCNode::placementOf(const CCNode* node) const
     // several ways up.
     unsigned int above = 0;
     const CCNode* up = this;
-    for (; up && waysUp(up) < 2; up = up->m_pParent ? up->m_pParent : (waysUp(up) ? up->m_linkers.front() : nullptr)) {
+    for (; up && waysUp(up) < 2;
+         up = up->m_pParent ? up->m_pParent.get() : (waysUp(up) ? up->m_linkers.front() : nullptr)) {
         if (up == node)
             return Placement::kLoop;
         if (waysUp(up) > 0 && ++above >= kCCMaxTreeDepth)

@@ -9,6 +9,7 @@
 #include "engine/base/CCAffineTransform.h"
 #include "engine/base/CCGeometry.h"
 #include "engine/base/CCObject.h"
+#include "engine/base/ccWeakRef.h"
 #include "engine/runtime/CCScheduler.h"
 #include "engine/runtime/CCScriptSupport.h"
 
@@ -265,7 +266,8 @@ class CCNode : public CCObject
     CCGridBase* m_pGrid = nullptr;
     int m_nZOrder = 0;
     CCArray* m_pChildren = nullptr;
-    CCNode* m_pParent = nullptr;
+    // Null once the parent is deleted, also for a node that only names it as its parent.
+    WeakRef<CCNode> m_pParent;
     int m_nTag = kCCNodeTagInvalid;
     void* m_pUserData = nullptr;
     CCObject* m_pUserObject = nullptr;

@@ -48,7 +48,8 @@ public:
     virtual ~CCScriptEngineProtocol() {}
 
     virtual int getScriptKind() = 0;
-    virtual void dropObjectBinding(CCObject* object) = 0;
+    // The object is gone for scripts, for `cause`.
+    virtual void dropObjectBinding(CCObject* object, ccDropCause cause) = 0;
     virtual void releaseHandler(int handler) = 0;
     // A new independent id for the same callback, or -1.
     virtual int copyHandler(int handler) = 0;

@@ -70,7 +70,7 @@ class CCTextFieldTTF : public CCLabelTTF, public CCIMEDelegate
     void draw() override;
 
   private:
-    CCTextFieldDelegate* m_pDelegate = nullptr; // not retained
+    WeakRef<CCTextFieldDelegate> m_pDelegate; // not retained; null once its object is deleted
     int m_nCharCount = 0;
     std::string m_inputText;
     std::string m_placeHolder;

@@ -8,6 +8,7 @@
 
 #include "engine/base/CCDictionary.h"
 #include "engine/base/ccRetainedRef.h"
+#include "engine/base/ccWeakRef.h"
 #include "engine/render/CCProtocols.h"
 #include "engine/runtime/CCNodeRGBA.h"
 #include "extensions/armature/CCDatas.h"
@@ -98,9 +99,9 @@ class CCArmature : public CCNodeRGBA, public CCBlendProtocol
     bool nestsTooDeep() const;
 
     float m_timeZoom = 1.f;
-    CCArmatureData* m_armatureData = nullptr;
+    WeakRef<CCArmatureData> m_armatureData; // the data manager's; a script may remove it
     std::string m_name;
-    CCBone* m_parentBone = nullptr;
+    WeakRef<CCBone> m_parentBone; // a bone of another armature
     bool m_transformChanged = true;
     RetainedRef<CCDictionary> m_boneDic;
     RetainedRef<CCArray> m_topBones;

@@ -229,7 +229,7 @@ void CCBone::update(float dt)
         else if (m_armatureParentBone)
             applyParentTransform(m_armatureParentBone);
         CCPoseMath::poseToMatrix(*m_worldPose, m_worldTransform);
-        if (m_armatureParentBone)
+        if (m_armatureParentBone && m_armature)
             m_worldTransform = CCAffineTransformConcat(m_worldTransform, m_armature->nodeToParentTransform());
     }
 

@@ -4,12 +4,15 @@
 // Child bones are kept in an array of their own, not in the node's child array: every bone is a
 // scene-graph child of its armature, and the node's life-cycle walks must not reach child bones
 // a second time through their parent bone.
+//
+// The armature and the parent bones are weak links: a bone kept past them finds them null.
 #pragma once
 
 #include <string>
 
 #include "engine/base/CCAffineTransform.h"
 #include "engine/base/ccRetainedRef.h"
+#include "engine/base/ccWeakRef.h"
 #include "engine/runtime/CCNodeRGBA.h"
 #include "extensions/armature/CCDatas.h"
 
@@ -100,7 +103,7 @@ class CCBone : public CCNodeRGBA
     bool canAdoptBone(const CCBone* child) const;
 
     RetainedRef<CCBoneData> m_boneData;
-    CCArmature* m_armature = nullptr;
+    WeakRef<CCArmature> m_armature;
     RetainedRef<CCArmature> m_childArmature;
     RetainedRef<CCDisplayManager> m_displayManager;
     bool m_ignoreMovementBoneData = false;
@@ -108,12 +111,12 @@ class CCBone : public CCNodeRGBA
     RetainedRef<CCTween> m_tween;
     RetainedRef<CCFrameData> m_poseData;
     std::string m_name;
-    CCBone* m_parentBone = nullptr;
+    WeakRef<CCBone> m_parentBone;
     CCArray* m_childBones = nullptr;
     bool m_transformDirty = true;
     CCAffineTransform m_worldTransform = CCAffineTransformMakeIdentity();
     RetainedRef<CCBaseData> m_worldPose;
-    CCBone* m_armatureParentBone = nullptr;
+    WeakRef<CCBone> m_armatureParentBone;
     float m_dataVersion = 0.f;
 };
 

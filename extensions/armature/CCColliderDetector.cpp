@@ -89,6 +89,11 @@ bool CCColliderDetector::init(CCBone* bone)
     return true;
 }
 
+void CCColliderDetector::setBone(CCBone* bone)
+{
+    m_bone = bone;
+}
+
 void CCColliderDetector::addContourData(CCContourData* contour)
 {
     auto* body = new ColliderBody(contour);

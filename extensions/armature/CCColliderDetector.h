@@ -6,6 +6,7 @@
 
 #include "engine/base/CCAffineTransform.h"
 #include "engine/base/CCArray.h"
+#include "engine/base/ccWeakRef.h"
 #include "extensions/armature/CCDatas.h"
 
 struct cpBody;
@@ -72,7 +73,7 @@ class CCColliderDetector : public CCObject
     void updateTransform(const CCAffineTransform& transform);
 
     virtual CCBone* getBone() { return m_bone; }
-    virtual void setBone(CCBone* bone) { m_bone = bone; }
+    virtual void setBone(CCBone* bone);
     virtual cpBody* getBody() { return m_body; }
     // Makes the shapes on the body (freeing shapes made for an earlier body).
     virtual void setBody(cpBody* body);
@@ -80,7 +81,7 @@ class CCColliderDetector : public CCObject
   private:
     CCArray* m_colliderBodyList = nullptr;
     CCColliderFilter m_filter;
-    CCBone* m_bone = nullptr;
+    WeakRef<CCBone> m_bone; // the detector is the bone's; null once the bone goes
     cpBody* m_body = nullptr;
     bool m_active = false;
 };

@@ -22,8 +22,7 @@ std::string withoutExtension(const std::string& name)
     return dot == std::string::npos ? name : name.substr(0, dot);
 }
 // The entry gets its own copy of the record.
-template <class Data>
-void takeCopy(CCDecorativeDisplay* display, Data* source)
+template <class Data> void takeCopy(CCDecorativeDisplay* display, Data* source)
 {
     Data* copy = Data::create();
     copy->copy(source);
@@ -109,7 +108,7 @@ void CCDisplayBuilder::createSpriteDisplay(CCBone* bone, CCDecorativeDisplay* di
         return;
     skin->setBone(bone);
     initSpriteDisplay(bone, display, data->displayName, skin);
-    if (CCArmature* armature = bone->getArmature()) {
+    if (CCArmature* armature = bone ? bone->getArmature() : nullptr) {
         CCArmatureData* armatureData = armature->getArmatureData();
         if (armatureData && armatureData->dataVersion >= 0.3f)
             skin->setSkinData(data->skinData);

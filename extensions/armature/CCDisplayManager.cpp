@@ -2,6 +2,7 @@
 #include "extensions/armature/CCDisplayManager.h"
 
 #include "engine/base/CCLog.h"
+#include "engine/base/ccRetainedRef.h"
 #include "engine/render/CCParticleSystemQuad.h"
 #include "engine/render/CCSprite.h"
 #include "extensions/armature/CCArmature.h"
@@ -12,6 +13,24 @@
 
 namespace engine {
 namespace extension {
+
+namespace {
+
+// Readies `display`, which `bone` shows from now on, to be drawn through it.
+void readyDisplay(CCBone* bone, CCNode* display, bool visible)
+{
+    if (auto* armature = dynamic_cast<CCArmature*>(display))
+        bone->setChildArmature(armature);
+    else if (auto* particle = dynamic_cast<CCParticleSystemQuad*>(display))
+        particle->resetSystem();
+    if (auto* rgba = dynamic_cast<CCRGBAProtocol*>(display)) {
+        rgba->setColor(bone->getDisplayedColor());
+        rgba->setOpacity(bone->getDisplayedOpacity());
+    }
+    display->setVisible(visible);
+}
+
+} // namespace
 
 CCDisplayManager* CCDisplayManager::create(CCBone* bone)
 {
@@ -64,6 +83,13 @@ CCDecorativeDisplay* CCDisplayManager::entryForIndex(int index)
     return entry;
 }
 
+bool CCDisplayManager::hasBone(const char* operation) const
+{
+    if (!m_bone)
+        CCLogError("Armature: the display manager's bone is gone; %s ignored", operation);
+    return m_bone;
+}
+
 void CCDisplayManager::showIfCurrent(int index)
 {
     if (index == m_displayIndex) {
@@ -74,6 +100,8 @@ void CCDisplayManager::showIfCurrent(int index)
 
 void CCDisplayManager::addDisplay(CCDisplayData* displayData, int index)
 {
+    if (!hasBone("addDisplay"))
+        return;
     CCDecorativeDisplay* entry = entryForIndex(index);
     CCDisplayBuilder::addDisplay(m_bone, entry, displayData);
     showIfCurrent(index);
@@ -83,7 +111,7 @@ void CCDisplayManager::addDisplay(CCNode* display, int index)
 {
     // The armature draws the display through the bone: one that holds the bone, such as the
     // armature itself, would draw itself forever.
-    if (display && !m_bone->canLinkNode(display, "Armature: a bone's display"))
+    if (!hasBone("addDisplay") || (display && !m_bone->canLinkNode(display, "Armature: a bone's display")))
         return;
     CCDecorativeDisplay* entry = entryForIndex(index);
     CCDisplayData* record = nullptr;
@@ -119,20 +147,24 @@ void CCDisplayManager::addDisplay(CCNode* display, int index)
 
 void CCDisplayManager::removeDisplay(int index)
 {
-    if (index < 0 || static_cast<unsigned>(index) >= m_decoDisplayList->count())
+    if (!hasBone("removeDisplay") || index < 0 || static_cast<unsigned>(index) >= m_decoDisplayList->count())
         return;
-    if (index == m_displayIndex) {
-        setCurrentDecorativeDisplay(nullptr);
-        m_displayIndex = -1;
-    }
+    const RetainedRef<CCObject> entry(m_decoDisplayList->objectAtIndex(static_cast<unsigned>(index)));
     m_decoDisplayList->removeObjectAtIndex(static_cast<unsigned>(index));
+    // Hidden last: a handler of its exit may show another display, which then stays.
+    if (index == m_displayIndex) {
+        m_displayIndex = -1;
+        setCurrentDecorativeDisplay(nullptr);
+    }
 }
 
 void CCDisplayManager::changeDisplayByIndex(int index, bool force)
 {
+    if (!hasBone("changeDisplayByIndex"))
+        return;
     m_forceChangeDisplay = force;
     if (index >= static_cast<int>(m_decoDisplayList->count())) {
-        CCLogError("Armature: bone %s has no display %d; hidden", m_bone ? m_bone->getName().c_str() : "", index);
+        CCLogError("Armature: bone %s has no display %d; hidden", m_bone->getName().c_str(), index);
         index = -1;
     }
     if (index == m_displayIndex)
@@ -140,8 +172,11 @@ void CCDisplayManager::changeDisplayByIndex(int index, bool force)
     m_displayIndex = index;
     if (index < 0) {
         if (m_displayRenderNode) {
-            m_displayRenderNode->removeFromParentAndCleanup(true);
+            const RetainedRef<CCNode> old(m_displayRenderNode);
             setCurrentDecorativeDisplay(nullptr);
+            // Unless a handler of its exit showed it again.
+            if (old != m_displayRenderNode)
+                old->removeFromParentAndCleanup(true);
         }
         return;
     }
@@ -150,6 +185,8 @@ void CCDisplayManager::changeDisplayByIndex(int index, bool force)
 
 void CCDisplayManager::setCurrentDecorativeDisplay(CCDecorativeDisplay* display)
 {
+    if (!hasBone("setCurrentDecorativeDisplay"))
+        return;
     // What the bone's tree has become since the display was added may refuse it now.
     CCNode* shown = display ? display->getDisplay() : nullptr;
     if (shown && shown != m_displayRenderNode && !m_bone->linkNode(nullptr, shown, "Armature: a bone's display"))
@@ -160,26 +197,22 @@ void CCDisplayManager::setCurrentDecorativeDisplay(CCDecorativeDisplay* display)
     if (display && display->getColliderDetector())
         display->getColliderDetector()->setActive(true);
 
-    if (m_displayRenderNode && m_displayRenderNode->isRunning())
-        m_displayRenderNode->onExit();
+    const RetainedRef<CCNode> old(m_displayRenderNode);
     if (m_displayRenderNode != shown)
         m_bone->unlinkNode(m_displayRenderNode);
     m_displayRenderNode = display ? shown : nullptr;
-    if (!m_displayRenderNode) {
-        m_displayType = DISPLAY_NONE;
-        return;
+    m_displayType = DISPLAY_NONE;
+    if (m_displayRenderNode) {
+        readyDisplay(m_bone, m_displayRenderNode, m_visible);
+        if (display->getDisplayData())
+            m_displayType = display->getDisplayData()->displayType;
     }
-    if (auto* armature = dynamic_cast<CCArmature*>(m_displayRenderNode))
-        m_bone->setChildArmature(armature);
-    else if (auto* particle = dynamic_cast<CCParticleSystemQuad*>(m_displayRenderNode))
-        particle->resetSystem();
-    if (auto* rgba = dynamic_cast<CCRGBAProtocol*>(m_displayRenderNode)) {
-        rgba->setColor(m_bone->getDisplayedColor());
-        rgba->setOpacity(m_bone->getDisplayedOpacity());
-    }
-    m_displayRenderNode->onEnter();
-    m_displayRenderNode->setVisible(m_visible);
-    m_displayType = display->getDisplayData() ? display->getDisplayData()->displayType : DISPLAY_NONE;
+    // The old display leaves once the new one is in place: a handler of its exit may show
+    // another display, and the one shown last is the one that enters.
+    if (old && old->isRunning())
+        old->onExit();
+    if (m_displayRenderNode && m_displayRenderNode == shown)
+        m_displayRenderNode->onEnter();
 }
 
 CCDecorativeDisplay* CCDisplayManager::getDecorativeDisplayByIndex(int index)

@@ -1,10 +1,13 @@
 // A bone's displays: the list of entries it can show, which one is current, and the current
 // entry's node, which the armature draws. The manager moves nodes through onEnter/onExit itself
 // as they become and stop being current, and switches collider detectors with them.
+// The bone and the current entry and node are weak links: a manager kept past its bone, or past
+// a list it replaced, finds them null, and without its bone it changes nothing.
 #pragma once
 
 #include "engine/base/CCArray.h"
 #include "engine/base/CCGeometry.h"
+#include "engine/base/ccWeakRef.h"
 #include "extensions/armature/CCDatas.h"
 #include "extensions/armature/CCDecorativeDisplay.h"
 
@@ -51,15 +54,17 @@ class CCDisplayManager : public CCObject
     // The entry at index, or a new one appended when index is outside the list.
     CCDecorativeDisplay* entryForIndex(int index);
     void showIfCurrent(int index);
+    // Whether the bone is still there; logs that `operation` is ignored when it is not.
+    bool hasBone(const char* operation) const;
 
     CCArray* m_decoDisplayList = nullptr;
-    CCNode* m_displayRenderNode = nullptr;
+    WeakRef<CCNode> m_displayRenderNode;
     int m_displayType = DISPLAY_NONE;
-    CCDecorativeDisplay* m_currentDecoDisplay = nullptr;
+    WeakRef<CCDecorativeDisplay> m_currentDecoDisplay;
     int m_displayIndex = -1;
     bool m_forceChangeDisplay = false;
     bool m_visible = true;
-    CCBone* m_bone = nullptr;
+    WeakRef<CCBone> m_bone;
 };
 
 } // namespace extension

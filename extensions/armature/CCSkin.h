@@ -1,10 +1,12 @@
 // The sprite of a sprite display: placed by its own transform relative to its bone (the skin
 // data) concatenated with the bone's bone-to-armature transform, and drawn by the armature,
-// joining the armature's sprite run like a plain sprite.
+// joining the armature's sprite run like a plain sprite. The bone is a weak link: a skin kept
+// past its bone is placed by its own transform alone.
 #pragma once
 
 #include <string>
 
+#include "engine/base/ccWeakRef.h"
 #include "engine/render/CCSprite.h"
 #include "extensions/armature/CCDatas.h"
 
@@ -39,7 +41,7 @@ class CCSkin : public CCSprite
 
   private:
     CCBaseData m_skinData;
-    CCBone* m_bone = nullptr;
+    WeakRef<CCBone> m_bone;
     CCAffineTransform m_skinTransform = CCAffineTransformMakeIdentity();
     CCAffineTransform m_placement = CCAffineTransformMakeIdentity();
     std::string m_displayName;

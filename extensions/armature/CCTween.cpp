@@ -49,6 +49,11 @@ bool CCTween::init(CCBone* bone)
     return true;
 }
 
+void CCTween::setAnimation(CCArmatureAnimation* animation)
+{
+    m_animation = animation;
+}
+
 void CCTween::zeroSegment()
 {
     m_segmentLength = 0;
@@ -66,6 +71,8 @@ void CCTween::complete()
 
 void CCTween::play(CCMovementBoneData* movementBoneData, int durationTo, int durationTween, int loop, int tweenEasing)
 {
+    if (!hasPose())
+        return;
     CCProcessBase::play(durationTo, durationTween, loop, tweenEasing);
     m_loopType = loop ? LOOP_BLEND_THEN_REPEAT : LOOP_BLEND_THEN_ONCE;
     zeroSegment();
@@ -88,7 +95,7 @@ void CCTween::play(CCMovementBoneData* movementBoneData, int durationTo, int dur
 
     if (m_rawDuration == 0) {
         m_loopType = LOOP_SINGLE_FRAME;
-        beginSegment(durationTo == 0 ? next : m_poseData, next, true);
+        beginSegment(durationTo == 0 ? next : m_poseData.get(), next, true);
         m_segmentEasing = 0;
     } else if (movementBoneData->frameList.count() > 1) {
         m_durationTween = frameCountOf(static_cast<float>(durationTween) * movementBoneData->scale);
@@ -123,6 +130,8 @@ void CCTween::gotoAndPause(int frameIndex)
 
 void CCTween::handleProgress()
 {
+    if (!hasPose())
+        return;
     if (m_currentPercent >= 1.f) {
         switch (m_loopType) {
         case LOOP_SINGLE_FRAME:

@@ -1,7 +1,10 @@
 // A bone's tween: plays the bone's track of a movement, finds the pair of key frames around the
 // clock's position, eases the progress between them and writes the result into the bone's pose.
+// The bone, its pose record and the animation are weak links: a tween whose bone went (or gave
+// it a new pose record) plays nothing.
 #pragma once
 
+#include "engine/base/ccWeakRef.h"
 #include "extensions/armature/CCDatas.h"
 #include "extensions/armature/CCProcessBase.h"
 
@@ -26,7 +29,7 @@ class CCTween : public CCProcessBase
 
     virtual CCMovementBoneData* getMovementBoneData() { return m_movementBoneData; }
     virtual void setMovementBoneData(CCMovementBoneData* data) { m_movementBoneData = data; }
-    void setAnimation(CCArmatureAnimation* animation) { m_animation = animation; }
+    void setAnimation(CCArmatureAnimation* animation);
     CCArmatureAnimation* getAnimation() const { return m_animation; }
 
   protected:
@@ -41,17 +44,20 @@ class CCTween : public CCProcessBase
     void complete();
     void zeroSegment();
 
+    // Whether the bone and the pose record it writes are still there.
+    bool hasPose() const { return m_bone && m_poseData; }
+
     CCMovementBoneData* m_movementBoneData = nullptr;
-    CCFrameData* m_poseData = nullptr;
+    WeakRef<CCFrameData> m_poseData;
     CCFrameData* m_fromFrame = nullptr;
     CCFrameData* m_deltaFrame = nullptr;
-    CCBone* m_bone = nullptr;
+    WeakRef<CCBone> m_bone;
     int m_segmentEasing = 0;
     int m_segmentLength = 0;
     int m_segmentStart = 0;
     int m_fromIndex = 0;
     int m_toIndex = 0;
-    CCArmatureAnimation* m_animation = nullptr;
+    WeakRef<CCArmatureAnimation> m_animation;
     bool m_pastLastFrame = false;
 };
 

@@ -248,12 +248,12 @@ void CCControlButton::replaceChildForState(CCDictionary* table, CCNode* node, CC
     // Already this state's: taking it out first could let its last owners go.
     if (previous == node)
         return;
-    if (previous) {
-        removeChild(previous, true);
-        table->removeObjectForKey(state);
-    }
+    const RetainedRef<CCNode> old(previous);
     table->setObject(node, state);
     addChild(node, zOrder);
+    // Last: its handlers may set this state's child again, and the child set last stays.
+    if (old)
+        removeChild(old, true);
 }
 
 void CCControlButton::setTitleLabelForState(CCNode* label, CCControlState state)
@@ -316,12 +316,12 @@ void CCControlButton::setBackgroundSpriteForState(CCScale9Sprite* sprite, CCCont
     if (!sprite)
         return;
     const CCSize preferred = m_preferredSize;
-    replaceChildForState(m_backgroundSpriteDispatchTable, sprite, state, 0);
     if (preferred.width != 0 || preferred.height != 0) {
         // A different size first, so the sprite rebuilds even when it had this one already.
         sprite->setPreferredSize(CCSize(preferred.width + 1, preferred.height + 1));
         sprite->setPreferredSize(preferred);
     }
+    replaceChildForState(m_backgroundSpriteDispatchTable, sprite, state, 0);
     if (getState() == state)
         needsLayout();
 }

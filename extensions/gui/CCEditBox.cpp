@@ -2,6 +2,7 @@
 #include "extensions/gui/CCEditBox.h"
 
 #include "engine/base/CCAffineTransform.h"
+#include "engine/base/ccUtils.h"
 #include "extensions/gui/CCEditBoxImplIOS.h"
 #include "extensions/gui/ScriptHandlerMap.h"
 
@@ -103,6 +104,10 @@ const char* CCEditBox::getText()
 
 void CCEditBox::setFont(const char* fontName, int fontSize)
 {
+    if (!ccIsFontSize(fontSize, "EditBox")) {
+        setFontName(fontName);
+        return;
+    }
     if (fontName)
         m_fontName = fontName;
     m_fontSize = fontSize;
@@ -121,6 +126,8 @@ void CCEditBox::setFontName(const char* fontName)
 
 void CCEditBox::setFontSize(int fontSize)
 {
+    if (!ccIsFontSize(fontSize, "EditBox"))
+        return;
     m_fontSize = fontSize;
     if (m_editBoxImpl && !m_fontName.empty())
         m_editBoxImpl->setFont(m_fontName.c_str(), fontSize);
@@ -135,6 +142,10 @@ void CCEditBox::setFontColor(const ccColor3B& colour)
 
 void CCEditBox::setPlaceholderFont(const char* fontName, int fontSize)
 {
+    if (!ccIsFontSize(fontSize, "EditBox")) {
+        setPlaceholderFontName(fontName);
+        return;
+    }
     if (fontName)
         m_placeholderFontName = fontName;
     m_placeholderFontSize = fontSize;
@@ -153,6 +164,8 @@ void CCEditBox::setPlaceholderFontName(const char* fontName)
 
 void CCEditBox::setPlaceholderFontSize(int fontSize)
 {
+    if (!ccIsFontSize(fontSize, "EditBox"))
+        return;
     m_placeholderFontSize = fontSize;
     if (m_editBoxImpl && !m_placeholderFontName.empty())
         m_editBoxImpl->setPlaceholderFont(m_placeholderFontName.c_str(), fontSize);

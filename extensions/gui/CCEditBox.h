@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "engine/base/ccWeakRef.h"
 #include "engine/runtime/CCIMEDelegate.h"
 #include "extensions/gui/CCControlButton.h"
 
@@ -107,7 +108,7 @@ class CCEditBox : public CCControlButton, public CCIMEDelegate
 
   private:
     CCEditBoxImpl* m_editBoxImpl = nullptr;
-    CCEditBoxDelegate* m_delegate = nullptr;
+    WeakRef<CCEditBoxDelegate> m_delegate; // not retained; null once its object is deleted
     int m_inputMode = kEditBoxInputModeSingleLine;
     int m_inputFlag = kEditBoxInputFlagInitialCapsAllCharacters;
     int m_returnType = kKeyboardReturnTypeDefault;

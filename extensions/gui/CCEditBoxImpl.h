@@ -3,12 +3,11 @@
 
 #include "engine/base/CCGeometry.h"
 #include "engine/base/ccTypes.h"
+#include "engine/base/ccWeakRef.h"
+#include "extensions/gui/CCEditBox.h"
 
 namespace engine {
 namespace extension {
-
-class CCEditBox;
-class CCEditBoxDelegate;
 
 class CCEditBoxImpl
 {
@@ -46,7 +45,7 @@ class CCEditBoxImpl
     CCEditBox* getCCEditBox() { return m_editBox; }
 
   protected:
-    CCEditBoxDelegate* m_delegate = nullptr;
+    WeakRef<CCEditBoxDelegate> m_delegate; // not retained; null once its object is deleted
     CCEditBox* m_editBox;
 };
 

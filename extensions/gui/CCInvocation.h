@@ -2,6 +2,7 @@
 #pragma once
 
 #include "engine/base/CCObject.h"
+#include "engine/base/ccWeakRef.h"
 
 namespace engine {
 namespace extension {
@@ -13,7 +14,7 @@ typedef void (CCObject::*SEL_CCControlHandler)(CCObject* sender, unsigned int co
 class CCInvocation : public CCObject
 {
   public:
-    // Autoreleased; the target is not retained.
+    // Autoreleased; the target is not retained: once it is deleted, nothing is called.
     static CCInvocation* create(CCObject* target, SEL_CCControlHandler action, unsigned int controlEvent);
     CCInvocation(CCObject* target, SEL_CCControlHandler action, unsigned int controlEvent);
 
@@ -27,7 +28,7 @@ class CCInvocation : public CCObject
 
   private:
     SEL_CCControlHandler m_action;
-    CCObject* m_target;
+    WeakRef<CCObject> m_target;
     unsigned int m_controlEvent;
 };
 

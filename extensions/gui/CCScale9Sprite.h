@@ -3,7 +3,10 @@
 // sprite batch node and are laid out lazily, in the first visit after a size change.
 #pragma once
 
+#include <vector>
+
 #include "engine/base/CCGeometry.h"
+#include "engine/base/ccRetainedRef.h"
 #include "engine/runtime/CCNodeRGBA.h"
 
 namespace engine {
@@ -13,8 +16,9 @@ class CCSpriteFrame;
 
 namespace extension {
 
-class CCScale9Sprite : public CCNodeRGBA {
-public:
+class CCScale9Sprite : public CCNodeRGBA
+{
+  public:
     CCScale9Sprite() = default;
     ~CCScale9Sprite() override;
 
@@ -40,7 +44,8 @@ public:
     virtual bool initWithSpriteFrame(CCSpriteFrame* frame);
     virtual bool initWithSpriteFrameName(const char* name, const CCRect& capInsets);
     virtual bool initWithSpriteFrameName(const char* name);
-    virtual bool updateWithBatchNode(CCSpriteBatchNode* batch, const CCRect& rect, bool rotated, const CCRect& capInsets);
+    virtual bool updateWithBatchNode(CCSpriteBatchNode* batch, const CCRect& rect, bool rotated,
+                                     const CCRect& capInsets);
     virtual void setSpriteFrame(CCSpriteFrame* frame);
     CCScale9Sprite* resizableSpriteWithCapInsets(const CCRect& capInsets);
 
@@ -73,12 +78,15 @@ public:
     enum Piece { kTopLeft, kTop, kTopRight, kLeft, kCentre, kRight, kBottomLeft, kBottom, kBottomRight, kPieceCount };
     CCSprite* piece(Piece which) const { return m_pieces[which]; }
 
-private:
+  private:
+    // Cuts the image of `batch` (a free one: see batchForPieces) into the nine pieces and shows
+    // them in place of what the sprite showed, which stays a child for the caller to remove.
+    void placePieces(CCSpriteBatchNode* batch, const CCRect& rect, bool rotated, const CCRect& capInsets);
+    void removeShown(const std::vector<RetainedRef<CCNode>>& shown);
     void releasePieces();
     void arrangeSlices();
     void applyInsetValues();
-    template <class Apply>
-    void forEachRGBAPiece(Apply apply);
+    template <class Apply> void forEachRGBAPiece(Apply apply);
 
     CCSize m_originalSize;
     CCSize m_preferredSize;
@@ -96,5 +104,5 @@ private:
     ccColor3B m_color{255, 255, 255};
 };
 
-}  // namespace extension
-}  // namespace engine
+} // namespace extension
+} // namespace engine

@@ -19,6 +19,7 @@
 #include "engine/runtime/CCDirector.h"
 #include "engine/runtime/CCTouch.h"
 #include "engine/runtime/CCTouchDispatcher.h"
+#include "engine/runtime/ccChildrenNow.h"
 #include "host/MatrixKit.h"
 
 namespace engine {
@@ -319,11 +320,16 @@ void CCScrollView::setContainer(CCNode* container)
     if (!container || wouldLoop(container))
         return;
     const RetainedRef<CCNode> keep(container); // it may be a child about to be removed
-    removeAllChildrenWithCleanup(true);
     m_container = keep;
-    m_container->ignoreAnchorPointForPosition(false);
-    m_container->setAnchorPoint(CCPoint(0, 0));
-    addChild(m_container.get());
+    container->ignoreAnchorPointForPosition(false);
+    container->setAnchorPoint(CCPoint(0, 0));
+    for (CCNode* child : ccChildrenNow(this))
+        removeChild(child, true);
+    // The handlers of the removals may have set a container and placed it: the one set last
+    // stays.
+    if (m_container != container || container->getParent() == this)
+        return;
+    addChild(container);
     setViewSize(m_viewSize);
 }
 

@@ -5,6 +5,7 @@
 
 #include "engine/actions/CCActionTween.h"
 #include "engine/base/ccRetainedRef.h"
+#include "engine/base/ccWeakRef.h"
 #include "engine/render/CCLayer.h"
 #include "extensions/gui/ScriptHandlerMap.h"
 
@@ -122,7 +123,7 @@ class CCScrollView : public CCLayer, public CCActionTweenDelegate
     // of views: sizes are passed down containers, so a loop would never end.
     bool wouldLoop(CCNode* container);
 
-    CCScrollViewDelegate* m_delegate = nullptr;
+    WeakRef<CCScrollViewDelegate> m_delegate; // not retained; null once its object is deleted
     CCScrollViewDirection m_direction = kCCScrollViewDirectionBoth;
     bool m_dragging = false;
     // Held, so a script taking it off the view leaves no dangling pointer.

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "engine/base/ccRetainedRef.h"
+#include "engine/base/ccWeakRef.h"
 
 #include <set>
 #include <vector>
@@ -107,14 +108,15 @@ class CCTableView : public CCScrollView, public CCScrollViewDelegate
     unsigned int cellIndexAt(const CCPoint& point);
     void forgetTouchedCell();
 
-    CCTableViewCell* m_touchedCell = nullptr;
+    WeakRef<CCTableViewCell> m_touchedCell; // a cell the script may let go of while touched
     CCTableViewVerticalFillOrder m_vordering = kCCTableViewFillBottomUp;
     std::set<unsigned int> m_indices;
     std::vector<float> m_cellsPositions;
     RetainedRef<CCArrayForObjectSorting> m_cellsUsed;
     RetainedRef<CCArrayForObjectSorting> m_cellsFreed;
-    CCTableViewDataSource* m_dataSource = nullptr;
-    CCTableViewDelegate* m_tableViewDelegate = nullptr;
+    // Not retained (the script adapters are held through the scroll view); null once deleted.
+    WeakRef<CCTableViewDataSource> m_dataSource;
+    WeakRef<CCTableViewDelegate> m_tableViewDelegate;
     CCScrollViewDirection m_oldDirection = kCCScrollViewDirectionNone;
     DataPass m_dataPass;
     unsigned int m_cellCount = 0;

@@ -57,8 +57,8 @@ void UIButton::loadTexture(State which, const char* name, int texType)
     StateImage& state = m_state[which];
     state.fileName = name;
     state.texType = texType;
-    UIImageRenderer::load(state.renderer, m_scale9Enabled, name, texType, this);
-    UIImageRenderer::setCapInsets(state.renderer, m_scale9Enabled, state.capInsets);
+    UIImageRenderer::load(state.renderer, name, texType, this);
+    UIImageRenderer::setCapInsets(state.renderer, state.capInsets);
     state.textureSize = state.renderer->getContentSize();
     reapplyAnchorPoint();
     adaptRenderer(which);
@@ -85,7 +85,7 @@ void UIButton::setCapInsetsDisabledRenderer(const CCRect& insets)
 void UIButton::setCapInsets(State which, const CCRect& insets)
 {
     m_state[which].capInsets = insets;
-    UIImageRenderer::setCapInsets(m_state[which].renderer, m_scale9Enabled, insets);
+    UIImageRenderer::setCapInsets(m_state[which].renderer, insets);
 }
 
 void UIButton::setScale9Enabled(bool enabled)
@@ -94,9 +94,10 @@ void UIButton::setScale9Enabled(bool enabled)
         return;
     m_brightStyle = BRIGHT_NONE;
     m_scale9Enabled = enabled;
-    for (StateImage& state : m_state) {
-        m_renderer->removeChild(state.renderer, true);
-        state.renderer = UIImageRenderer::create(enabled);
+    RetainedRef<CCNode> old[kStateCount];
+    for (int s = 0; s < kStateCount; ++s) {
+        old[s] = m_state[s].renderer;
+        m_state[s].renderer = UIImageRenderer::create(enabled);
     }
     for (int s = 0; s < kStateCount; ++s)
         loadTexture(State(s), m_state[s].fileName.c_str(), m_state[s].texType);
@@ -106,6 +107,9 @@ void UIButton::setScale9Enabled(bool enabled)
     for (int s = 0; s < kStateCount; ++s)
         setCapInsets(State(s), m_state[s].capInsets);
     setBright(m_bright);
+    // Last: their handlers may switch the mode again, and the switch made last stays.
+    for (CCNode* renderer : old)
+        m_renderer->removeChild(renderer, true);
 }
 
 void UIButton::ignoreContentAdaptWithSize(bool ignore)
@@ -191,6 +195,8 @@ const ccColor3B& UIButton::getTitleColor() const
 }
 void UIButton::setTitleFontSize(float size)
 {
+    if (!ccIsFontSize(size, "UIButton"))
+        return;
     m_titleRenderer->setFontSize(ccIntOf(size));
 }
 float UIButton::getTitleFontSize() const

@@ -68,7 +68,7 @@ void UICheckBox::loadTexture(Image image, const char* name, int texType)
     ImageSlot& slot = m_images[image];
     slot.fileName = name;
     slot.texType = texType;
-    UIImageRenderer::load(slot.renderer, false, name, texType, this);
+    UIImageRenderer::load(slot.renderer, name, texType, this);
     adaptRenderer(image);
 }
 

@@ -8,25 +8,26 @@ namespace engine {
 namespace extension {
 namespace UIImageRenderer {
 
-CCNode* create(bool scale9) {
-    if (scale9) return CCScale9Sprite::create();
+CCNode* create(bool scale9)
+{
+    if (scale9)
+        return CCScale9Sprite::create();
     return CCSprite::create();
 }
 
-bool load(CCNode* renderer, bool scale9, const char* name, int texType, UIWidget* widget) {
+bool load(CCNode* renderer, const char* name, int texType, UIWidget* widget)
+{
     bool loaded = false;
-    if (scale9) {
-        auto* image = static_cast<CCScale9Sprite*>(renderer);
+    if (auto* image = dynamic_cast<CCScale9Sprite*>(renderer)) {
         if (texType == UI_TEX_TYPE_LOCAL)
             loaded = image->initWithFile(name);
         else if (texType == UI_TEX_TYPE_PLIST)
             loaded = image->initWithSpriteFrameName(name);
-    } else {
-        auto* image = static_cast<CCSprite*>(renderer);
+    } else if (auto* sprite = dynamic_cast<CCSprite*>(renderer)) {
         if (texType == UI_TEX_TYPE_LOCAL)
-            loaded = image->initFromFile(name);
+            loaded = sprite->initFromFile(name);
         else if (texType == UI_TEX_TYPE_PLIST)
-            loaded = image->initFromSpriteFrameName(name);
+            loaded = sprite->initFromSpriteFrameName(name);
     }
     auto* rgba = dynamic_cast<CCRGBAProtocol*>(renderer);
     rgba->setColor(widget->getColor());
@@ -34,7 +35,8 @@ bool load(CCNode* renderer, bool scale9, const char* name, int texType, UIWidget
     return loaded;
 }
 
-void scaleTo(CCNode* renderer, const CCSize& size, const CCSize& texture) {
+void scaleTo(CCNode* renderer, const CCSize& size, const CCSize& texture)
+{
     if (texture.width <= 0 || texture.height <= 0) {
         renderer->setScale(1.0f);
         return;
@@ -43,29 +45,44 @@ void scaleTo(CCNode* renderer, const CCSize& size, const CCSize& texture) {
     renderer->setScaleY(size.height / texture.height);
 }
 
-void setCapInsets(CCNode* renderer, bool scale9, const CCRect& insets) {
-    if (scale9) static_cast<CCScale9Sprite*>(renderer)->setCapInsets(insets);
+void setCapInsets(CCNode* renderer, const CCRect& insets)
+{
+    if (auto* image = dynamic_cast<CCScale9Sprite*>(renderer))
+        image->setCapInsets(insets);
 }
 
-void setPreferredSize(CCNode* renderer, const CCSize& size) {
-    static_cast<CCScale9Sprite*>(renderer)->setPreferredSize(size);
+void setPreferredSize(CCNode* renderer, const CCSize& size)
+{
+    if (auto* image = dynamic_cast<CCScale9Sprite*>(renderer))
+        image->setPreferredSize(size);
 }
 
-void setFlipX(CCNode* renderer, bool flip) {
-    if (auto* sprite = dynamic_cast<CCSprite*>(renderer)) sprite->setFlipX(flip);
+CCSprite* plainSprite(CCNode* renderer)
+{
+    return dynamic_cast<CCSprite*>(renderer);
 }
-void setFlipY(CCNode* renderer, bool flip) {
-    if (auto* sprite = dynamic_cast<CCSprite*>(renderer)) sprite->setFlipY(flip);
+
+void setFlipX(CCNode* renderer, bool flip)
+{
+    if (auto* sprite = dynamic_cast<CCSprite*>(renderer))
+        sprite->setFlipX(flip);
 }
-bool isFlipX(CCNode* renderer) {
+void setFlipY(CCNode* renderer, bool flip)
+{
+    if (auto* sprite = dynamic_cast<CCSprite*>(renderer))
+        sprite->setFlipY(flip);
+}
+bool isFlipX(CCNode* renderer)
+{
     auto* sprite = dynamic_cast<CCSprite*>(renderer);
     return sprite && sprite->isFlipX();
 }
-bool isFlipY(CCNode* renderer) {
+bool isFlipY(CCNode* renderer)
+{
     auto* sprite = dynamic_cast<CCSprite*>(renderer);
     return sprite && sprite->isFlipY();
 }
 
-}  // namespace UIImageRenderer
-}  // namespace extension
-}  // namespace engine
+} // namespace UIImageRenderer
+} // namespace extension
+} // namespace engine

@@ -9,57 +9,75 @@ namespace extension {
 namespace {
 // Clock units within which a second tap makes a double tap.
 constexpr float kDoubleClickTime = 200;
-}  // namespace
+} // namespace
 
-UIImageView* UIImageView::create() { return createWidget<UIImageView>(); }
+UIImageView* UIImageView::create()
+{
+    return createWidget<UIImageView>();
+}
 
-void UIImageView::initRenderer() {
+void UIImageView::initRenderer()
+{
     UIWidget::initRenderer();
     m_imageRenderer = UIImageRenderer::create(false);
     m_renderer->addChild(m_imageRenderer);
 }
 
-void UIImageView::loadTexture(const char* name, int texType) {
-    if (!name || !*name) return;
+void UIImageView::loadTexture(const char* name, int texType)
+{
+    if (!name || !*name)
+        return;
     m_textureFile = name;
     m_texType = texType;
-    if (texType != UI_TEX_TYPE_LOCAL && texType != UI_TEX_TYPE_PLIST) return;
-    UIImageRenderer::load(m_imageRenderer, m_scale9Enabled, name, texType, this);
-    UIImageRenderer::setCapInsets(m_imageRenderer, m_scale9Enabled, m_capInsets);
+    if (texType != UI_TEX_TYPE_LOCAL && texType != UI_TEX_TYPE_PLIST)
+        return;
+    UIImageRenderer::load(m_imageRenderer, name, texType, this);
+    UIImageRenderer::setCapInsets(m_imageRenderer, m_capInsets);
     m_imageTextureSize = m_imageRenderer->getContentSize();
     reapplyAnchorPoint();
     onSizeChanged();
 }
 
-void UIImageView::setTextureRect(const CCRect& rect) {
-    if (!m_scale9Enabled) static_cast<CCSprite*>(m_imageRenderer.get())->setTextureRect(rect);
+void UIImageView::setTextureRect(const CCRect& rect)
+{
+    if (CCSprite* sprite = UIImageRenderer::plainSprite(m_imageRenderer))
+        sprite->setTextureRect(rect);
 }
 
-void UIImageView::setScale9Enabled(bool enabled) {
-    if (enabled == m_scale9Enabled) return;
+void UIImageView::setScale9Enabled(bool enabled)
+{
+    if (enabled == m_scale9Enabled)
+        return;
+    const RetainedRef<CCNode> old = m_imageRenderer;
     m_scale9Enabled = enabled;
-    m_renderer->removeChild(m_imageRenderer, true);
     m_imageRenderer = UIImageRenderer::create(enabled);
     const std::string file = m_textureFile;
     loadTexture(file.c_str(), m_texType);
     m_renderer->addChild(m_imageRenderer);
     applyScale9SizeMode(enabled, m_prevIgnoreSize);
     setCapInsets(m_capInsets);
+    // Last: its handlers may switch the mode again, and the switch made last stays.
+    m_renderer->removeChild(old, true);
 }
 
-void UIImageView::setCapInsets(const CCRect& insets) {
+void UIImageView::setCapInsets(const CCRect& insets)
+{
     m_capInsets = insets;
-    UIImageRenderer::setCapInsets(m_imageRenderer, m_scale9Enabled, insets);
+    UIImageRenderer::setCapInsets(m_imageRenderer, insets);
 }
 
-void UIImageView::ignoreContentAdaptWithSize(bool ignore) {
+void UIImageView::ignoreContentAdaptWithSize(bool ignore)
+{
     ignoreSizeUnlessScale9(m_scale9Enabled, ignore, m_prevIgnoreSize);
 }
 
-void UIImageView::onSizeChanged() {
-    if (!m_imageRenderer) return;  // the base init changes sizes before the image exists
+void UIImageView::onSizeChanged()
+{
+    if (!m_imageRenderer)
+        return; // the base init changes sizes before the image exists
     if (m_ignoreSize) {
-        if (m_scale9Enabled) return;
+        if (m_scale9Enabled)
+            return;
         m_imageRenderer->setScale(1.0f);
         m_size = m_imageTextureSize;
     } else if (m_scale9Enabled) {
@@ -69,7 +87,8 @@ void UIImageView::onSizeChanged() {
     }
 }
 
-bool UIImageView::onTouchBegan(const CCPoint& point) {
+bool UIImageView::onTouchBegan(const CCPoint& point)
+{
     const bool result = UIWidget::onTouchBegan(point);
     if (m_doubleClickEnabled) {
         m_clickTime = 0;
@@ -80,7 +99,8 @@ bool UIImageView::onTouchBegan(const CCPoint& point) {
     return result;
 }
 
-void UIImageView::onTouchEnded(const CCPoint& point) {
+void UIImageView::onTouchEnded(const CCPoint& point)
+{
     if (!m_doubleClickEnabled) {
         UIWidget::onTouchEnded(point);
         return;
@@ -93,7 +113,8 @@ void UIImageView::onTouchEnded(const CCPoint& point) {
     }
 }
 
-void UIImageView::checkDoubleClick(float interval) {
+void UIImageView::checkDoubleClick(float interval)
+{
     if (m_doubleClickPending) {
         m_clickTime += interval;
         if (m_clickTime >= kDoubleClickTime && m_clickCount >= 1) {
@@ -109,28 +130,41 @@ void UIImageView::checkDoubleClick(float interval) {
     }
 }
 
-void UIImageView::setAnchorPoint(const CCPoint& anchor) {
+void UIImageView::setAnchorPoint(const CCPoint& anchor)
+{
     UIWidget::setAnchorPoint(anchor);
     m_imageRenderer->setAnchorPoint(anchor);
 }
 
-void UIImageView::setFlipX(bool flip) {
-    if (!m_scale9Enabled) UIImageRenderer::setFlipX(m_imageRenderer, flip);
+void UIImageView::setFlipX(bool flip)
+{
+    if (!m_scale9Enabled)
+        UIImageRenderer::setFlipX(m_imageRenderer, flip);
 }
-void UIImageView::setFlipY(bool flip) {
-    if (!m_scale9Enabled) UIImageRenderer::setFlipY(m_imageRenderer, flip);
+void UIImageView::setFlipY(bool flip)
+{
+    if (!m_scale9Enabled)
+        UIImageRenderer::setFlipY(m_imageRenderer, flip);
 }
-bool UIImageView::isFlipX() { return !m_scale9Enabled && UIImageRenderer::isFlipX(m_imageRenderer); }
-bool UIImageView::isFlipY() { return !m_scale9Enabled && UIImageRenderer::isFlipY(m_imageRenderer); }
+bool UIImageView::isFlipX()
+{
+    return !m_scale9Enabled && UIImageRenderer::isFlipX(m_imageRenderer);
+}
+bool UIImageView::isFlipY()
+{
+    return !m_scale9Enabled && UIImageRenderer::isFlipY(m_imageRenderer);
+}
 
-void UIImageView::copyKindProperties(UIWidget* source) {
+void UIImageView::copyKindProperties(UIWidget* source)
+{
     auto* model = dynamic_cast<UIImageView*>(source);
-    if (!model) return;
+    if (!model)
+        return;
     m_prevIgnoreSize = model->m_prevIgnoreSize;
     setScale9Enabled(model->m_scale9Enabled);
     loadTexture(model->m_textureFile.c_str(), model->m_texType);
     setCapInsets(model->m_capInsets);
 }
 
-}  // namespace extension
-}  // namespace engine
+} // namespace extension
+} // namespace engine

@@ -38,9 +38,8 @@ bool UIInputManager::findTouchedWidget(UIWidget* widget, const CCPoint& point) {
 void UIInputManager::onTouchMoved(CCTouch* touch) {
     m_touchMovedPoint = touch->getLocation();
     // A snapshot: a handler may end the touch or drop widgets.
-    CCArray* selected = CCArray::createWithArray(m_selectedWidgets);
-    for (unsigned i = 0; i < selected->count(); ++i)
-        static_cast<UIWidget*>(selected->objectAtIndex(i))->onTouchMoved(m_touchMovedPoint);
+    for (const auto& widget : widgetsNow(m_selectedWidgets))
+        widget->onTouchMoved(m_touchMovedPoint);
     m_touchDown = false;
 }
 

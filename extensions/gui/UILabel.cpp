@@ -29,6 +29,8 @@ const char* UILabel::getStringValue() const { return m_labelRenderer->getString(
 int UILabel::getStringLength() const { return static_cast<int>(std::strlen(m_labelRenderer->getString())); }
 
 void UILabel::setFontSize(int size) {
+    if (!ccIsFontSize(size, "UILabel"))
+        return;
     m_fontSize = size;
     m_labelRenderer->setFontSize(size);
     onSizeChanged();

@@ -2,18 +2,24 @@
 
 #include "engine/base/CCArray.h"
 #include "engine/render/CCLayerColor.h"
-#include "engine/render/CCSprite.h"
 #include "engine/runtime/CCDirector.h"
-#include "extensions/gui/CCScale9Sprite.h"
+#include "extensions/gui/UIImageRenderer.h"
 
 namespace engine {
 namespace extension {
 
-UILayout::UILayout() { m_widgetType = WidgetTypeContainer; }
+UILayout::UILayout()
+{
+    m_widgetType = WidgetTypeContainer;
+}
 
-UILayout* UILayout::create() { return createWidget<UILayout>(); }
+UILayout* UILayout::create()
+{
+    return createWidget<UILayout>();
+}
 
-bool UILayout::initLayout() {
+bool UILayout::initLayout()
+{
     initContainers();
     initRenderer();
     adoptRenderer();
@@ -26,16 +32,25 @@ bool UILayout::initLayout() {
     return true;
 }
 
-bool UILayout::init() { return initLayout(); }
+bool UILayout::init()
+{
+    return initLayout();
+}
 
-void UILayout::initRenderer() { m_renderer = UIRectClippingNode::create(); }
+void UILayout::initRenderer()
+{
+    m_renderer = UIRectClippingNode::create();
+}
 
-bool UILayout::addChild(UIWidget* child) {
-    if (child) supplyLayoutParameter(child);
+bool UILayout::addChild(UIWidget* child)
+{
+    if (child)
+        supplyLayoutParameter(child);
     return UIWidget::addChild(child);
 }
 
-void UILayout::supplyLayoutParameter(UIWidget* child) {
+void UILayout::supplyLayoutParameter(UIWidget* child)
+{
     if (m_layoutType == LAYOUT_RELATIVE) {
         if (!child->getLayoutParameter(LAYOUT_PARAMETER_RELATIVE))
             child->setLayoutParameter(UIRelativeLayoutParameter::create());
@@ -45,132 +60,136 @@ void UILayout::supplyLayoutParameter(UIWidget* child) {
     }
 }
 
-const CCSize& UILayout::getContentSize() { return m_renderer->getContentSize(); }
+const CCSize& UILayout::getContentSize()
+{
+    return m_renderer->getContentSize();
+}
 
-bool UILayout::hitTest(const CCPoint& point) {
+bool UILayout::hitTest(const CCPoint& point)
+{
     const CCPoint local = m_renderer->convertToNodeSpace(point);
     return local.x >= 0 && local.x <= m_size.width && local.y >= 0 && local.y <= m_size.height;
 }
 
-void UILayout::setColor(const ccColor3B& color) {
+void UILayout::setColor(const ccColor3B& color)
+{
     UIWidget::setColor(color);
-    if (auto* rgba = dynamic_cast<CCRGBAProtocol*>(m_backGroundImage.get())) rgba->setColor(color);
+    if (auto* rgba = dynamic_cast<CCRGBAProtocol*>(m_backGroundImage.get()))
+        rgba->setColor(color);
 }
 
-void UILayout::setOpacity(unsigned char opacity) {
+void UILayout::setOpacity(unsigned char opacity)
+{
     UIWidget::setOpacity(opacity);
-    if (auto* rgba = dynamic_cast<CCRGBAProtocol*>(m_backGroundImage.get())) rgba->setOpacity(opacity);
+    if (auto* rgba = dynamic_cast<CCRGBAProtocol*>(m_backGroundImage.get()))
+        rgba->setOpacity(opacity);
 }
 
-void UILayout::setClippingEnabled(bool enabled) {
+void UILayout::setClippingEnabled(bool enabled)
+{
     m_clippingEnabled = enabled;
     clippingRenderer()->setClippingEnabled(enabled);
 }
 
-void UILayout::setLayoutType(int type) {
+void UILayout::setLayoutType(int type)
+{
     m_layoutType = type;
-    for (unsigned i = 0; i < m_children->count(); ++i) supplyLayoutParameter(static_cast<UIWidget*>(m_children->objectAtIndex(i)));
+    for (unsigned i = 0; i < m_children->count(); ++i)
+        supplyLayoutParameter(static_cast<UIWidget*>(m_children->objectAtIndex(i)));
 }
 
-void UILayout::onSizeChanged() {
+void UILayout::onSizeChanged()
+{
     m_renderer->setContentSize(m_size);
     if (std::string(getDescription()) == "Layout") {
-        CCArray* children = CCArray::createWithArray(m_children);
-        for (unsigned i = 0; i < children->count(); ++i)
-            static_cast<UIWidget*>(children->objectAtIndex(i))->updateSizeAndPosition();
+        for (const auto& child : widgetsNow(m_children))
+            child->updateSizeAndPosition();
         doLayout();
     }
     if (m_backGroundImage) {
         centreBackGroundImage();
-        if (m_backGroundScale9Enabled) static_cast<CCScale9Sprite*>(m_backGroundImage.get())->setPreferredSize(m_size);
+        UIImageRenderer::setPreferredSize(m_backGroundImage, m_size);
     }
-    if (m_colorRender) m_colorRender->setContentSize(m_size);
-    if (m_gradientRender) m_gradientRender->setContentSize(m_size);
+    if (m_colorRender)
+        m_colorRender->setContentSize(m_size);
+    if (m_gradientRender)
+        m_gradientRender->setContentSize(m_size);
 }
 
 // ---------------------------------------------------------------- background image
 
-void UILayout::centreBackGroundImage() {
+void UILayout::centreBackGroundImage()
+{
     m_backGroundImage->setPosition(CCPoint(m_size.width / 2, m_size.height / 2));
 }
 
-void UILayout::createBackGroundRenderer() {
-    if (m_backGroundScale9Enabled) {
-        CCScale9Sprite* image = CCScale9Sprite::create();
-        image->setPreferredSize(m_size);
-        m_backGroundImage = image;
-    } else {
-        m_backGroundImage = CCSprite::create();
-    }
+void UILayout::createBackGroundRenderer()
+{
+    m_backGroundImage = UIImageRenderer::create(m_backGroundScale9Enabled);
+    UIImageRenderer::setPreferredSize(m_backGroundImage, m_size);
     m_renderer->addChild(m_backGroundImage, -1);
     centreBackGroundImage();
 }
 
-void UILayout::setBackGroundImage(const char* name, int texType) {
-    if (!name || !*name) return;
-    if (!m_backGroundImage) createBackGroundRenderer();
+void UILayout::setBackGroundImage(const char* name, int texType)
+{
+    if (!name || !*name)
+        return;
+    if (!m_backGroundImage)
+        createBackGroundRenderer();
     m_backGroundImageFileName = name;
     m_bgImageTexType = texType;
-    if (m_backGroundScale9Enabled) {
-        auto* image = static_cast<CCScale9Sprite*>(m_backGroundImage.get());
-        if (texType == UI_TEX_TYPE_PLIST)
-            image->initWithSpriteFrameName(name);
-        else if (texType == UI_TEX_TYPE_LOCAL)
-            image->initWithFile(name);
-        image->setPreferredSize(m_size);
-    } else {
-        auto* image = static_cast<CCSprite*>(m_backGroundImage.get());
-        if (texType == UI_TEX_TYPE_PLIST)
-            image->initFromSpriteFrameName(name);
-        else if (texType == UI_TEX_TYPE_LOCAL)
-            image->initFromFile(name);
-    }
-    auto* rgba = dynamic_cast<CCRGBAProtocol*>(m_backGroundImage.get());
-    rgba->setColor(getColor());
-    rgba->setOpacity(getOpacity());
+    UIImageRenderer::load(m_backGroundImage, name, texType, this);
+    UIImageRenderer::setPreferredSize(m_backGroundImage, m_size);
     m_backGroundImageTextureSize = m_backGroundImage->getContentSize();
     centreBackGroundImage();
 }
 
-void UILayout::setBackGroundImageScale9Enabled(bool enabled) {
-    if (enabled == m_backGroundScale9Enabled) return;
-    if (m_backGroundImage) {
-        m_renderer->removeChild(m_backGroundImage, true);
-        m_backGroundImage = nullptr;
-    }
+void UILayout::setBackGroundImageScale9Enabled(bool enabled)
+{
+    if (enabled == m_backGroundScale9Enabled)
+        return;
+    const RetainedRef<CCNode> old = m_backGroundImage;
     m_backGroundScale9Enabled = enabled;
     createBackGroundRenderer();
     const std::string name = m_backGroundImageFileName;
     setBackGroundImage(name.c_str(), m_bgImageTexType);
     setBackGroundImageCapInsets(m_backGroundImageCapInsets);
+    // Last: its handlers may change the background again, and the change made last stays.
+    if (old)
+        m_renderer->removeChild(old, true);
 }
 
-void UILayout::setBackGroundImageCapInsets(const CCRect& insets) {
+void UILayout::setBackGroundImageCapInsets(const CCRect& insets)
+{
     m_backGroundImageCapInsets = insets;
-    if (m_backGroundScale9Enabled && m_backGroundImage)
-        static_cast<CCScale9Sprite*>(m_backGroundImage.get())->setCapInsets(insets);
+    if (m_backGroundImage)
+        UIImageRenderer::setCapInsets(m_backGroundImage, insets);
 }
 
-void UILayout::removeBackGroundImage() {
-    if (!m_backGroundImage) return;
-    m_renderer->removeChild(m_backGroundImage, true);
+void UILayout::removeBackGroundImage()
+{
+    if (!m_backGroundImage)
+        return;
+    const RetainedRef<CCNode> old = m_backGroundImage;
     m_backGroundImage = nullptr;
     m_backGroundImageFileName.clear();
     m_backGroundImageTextureSize = CCSize(0, 0);
+    // Last: its handlers may set a background image again, which then stays.
+    m_renderer->removeChild(old, true);
 }
 
 // ---------------------------------------------------------------- background colour
 
-void UILayout::setBackGroundColorType(int type) {
-    if (type == m_colorType) return;
-    if ((m_colorType == LAYOUT_COLOR_NONE || m_colorType == LAYOUT_COLOR_SOLID) && m_colorRender) {
-        m_renderer->removeChild(m_colorRender, true);
-        m_colorRender = nullptr;
-    }
-    if ((m_colorType == LAYOUT_COLOR_NONE || m_colorType == LAYOUT_COLOR_GRADIENT) && m_gradientRender) {
-        m_renderer->removeChild(m_gradientRender, true);
-        m_gradientRender = nullptr;
-    }
+void UILayout::setBackGroundColorType(int type)
+{
+    if (type == m_colorType)
+        return;
+    // Only the type shown has a render: whichever there is goes.
+    const RetainedRef<CCLayerColor> oldColour = m_colorRender;
+    const RetainedRef<CCLayerGradient> oldGradient = m_gradientRender;
+    m_colorRender = nullptr;
+    m_gradientRender = nullptr;
     m_colorType = type;
     if (type == LAYOUT_COLOR_SOLID) {
         m_colorRender = CCLayerColor::create();
@@ -187,14 +206,22 @@ void UILayout::setBackGroundColorType(int type) {
         m_gradientRender->setVector(m_alongVector);
         m_renderer->addChild(m_gradientRender, -2);
     }
+    // Last: their handlers may change the type again, and the change made last stays.
+    if (oldColour)
+        m_renderer->removeChild(oldColour, true);
+    if (oldGradient)
+        m_renderer->removeChild(oldGradient, true);
 }
 
-void UILayout::setBackGroundColor(const ccColor3B& color) {
+void UILayout::setBackGroundColor(const ccColor3B& color)
+{
     m_color = color;
-    if (m_colorRender) m_colorRender->setColor(color);
+    if (m_colorRender)
+        m_colorRender->setColor(color);
 }
 
-void UILayout::setBackGroundColor(const ccColor3B& start, const ccColor3B& end) {
+void UILayout::setBackGroundColor(const ccColor3B& start, const ccColor3B& end)
+{
     m_startColor = start;
     m_endColor = end;
     if (m_gradientRender) {
@@ -203,7 +230,8 @@ void UILayout::setBackGroundColor(const ccColor3B& start, const ccColor3B& end) 
     }
 }
 
-void UILayout::setBackGroundColorOpacity(int opacity) {
+void UILayout::setBackGroundColorOpacity(int opacity)
+{
     m_colorOpacity = opacity;
     if (m_colorType == LAYOUT_COLOR_SOLID && m_colorRender)
         m_colorRender->setOpacity(static_cast<unsigned char>(opacity));
@@ -211,32 +239,47 @@ void UILayout::setBackGroundColorOpacity(int opacity) {
         m_gradientRender->setOpacity(static_cast<unsigned char>(opacity));
 }
 
-void UILayout::setBackGroundColorVector(const CCPoint& vector) {
+void UILayout::setBackGroundColorVector(const CCPoint& vector)
+{
     m_alongVector = vector;
-    if (m_gradientRender) m_gradientRender->setVector(vector);
+    if (m_gradientRender)
+        m_gradientRender->setVector(vector);
 }
 
 // ---------------------------------------------------------------- placement
 
-void UILayout::doLayout() {
+void UILayout::doLayout()
+{
     switch (m_layoutType) {
-        case LAYOUT_LINEAR_VERTICAL: doLinearVertical(); break;
-        case LAYOUT_LINEAR_HORIZONTAL: doLinearHorizontal(); break;
-        case LAYOUT_RELATIVE: doRelative(); break;
-        default: break;
+    case LAYOUT_LINEAR_VERTICAL:
+        doLinearVertical();
+        break;
+    case LAYOUT_LINEAR_HORIZONTAL:
+        doLinearHorizontal();
+        break;
+    case LAYOUT_RELATIVE:
+        doRelative();
+        break;
+    default:
+        break;
     }
 }
 
 namespace {
-UIWidget* childAt(CCArray* children, unsigned i) { return static_cast<UIWidget*>(children->objectAtIndex(i)); }
-}  // namespace
+UIWidget* childAt(CCArray* children, unsigned i)
+{
+    return static_cast<UIWidget*>(children->objectAtIndex(i));
+}
+} // namespace
 
-void UILayout::doLinearVertical() {
+void UILayout::doLinearVertical()
+{
     float top = m_size.height;
     for (unsigned i = 0; i < m_children->count(); ++i) {
         UIWidget* child = childAt(m_children, i);
         auto* parameter = static_cast<UILinearLayoutParameter*>(child->getLayoutParameter(LAYOUT_PARAMETER_LINEAR));
-        if (!parameter) continue;
+        if (!parameter)
+            continue;
         const CCPoint a = child->getAnchorPoint();
         const CCSize s = child->getSize();
         const UIWidgetMargin& m = parameter->getMargin();
@@ -251,12 +294,14 @@ void UILayout::doLinearVertical() {
     }
 }
 
-void UILayout::doLinearHorizontal() {
+void UILayout::doLinearHorizontal()
+{
     float left = 0;
     for (unsigned i = 0; i < m_children->count(); ++i) {
         UIWidget* child = childAt(m_children, i);
         auto* parameter = static_cast<UILinearLayoutParameter*>(child->getLayoutParameter(LAYOUT_PARAMETER_LINEAR));
-        if (!parameter) continue;
+        if (!parameter)
+            continue;
         const CCPoint a = child->getAnchorPoint();
         const CCSize s = child->getSize();
         const UIWidgetMargin& m = parameter->getMargin();
@@ -271,9 +316,11 @@ void UILayout::doLinearHorizontal() {
     }
 }
 
-void UILayout::doRelative() {
+void UILayout::doRelative()
+{
     for (unsigned i = 0; i < m_children->count(); ++i)
-        if (auto* p = static_cast<UIRelativeLayoutParameter*>(childAt(m_children, i)->getLayoutParameter(LAYOUT_PARAMETER_RELATIVE)))
+        if (auto* p = static_cast<UIRelativeLayoutParameter*>(
+                childAt(m_children, i)->getLayoutParameter(LAYOUT_PARAMETER_RELATIVE)))
             p->setPlaced(false);
     // Children in a reference cycle, or waiting on one that is never placed, would keep the
     // passes going for ever: stop after a pass that places nothing and leave them where they are.
@@ -282,22 +329,27 @@ void UILayout::doRelative() {
         placedAny = false;
         for (unsigned i = 0; i < m_children->count(); ++i) {
             UIWidget* child = childAt(m_children, i);
-            auto* parameter = static_cast<UIRelativeLayoutParameter*>(child->getLayoutParameter(LAYOUT_PARAMETER_RELATIVE));
-            if (parameter && !parameter->isPlaced() && placeRelative(child, parameter)) placedAny = true;
+            auto* parameter =
+                static_cast<UIRelativeLayoutParameter*>(child->getLayoutParameter(LAYOUT_PARAMETER_RELATIVE));
+            if (parameter && !parameter->isPlaced() && placeRelative(child, parameter))
+                placedAny = true;
         }
     }
 }
 
-bool UILayout::placeRelative(UIWidget* child, UIRelativeLayoutParameter* parameter) {
+bool UILayout::placeRelative(UIWidget* child, UIRelativeLayoutParameter* parameter)
+{
     UIWidget* r = nullptr;
     UIRelativeLayoutParameter* rp = nullptr;
     if (*parameter->getRelativeToWidgetName()) {
         r = UIWidgetSearch::findChildByRelativeName(this, parameter->getRelativeToWidgetName());
-        if (r) rp = static_cast<UIRelativeLayoutParameter*>(r->getLayoutParameter(LAYOUT_PARAMETER_RELATIVE));
+        if (r)
+            rp = static_cast<UIRelativeLayoutParameter*>(r->getLayoutParameter(LAYOUT_PARAMETER_RELATIVE));
     }
     const int align = parameter->getAlign();
     const bool relativeToSibling = align >= RELATIVE_ABOVE_LEFT && align <= RELATIVE_BELOW_RIGHT;
-    if (relativeToSibling && r && rp && !rp->isPlaced()) return false;
+    if (relativeToSibling && r && rp && !rp->isPlaced())
+        return false;
 
     const CCPoint a = child->getAnchorPoint();
     const float w = child->getSize().width, h = child->getSize().height;
@@ -307,16 +359,45 @@ bool UILayout::placeRelative(UIWidget* child, UIRelativeLayoutParameter* paramet
     float x = 0, y = 0;
     if (!relativeToSibling) {
         switch (align) {
-            case 0: case 1: x = left; y = top; break;
-            case 2: x = centreX; y = top; break;
-            case 3: x = right; y = top; break;
-            case 4: x = left; y = centreY; break;
-            case 5: x = centreX; y = centreY; break;
-            case 6: x = right; y = centreY; break;
-            case 7: x = left; y = bottom; break;
-            case 8: x = centreX; y = bottom; break;
-            case 9: x = right; y = bottom; break;
-            default: break;
+        case 0:
+        case 1:
+            x = left;
+            y = top;
+            break;
+        case 2:
+            x = centreX;
+            y = top;
+            break;
+        case 3:
+            x = right;
+            y = top;
+            break;
+        case 4:
+            x = left;
+            y = centreY;
+            break;
+        case 5:
+            x = centreX;
+            y = centreY;
+            break;
+        case 6:
+            x = right;
+            y = centreY;
+            break;
+        case 7:
+            x = left;
+            y = bottom;
+            break;
+        case 8:
+            x = centreX;
+            y = bottom;
+            break;
+        case 9:
+            x = right;
+            y = bottom;
+            break;
+        default:
+            break;
         }
     } else if (r) {
         const float rl = r->getLeftInParent(), rr = r->getRightInParent();
@@ -325,19 +406,56 @@ bool UILayout::placeRelative(UIWidget* child, UIRelativeLayoutParameter* paramet
         const float midX = rl + rs.width * 0.5f + a.x * w - w * 0.5f;
         const float midY = rb + rs.height * 0.5f + a.y * h - h * 0.5f;
         switch (align) {
-            case 10: x = rl + a.x * w; y = rt + a.y * h; break;
-            case 11: x = midX; y = rt + a.y * h; break;
-            case 12: x = rr - (1 - a.x) * w; y = rt + a.y * h; break;
-            case 13: x = rl - (1 - a.x) * w; y = rt - (1 - a.y) * h; break;
-            case 14: x = rl - (1 - a.x) * w; y = midY; break;
-            case 15: x = rl - (1 - a.x) * w; y = rb + a.y * h; break;
-            case 16: x = rr + a.x * w; y = rt - (1 - a.y) * h; break;
-            case 17: x = rr + a.x * w; y = midY; break;
-            case 18: x = rr + a.x * w; y = rb + a.y * h; break;
-            case 19: x = rl + a.x * w; y = rb - (1 - a.y) * h; break;
-            case 20: x = midX; y = rb - (1 - a.y) * h; break;
-            case 21: x = rr - (1 - a.x) * w; y = rb - (1 - a.y) * h; break;
-            default: break;
+        case 10:
+            x = rl + a.x * w;
+            y = rt + a.y * h;
+            break;
+        case 11:
+            x = midX;
+            y = rt + a.y * h;
+            break;
+        case 12:
+            x = rr - (1 - a.x) * w;
+            y = rt + a.y * h;
+            break;
+        case 13:
+            x = rl - (1 - a.x) * w;
+            y = rt - (1 - a.y) * h;
+            break;
+        case 14:
+            x = rl - (1 - a.x) * w;
+            y = midY;
+            break;
+        case 15:
+            x = rl - (1 - a.x) * w;
+            y = rb + a.y * h;
+            break;
+        case 16:
+            x = rr + a.x * w;
+            y = rt - (1 - a.y) * h;
+            break;
+        case 17:
+            x = rr + a.x * w;
+            y = midY;
+            break;
+        case 18:
+            x = rr + a.x * w;
+            y = rb + a.y * h;
+            break;
+        case 19:
+            x = rl + a.x * w;
+            y = rb - (1 - a.y) * h;
+            break;
+        case 20:
+            x = midX;
+            y = rb - (1 - a.y) * h;
+            break;
+        case 21:
+            x = rr - (1 - a.x) * w;
+            y = rb - (1 - a.y) * h;
+            break;
+        default:
+            break;
         }
     }
 
@@ -351,35 +469,73 @@ bool UILayout::placeRelative(UIWidget* child, UIRelativeLayoutParameter* paramet
     const bool rpRight = rp && !(ra == 3 || ra == 6 || ra == 9);
     const bool rpBottom = rp && !(ra >= 7 && ra <= 9);
     switch (align) {
-        case 0: case 1: x += m.left; y -= m.top; break;
-        case 2: y -= m.top; break;
-        case 3: y -= m.top; x -= m.right; break;
-        case 4: x += m.left; break;
-        case 6: x -= m.right; break;
-        case 7: x += m.left; y += m.bottom; break;
-        case 8: y += m.bottom; break;
-        case 9: x -= m.right; y += m.bottom; break;
-        case 10: case 11: case 12:
-            y += m.bottom + (rpTop ? rm.top : 0);
-            if (align == 10) x += m.left;
-            if (align == 12) x -= m.right;
-            break;
-        case 13: case 14: case 15:
-            x -= m.right + (rpLeft ? rm.left : 0);
-            if (align == 13) y -= m.top;
-            if (align == 15) y += m.bottom;
-            break;
-        case 16: case 17: case 18:
-            x += m.left + (rpRight ? rm.right : 0);
-            if (align == 16) y -= m.top;
-            if (align == 18) y += m.bottom;
-            break;
-        case 19: case 20: case 21:
-            y -= m.top + (rpBottom ? rm.bottom : 0);
-            if (align == 19) x += m.left;
-            if (align == 21) x -= m.right;
-            break;
-        default: break;
+    case 0:
+    case 1:
+        x += m.left;
+        y -= m.top;
+        break;
+    case 2:
+        y -= m.top;
+        break;
+    case 3:
+        y -= m.top;
+        x -= m.right;
+        break;
+    case 4:
+        x += m.left;
+        break;
+    case 6:
+        x -= m.right;
+        break;
+    case 7:
+        x += m.left;
+        y += m.bottom;
+        break;
+    case 8:
+        y += m.bottom;
+        break;
+    case 9:
+        x -= m.right;
+        y += m.bottom;
+        break;
+    case 10:
+    case 11:
+    case 12:
+        y += m.bottom + (rpTop ? rm.top : 0);
+        if (align == 10)
+            x += m.left;
+        if (align == 12)
+            x -= m.right;
+        break;
+    case 13:
+    case 14:
+    case 15:
+        x -= m.right + (rpLeft ? rm.left : 0);
+        if (align == 13)
+            y -= m.top;
+        if (align == 15)
+            y += m.bottom;
+        break;
+    case 16:
+    case 17:
+    case 18:
+        x += m.left + (rpRight ? rm.right : 0);
+        if (align == 16)
+            y -= m.top;
+        if (align == 18)
+            y += m.bottom;
+        break;
+    case 19:
+    case 20:
+    case 21:
+        y -= m.top + (rpBottom ? rm.bottom : 0);
+        if (align == 19)
+            x += m.left;
+        if (align == 21)
+            x -= m.right;
+        break;
+    default:
+        break;
     }
     child->setPosition(CCPoint(x, y));
     parameter->setPlaced(true);
@@ -388,9 +544,11 @@ bool UILayout::placeRelative(UIWidget* child, UIRelativeLayoutParameter* paramet
 
 // ---------------------------------------------------------------- clone
 
-void UILayout::copyKindProperties(UIWidget* source) {
+void UILayout::copyKindProperties(UIWidget* source)
+{
     auto* layout = dynamic_cast<UILayout*>(source);
-    if (!layout) return;
+    if (!layout)
+        return;
     setBackGroundImageScale9Enabled(layout->m_backGroundScale9Enabled);
     setBackGroundImage(layout->m_backGroundImageFileName.c_str(), layout->m_bgImageTexType);
     setBackGroundImageCapInsets(layout->m_backGroundImageCapInsets);
@@ -403,10 +561,11 @@ void UILayout::copyKindProperties(UIWidget* source) {
     setClippingEnabled(layout->m_clippingEnabled);
 }
 
-void UILayout::cloneChildrenFrom(UIWidget* source) {
+void UILayout::cloneChildrenFrom(UIWidget* source)
+{
     UIWidget::cloneChildrenFrom(source);
     doLayout();
 }
 
-}  // namespace extension
-}  // namespace engine
+} // namespace extension
+} // namespace engine

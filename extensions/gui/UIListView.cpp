@@ -114,9 +114,9 @@ void UIListView::initChildWithDataLength(int length)
     m_begin = 0;
     m_end = 0;
     // A snapshot: the event's listener may change the children.
-    CCArray* children = CCArray::createWithArray(m_children);
-    for (unsigned i = 0; i < children->count(); ++i) {
-        m_updateChild = static_cast<UIWidget*>(children->objectAtIndex(i));
+    const std::vector<RetainedRef<UIWidget>> children = widgetsNow(m_children);
+    for (unsigned i = 0; i < children.size(); ++i) {
+        m_updateChild = children[i];
         m_updateDataIndex = static_cast<int>(i);
         sendEvent(LISTVIEW_EVENT_INIT_CHILD);
         m_childPool->addObject(m_updateChild);

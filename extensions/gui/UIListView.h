@@ -4,6 +4,7 @@
 // children hears the init-child and update-child events and answers with setUpdateSuccess.
 #pragma once
 
+#include "engine/base/ccWeakRef.h"
 #include "extensions/gui/UILayout.h"
 
 namespace engine {
@@ -22,8 +23,9 @@ enum { LISTVIEW_EVENT_INIT_CHILD = 0, LISTVIEW_EVENT_UPDATE_CHILD = 1 };
 typedef void (CCObject::*SEL_ListViewChildEvent)(CCObject* sender);
 typedef void (CCObject::*SEL_ListViewEvent)(CCObject* sender, int event);
 
-class UIListView : public UILayout {
-public:
+class UIListView : public UILayout
+{
+  public:
     ~UIListView() override;
     static UIListView* create();
     bool init() override;
@@ -69,13 +71,13 @@ public:
     void addUpdateChildEvent(CCObject* target, SEL_ListViewChildEvent selector);
     void addEventListenerListView(CCObject* target, SEL_ListViewEvent selector);
 
-protected:
+  protected:
     void onSizeChanged() override;
     UIWidget* newCloneInstance() override { return UIListView::create(); }
     void copyKindProperties(UIWidget* source) override;
     void cloneChildrenFrom(UIWidget* source) override { UIWidget::cloneChildrenFrom(source); }
 
-private:
+  private:
     bool vertical() const { return m_direction == LISTVIEW_DIR_VERTICAL; }
     float axisOf(const CCPoint& point) const;
     void moveChildren(float offset);
@@ -102,7 +104,7 @@ private:
     CCArray* m_updatePool = nullptr;
     int m_dataLength = 0;
     int m_begin = 0, m_end = 0;
-    UIWidget* m_updateChild = nullptr;
+    WeakRef<UIWidget> m_updateChild; // a child the script may remove; null once deleted
     int m_updateDataIndex = -1;
     bool m_updateSuccess = false;
     CCArray* m_overTop = nullptr;
@@ -112,13 +114,14 @@ private:
     float m_leadingDistance = 0;
     float m_childDistance = 0;
 
-    CCObject* m_initChildTarget = nullptr;
+    // The native listeners' targets are not retained; a deleted one is called no more.
+    WeakRef<CCObject> m_initChildTarget;
     SEL_ListViewChildEvent m_initChildSelector = nullptr;
-    CCObject* m_updateChildTarget = nullptr;
+    WeakRef<CCObject> m_updateChildTarget;
     SEL_ListViewChildEvent m_updateChildSelector = nullptr;
-    CCObject* m_eventTarget = nullptr;
+    WeakRef<CCObject> m_eventTarget;
     SEL_ListViewEvent m_eventSelector = nullptr;
 };
 
-}  // namespace extension
-}  // namespace engine
+} // namespace extension
+} // namespace engine

@@ -3,6 +3,7 @@
 // across the list; reports which item a touch landed on.
 #pragma once
 
+#include "engine/base/ccWeakRef.h"
 #include "extensions/gui/UIScrollView.h"
 
 namespace engine {
@@ -20,8 +21,9 @@ enum { LISTVIEWEX_ONSELECTEDITEM = 0 };
 
 typedef void (CCObject::*SEL_ListViewExEvent)(CCObject* sender, int event);
 
-class UIListViewEx : public UIScrollView {
-public:
+class UIListViewEx : public UIScrollView
+{
+  public:
     ~UIListViewEx() override;
     static UIListViewEx* create();
     bool init() override;
@@ -46,13 +48,13 @@ public:
     int getCurSelectedIndex() const { return m_curSelectedIndex; }
     void interceptChildTouch(int handleState, UIWidget* sender, const CCPoint& touchPoint) override;
 
-protected:
+  protected:
     void onSizeChanged() override;
     UIWidget* newCloneInstance() override { return UIListViewEx::create(); }
     void copyKindProperties(UIWidget* source) override;
     void cloneChildrenFrom(UIWidget* source) override;
 
-private:
+  private:
     void placeItem(UIWidget* item, int index);
     void remedyLayoutParameter(UIWidget* item);
     void updateInnerContainerSize();
@@ -61,10 +63,10 @@ private:
     CCArray* m_items = nullptr;
     int m_gravity = LISTVIEW_GRAVITY_CENTER_HORIZONTAL;
     float m_itemsMargin = 0;
-    CCObject* m_selectionTarget = nullptr;
+    WeakRef<CCObject> m_selectionTarget; // not retained; a deleted one is called no more
     SEL_ListViewExEvent m_selectionSelector = nullptr;
     int m_curSelectedIndex = 0;
 };
 
-}  // namespace extension
-}  // namespace engine
+} // namespace extension
+} // namespace engine

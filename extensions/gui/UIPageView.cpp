@@ -43,8 +43,7 @@ bool UIPageView::init()
 // view, one with a parent already) would be listed as a page without being one.
 bool UIPageView::acceptsPage(UILayout* page) const
 {
-    return page && page->getWidgetType() == WidgetTypeContainer && !m_pages->containsObject(page) &&
-           canAdopt(page);
+    return page && page->getWidgetType() == WidgetTypeContainer && !m_pages->containsObject(page) && canAdopt(page);
 }
 
 void UIPageView::addPage(UILayout* page)
@@ -113,8 +112,10 @@ void UIPageView::removePageAtIndex(int index)
 
 bool UIPageView::removeChild(UIWidget* child)
 {
-    if (child && m_pages->containsObject(child))
+    if (child && m_pages->containsObject(child)) {
         m_pages->removeObject(child);
+        updateBoundaryPages();
+    }
     return UILayout::removeChild(child);
 }
 

@@ -3,6 +3,7 @@
 // function.
 #pragma once
 
+#include "engine/base/ccWeakRef.h"
 #include "extensions/gui/UIScrollView.h"
 
 namespace engine {
@@ -11,8 +12,9 @@ namespace extension {
 enum { PAGEVIEW_EVENT_TURNING = 0 };
 enum { PAGEVIEW_TOUCHLEFT = 0, PAGEVIEW_TOUCHRIGHT = 1 };
 
-class UIPageView : public UILayout, public UIScrollInterface {
-public:
+class UIPageView : public UILayout, public UIScrollInterface
+{
+  public:
     ~UIPageView() override;
     static UIPageView* create();
     bool init() override;
@@ -50,13 +52,13 @@ public:
     int getTouchMoveDirection() const { return m_touchMoveDir; }
     bool isAutoScrolling() const { return m_isAutoScrolling; }
 
-protected:
+  protected:
     void onSizeChanged() override;
     UIWidget* newCloneInstance() override { return UIPageView::create(); }
     void copyKindProperties(UIWidget* source) override;
     void cloneChildrenFrom(UIWidget* source) override;
 
-private:
+  private:
     bool acceptsPage(UILayout* page) const;
     void updateChildrenPosition();
     void updateBoundaryPages();
@@ -69,8 +71,9 @@ private:
     float m_touchStartLocation = 0;
     float m_touchMoveStartLocation = 0;
     CCPoint m_movePagePoint;
-    UIWidget* m_leftChild = nullptr;
-    UIWidget* m_rightChild = nullptr;
+    // The first and last pages, not retained (the page list holds them).
+    WeakRef<UIWidget> m_leftChild;
+    WeakRef<UIWidget> m_rightChild;
     float m_leftBoundary = 0;
     float m_rightBoundary = 0;
     bool m_isAutoScrolling = false;
@@ -81,5 +84,5 @@ private:
     ScriptHandler m_scriptHandler;
 };
 
-}  // namespace extension
-}  // namespace engine
+} // namespace extension
+} // namespace engine

@@ -177,6 +177,8 @@ void UITextField::setPlaceHolder(const char* text) {
 }
 
 void UITextField::setFontSize(int size) {
+    if (!ccIsFontSize(size, "UITextField"))
+        return;
     m_editBox->setFontSize(size);
     adaptRenderers();
 }

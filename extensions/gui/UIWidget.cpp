@@ -120,12 +120,23 @@ void UIWidget::initRenderer()
     m_renderer = GUIRenderer::create();
 }
 
+std::vector<RetainedRef<UIWidget>> widgetsNow(CCArray* widgets)
+{
+    std::vector<RetainedRef<UIWidget>> now;
+    now.reserve(widgets->count());
+    CCObject* object;
+    CCARRAY_FOREACH(widgets, object)
+    {
+        now.emplace_back(static_cast<UIWidget*>(object));
+    }
+    return now;
+}
+
 void UIWidget::onEnter()
 {
     // A snapshot: a child's enter hook may change the tree.
-    CCArray* children = CCArray::createWithArray(m_children);
-    for (unsigned i = 0; i < children->count(); ++i)
-        static_cast<UIWidget*>(children->objectAtIndex(i))->onEnter();
+    for (const auto& child : widgetsNow(m_children))
+        child->onEnter();
     m_running = true;
     syncFrameUpdate();
     updateSizeAndPosition();
@@ -135,9 +146,8 @@ void UIWidget::onExit()
 {
     m_running = false;
     syncFrameUpdate();
-    CCArray* children = CCArray::createWithArray(m_children);
-    for (unsigned i = 0; i < children->count(); ++i)
-        static_cast<UIWidget*>(children->objectAtIndex(i))->onExit();
+    for (const auto& child : widgetsNow(m_children))
+        child->onExit();
 }
 
 // ---------------------------------------------------------------- tree

@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/base/CCGeometry.h"
 #include "engine/base/ccRetainedRef.h"
@@ -308,6 +309,11 @@ template <class Widget> Widget* createWidget()
     widget->autorelease();
     return widget;
 }
+
+// The widgets of `widgets` as they are now, each held until the list goes: a walk over them
+// that calls out (hooks, handlers) stays on what it started with, and a widget taken out
+// meanwhile goes when the walk ends, not at the end of the frame.
+std::vector<RetainedRef<UIWidget>> widgetsNow(CCArray* widgets);
 
 // Depth-first searches of widget trees.
 namespace UIWidgetSearch {

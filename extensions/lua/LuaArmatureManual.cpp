@@ -352,6 +352,27 @@ int tolua_get_CCArmature___CCBlendProtocol__(lua_State* L)
     return 1;
 }
 
+int tolua_GameExtensions_CCBone_getColliderFilter00(lua_State* L)
+{
+    tolua_Error err;
+    if (!script::isUsertypeLiteral(L, 1, "CCBone", 0, &err) || !script::isNoObjArg(L, 2, &err))
+        script::raiseError(L, "#ferror in function 'getColliderFilter'.", &err);
+    auto* self = static_cast<CCBone*>(script::toSelf(L));
+    if (!self)
+        script::raiseError(L, "invalid 'self' in function 'getColliderFilter'", nullptr);
+    extension::CCDecorativeDisplay* display = self->getDisplayManager()->getCurrentDecorativeDisplay();
+    extension::CCColliderDetector* detector = display ? display->getColliderDetector() : nullptr;
+    if (!detector) {
+        lua_pushnil(L);
+        return 1;
+    }
+    // Scripts never get the detector itself: binding it lets its destruction clear the view.
+    script::pushObject(L, detector, detector, "CCObject");
+    lua_pop(L, 1);
+    script::pushViewOfObject(L, detector->getColliderFilter(), "CCColliderFilter", detector);
+    return 1;
+}
+
 namespace {
 
 // An opacity as a "GLubyte" value or as a number (its low eight bits).

@@ -105,6 +105,10 @@ extension::DisplayType displayManagerRenderNodeType(CCDisplayManager* self);
 // The armature's CCBlendProtocol side, as a view that is cleared with the armature.
 #define TOLUA_DISABLE_tolua_get_CCArmature___CCBlendProtocol__
 int tolua_get_CCArmature___CCBlendProtocol__(lua_State* L);
+// A bone's collider filter lives in the detector of its current display: a view cleared with
+// that detector.
+#define TOLUA_DISABLE_tolua_GameExtensions_CCBone_getColliderFilter00
+int tolua_GameExtensions_CCBone_getColliderFilter00(lua_State* L);
 // `new`: a bone is initialised (no name), an animation waits for init, a display manager
 // gets a bone of its own.
 #define TOLUA_DISABLE_tolua_GameExtensions_CCBone_new00

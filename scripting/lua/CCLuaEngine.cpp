@@ -108,11 +108,11 @@ CCLuaEngine::~CCLuaEngine()
     }
 }
 
-void CCLuaEngine::dropObjectBinding(CCObject* object)
+void CCLuaEngine::dropObjectBinding(CCObject* object, ccDropCause cause)
 {
     // Scripts register observers on objects they hold; none may outlive its target.
     CCNotificationCenter::forgetTarget(object);
-    m_stack->dropObjectBinding(object);
+    m_stack->dropObjectBinding(object, cause);
 }
 
 void CCLuaEngine::releaseHandler(int handler)

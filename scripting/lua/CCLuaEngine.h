@@ -20,7 +20,7 @@ public:
     CCLuaStack* luaStack() const { return m_stack; }
 
     int getScriptKind() override { return kScriptTypeLua; }
-    void dropObjectBinding(CCObject* object) override;
+    void dropObjectBinding(CCObject* object, ccDropCause cause) override;
     void releaseHandler(int handler) override;
     int copyHandler(int handler) override;
     int runString(const char* code) override;

@@ -16,6 +16,7 @@
 #include "scripting/lua/LuaBindingSupport.h"
 #include "scripting/lua/LuaCallNesting.h"
 #include "scripting/lua/LuaEngineRegistration.h"
+#include "scripting/lua/LuaFinalizers.h"
 #include "scripting/lua/LuaMemoryBudget.h"
 #include "scripting/lua/LuaObjcBridge.h"
 #include "scripting/lua/LuaTextChunks.h"
@@ -140,14 +141,7 @@ bool CCLuaStack::init()
 {
     m_state = luaL_newstate();
     luaL_openlibs(m_state);
-    guardNestingLibraryCalls(m_state);
-    restrictLoadersToText(m_state);
-    registerEngineLuaModule(m_state);
-    toluafix_open_maps(m_state);
-    openLuaObjcBridgeModule(m_state);
-    luaL_register(m_state, "_G", kGlobalOverrides);
-    lua_pop(m_state, 1);
-    insertPackageLoader(scriptFileLoader);
+    // Finalizers report through the error handler, from the first registration on.
     luaL_loadbufferx(m_state, kErrorHandlerChunk, sizeof kErrorHandlerChunk - 1, "error handler", kTextChunksOnly);
     lua_pushlightuserdata(m_state, this);
     lua_pushcclosure(m_state, noteError, 1);
@@ -156,6 +150,17 @@ bool CCLuaStack::init()
     lua_getglobal(m_state, "type");
     lua_call(m_state, 3, 1);
     m_errorHandlerRef = luaL_ref(m_state, LUA_REGISTRYINDEX);
+    lua_pushlightuserdata(m_state, this);
+    lua_pushcclosure(m_state, runFinalizer, 1);
+    script::guardFinalizers(m_state);
+    guardNestingLibraryCalls(m_state);
+    restrictLoadersToText(m_state);
+    registerEngineLuaModule(m_state);
+    toluafix_open_maps(m_state);
+    openLuaObjcBridgeModule(m_state);
+    luaL_register(m_state, "_G", kGlobalOverrides);
+    lua_pop(m_state, 1);
+    insertPackageLoader(scriptFileLoader);
     for (RegistrationHook hook : registrationHooks())
         hook(m_state);
     // Under an address-space limit a script that fills memory gets "not enough memory" while
@@ -208,9 +213,9 @@ void CCLuaStack::insertPackageLoader(lua_CFunction loader)
     lua_pop(m_state, 1);
 }
 
-int CCLuaStack::dropObjectBinding(CCObject* object)
+int CCLuaStack::dropObjectBinding(CCObject* object, ccDropCause cause)
 {
-    return object ? toluafix_drop_object(m_state, object->m_nScriptID) : -1;
+    return object ? toluafix_drop_object(m_state, object->m_nScriptID, static_cast<int>(cause)) : -1;
 }
 
 void CCLuaStack::releaseHandler(int handler)
@@ -397,18 +402,36 @@ int CCLuaStack::protectedCall(int argCount, int resultCount, int handlerIndex)
         lua_pushcfunction(m_state, LuaCallNesting::raiseTooDeep);
         lua_replace(m_state, -(argCount + 2));
     }
+    return countedCall(m_state, argCount, resultCount, handlerIndex);
+}
+
+int CCLuaStack::countedCall(lua_State* L, int argCount, int resultCount, int handlerIndex)
+{
     ++m_callDepth;
     int status;
     {
         const ccScriptCodeScope scripts;
-        status = lua_pcall(m_state, argCount, resultCount, handlerIndex);
+        status = lua_pcall(L, argCount, resultCount, handlerIndex);
     }
     --m_callDepth;
-    if (status == LUA_ERRERR || (status != 0 && isStackOverflow(m_state, -1)))
+    if (status == LUA_ERRERR || (status != 0 && isStackOverflow(L, -1)))
         m_overflowed = true;
     if (m_callDepth == 0)
         m_overflowed = false;
     return status;
+}
+
+int CCLuaStack::runFinalizer(lua_State* L)
+{
+    auto* stack = static_cast<CCLuaStack*>(lua_touserdata(L, lua_upvalueindex(1)));
+    lua_settop(L, 2);
+    lua_rawgeti(L, LUA_REGISTRYINDEX, stack->m_errorHandlerRef);
+    lua_insert(L, 1);
+    // Neither refused after an overflow nor bounded: a finalizer that does not run is lost, and
+    // what it calls into scripts meets the bound at its own level.
+    const LuaCallNesting level;
+    stack->countedCall(L, 1, 0, 1);
+    return 0;
 }
 
 int CCLuaStack::callFunction(int argCount)

@@ -99,8 +99,9 @@ class CCLuaStack : public CCObject
     static CCLuaStack* create();
     ~CCLuaStack() override;
 
-    // Opens the state, the standard libraries, the engine's bindings, the reference maps,
-    // the silent "print" and the module loader, then runs the registration hooks. Returns true.
+    // Opens the state, the standard libraries (every finalizer run through runFinalizer, see
+    // LuaFinalizers.h), the engine's bindings, the reference maps, the silent "print" and the
+    // module loader, then runs the registration hooks. Returns true.
     virtual bool init();
 
     // Registration that layers above the scripting core add to every new state (their hand-
@@ -116,7 +117,8 @@ class CCLuaStack : public CCObject
     // Puts `loader` at index 2 of package.loaders (after the preload searcher).
     virtual void insertPackageLoader(lua_CFunction loader);
 
-    virtual int dropObjectBinding(CCObject* object);
+    // Makes the object's userdata refer to nothing, noting `cause` for the error a later use gets.
+    virtual int dropObjectBinding(CCObject* object, ccDropCause cause);
     virtual void releaseHandler(int handler);
     // A new id for the function under `handler`, or -1; the function stays on the stack.
     virtual int copyHandler(int handler);
@@ -176,7 +178,13 @@ class CCLuaStack : public CCObject
     // level of the one that overflowed, which never ends. Each such refusal goes to the error
     // log, counted like the script errors there.
     int protectedCall(int argCount, int resultCount, int handlerIndex);
+    // lua_pcall on the thread `L` counted in the call depth, as script code running; notes an
+    // overflow.
+    int countedCall(lua_State* L, int argCount, int resultCount, int handlerIndex);
     static int noteError(lua_State* L);
+    // The state's finalizer runner (LuaFinalizers.h), upvalue 1 the stack: calls argument 1
+    // with argument 2 on the thread the collector runs on, its error reported as a handler's.
+    static int runFinalizer(lua_State* L);
 
     lua_State* m_state = nullptr;
     int m_callDepth = 0;

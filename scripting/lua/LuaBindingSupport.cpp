@@ -3,6 +3,7 @@
 
 #include "scripting/lua/LuaClassEvents.h"
 #include "scripting/lua/LuaClassIndex.h"
+#include "scripting/lua/LuaFinalizers.h"
 #include "scripting/lua/LuaMismatchWording.h"
 
 #include <cstdarg>
@@ -10,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <initializer_list>
 
 namespace engine {
 namespace script {
@@ -272,9 +274,26 @@ bool isBindingUserdata(lua_State* L, int index)
     return named;
 }
 
+// Why the engine object whose userdata is at `index` was destroyed, with how to keep one, by
+// the cause noted when its binding was dropped.
+const char* destroyedObjectReason(lua_State* L, int index)
+{
+    switch (toluafix_destroyed_cause(L, index)) {
+    case static_cast<int>(ccDropCause::FrameEnded):
+        return "the object was destroyed at the end of its frame, as nothing held it (keep it past its frame with "
+               "retain() or by adding it to a parent)";
+    case static_cast<int>(ccDropCause::WithHolder):
+        return "the object was destroyed with its parent or the object that held it (retain() keeps it when its "
+               "holder goes)";
+    case static_cast<int>(ccDropCause::LetGo):
+        return "the object was destroyed when its last holder let go of it (retain() keeps it)";
+    default:
+        return "the object was destroyed when nothing held it any more (retain() keeps it)";
+    }
+}
+
 // Why the receiver at index 1 is null, for a null-receiver message: the bare message does not
 // tell a call made with nil from one on an object that no longer exists. Null when neither.
-// Engine objects add how to keep one: most die unheld at the end of the frame that made them.
 const char* nullSelfReason(lua_State* L)
 {
     if (lua_isnoneornil(L, 1))
@@ -284,7 +303,7 @@ const char* nullSelfReason(lua_State* L)
         return nullptr;
     tolua_Error err;
     if (isUsertype(L, 1, "CCObject", 0, &err))
-        return "the object was destroyed (keep it past its frame with retain() or by adding it to a parent)";
+        return destroyedObjectReason(L, 1);
     return "the object was destroyed";
 }
 
@@ -466,6 +485,19 @@ void logRegistration(lua_State* L, const char* format, ...)
     lua_pop(L, 1);
 }
 
+// The collectors of `type` and of its const variant run through the finalizer runner.
+void guardCollectors(lua_State* L, const char* type)
+{
+    char constType[128];
+    std::snprintf(constType, sizeof constType, "const %s", type);
+    for (const char* name : {type, static_cast<const char*>(constType)}) {
+        luaL_getmetatable(L, name);
+        if (lua_istable(L, -1))
+            guardCollector(L, -1);
+        lua_pop(L, 1);
+    }
+}
+
 } // namespace
 
 void regUsertype(lua_State* L, const char* type)
@@ -475,6 +507,7 @@ void regUsertype(lua_State* L, const char* type)
     const bool known = lua_istable(L, -1);
     lua_pop(L, 1);
     tolua_usertype(L, type);
+    guardCollectors(L, type);
     if (!known)
         logRegistration(L, "usertype %s", type);
 }
@@ -513,6 +546,7 @@ void regClass(lua_State* L, const char* lname, const char* type, const char* bas
     tolua_cclass(L, lname, type, base, collector);
     installClassIndex(L, type);
     guardClassEvents(L, type);
+    guardCollectors(L, type);
     logRegistration(L, "class %s %s %d", lname, *base ? base : "-", collector ? 1 : 0);
 }
 

@@ -60,6 +60,13 @@ void insertChild(CCParticleBatchNode* batch, CCParticleSystem* system, unsigned 
     batch->insertChild(system, index);
 }
 
+void setParticleBatchLink(CCParticleSystem* system, CCParticleBatchNode* batch)
+{
+    if (batch && system->getParent() != batch)
+        script::raiseText("setBatchNode: the particle system is not in that batch node; add it as a child");
+    system->setBatchNode(batch);
+}
+
 } // namespace luabind
 } // namespace engine
 

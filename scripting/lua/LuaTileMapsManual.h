@@ -26,9 +26,13 @@ void textHandler(CCTMXMapInfo* info, void* ctx, const char* text, int length);
 void initParticle(CCParticleSystem* system, tCCParticle* particle);
 void updateQuadWithParticle(CCParticleSystem* system, tCCParticle* particle, const CCPoint& position);
 void insertChild(CCParticleBatchNode* batch, CCParticleSystem* system, unsigned int index);
+// A system is drawn by the batch node it is a child of: a script may restate that link or
+// clear it, and any other batch node is refused with a script error (the system would link to
+// a batch that does not hold it, and that goes without telling it).
+void setParticleBatchLink(CCParticleSystem* system, CCParticleBatchNode* batch);
 
-}  // namespace luabind
-}  // namespace engine
+} // namespace luabind
+} // namespace engine
 
 struct lua_State;
 

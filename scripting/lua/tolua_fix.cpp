@@ -17,6 +17,8 @@ const char kViewMapping[] = "toluafix_refid_view_mapping";
 const char kViewOwners[] = "toluafix_view_owner_mapping";
 // view -> the value (a record) it points into (weak keys).
 const char kValueOwners[] = "toluafix_view_value_owner_mapping";
+// dropped object's userdata -> the cause its dropper gave (weak keys).
+const char kDropCauses[] = "toluafix_drop_cause_mapping";
 
 // Process-wide, never reset: ids are never reused, even across states.
 int s_handlerCounter = 0;
@@ -45,10 +47,12 @@ void pushBoxOfType(lua_State* L, const char* type)
     lua_rawget(L, LUA_REGISTRYINDEX);
 }
 
+void pushOrCreateRegistryTable(lua_State* L, const char* key, bool weakKeys = false);
+
 // Disarms the userdata cached for `ptr` in the box on top of the stack: fields scripts set on
-// it are forgotten and it refers to null from now on. Pops the box.
-// 0 done, -3 nothing cached, -1 unreadable block.
-int disarmInBox(lua_State* L, void* ptr, int scriptId, const char* type)
+// it are forgotten, it refers to null from now on and `cause` (when not negative) is noted for
+// it. Pops the box. 0 done, -3 nothing cached, -1 unreadable block.
+int disarmInBox(lua_State* L, void* ptr, int scriptId, const char* type, int cause = -1)
 {
     if (!lua_istable(L, -1)) {
         lua_pop(L, 1);
@@ -63,7 +67,14 @@ int disarmInBox(lua_State* L, void* ptr, int scriptId, const char* type)
     lua_pushvalue(L, LUA_REGISTRYINDEX);
     lua_setfenv(L, -2);
     void** block = static_cast<void**>(lua_touserdata(L, -1));
-    lua_pop(L, 1); // box
+    if (block != nullptr && cause >= 0) {
+        pushOrCreateRegistryTable(L, kDropCauses, true);
+        lua_pushvalue(L, -2);
+        lua_pushinteger(L, cause);
+        lua_rawset(L, -3);
+        lua_pop(L, 1);
+    }
+    lua_pop(L, 1); // the userdata
     if (block == nullptr) {
         lua_pop(L, 1);
         std::fprintf(stderr, "[LUA ERROR] remove CCObject with NULL userdata, refid: %d, ptr: %p, type: %s\n", scriptId,
@@ -113,7 +124,7 @@ void pushWeakKeyedTable(lua_State* L)
 
 // Pushes the registry table under `key`, creating it (with weak keys when asked) when the
 // entry is not a table.
-void pushOrCreateRegistryTable(lua_State* L, const char* key, bool weakKeys = false)
+void pushOrCreateRegistryTable(lua_State* L, const char* key, bool weakKeys)
 {
     pushRegistryTable(L, key);
     if (lua_istable(L, -1))
@@ -261,7 +272,7 @@ int toluafix_push_object(lua_State* L, int uniqueId, int* scriptId, void* ptr, c
     return 0;
 }
 
-int toluafix_drop_object(lua_State* L, int scriptId)
+int toluafix_drop_object(lua_State* L, int scriptId, int cause)
 {
     if (scriptId == 0)
         return -1;
@@ -297,7 +308,7 @@ int toluafix_drop_object(lua_State* L, int scriptId)
     lua_rawset(L, -4);
 
     pushBoxOfType(L, type);
-    const int result = disarmInBox(L, ptr, scriptId, type);
+    const int result = disarmInBox(L, ptr, scriptId, type, cause);
     // A script may have pushed the same address under a type outside the recorded type's
     // hierarchy (tolua.cast to an undeclared class lands in the shared box); disarm those
     // userdata as well, so nothing in Lua keeps a dangling address.
@@ -307,13 +318,31 @@ int toluafix_drop_object(lua_State* L, int scriptId)
     const bool sharedIsOther = lua_istable(L, -1) && !lua_rawequal(L, -1, -2);
     lua_remove(L, -2);
     if (sharedIsOther) {
-        disarmInBox(L, ptr, scriptId, type);
+        disarmInBox(L, ptr, scriptId, type, cause);
     } else {
         lua_pop(L, 1);
     }
     lua_settop(L, top);
     disarmViews(L, scriptId);
     return result;
+}
+
+int toluafix_destroyed_cause(lua_State* L, int index)
+{
+    if (lua_type(L, index) != LUA_TUSERDATA)
+        return -1;
+    if (index < 0 && index > LUA_REGISTRYINDEX)
+        index = lua_gettop(L) + index + 1;
+    pushRegistryTable(L, kDropCauses);
+    if (!lua_istable(L, -1)) {
+        lua_pop(L, 1);
+        return -1;
+    }
+    lua_pushvalue(L, index);
+    lua_rawget(L, -2);
+    const int cause = lua_type(L, -1) == LUA_TNUMBER ? static_cast<int>(lua_tointeger(L, -1)) : -1;
+    lua_pop(L, 2);
+    return cause;
 }
 
 int toluafix_disarm_plain(lua_State* L, void* ptr, const char* type)

@@ -20,9 +20,12 @@ int toluafix_push_object(lua_State* L, int uniqueId, int* scriptId, void* ptr, c
 void toluafix_push_destroyed(lua_State* L, const char* type);
 
 // Forgets the object recorded under `scriptId` and makes every userdata that Lua still holds
-// for it refer to null. 0 done; -1 id 0, no type recorded or unreadable userdata; -2 no
-// address recorded; -3 no userdata for the address. Leaves the Lua stack as it found it.
-int toluafix_drop_object(lua_State* L, int scriptId);
+// for it refer to null, noting `cause` (when not negative) for toluafix_destroyed_cause. 0
+// done; -1 id 0, no type recorded or unreadable userdata; -2 no address recorded; -3 no
+// userdata for the address. Leaves the Lua stack as it found it.
+int toluafix_drop_object(lua_State* L, int scriptId, int cause = -1);
+// The cause noted when the object of the userdata at `index` was dropped; -1 when none was.
+int toluafix_destroyed_cause(lua_State* L, int index);
 
 // Makes the userdata Lua holds for a plainly pushed `ptr` of `type` refer to null (its
 // object is gone). 0 done; -3 none cached; -1 unreadable userdata. Leaves the stack.

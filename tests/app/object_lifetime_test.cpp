@@ -14,7 +14,9 @@ namespace {
 
 // The main script's objects: `node` is in the running scene; the `gone` ones and the node whose
 // colour `color` views are held by nothing, so the end of the first frame destroys them. The
-// view is a record, not an engine object.
+// view is a record, not an engine object. On the second frame the script lets go of `removed`
+// (taken out of the scene), `released` (its retain given back) and `leaving`, which takes its
+// child `leftChild` with it.
 const char* const kSetUp = R"lua(
 local director = CCDirector:sharedDirector()
 local stage = CCScene:create()
@@ -25,10 +27,20 @@ local goneScene = CCScene:create()
 local goneAction = CCMoveBy:create(1, ccp(10, 0))
 local goneNode = CCNode:create()
 local color = CCNodeRGBA:create():getColor()
+local removed, released, leaving, leftChild = CCNode:create(), CCNode:create(), CCNode:create(), CCNode:create()
+stage:addChild(removed)
+released:retain()
+leaving:addChild(leftChild)
+stage:addChild(leaving)
 local function mark(text) io.stderr:write(text, "\n") end
 local frames = 0
 director:getScheduler():scheduleScriptFunc(function()
     frames = frames + 1
+    if frames == 2 then
+        removed:removeFromParentAndCleanup(true)
+        released:release()
+        leaving:removeFromParentAndCleanup(true)
+    end
     if frames ~= 3 then return end
 )lua";
 
@@ -41,11 +53,19 @@ struct Case
 // Calls on a destroyed or nil receiver, through generated and hand-written wrappers: the error.
 const Case kReceivers[] = {
     {"goneScene:getChildrenCount()",
-     "invalid 'self' in function 'getChildrenCount': the object was destroyed (keep it past its frame with retain() "
-     "or by adding it to a parent)"},
-    {"goneNode:getGrid()",
-     "invalid 'self' in function 'getGrid': the object was destroyed (keep it past its frame with retain() or by "
-     "adding it to a parent)"},
+     "invalid 'self' in function 'getChildrenCount': the object was destroyed at the end of its frame, as nothing held "
+     "it (keep it past its frame with retain() or by adding it to a parent)"},
+    {"goneNode:getGrid()", "invalid 'self' in function 'getGrid': the object was destroyed at the end of its frame, as "
+                           "nothing held it (keep it past its frame with retain() or by adding it to a parent)"},
+    {"removed:getTag()",
+     "invalid 'self' in function 'getTag': the object was destroyed when its last holder let go of it (retain() "
+     "keeps it)"},
+    {"released:getTag()",
+     "invalid 'self' in function 'getTag': the object was destroyed when its last holder let go of it (retain() "
+     "keeps it)"},
+    {"leftChild:getTag()",
+     "invalid 'self' in function 'getTag': the object was destroyed with its parent or the object that held it "
+     "(retain() keeps it when its holder goes)"},
     {"color.r", "invalid 'self' in accessing variable 'r': the object was destroyed"},
     {"CCNode.getChildrenCount(nil)",
      "invalid 'self' in function 'getChildrenCount': nil was given instead of an object"},

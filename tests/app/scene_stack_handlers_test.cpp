@@ -3,7 +3,7 @@
 // taking away (in a switch, in popToRootScene), a transition from a scene that has left, and a
 // layer multiplexer switched again by the layer it is taking away. Every node hears enter, exit
 // and cleanup at most once per stay, and what ends up shown is one scene or one layer that has
-// entered.
+// entered. Every scene that leaves the stack, by whatever way, hears its cleanup and goes.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -25,11 +25,12 @@ std::string eventsOf(const std::string& output, const std::string& name)
     return events;
 }
 
-// The stack is [bottom, leaving] with leaving running; on the second frame the script changes
-// the stack with `change`. A node on the leaving scene keeps a node of its own, which it
-// releases on its cleanup as a game lets go of what a scene kept, and when it hears `popOn`
-// it pops every scene left: the director ends. A second cleanup released the kept node twice:
-// "the object was destroyed".
+// The stack is [bottom, leaving] with leaving running (bottom never entered); on the second
+// frame the script changes the stack with `change`. A node on the leaving scene keeps a node of
+// its own, which it releases on its cleanup as a game lets go of what a scene kept, and when it
+// hears `popOn` it pops every scene left: the director ends. A second cleanup released the kept
+// node twice: "the object was destroyed". A scene popped that never entered hears its cleanup
+// alone.
 const char* const kEndScript = R"lua(
 local director = CCDirector:sharedDirector()
 local function counted(node, name, react)
@@ -71,14 +72,14 @@ TEST(SceneStackHandlers, TheLastScenePoppedInAHandlerOfALeavingSceneEndsTheDirec
     const char* const fade = "director:replaceScene(CCTransitionFade:create(0.05, incoming))";
     const char* const toRoot = "director:popToRootScene()";
     const EndCase cases[] = {
-        {"replaced", replace, "exit", ""},
-        {"replaced", replace, "cleanup", ""},
-        // The transition has entered its incoming scene: the director's end takes it away.
+        {"replaced", replace, "exit", "cleanup"},
+        {"replaced", replace, "cleanup", "cleanup"},
+        // The transition has entered its incoming scene and takes it away as it goes.
         {"replaced through a transition", fade, "exit", "enter exit cleanup"},
         {"replaced through a transition", fade, "cleanup", "enter exit cleanup"},
         {"popped to the root", toRoot, "exit", ""},
         {"popped to the root", toRoot, "cleanup", ""},
-        {"pushed over", "director:pushScene(incoming)", "exit", ""},
+        {"pushed over", "director:pushScene(incoming)", "exit", "cleanup"},
     };
     for (const EndCase& c : cases) {
         SCOPED_TRACE(std::string(c.name) + ", popped on " + c.popOn);
@@ -90,7 +91,7 @@ TEST(SceneStackHandlers, TheLastScenePoppedInAHandlerOfALeavingSceneEndsTheDirec
         EXPECT_EQ(eventsOf(run.err, "leaving"), "enter exit cleanup");
         EXPECT_EQ(eventsOf(run.err, "child"), "enter exit cleanup");
         EXPECT_EQ(eventsOf(run.err, "incoming"), c.incoming);
-        EXPECT_EQ(eventsOf(run.err, "bottom"), "");
+        EXPECT_EQ(eventsOf(run.err, "bottom"), "cleanup");
         EXPECT_EQ(run.err.find("[LUA ERROR]"), std::string::npos) << run.err.substr(0, 4000);
     }
 }
@@ -116,8 +117,8 @@ testsupport::ClientRun runCountedCases(const char* tag, const char* cases, int f
     const std::string script =
         std::string(testsupport::kScriptCheck) + testsupport::kFramedCases + kCountedEvents + cases;
     const testsupport::ClientRun run = testsupport::runClient(
-        CLIENT_PATH, "", "--headless --frames " + std::to_string(frames) + " --resources " +
-                             testsupport::makeGameFolder(tag, script));
+        CLIENT_PATH, "",
+        "--headless --frames " + std::to_string(frames) + " --resources " + testsupport::makeGameFolder(tag, script));
     EXPECT_EQ(run.exitCode, 0);
     testsupport::expectFramedCasesPassed(run);
     EXPECT_EQ(run.err.find("[LUA ERROR]"), std::string::npos) << run.err.substr(0, 4000);
@@ -126,7 +127,8 @@ testsupport::ClientRun runCountedCases(const char* tag, const char* cases, int f
 
 // popToRootScene over [root, middle, top] with top running; a handler of a scene it pops asks
 // for a scene of its own. The request is carried out on the stack as it stands after the pop:
-// the new scene is pushed over the root or replaces it, and it runs, entered once.
+// the new scene is pushed over the root or replaces it, and it runs, entered once. A root
+// replaced hears its cleanup, though it never entered.
 const char* const kPopToRootScript = R"lua(
 local director = CCDirector:sharedDirector()
 director:runWithScene(CCScene:create())
@@ -157,7 +159,8 @@ local function case(asker, event, request)
   c.holds = function()
     local k = c.counts
     local good = director:getRunningScene() == c.asked and c.asked:isRunning() and heard(k.asked, "1/0/0")
-      and heard(k.top, "1/1/1") and heard(k.middle, "0/0/1") and heard(k.root, "0/0/0")
+      and heard(k.top, "1/1/1") and heard(k.middle, "0/0/1")
+      and heard(k.root, request == "replace" and "0/0/1" or "0/0/0")
     c.asked:release()
     return good, "asked " .. shown(k.asked), "top " .. shown(k.top), "middle " .. shown(k.middle),
       "root " .. shown(k.root)
@@ -174,6 +177,108 @@ runCases({
 TEST(SceneStackHandlers, ASceneAskedForWhilePoppingToTheRootRunsEnteredOnce)
 {
     runCountedCases("pop-to-root", kPopToRootScript, 30);
+}
+
+// Scenes taken off the stack by every way there is, while they run or while they wait: each
+// hears its cleanup once, after its exit if it had entered, and goes ("gone": the script's
+// reference is null). Each scene of a case has an update handler, through which the scheduler
+// holds it until its cleanup, as a game's scenes often do; a scene that missed its cleanup stayed
+// for the rest of the run. `firstTick` runs on a scene's first update; frames: setup (the root
+// enters), run, and two for what the ticks ask.
+const char* const kEveryLeavingSceneGoesScript = R"lua(
+local director = CCDirector:sharedDirector()
+director:runWithScene(CCScene:create())
+local function fade(scene) return CCTransitionFade:create(60, scene) end -- never done in a case
+
+local function case(name, spec)
+  local c = {name = name}
+  c.setup = function()
+    director:popToRootScene() -- what the case before left over its root
+    c.scenes, c.counts = {}, {}
+    for _, n in ipairs(spec.scenes) do
+      local scene, ticked = CCScene:create(), false
+      c.scenes[n] = scene
+      c.counts[n] = counted(scene, spec.react and spec.react[n] and function(e) spec.react[n](c, e) end)
+      scene:scheduleUpdateWithPriorityLua(function()
+        if not ticked and spec.firstTick and spec.firstTick[n] then spec.firstTick[n](c) end
+        ticked = true
+      end, 0)
+    end
+    director:replaceScene(c.scenes.root)
+    if spec.setup then spec.setup(c) end
+  end
+  c.run = function() spec.run(c) end
+  c.holds = function()
+    local good, got = true, {}
+    for n, expected in pairs(spec.expected) do
+      local scene = c.scenes[n]
+      local state = tolua.isnull(scene) and "gone" or scene:isRunning() and "running" or "kept"
+      local seen = shown(c.counts[n]) .. " " .. state
+      good = good and seen == expected
+      got[#got + 1] = n .. " " .. seen
+    end
+    return good, table.concat(got, ", ")
+  end
+  return c
+end
+local function pop() director:popScene() end
+runCases({
+  case("a pushed scene popped, its child's cleanup handler replaces the root", {
+    scenes = {"root", "pushed", "new"},
+    setup = function(c)
+      local child = CCNode:create()
+      counted(child, function(e) if e == "cleanup" then director:replaceScene(c.scenes.new) end end)
+      c.scenes.pushed:addChild(child)
+    end,
+    run = function(c) director:pushScene(c.scenes.pushed) end,
+    firstTick = {pushed = pop},
+    expected = {root = "1/1/1 gone", pushed = "1/1/1 gone", new = "1/0/0 running"}}),
+  case("popToRootScene from three scenes, the top's cleanup handler replaces the root", {
+    scenes = {"root", "middle", "top", "new"},
+    react = {top = function(c, e) if e == "cleanup" then director:replaceScene(c.scenes.new) end end},
+    run = function(c) director:pushScene(c.scenes.middle) director:pushScene(c.scenes.top) end,
+    firstTick = {top = function() director:popToRootScene() end},
+    expected = {root = "1/1/1 gone", middle = "0/0/1 gone", top = "1/1/1 gone", new = "1/0/0 running"}}),
+  case("two scenes popped in one frame", {
+    scenes = {"root", "middle", "top"},
+    run = function(c) director:pushScene(c.scenes.middle) director:pushScene(c.scenes.top) end,
+    firstTick = {top = function() pop() pop() end},
+    expected = {root = "2/1/0 running", middle = "0/0/1 gone", top = "1/1/1 gone"}}),
+  case("a scene replaced before it entered", {
+    scenes = {"root", "first", "second"},
+    run = function(c) director:replaceScene(c.scenes.first) director:replaceScene(c.scenes.second) end,
+    expected = {root = "1/1/1 gone", first = "0/0/1 gone", second = "1/0/0 running"}}),
+  case("a scene pushed over the one that replaces the running scene", {
+    scenes = {"root", "replacing", "pushed"},
+    run = function(c) director:replaceScene(c.scenes.replacing) director:pushScene(c.scenes.pushed) end,
+    expected = {root = "1/1/1 gone", replacing = "0/0/0 kept", pushed = "1/0/0 running"}}),
+  case("a transition replaced before it hands over", {
+    scenes = {"root", "incoming", "new"},
+    run = function(c) director:replaceScene(fade(c.scenes.incoming)) end,
+    firstTick = {incoming = function(c) director:replaceScene(c.scenes.new) end},
+    expected = {root = "1/1/1 gone", incoming = "1/1/1 gone", new = "1/0/0 running"}}),
+  case("a pushed transition popped before it hands over", {
+    scenes = {"root", "incoming"},
+    run = function(c) director:pushScene(fade(c.scenes.incoming)) end,
+    firstTick = {incoming = pop},
+    expected = {root = "2/1/0 running", incoming = "1/1/1 gone"}}),
+  case("popToRootScene while a transition pushed over a pushed scene runs", {
+    scenes = {"root", "pushed", "incoming"},
+    setup = function(c) director:pushScene(c.scenes.pushed) end,
+    run = function(c) director:pushScene(fade(c.scenes.incoming)) end,
+    firstTick = {incoming = function() director:popToRootScene() end},
+    expected = {root = "1/0/0 running", pushed = "1/1/1 gone", incoming = "1/1/1 gone"}}),
+  case("a scene pushed over a transition popped again", {
+    scenes = {"root", "incoming", "pushed"},
+    run = function(c) director:replaceScene(fade(c.scenes.incoming)) end,
+    firstTick = {incoming = function(c) director:pushScene(c.scenes.pushed) end, pushed = pop},
+    expected = {pushed = "1/1/1 gone"}}),
+}, 4)
+)lua";
+
+TEST(SceneStackHandlers, EverySceneThatLeavesTheStackHearsItsCleanupOnceAndGoes)
+{
+    runCountedCases("leaving-goes", kEveryLeavingSceneGoesScript, 40);
 }
 
 // A transition asked for after the running scene has had its exit and cleanup, by the script

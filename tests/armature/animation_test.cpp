@@ -232,3 +232,16 @@ TEST_F(ArmatureAnimation, AnAnimationKeptPastItsArmaturePlaysNothing)
     EXPECT_EQ(events(), sent);
     animation->release();
 }
+
+// A tween does not hold its bone: one kept past the bone plays nothing.
+TEST_F(ArmatureAnimation, ATweenKeptPastItsBonePlaysNothing)
+{
+    CCBone* bone = armature->getBone("b");
+    const RetainedRef<CCTween> tween(bone->getTween());
+    CCMovementBoneData* track = animation->getAnimationData()->getMovement("loop")->getMovementBoneData("b");
+    armature->removeBone(bone, false);
+    luatest::drainPools(); // the bone goes
+    tween->play(track, 0, 4, 1, 0);
+    tween->update(1.f / 60);
+    EXPECT_FALSE(tween->isPlaying());
+}

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/base/CCArray.h"
+#include "engine/base/CCAutoreleasePool.h"
 #include "engine/base/TypeInfo.h"
 #include "engine/runtime/CCScriptSupport.h"
 #include "tests/base/BaseTestSupport.h"
@@ -268,15 +269,20 @@ TEST(Object, EngineVersion)
 
 namespace {
 
-// Records the objects it is told to forget.
+// Records the objects it is told to forget, and why they went.
 class RecordingScriptEngine : public testsupport::NullScriptEngine
 {
   public:
     explicit RecordingScriptEngine(int kind) : m_kind(kind) {}
     static inline std::vector<unsigned int> dropped;
+    static inline std::vector<ccDropCause> causes;
 
     int getScriptKind() override { return m_kind; }
-    void dropObjectBinding(CCObject* object) override { dropped.push_back(object->getUniqueId()); }
+    void dropObjectBinding(CCObject* object, ccDropCause cause) override
+    {
+        dropped.push_back(object->getUniqueId());
+        causes.push_back(cause);
+    }
 
   private:
     int m_kind;
@@ -288,6 +294,7 @@ class ObjectScriptBinding : public ::testing::Test
     void install(int kind)
     {
         RecordingScriptEngine::dropped.clear();
+        RecordingScriptEngine::causes.clear();
         CCScriptEngineHolder::sharedInstance()->setEngine(new RecordingScriptEngine(kind));
     }
     void TearDown() override { CCScriptEngineHolder::purgeInstance(); }
@@ -331,6 +338,42 @@ TEST_F(ObjectScriptBinding, ReportAllKindHearsOfEveryDestroyedObject)
     unsigned int id = unseen->getUniqueId();
     unseen->release();
     EXPECT_EQ(std::vector<unsigned int>{id}, RecordingScriptEngine::dropped);
+}
+
+// A holder and the element only it holds go three ways, in C++ code and under script code: the
+// holder's last holder lets go of it, or the autorelease pool does at the end of its frame. The
+// engine hears why each went: the element always with its holder.
+TEST_F(ObjectScriptBinding, TheEngineHearsWhyEachObjectWent)
+{
+    enum class Way { Released, ReleasedByScripts, PoolCleared };
+    struct Case
+    {
+        Way way;
+        ccDropCause holderCause;
+    };
+    for (const Case& c : {Case{Way::Released, ccDropCause::LetGo}, Case{Way::ReleasedByScripts, ccDropCause::LetGo},
+                          Case{Way::PoolCleared, ccDropCause::FrameEnded}}) {
+        install(kScriptTypeReportAllObjects);
+        CCArray* holder = new CCArray();
+        CCObject* element = new CCObject();
+        holder->addObject(element);
+        element->release();
+        const unsigned int holderId = holder->getUniqueId(), elementId = element->getUniqueId();
+        if (c.way == Way::PoolCleared) {
+            holder->autorelease();
+            CCAutoreleasePoolStack::sharedPoolStack()->getCurrentPool()->clear();
+        } else if (c.way == Way::ReleasedByScripts) {
+            const ccScriptCodeScope scripts;
+            holder->release();
+        } else {
+            holder->release();
+        }
+        ccDestroyObjectsScriptsReleased();
+        const std::vector<unsigned int> order{holderId, elementId};
+        const std::vector<ccDropCause> causes{c.holderCause, ccDropCause::WithHolder};
+        EXPECT_EQ(RecordingScriptEngine::dropped, order) << static_cast<int>(c.way);
+        EXPECT_EQ(RecordingScriptEngine::causes, causes) << static_cast<int>(c.way);
+    }
 }
 
 TEST(TypeInfo, ClassIdIsACaseInsensitiveMultiplyXorHash)

@@ -41,6 +41,18 @@ TEST_F(Control, EventsGoLowestBitFirstNativeBeforeLua)
     EXPECT_EQ(controls::heardText(), "");
 }
 
+// The target is not held: one deleted while listed is called no more.
+TEST_F(Control, ADeletedTargetIsCalledNoMore)
+{
+    CCControl* control = CCControl::create();
+    auto* listener = new controls::Listener();
+    control->addTargetWithActionForControlEvents(listener, cccontrol_selector(controls::Listener::onEvent),
+                                                 CCControlEventTouchDown);
+    listener->release();
+    control->sendActionsForControlEvents(CCControlEventTouchDown);
+    EXPECT_EQ(controls::heardText(), "");
+}
+
 TEST_F(Control, TwiceAddedFiresTwiceAndOneRemovalTakesBoth)
 {
     CCControl* control = CCControl::create();

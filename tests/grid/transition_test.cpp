@@ -244,6 +244,7 @@ TEST_F(TransitionTest, SecondTransitionWhileOneRunsIsRefused)
 TEST_F(TransitionTest, SceneReplacingARunningTransitionIsEntered)
 {
     CCScene* blue = colourScene(ccColor4B{0, 0, 255, 255});
+    blue->retain(); // the abandoned transition lets go of it
     director_->replaceScene(CCTransitionFade::create(1, blue));
     frame();
     CCScene* green = colourScene(ccColor4B{0, 255, 0, 255});
@@ -253,6 +254,8 @@ TEST_F(TransitionTest, SceneReplacingARunningTransitionIsEntered)
     EXPECT_EQ(director_->getRunningScene(), green);
     EXPECT_TRUE(green->isRunning());
     EXPECT_FALSE(blue->isRunning()) << "the abandoned incoming scene has left";
+    EXPECT_EQ(blue->retainCount(), 1u) << "nothing but the test holds the abandoned incoming scene";
+    blue->release();
     EXPECT_TRUE(director_->getTouchDispatcher()->isDispatchEvents());
     drawRunning();
     EXPECT_TRUE(isColour(pixelAt(240, 160), 0, 255, 0));

@@ -64,6 +64,13 @@ class Listener : public CCObject
     int taps = 0;
 };
 
+// A listener whose taps go to the shared log, which outlives it.
+class LoggingListener : public CCObject
+{
+  public:
+    void onTap(CCObject*) { calls().push_back("listener tapped"); }
+};
+
 class MenuTest : public ::testing::Test
 {
   protected:
@@ -126,6 +133,30 @@ TEST_F(MenuTest, SlidingOffAllItemsActivatesNothing)
     menu->ccTouchEnded(touchAt(10, 10), nullptr);
     const std::vector<std::string> expected{"A selected", "A unselected"};
     EXPECT_EQ(calls(), expected);
+}
+
+// Neither the item a touch is on nor an item's listener is held: one deleted meanwhile is
+// neither told of the touch's end nor called.
+TEST_F(MenuTest, ATouchedItemOrAListenerDeletedMeanwhileIsLeftAlone)
+{
+    RecordingItem *a, *b;
+    CCMenu* menu = twoItemMenu(&a, &b);
+    menu->retain();
+    CCAutoreleasePoolStack::sharedPoolStack()->pop(); // the menu holds the items alone
+    ASSERT_TRUE(menu->ccTouchBegan(touchAt(190, 160), nullptr));
+    menu->removeAllChildrenWithCleanup(true);
+    menu->ccTouchEnded(touchAt(190, 160), nullptr);
+    EXPECT_EQ(calls(), std::vector<std::string>{"A selected"});
+    menu->release();
+
+    calls().clear();
+    auto* listener = new LoggingListener();
+    RecordingItem* item = RecordingItem::make("C", 10, 10);
+    item->initWithListener(listener, menu_selector(LoggingListener::onTap));
+    item->activate();
+    listener->release();
+    item->activate();
+    EXPECT_EQ(calls(), (std::vector<std::string>{"C activate", "listener tapped", "C activate"}));
 }
 
 TEST_F(MenuTest, DisabledInvisibleItemsAndHiddenParentsClaimNothing)

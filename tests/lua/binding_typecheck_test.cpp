@@ -346,8 +346,8 @@ TEST(BindingTypeCheckTest, SetPositionByNumbersInCompiledLoops)
               "error in function 'setPosition'.\n     argument #1 is 'CCPoint'; 'CCNode' expected.\n");
     held->release();
     EXPECT_EQ(luatest::withoutChunkPosition(luatest::errorOf(L, "moveAll, {sprite, held}, 300")),
-              "invalid 'self' in function 'setPosition': the object was destroyed (keep it past its frame with "
-              "retain() or by adding it to a parent)");
+              "invalid 'self' in function 'setPosition': the object was destroyed when its last holder let go of it "
+              "(retain() keeps it)");
     EXPECT_EQ(run(L, "held, sprite, moveAll, moveAsNodes, place = nil"), "");
 }
 

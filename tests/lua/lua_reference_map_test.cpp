@@ -58,11 +58,11 @@ TEST_F(LuaReferenceMapTest, FirstPushSetsScriptIdAndKeepsFirstTypeName)
     // Both userdata (in different caches) now refer to null; calls through them fail cleanly.
     EXPECT_EQ(eval(L, "tolua.isnull(asNode) and tolua.isnull(asSprite)"), "true");
     EXPECT_EQ(eval(L, "select(2, pcall(asNode.retain, asNode))"),
-              "invalid 'self' in function 'retain': the object was destroyed (keep it past its frame with retain() or "
-              "by adding it to a parent)");
+              "invalid 'self' in function 'retain': the object was destroyed when its last holder let go of it "
+              "(retain() keeps it)");
     EXPECT_EQ(eval(L, "select(2, pcall(function() return asNode:retainCount() end))"),
-              "invalid 'self' in function 'retainCount': the object was destroyed (keep it past its frame with "
-              "retain() or by adding it to a parent)");
+              "invalid 'self' in function 'retainCount': the object was destroyed when its last holder let go of it "
+              "(retain() keeps it)");
     EXPECT_EQ(run(L, "asNode, asSprite = nil, nil"), "");
 }
 

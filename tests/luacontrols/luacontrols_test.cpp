@@ -387,6 +387,25 @@ TEST_F(LuaControls, AControlOnlyTheEngineHoldsOutlivesTheCall)
     EXPECT_EQ(eval("zoomed:isHighlighted()"), "false");
 }
 
+// What the reference says of the button's titles: setTitleLabel only replaces what
+// getTitleLabel returns (nothing is added, and a layout puts the state's label back), a label
+// given for a state shows the state's title string, and only setTitleForState changes the text.
+TEST_F(LuaControls, TheButtonShowsTheStatesLabelWithTheStatesTitle)
+{
+    ok("b = CCControlButton:create('Go', 'Arial', 12); shown = b:getTitleLabel(); other = CCLabelTTF:create('x', '', "
+       "12)"
+       "; b:setTitleLabel(other)");
+    EXPECT_EQ(
+        eval("b:getTitleLabel() == other and other:getParent() == nil and shown:isVisible() and b:getChildrenCount()"),
+        "2");
+    ok("b:needsLayout()");
+    EXPECT_EQ(eval("b:getTitleLabel() == shown"), "true");
+    ok("mine = CCLabelTTF:create('mine', '', 12); b:setTitleLabelForState(mine, CCControlStateNormal)");
+    EXPECT_EQ(eval("b:getTitleLabel() == mine and mine:getString()"), "Go");
+    ok("b:setTitleForState(CCString:create('Stop'), CCControlStateNormal)");
+    EXPECT_EQ(eval("mine:getString()"), "Stop");
+}
+
 // The button's per-state tables given as nil are empty ones.
 TEST_F(LuaControls, NilStateTablesAreEmpty)
 {

@@ -120,8 +120,8 @@ TEST_F(NodeBindings, LifeCycleHandlerGetsEnterExitCleanupAndReplacesItsId) {
     CCAutoreleasePoolStack::sharedPoolStack()->getCurrentPool()->clear();
     EXPECT_EQ(eval("tolua.isnull(node)"), "true");
     EXPECT_EQ(errorOf("node.registerScriptHandler, node, print"),
-              "invalid 'self' in function 'registerScriptHandler': the object was destroyed (keep it past its frame "
-              "with retain() or by adding it to a parent)");
+              "invalid 'self' in function 'registerScriptHandler': the object was destroyed at the end of its frame, "
+              "as nothing held it (keep it past its frame with retain() or by adding it to a parent)");
 }
 
 TEST_F(NodeBindings, UpdateHandlerTicksWithTheFrameDelta) {

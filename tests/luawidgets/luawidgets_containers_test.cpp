@@ -93,11 +93,11 @@ TEST_F(LuaContainers, SecondBaseViewsDieWithTheirObjects)
                    "tolua.isnull(delegate)"),
               "true");
     EXPECT_EQ(failure("return scroll.__UIScrollInterface__"),
-              "invalid 'self' in accessing variable '__UIScrollInterface__': the object was destroyed (keep it past "
-              "its frame with retain() or by adding it to a parent)");
+              "invalid 'self' in accessing variable '__UIScrollInterface__': the object was destroyed at the end of "
+              "its frame, as nothing held it (keep it past its frame with retain() or by adding it to a parent)");
     EXPECT_EQ(failure("return field.__CCTextFieldDelegate__"),
-              "invalid 'self' in accessing variable '__CCTextFieldDelegate__': the object was destroyed (keep it past "
-              "its frame with retain() or by adding it to a parent)");
+              "invalid 'self' in accessing variable '__CCTextFieldDelegate__': the object was destroyed at the end of "
+              "its frame, as nothing held it (keep it past its frame with retain() or by adding it to a parent)");
 }
 
 TEST_F(LuaContainers, TextFieldsKeepTheirDecidedFlagsAndRefuseScriptListeners)
@@ -326,8 +326,9 @@ TEST_F(LuaContainers, UnparentedWidgetsAreGoneAfterTheFrame)
     EXPECT_EQ(eval("#made"), "7");
     for (int i = 1; i <= 7; ++i)
         EXPECT_EQ(eval("tolua.isnull(made[" + std::to_string(i) + "])"), "true") << i;
-    EXPECT_EQ(failure("made[2]:jumpToTop()"), "invalid 'self' in function 'jumpToTop': the object was destroyed (keep "
-                                              "it past its frame with retain() or by adding it to a parent)");
+    EXPECT_EQ(failure("made[2]:jumpToTop()"),
+              "invalid 'self' in function 'jumpToTop': the object was destroyed at the end of its frame, as nothing "
+              "held it (keep it past its frame with retain() or by adding it to a parent)");
     // A record view of a gone widget is refused where a record is read.
     EXPECT_TRUE(luatest::raisesMismatch(L, "kept.setSize, kept, inner", "setSize"));
     EXPECT_TRUE(luatest::raisesMismatch(L, "kept.setPosition, kept, at", "setPosition"));

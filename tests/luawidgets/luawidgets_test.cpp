@@ -211,8 +211,9 @@ TEST_F(LuaWidgets, WidgetsThatGoAwayLeaveDeadUserdata)
        "kept = UIButton:create(); layer:addWidget(kept)");
     luatest::drainPools();
     EXPECT_EQ(eval("tolua.isnull(lone)"), "true");
-    EXPECT_EQ(failure("lone:setTag(1)"), "invalid 'self' in function 'setTag': the object was destroyed (keep it past "
-                                         "its frame with retain() or by adding it to a parent)");
+    EXPECT_EQ(failure("lone:setTag(1)"),
+              "invalid 'self' in function 'setTag': the object was destroyed at the end of its frame, as nothing held "
+              "it (keep it past its frame with retain() or by adding it to a parent)");
     EXPECT_NE(failure("return size.width"), "") << "a view of a gone widget is dead too";
     EXPECT_EQ(eval("tolua.isnull(kept)"), "false");
 

@@ -31,6 +31,15 @@ class Receiver : public CCObject
     }
 };
 
+// Hands what it receives to a list that outlives it.
+class Forwarder : public CCObject
+{
+  public:
+    explicit Forwarder(std::vector<CCObject*>* into) : into(into) {}
+    void onNotice(CCObject* object) { into->push_back(object); }
+    std::vector<CCObject*>* into;
+};
+
 class NotificationCenterTest : public NodeTest
 {
   protected:
@@ -72,6 +81,28 @@ TEST_F(NotificationCenterTest, ObserverWithObjectFiltersPosts)
     EXPECT_EQ(r.received.size(), 2u);
     center_->removeAllObservers(&r);
     center_->removeAllObservers(&any);
+}
+
+// Neither is held: a target deleted while registered is called no more, and an observer whose
+// object was deleted hears only posts without object, given no object.
+TEST_F(NotificationCenterTest, ADeletedTargetOrObjectIsReachedNoMore)
+{
+    std::vector<CCObject*> heard;
+    auto* target = new Forwarder(&heard);
+    center_->addObserver(target, callfuncO_selector(Forwarder::onNotice), "target", nullptr);
+    target->release();
+    center_->postNotification("target");
+    EXPECT_TRUE(heard.empty());
+
+    Forwarder watcher(&heard);
+    auto* object = new CCObject();
+    CCObject other;
+    center_->addObserver(&watcher, callfuncO_selector(Forwarder::onNotice), "object", object);
+    object->release();
+    center_->postNotification("object", &other);
+    center_->postNotification("object");
+    EXPECT_EQ(heard, std::vector<CCObject*>{nullptr});
+    center_->removeAllObservers(&watcher);
 }
 
 TEST_F(NotificationCenterTest, OneObserverPerTargetAndName)

@@ -10,7 +10,7 @@ class NullScriptEngine : public engine::CCScriptEngineProtocol
 {
   public:
     int getScriptKind() override { return engine::kScriptTypeLua; }
-    void dropObjectBinding(engine::CCObject*) override {}
+    void dropObjectBinding(engine::CCObject*, engine::ccDropCause) override {}
     void releaseHandler(int) override {}
     int copyHandler(int) override { return -1; }
     int runString(const char*) override { return 0; }

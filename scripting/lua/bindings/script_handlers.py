@@ -39,7 +39,13 @@ is shown. The platform listener has none: its calls come from the account kits' 
 A handler may let go of anything, the object it was called for included (see "How long objects
 live" in the README): what it lets go of with nothing else holding it is destroyed for the
 script on the next line, with what only that object held, and the engine call that ran the
-handler finishes without it."""
+handler finishes without it. What an engine call still holds stays an object, out of the
+scene, until that holder lets go (the README's "Letting go inside a handler" names each):
+to the end of the frame, a node with a frame update (an armature, a particle system, a scroll,
+list or page view...) let go while the scheduler runs, an action's target in the action's
+call-func, a layer that takes touches or keys (menus, controls, edit boxes, scroll and table
+views, `UILayer`) with its children, and a control in its event handler; to the end of the
+handler, a menu item in its tap handler and a widget in its own listener."""
 
 ROWS = [
     Row("Node life cycle", ["CCNode:registerScriptHandler(f)"],
