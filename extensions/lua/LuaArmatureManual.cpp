@@ -357,7 +357,7 @@ int tolua_GameExtensions_CCBone_getColliderFilter00(lua_State* L)
     tolua_Error err;
     if (!script::isUsertypeLiteral(L, 1, "CCBone", 0, &err) || !script::isNoObjArg(L, 2, &err))
         script::raiseError(L, "#ferror in function 'getColliderFilter'.", &err);
-    auto* self = static_cast<CCBone*>(script::toSelf(L));
+    auto* self = script::handed(static_cast<CCBone*>(script::toSelf(L)));
     if (!self)
         script::raiseError(L, "invalid 'self' in function 'getColliderFilter'", nullptr);
     extension::CCDecorativeDisplay* display = self->getDisplayManager()->getCurrentDecorativeDisplay();
