@@ -2,8 +2,9 @@
 -- bound function is one. When the engine calls it, it lets go of what it can reach -- random
 -- pooled nodes and widgets taken out of their trees with and without cleanup, the object it
 -- was registered on, that object's parent, the running scene's children, objects the
--- driver's calls retained -- replaces the running scene, or calls a bound function on an
--- object it reaches; then it answers as handlers do (nothing, a flag, a number, its own
+-- driver's calls retained, what the driver's kept objects link to -- replaces the running
+-- scene, calls again the call under way that ran it (on its receiver: a setter re-entered from
+-- its old child's handler), or calls a bound function on an object it reaches; then it answers as handlers do (nothing, a flag, a number, its own
 -- arguments, several values, or an error). The engine method that called it goes on
 -- afterwards: that is what is tested. The wirings below register handlers where the engine
 -- calls them and set them off.
@@ -114,6 +115,8 @@ return function(driver)
     elseif r <= 57 then emptyRunningScene(tag)
     elseif r <= 67 then releaseRetained(tag)
     elseif r <= 69 then replaceScene(tag)
+    elseif r <= 75 then driver.letGoOfLink(tag)
+    elseif r <= 83 then driver.callRunningAgain(tag)
     else
       local object = reachable(receiver, given)
       if object ~= nil then driver.callSomethingOn(object, tag) end
@@ -131,7 +134,7 @@ return function(driver)
     end
   end
 
-  local handlers = {}
+  local handlers = { takeOut = takeOut }
 
   -- A handler for a call whose receiver is `receiver` (that object, a class table or nil).
   function handlers.handlerFor(receiver)

@@ -8,6 +8,8 @@
 -- calls register one where the engine will call it. Calls happen in steps; after each the
 -- host runs a frame of the client's main loop with the touches and keys the step queued
 -- (lua/input.lua) delivered first. Every few steps a fresh scene replaces the running one.
+-- A few objects are kept (retained) across steps while what they link to is let go, and every
+-- getter of theirs is called later.
 -- Every call is named to the host before it is made, so a crash names it.
 
 local settings = BINDING_FUZZ
@@ -268,7 +270,7 @@ local function pastLimit()
 end
 
 -- Objects a call retained for the script, not given back yet: handlers release them.
-local RETAINED_MAX = 64
+local RETAINED_MAX = 96
 local retained = {}
 local retain = bound("CCObject", "retain")
 
@@ -304,13 +306,19 @@ local function keep(ok, ...)
   return (...), true
 end
 
+-- The calls under way, innermost last, with their arguments: a handler the engine runs from
+-- one of them calls it again (a setter re-entered from its old child's handler).
+local running = {}
+
 -- Names the call (as `text`, or by its name and arguments) and makes it with args[1..count].
 local function call(name, fn, count, text)
   if popEndsProgram(fn) then return nil end
   callIndex = callIndex + 1
   note(callIndex, text or describeCall(name, args, count))
   local receiver = args[1]
+  running[#running + 1] = { name = name, fn = fn, count = count, args = { unpack(args, 1, count) } }
   local result, ok = keep(pcall(fn, unpack(args, 1, count)))
+  running[#running] = nil
   local held = ok and referenceTaken(name, fn, receiver, result)
   if type(held) == "userdata" and #retained < RETAINED_MAX then
     retained[#retained + 1] = held
@@ -415,6 +423,105 @@ local function pooledTreeObject()
 end
 
 ---------------------------------------------------------------------------------------------
+-- Kept objects: retained across frames while what they link to is let go (an action's
+-- target, a bone's armature, a widget's parent, a delegate), and asked for every link later.
+-- A getter must hand back a live object or nil, never one that went.
+
+local KEPT_MAX = 16
+local KEPT_STEPS = 8    -- steps an object is kept
+local ASKED_PER_STEP = 2
+-- Classes whose objects link to others they do not hold; half the kept objects are of these.
+local LINKING = { "CCAction", "CCBone", "CCArmatureAnimation", "CCTween", "CCMenuItem", "UIWidget", "CCSprite",
+                  "CCParticleSystem", "CCNode" }
+local kept = {}         -- { object =, steps = left }
+local retainFn, releaseFn = bound("CCObject", "retain"), bound("CCObject", "release")
+
+-- Each class's getters: functions named get... and field readers.
+local gettersOf = {}
+local function getters(object)
+  local list = {}
+  for _, class in ipairs(classChain(object)) do
+    if gettersOf[class] == nil then
+      gettersOf[class] = {}
+      for _, target in ipairs(targetsOf[class] or {}) do
+        local key = target.name:match("%.([^.]+)$")
+        if (target.field and not target.set) or (target.fn and key:match("^get")) then
+          table.insert(gettersOf[class], target)
+        end
+      end
+    end
+    for _, target in ipairs(gettersOf[class]) do list[#list + 1] = target end
+  end
+  return list
+end
+
+-- A getter of `object` called with the receiver alone; its result.
+local function askLink(prefix, object, target)
+  if target.field then
+    args[1], args[2] = object, target.field
+    return call(target.name, getField, 2, prefix .. target.name .. " on " .. describe(object))
+  end
+  args[1] = object
+  return call(prefix .. target.name, target.fn, 1)
+end
+
+local function keepOne()
+  if #kept >= KEPT_MAX or #retained >= RETAINED_MAX then return end
+  local object
+  local ring = random(2) == 1 and byClass[registry[pick(LINKING)]]
+  if ring and #ring > 0 then object = ring[random(#ring)] else object = pool[random(POOL_SIZE)] end
+  if object == nil or isNull(object) then return end
+  callWith("(keep) CCObject.retain", retainFn, object)
+  retained[#retained + 1] = object
+  kept[#kept + 1] = { object = object, steps = KEPT_STEPS }
+end
+
+-- Gives back what was kept long enough (unless a handler released it already).
+local function expireKept()
+  for i = #kept, 1, -1 do
+    local entry = kept[i]
+    entry.steps = entry.steps - 1
+    if entry.steps <= 0 then
+      table.remove(kept, i)
+      for at, held in ipairs(retained) do
+        if rawequal(held, entry.object) then
+          table.remove(retained, at)
+          callWith("(keep) CCObject.release", releaseFn, entry.object)
+          break
+        end
+      end
+    end
+  end
+end
+
+local function keptObject()
+  local entry = pick(kept)
+  return entry and entry.object
+end
+
+-- Lets go of what a kept object links to: one of its getters' results, taken out of its tree.
+local takeOut -- set below, from lua/handlers.lua
+local function letGoOfLink(prefix)
+  local object = keptObject()
+  local target = object ~= nil and pick(getters(object))
+  if not target then return end
+  local linked = askLink(prefix, object, target)
+  if type(linked) == "userdata" and not isNull(linked) and treeOf(linked) then takeOut(prefix, linked) end
+end
+
+-- Every getter of a few kept objects.
+local function askKept()
+  for _ = 1, ASKED_PER_STEP do
+    local object = keptObject()
+    if object == nil then return end
+    for _, target in ipairs(getters(object)) do
+      if pastLimit() then return end
+      askLink("(ask) ", object, target)
+    end
+  end
+end
+
+---------------------------------------------------------------------------------------------
 -- Scenes
 
 local director = CCDirector and CCDirector.sharedDirector and CCDirector:sharedDirector()
@@ -506,6 +613,16 @@ local driver = {
   nodeClass = nodeClass, sceneClass = sceneClass,
 }
 function driver.callIndex() return callIndex end
+driver.letGoOfLink = letGoOfLink
+-- Calls again, from a handler, the call under way that the engine ran it from: on the same
+-- receiver, with the same arguments or one of them new.
+function driver.callRunningAgain(prefix)
+  local entry = running[#running]
+  if entry == nil or type(entry.args[1]) ~= "userdata" then return end
+  for i = 1, entry.count do args[i] = entry.args[i] end
+  if entry.count > 1 and random(2) == 1 then args[random(2, entry.count)] = value(args[1]) end
+  call(prefix .. "(again) " .. entry.name, entry.fn, entry.count)
+end
 -- Input the driver queues is named like a call, as the last thing before the frame.
 function driver.noteInput(text)
   callIndex = callIndex + 1
@@ -513,6 +630,7 @@ function driver.noteInput(text)
 end
 local handlers = require("lua.handlers")(driver)
 handlerFor = handlers.handlerFor
+takeOut = handlers.takeOut
 local input = require("lua.input")(driver)
 
 ---------------------------------------------------------------------------------------------
@@ -561,6 +679,10 @@ function settings.step()
   if sceneDepth < fullDepth or steps == 0 then restack() end
   if steps % STEPS_PER_SCENE == 0 and freshScene() then directorCall("replaceScene", currentScene) end
   steps = steps + 1
+  expireKept()
+  askKept()
+  keepOne()
+  letGoOfLink("(keep) ")
   for _ = 1, CALLS_PER_STEP do
     if pastLimit() then return false end
     if random(CALLS_PER_STEP) <= WIRINGS_PER_STEP then handlers.wire() else fuzzOne(nextTarget()) end
