@@ -38,7 +38,7 @@ engine::ccFontDefinition labelTextDefinition(engine::CCLabelTTF* self)
 
 int tolua_get_CCLabelTTF___CCLabelProtocol__(lua_State* L)
 {
-    auto* self = static_cast<engine::CCLabelTTF*>(tolua_tousertype(L, 1, nullptr));
+    auto* self = engine::script::handed(static_cast<engine::CCLabelTTF*>(tolua_tousertype(L, 1, nullptr)));
     if (self == nullptr)
         engine::script::raiseError(L, "invalid 'self' in accessing variable '__CCLabelProtocol__'", nullptr);
     engine::script::pushViewOfObject(L, static_cast<engine::CCLabelProtocol*>(self), "CCLabelProtocol", self);

@@ -1,6 +1,7 @@
 #include "host/HeapSettings.h"
 
 #include <malloc.h>
+#include <unistd.h>
 
 namespace host {
 
@@ -20,6 +21,16 @@ void keepFreedMemory()
     mallopt(M_MMAP_THRESHOLD, kMmapThreshold);
     mallopt(M_TRIM_THRESHOLD, kTrimThreshold);
     mallopt(M_TOP_PAD, kTopPad);
+}
+
+const void* heapEnd()
+{
+    return sbrk(0);
+}
+
+void returnFreedMemory()
+{
+    malloc_trim(0);
 }
 
 } // namespace host

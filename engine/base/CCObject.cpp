@@ -8,6 +8,7 @@
 #include "engine/base/CCDataVisitor.h"
 #include "engine/base/ccWeakRef.h"
 #include "engine/runtime/CCScriptSupport.h"
+#include "host/HeapSettings.h"
 
 namespace engine {
 
@@ -117,7 +118,8 @@ struct PendingDestructions
 
     // Script code running on this thread (nested calls counted), and the objects whose last
     // reference went meanwhile, oldest first, each with one reference held by the list. The
-    // list keeps its storage from frame to frame.
+    // list keeps the storage of its first slots from frame to frame and gives back what a long
+    // one took once it is drained.
     unsigned int scriptDepth;
     CCObject** released;
     size_t releasedCount;
@@ -133,6 +135,38 @@ struct PendingDestructions
             released = grown;
         }
         released[releasedCount++] = object;
+    }
+
+    void freeLongReleased()
+    {
+        if (releasedCapacity <= kInline * 4)
+            return;
+        std::free(released);
+        released = nullptr;
+        releasedCapacity = 0;
+    }
+
+    // Where the heap ended at the last drain, or when script code first ran on the thread (0
+    // before).
+    uintptr_t heapEndAtDrain;
+    // As much as a block needs to get a mapping of its own, which goes back when it is freed.
+    static constexpr uintptr_t kHeapGrowthReturned = 32u << 20;
+
+    static uintptr_t heapEnd() { return reinterpret_cast<uintptr_t>(host::heapEnd()); }
+
+    // After a drain that deleted objects. A heap that grew by kHeapGrowthReturned or more since
+    // the drain before grew mostly because what script code let go of waited while its calls
+    // went on taking memory, and the drain has just freed that. The C library keeps freed
+    // memory resident (host::keepFreedMemory): here it is handed back to the system. Smaller
+    // growth is kept for reuse, as returning memory takes time and frames fault it in again.
+    void returnLargeGrowth(bool deleted)
+    {
+        uintptr_t end = heapEnd();
+        if (deleted && heapEndAtDrain != 0 && end >= heapEndAtDrain + kHeapGrowthReturned) {
+            host::returnFreedMemory();
+            end = heapEnd();
+        }
+        heapEndAtDrain = end;
     }
 };
 
@@ -155,7 +189,10 @@ CCObject* CCCopying::copyInto(CCCopyZone*)
     return nullptr;
 }
 
-CCObject::CCObject() : m_uID(++s_uObjectCount), m_nScriptID(0), m_uReference(1), m_uAutoReleaseCount(0) {}
+CCObject::CCObject()
+    : m_uID(++s_uObjectCount), m_nScriptID(0), m_uReference(1), m_uAutoReleaseCount(0), m_bScriptsOwn(0)
+{
+}
 
 CCObject::~CCObject()
 {
@@ -196,7 +233,7 @@ void CCObject::release()
     if (m_uReference == 0 || --m_uReference != 0)
         return;
     PendingDestructions& pending = t_pending;
-    if (pending.scriptDepth > 0) {
+    if (pending.scriptDepth > 0 && !m_bScriptsOwn) {
         deferForScripts();
     } else if (pending.draining) {
         m_uReference = 1; // the queue's
@@ -329,7 +366,9 @@ bool ccDestructionUnderWay()
 
 ccScriptCodeScope::ccScriptCodeScope()
 {
-    ++t_pending.scriptDepth;
+    PendingDestructions& pending = t_pending;
+    if (++pending.scriptDepth == 1 && pending.heapEndAtDrain == 0)
+        pending.heapEndAtDrain = PendingDestructions::heapEnd();
 }
 
 ccScriptCodeScope::~ccScriptCodeScope()
@@ -342,10 +381,13 @@ void ccDestroyObjectsScriptsReleased()
     PendingDestructions& pending = t_pending;
     if (pending.scriptDepth > 0 || pending.draining)
         return;
+    const bool deleting = pending.releasedCount > 0;
     // A destruction may run scripts that let go of more: they join the end of the list.
     for (size_t i = 0; i < pending.releasedCount; ++i)
         pending.released[i]->destroyDeferred();
     pending.releasedCount = 0;
+    pending.freeLongReleased();
+    pending.returnLargeGrowth(deleting);
 }
 
 size_t ccObjectsScriptsReleased()

@@ -79,7 +79,8 @@ class CCObject : public CCCopying
     // destroyed right after that destructor instead of inside it, in the same order (see
     // CCObject.cpp), still before the outermost release returns. When it goes while script
     // code runs, the object is destroyed for scripts at once and deleted at the next
-    // ccDestroyObjectsScriptsReleased (see ccScriptCodeScope).
+    // ccDestroyObjectsScriptsReleased (see ccScriptCodeScope), unless it is the scripts' own:
+    // no engine method can be working on that one, so it is deleted at once.
     void release();
     CCObject* autorelease();
     // copyInto with no zone: a new object owned by the caller, or null.
@@ -93,13 +94,28 @@ class CCObject : public CCCopying
     unsigned int getUniqueId() const { return m_uID; }
     int getScriptId() const { return m_nScriptID; }
 
+    // Whether the object is the scripts' own: a script's constructor or factory made it and no
+    // engine code has been handed it since. An engine method works on what it is handed or
+    // reaches through engine structures, and an object gets into those by being handed; so
+    // none can be working on this one when a script lets go of its last reference. (A maker
+    // that lists what it makes where the engine may run script code while working on it must
+    // not hand it to scripts as their own.)
+    bool isScriptsOwn() const { return m_bScriptsOwn; }
+    // For the binding that hands scripts the object a constructor or factory just made.
+    void markScriptsOwn() { m_bScriptsOwn = true; }
+    // For every binding that hands the object to engine code (as the receiver or an argument of
+    // a call, a handler's result), and for the engine handing it to scripts.
+    void shareWithEngine() { m_bScriptsOwn = false; }
+
     CCObject(const CCObject&) = delete;
     CCObject& operator=(const CCObject&) = delete;
 
   protected:
     unsigned int m_uReference;
     // How many times the object is currently listed in autorelease pools.
-    unsigned int m_uAutoReleaseCount;
+    unsigned int m_uAutoReleaseCount : 31;
+    // See isScriptsOwn; it shares the pool count's word, so that objects keep their size.
+    unsigned int m_bScriptsOwn : 1;
 
     friend class CCAutoreleasePool;
 
@@ -144,8 +160,8 @@ bool ccDestructionUnderWay();
 // still be the one an engine method below the script is working on (a handler removed the
 // node whose setter ran it): so it is destroyed for scripts at once (its bindings refer to
 // nothing, and it is handed to scripts as a destroyed object) while its memory waits for
-// ccDestroyObjectsScriptsReleased. C++ code outside script calls keeps what it works on
-// alive itself.
+// ccDestroyObjectsScriptsReleased; only the scripts' own (CCObject::isScriptsOwn) is deleted at
+// once. C++ code outside script calls keeps what it works on alive itself.
 class ccScriptCodeScope
 {
   public:
@@ -157,7 +173,8 @@ class ccScriptCodeScope
 // Deletes the objects scripts let go of (and what their destruction lets go), oldest first.
 // Called where no engine method is on the stack: after each step of the main loop, after each
 // input event and host callback the run loop dispatches, and at exit. Nothing while script
-// code or a destruction runs.
+// code or a destruction runs. After a long list it gives back the list's storage, and after a
+// drain that follows much growth of the heap, the heap's free memory (see CCObject.cpp).
 void ccDestroyObjectsScriptsReleased();
 // How many objects wait for it, for tests.
 size_t ccObjectsScriptsReleased();

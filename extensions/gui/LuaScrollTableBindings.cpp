@@ -191,7 +191,7 @@ template <class View> int registerScriptHandler(lua_State* L, const char* type)
     if (!isUsertype(L, 1, type, 0, &err) || !toluafix_check_function(L, 2, "LUA_FUNCTION", 0, &err) ||
         !tolua_isnumber(L, 3, 0, &err) || !tolua_isnoobj(L, 4, &err))
         raiseError(L, "#ferror in function 'registerScriptHandler'.", &err);
-    auto* self = static_cast<View*>(tolua_tousertype(L, 1, nullptr));
+    auto* self = engine::script::handed(static_cast<View*>(tolua_tousertype(L, 1, nullptr)));
     if (!self)
         raiseError(L, "invalid 'self' in function 'registerScriptHandler'", nullptr);
     installAdapter(self);
@@ -215,7 +215,7 @@ int tableViewSetDataSource(lua_State* L)
     tolua_Error err;
     if (!isUsertype(L, 1, "CCTableView", 0, &err) || !tolua_isnoobj(L, 2, &err))
         raiseError(L, "#ferror in function 'setDataSource'.", &err);
-    auto* self = static_cast<CCTableView*>(tolua_tousertype(L, 1, nullptr));
+    auto* self = engine::script::handed(static_cast<CCTableView*>(tolua_tousertype(L, 1, nullptr)));
     if (!self)
         raiseError(L, "invalid 'self' in function 'setDataSource'", nullptr);
     installDataSource(self);
@@ -234,7 +234,8 @@ int tableViewCreate(lua_State* L)
     auto* size = static_cast<CCSize*>(tolua_tousertype(L, 2, nullptr));
     if (!size)
         script::raiseText("error in function 'create': the view size is nil"); // tolua lets nil through
-    auto* container = withContainer ? static_cast<CCNode*>(tolua_tousertype(L, 3, nullptr)) : nullptr;
+    auto* container =
+        withContainer ? engine::script::handed(static_cast<CCNode*>(tolua_tousertype(L, 3, nullptr))) : nullptr;
     auto* source = new LUA_TableViewDataSource();
     CCTableView* table = CCTableView::create(source, *size, container);
     if (!table) {

@@ -345,7 +345,7 @@ using namespace engine::luabind;
 
 int tolua_get_CCArmature___CCBlendProtocol__(lua_State* L)
 {
-    auto* self = static_cast<CCArmature*>(tolua_tousertype(L, 1, nullptr));
+    auto* self = engine::script::handed(static_cast<CCArmature*>(tolua_tousertype(L, 1, nullptr)));
     if (self == nullptr)
         script::raiseError(L, "invalid 'self' in accessing variable '__CCBlendProtocol__'", nullptr);
     script::pushViewOfObject(L, static_cast<CCBlendProtocol*>(self), "CCBlendProtocol", self);
@@ -357,7 +357,7 @@ int tolua_GameExtensions_CCBone_getColliderFilter00(lua_State* L)
     tolua_Error err;
     if (!script::isUsertypeLiteral(L, 1, "CCBone", 0, &err) || !script::isNoObjArg(L, 2, &err))
         script::raiseError(L, "#ferror in function 'getColliderFilter'.", &err);
-    auto* self = static_cast<CCBone*>(script::toSelf(L));
+    auto* self = script::handed(static_cast<CCBone*>(script::toSelf(L)));
     if (!self)
         script::raiseError(L, "invalid 'self' in function 'getColliderFilter'", nullptr);
     extension::CCDecorativeDisplay* display = self->getDisplayManager()->getCurrentDecorativeDisplay();
@@ -386,7 +386,7 @@ int boneOpacityCall(lua_State* L, const char* name, void (*apply)(CCBone*, unsig
         std::snprintf(message, sizeof message, "#ferror in function '%s'.", name);
         script::raiseError(L, message, &err);
     }
-    auto* self = static_cast<CCBone*>(tolua_tousertype(L, 1, nullptr));
+    auto* self = engine::script::handed(static_cast<CCBone*>(tolua_tousertype(L, 1, nullptr)));
     if (!self) {
         static thread_local char message[64];
         std::snprintf(message, sizeof message, "invalid 'self' in function '%s'", name);

@@ -56,7 +56,7 @@ namespace {
 
 template <class Widget> int pushScrollInterface(lua_State* L)
 {
-    auto* self = static_cast<Widget*>(tolua_tousertype(L, 1, nullptr));
+    auto* self = engine::script::handed(static_cast<Widget*>(tolua_tousertype(L, 1, nullptr)));
     if (self == nullptr)
         script::raiseError(L, "invalid 'self' in accessing variable '__UIScrollInterface__'", nullptr);
     script::pushViewOfObject(L, static_cast<UIScrollInterface*>(self), "UIScrollInterface", self);

@@ -187,7 +187,7 @@ void sliderSetScale9Size(UISlider* slider, CCSize size)
 int tolua_get_UICCTextField___CCTextFieldDelegate__(lua_State* L)
 {
     using engine::extension::UICCTextField;
-    auto* self = static_cast<UICCTextField*>(tolua_tousertype(L, 1, nullptr));
+    auto* self = engine::script::handed(static_cast<UICCTextField*>(tolua_tousertype(L, 1, nullptr)));
     if (self == nullptr)
         engine::script::raiseError(L, "invalid 'self' in accessing variable '__CCTextFieldDelegate__'", nullptr);
     engine::script::pushViewOfObject(L, static_cast<engine::CCTextFieldDelegate*>(self), "CCTextFieldDelegate", self);

@@ -100,9 +100,9 @@ std::vector<CCLuaStack::RegistrationHook>& registrationHooks()
     return hooks;
 }
 
-// The value on top of the stack as an object for a results array, null when it holds none.
-// Boxed values belong to the array alone: a caller that asks once per table cell leaves
-// nothing behind in the frame's pool.
+// The value on top of the stack as an object for a results array, null when it holds none (a
+// record is no object). Boxed values belong to the array alone: a caller that asks once per
+// table cell leaves nothing behind in the frame's pool. An engine object goes to the engine.
 RetainedRef<CCObject> topResult(lua_State* L)
 {
     switch (lua_type(L, -1)) {
@@ -112,8 +112,12 @@ RetainedRef<CCObject> topResult(lua_State* L)
         return RetainedRef<CCObject>::adopt(new CCDouble(lua_tonumber(L, -1)));
     case LUA_TSTRING:
         return RetainedRef<CCObject>::adopt(new CCString(lua_tostring(L, -1)));
-    case LUA_TUSERDATA:
-        return RetainedRef<CCObject>(static_cast<CCObject*>(tolua_tousertype(L, -1, nullptr)));
+    case LUA_TUSERDATA: {
+        tolua_Error err;
+        if (!script::isUsertype(L, -1, "CCObject", 0, &err))
+            return {};
+        return RetainedRef<CCObject>(script::handed(static_cast<CCObject*>(tolua_tousertype(L, -1, nullptr))));
+    }
     default:
         return {};
     }
@@ -295,6 +299,7 @@ void CCLuaStack::pushObjectArg(CCObject* object, const char* typeName)
         lua_pushnil(m_state);
         return;
     }
+    object->shareWithEngine(); // the engine had it to hand
     toluafix_push_object(m_state, static_cast<int>(object->m_uID), &object->m_nScriptID, object, typeName);
 }
 

@@ -210,6 +210,14 @@ void pushObject(lua_State* L, CCObject* object, void* address, const char* type)
     toluafix_push_object(L, static_cast<int>(object->m_uID), &object->m_nScriptID, address, type);
 }
 
+void pushMadeObject(lua_State* L, CCObject* object, void* address, const char* type)
+{
+    const bool first = object != nullptr && object->getScriptId() == 0;
+    pushObject(L, object, address, type);
+    if (first)
+        object->markScriptsOwn();
+}
+
 void* fieldSelf(lua_State* L, const char* type)
 {
     tolua_Error err;

@@ -18,6 +18,7 @@
 typedef int LUA_FUNCTION;
 
 namespace engine {
+class CCEvent;
 namespace script {
 
 // tolua_isusertype's answer (and, on a no, its error record), remembering every yes per
@@ -137,6 +138,42 @@ template <class T> void pushResult(lua_State* L, T* value, const char* type)
     } else {
         tolua_pushusertype(L, static_cast<void*>(pointer), type);
     }
+}
+
+// Pushes what a constructor or factory (new, create...) just made, as pushResult does. An
+// engine object that scripts meet for the first time is the scripts' own until engine code is
+// handed it (CCObject::isScriptsOwn); one they met before may be shared already.
+void pushMadeObject(lua_State* L, CCObject* object, void* address, const char* type);
+
+template <class T> void pushMade(lua_State* L, T* value, const char* type)
+{
+    using Plain = std::remove_cv_t<T>;
+    if constexpr (std::is_base_of_v<CCObject, Plain>) {
+        Plain* object = const_cast<Plain*>(value);
+        pushMadeObject(L, object, static_cast<void*>(object), type);
+    } else {
+        pushResult(L, value, type);
+    }
+}
+
+// Whether a type the wrappers read is an engine object. The event of the touch calls is a type
+// never defined (always null); the others are complete where a wrapper reads them.
+template <class T> struct IsEngineObject : std::is_base_of<CCObject, T>
+{
+};
+template <> struct IsEngineObject<CCEvent> : std::false_type
+{
+};
+
+// A value a wrapper has read off the stack to hand to the engine (a receiver, an argument): an
+// engine object is the scripts' own no longer (CCObject::shareWithEngine). Other values pass.
+template <class T> T* handed(T* value)
+{
+    if constexpr (IsEngineObject<std::remove_cv_t<T>>::value) {
+        if (value != nullptr)
+            const_cast<std::remove_cv_t<T>*>(value)->shareWithEngine();
+    }
+    return value;
 }
 
 // Pushes a view of storage inside an owner (a record field, a record returned by reference).

@@ -88,7 +88,7 @@ bool setNodePosition(void* const* slot, double x, double y) noexcept
 {
     if (!*slot)
         return false;
-    static_cast<CCNode*>(*slot)->setPosition(narrowNumber<float>(x), narrowNumber<float>(y));
+    handed(static_cast<CCNode*>(*slot))->setPosition(narrowNumber<float>(x), narrowNumber<float>(y));
     return true;
 }
 

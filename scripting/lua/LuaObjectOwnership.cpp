@@ -67,6 +67,14 @@ bool takeFromCollector(lua_State* L, CCObject* object)
 
 } // namespace
 
+void adoptCopy(lua_State* L, CCObject* copied)
+{
+    const bool first = copied != nullptr && copied->getScriptId() == 0;
+    addScriptReference(L, copied);
+    if (first)
+        copied->markScriptsOwn();
+}
+
 void addScriptReference(lua_State* L, CCObject* object)
 {
     if (object == nullptr)
@@ -93,7 +101,7 @@ void releaseFromScript(lua_State* L, CCObject* object, const char* operation)
 
 void pushCollected(lua_State* L, CCObject* object, void* address, const char* type, lua_CFunction release)
 {
-    pushObject(L, object, address, type);
+    pushMadeObject(L, object, address, type);
     if (object == nullptr || !lua_getmetatable(L, -1))
         return;
     lua_pushstring(L, ".collector");
@@ -166,7 +174,7 @@ CCObject* autorelease(CCObject* self, lua_State* L)
 CCObject* copy(CCObject* self, lua_State* L)
 {
     CCObject* copied = self->copy();
-    script::addScriptReference(L, copied);
+    script::adoptCopy(L, copied);
     return copied;
 }
 

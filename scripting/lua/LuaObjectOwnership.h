@@ -19,6 +19,9 @@ namespace script {
 
 // One more reference held by scripts.
 void addScriptReference(lua_State* L, CCObject* object);
+// The reference a copy made for a script hands it: held by scripts, and the copy is the
+// scripts' own (nothing else was handed it; see CCObject::isScriptsOwn).
+void adoptCopy(lua_State* L, CCObject* copied);
 // Gives one back; false (nothing changed) when scripts hold none.
 bool dropScriptReference(lua_State* L, CCObject* object);
 // A script's release of `object` for `operation`: one of the script's references, else the
@@ -26,7 +29,8 @@ bool dropScriptReference(lua_State* L, CCObject* object);
 void releaseFromScript(lua_State* L, CCObject* object, const char* operation);
 // Pushes `object` (at `address` as `type`) with the one reference its maker handed to the
 // caller, which the collector then holds: released when the value is collected, unless a
-// script releases it first. `release` is the collector the type gets when it has none.
+// script releases it first: a new object, the scripts' own as pushMade makes it. `release` is
+// the collector the type gets when it has none.
 void pushCollected(lua_State* L, CCObject* object, void* address, const char* type, lua_CFunction release);
 
 template <class T> int releaseCollected(lua_State* L)
@@ -85,7 +89,7 @@ CCObject* copy(CCObject* self, lua_State* L);
 template <class T> T* typedCopy(T* self, lua_State* L)
 {
     T* copied = static_cast<T*>(self->copy());
-    script::addScriptReference(L, copied);
+    script::adoptCopy(L, copied);
     return copied;
 }
 inline CCSet* copySet(CCSet* self, lua_State* L)

@@ -259,7 +259,7 @@ int tolua_Engine_CCPointArray_getControlPoints00(lua_State* L)
     tolua_Error err;
     if (!engine::script::isUsertype(L, 1, "CCPointArray", 0, &err) || !tolua_isnoobj(L, 2, &err))
         raiseError(L, "#ferror in function 'getControlPoints'.", &err);
-    auto* self = static_cast<engine::CCPointArray*>(tolua_tousertype(L, 1, nullptr));
+    auto* self = engine::script::handed(static_cast<engine::CCPointArray*>(tolua_tousertype(L, 1, nullptr)));
     if (self == nullptr)
         raiseError(L, "invalid 'self' in function 'getControlPoints'", nullptr);
     engine::script::pushViewOfObject(L, const_cast<std::vector<engine::CCPoint*>*>(self->getControlPoints()),
@@ -272,7 +272,7 @@ int tolua_Engine_CCProgressTimer_getColor00(lua_State* L)
     tolua_Error err;
     if (!engine::script::isUsertype(L, 1, "CCProgressTimer", 0, &err) || !tolua_isnoobj(L, 2, &err))
         raiseError(L, "#ferror in function 'getColor'.", &err);
-    auto* self = static_cast<engine::CCProgressTimer*>(tolua_tousertype(L, 1, nullptr));
+    auto* self = engine::script::handed(static_cast<engine::CCProgressTimer*>(tolua_tousertype(L, 1, nullptr)));
     if (self == nullptr)
         raiseError(L, "invalid 'self' in function 'getColor'", nullptr);
     engine::CCSprite* sprite = self->getSprite();

@@ -22,75 +22,93 @@ namespace luabind {
 
 namespace {
 // Raises a script error naming the operation when a required object argument is nil.
-void requireObject(const void* object, const char* operation, const char* what) {
-    if (object == nullptr) script::raiseText("%s: the %s is nil", operation, what);
+void requireObject(const void* object, const char* operation, const char* what)
+{
+    if (object == nullptr)
+        script::raiseText("%s: the %s is nil", operation, what);
 }
-}  // namespace
+} // namespace
 
-void addChild(CCNode* node, CCNode* child) {
+void addChild(CCNode* node, CCNode* child)
+{
     requireObject(child, "addChild", "child");
     node->addChild(child);
 }
 
-void addChild(CCNode* node, CCNode* child, int zOrder) {
+void addChild(CCNode* node, CCNode* child, int zOrder)
+{
     requireObject(child, "addChild", "child");
     node->addChild(child, zOrder);
 }
 
-void addChild(CCNode* node, CCNode* child, int zOrder, int tag) {
+void addChild(CCNode* node, CCNode* child, int zOrder, int tag)
+{
     requireObject(child, "addChild", "child");
     node->addChild(child, zOrder, tag);
 }
 
-void setParentLink(CCNode* node, CCNode* parent) {
+void setParentLink(CCNode* node, CCNode* parent)
+{
     setParentLink<CCNode>(node, parent, "node");
 }
 
-void addChild(CCMenu* menu, CCMenuItem* item, int zOrder, int tag) {
+void addChild(CCMenu* menu, CCMenuItem* item, int zOrder, int tag)
+{
     requireObject(item, "addChild", "child");
     menu->addChild(item, zOrder, tag);
 }
 
-void insertChild(CCSpriteBatchNode* batch, CCSprite* sprite, unsigned int index) {
+void insertChild(CCSpriteBatchNode* batch, CCSprite* sprite, unsigned int index)
+{
     requireObject(sprite, "insertChild", "sprite");
     batch->insertChild(sprite, index);
 }
 
-void appendChild(CCSpriteBatchNode* batch, CCSprite* sprite) {
+void appendChild(CCSpriteBatchNode* batch, CCSprite* sprite)
+{
     requireObject(sprite, "appendChild", "sprite");
     batch->appendChild(sprite);
 }
 
-void setBatchNodeLink(CCSprite* sprite, CCSpriteBatchNode* batch) {
+void setBatchNodeLink(CCSprite* sprite, CCSpriteBatchNode* batch)
+{
     CCArray* members = batch ? batch->getDescendants() : nullptr;
     if (batch && !(members && members->containsObject(sprite)))
         script::raiseText("setBatchNode: the sprite is not in that batch node; add it as a child");
     sprite->setBatchNode(batch);
 }
 
-void removeSpriteFromAtlas(CCSpriteBatchNode* batch, CCSprite* sprite) {
+void removeSpriteFromAtlas(CCSpriteBatchNode* batch, CCSprite* sprite)
+{
     requireObject(sprite, "removeSpriteFromAtlas", "sprite");
     batch->removeSpriteFromAtlas(sprite);
 }
 
-unsigned int highestAtlasIndexInChild(CCSpriteBatchNode* batch, CCSprite* sprite) {
+unsigned int highestAtlasIndexInChild(CCSpriteBatchNode* batch, CCSprite* sprite)
+{
     requireObject(sprite, "highestAtlasIndexInChild", "sprite");
     return batch->highestAtlasIndexInChild(sprite);
 }
 
-unsigned int lowestAtlasIndexInChild(CCSpriteBatchNode* batch, CCSprite* sprite) {
+unsigned int lowestAtlasIndexInChild(CCSpriteBatchNode* batch, CCSprite* sprite)
+{
     requireObject(sprite, "lowestAtlasIndexInChild", "sprite");
     return batch->lowestAtlasIndexInChild(sprite);
 }
 
-unsigned int atlasIndexForChild(CCSpriteBatchNode* batch, CCSprite* sprite, int z) {
+unsigned int atlasIndexForChild(CCSpriteBatchNode* batch, CCSprite* sprite, int z)
+{
     requireObject(sprite, "atlasIndexForChild", "sprite");
     return batch->atlasIndexForChild(sprite, z);
 }
 
-const char* description(CCNode* node) { return node->description()->getCString(); }
+const char* description(CCNode* node)
+{
+    return node->description()->getCString();
+}
 
-void setQuads(CCTextureAtlas* atlas, ccV3F_C4B_T2F_Quad* quad) {
+void setQuads(CCTextureAtlas* atlas, ccV3F_C4B_T2F_Quad* quad)
+{
     if (quad == nullptr || atlas->getCapacity() == 0) {
         CCLogError("Lua: setQuads needs a quad and an atlas with room for one");
         return;
@@ -98,13 +116,16 @@ void setQuads(CCTextureAtlas* atlas, ccV3F_C4B_T2F_Quad* quad) {
     atlas->updateQuad(quad, 0);
 }
 
-ccV3F_C4B_T2F_Quad getQuads(CCTextureAtlas* atlas) {
+ccV3F_C4B_T2F_Quad getQuads(CCTextureAtlas* atlas)
+{
     ccV3F_C4B_T2F_Quad quad{};
-    if (atlas->getCapacity() > 0 && atlas->getQuads()) quad = atlas->getQuads()[0];
+    if (atlas->getCapacity() > 0 && atlas->getQuads())
+        quad = atlas->getQuads()[0];
     return quad;
 }
 
-void setTexParameters(CCTexture2D* texture, ccTexParams* params) {
+void setTexParameters(CCTexture2D* texture, ccTexParams* params)
+{
     if (params == nullptr) {
         CCLogError("Lua: setTexParameters needs a ccTexParams record");
         return;
@@ -112,24 +133,30 @@ void setTexParameters(CCTexture2D* texture, ccTexParams* params) {
     texture->setTexParameters(*params);
 }
 
-void releaseData(CCTexture2D*, void*) {
+void releaseData(CCTexture2D*, void*)
+{
     CCLogError("Lua: releaseData frees only data a texture gave out; a script's call is ignored");
 }
 
-void reloadAllTextures() { CCTextureCache::sharedTextureCache()->reloadAllTextures(); }
+void reloadAllTextures()
+{
+    CCTextureCache::sharedTextureCache()->reloadAllTextures();
+}
 
-}  // namespace luabind
-}  // namespace engine
+} // namespace luabind
+} // namespace engine
 
 using engine::CCNode;
 using engine::script::raiseError;
 
-int tolua_Engine_CCNode_getGrid00(lua_State* L) {
+int tolua_Engine_CCNode_getGrid00(lua_State* L)
+{
     tolua_Error err;
     if (!tolua_isusertype(L, 1, "CCNode", 0, &err) || !tolua_isnoobj(L, 2, &err))
         raiseError(L, "#ferror in function 'getGrid'.", &err);
-    auto* self = static_cast<CCNode*>(tolua_tousertype(L, 1, nullptr));
-    if (self == nullptr) raiseError(L, "invalid 'self' in function 'getGrid'", nullptr);
+    auto* self = engine::script::handed(static_cast<CCNode*>(tolua_tousertype(L, 1, nullptr)));
+    if (self == nullptr)
+        raiseError(L, "invalid 'self' in function 'getGrid'", nullptr);
     engine::CCGridBase* grid = self->getGrid();
     if (grid == nullptr) {
         lua_pushnil(L);
@@ -142,16 +169,23 @@ int tolua_Engine_CCNode_getGrid00(lua_State* L) {
 namespace {
 
 // Getter of __CCRGBAProtocol__ on a class whose object is also a CCRGBAProtocol.
-template <class Owner>
-int rgbaProtocolView(lua_State* L) {
-    auto* self = static_cast<Owner*>(tolua_tousertype(L, 1, nullptr));
-    if (self == nullptr) raiseError(L, "invalid 'self' in accessing variable '__CCRGBAProtocol__'", nullptr);
+template <class Owner> int rgbaProtocolView(lua_State* L)
+{
+    auto* self = engine::script::handed(static_cast<Owner*>(tolua_tousertype(L, 1, nullptr)));
+    if (self == nullptr)
+        raiseError(L, "invalid 'self' in accessing variable '__CCRGBAProtocol__'", nullptr);
     engine::script::pushViewOfObject(L, static_cast<engine::CCRGBAProtocol*>(self), "CCRGBAProtocol", self);
     return 1;
 }
 
-}  // namespace
+} // namespace
 
-int tolua_get_CCNodeRGBA___CCRGBAProtocol__(lua_State* L) { return rgbaProtocolView<engine::CCNodeRGBA>(L); }
+int tolua_get_CCNodeRGBA___CCRGBAProtocol__(lua_State* L)
+{
+    return rgbaProtocolView<engine::CCNodeRGBA>(L);
+}
 
-int tolua_get_CCLayerRGBA___CCRGBAProtocol__(lua_State* L) { return rgbaProtocolView<engine::CCLayerRGBA>(L); }
+int tolua_get_CCLayerRGBA___CCRGBAProtocol__(lua_State* L)
+{
+    return rgbaProtocolView<engine::CCLayerRGBA>(L);
+}

@@ -72,7 +72,7 @@ void setParticleBatchLink(CCParticleSystem* system, CCParticleBatchNode* batch)
 
 int tolua_get_CCParticleBatchNode___CCTextureProtocol__(lua_State* L)
 {
-    auto* self = static_cast<engine::CCParticleBatchNode*>(tolua_tousertype(L, 1, nullptr));
+    auto* self = engine::script::handed(static_cast<engine::CCParticleBatchNode*>(tolua_tousertype(L, 1, nullptr)));
     if (self == nullptr)
         engine::script::raiseError(L, "invalid 'self' in accessing variable '__CCTextureProtocol__'", nullptr);
     engine::script::pushViewOfObject(L, static_cast<engine::CCTextureProtocol*>(self), "CCTextureProtocol", self);

@@ -1,6 +1,7 @@
 // Registry tables of script ids and handler ids (see tolua_fix.h).
 #include "scripting/lua/tolua_fix.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <initializer_list>
 
@@ -48,6 +49,89 @@ void pushBoxOfType(lua_State* L, const char* type)
 }
 
 void pushOrCreateRegistryTable(lua_State* L, const char* key, bool weakKeys = false);
+void pushWeakKeyedTable(lua_State* L);
+
+// The drop causes' own fields, under keys the weak table never clears: how many more causes it
+// takes before the table is looked at again, and a table holding a witness that the collector
+// takes at the end of its first cycle after the table was made.
+constexpr int kCausesLeftSlot = 0;
+constexpr int kCausesWitnessSlot = 1;
+constexpr lua_Integer kCausesBetweenLooks = 4096;
+
+// A table keeps the size of its largest day, and a call that lets go of a million objects notes
+// a million causes, whose userdata the collector then takes. So a cause table that has taken as
+// many causes as it held when it was made (and some thousands) is made anew with what it still
+// holds, once a collection cycle has gone by since it was made: by then what the collector
+// took is out of it. Replaces the table on top of the stack with the new one.
+void remakeDropCauses(lua_State* L)
+{
+    pushWeakKeyedTable(L);
+    lua_Integer held = 0;
+    lua_pushnil(L);
+    while (lua_next(L, -3) != 0) {
+        if (lua_type(L, -2) == LUA_TUSERDATA) {
+            lua_pushvalue(L, -2);
+            lua_insert(L, -2);
+            lua_rawset(L, -4);
+            ++held;
+        } else {
+            lua_pop(L, 1);
+        }
+    }
+    lua_pushinteger(L, std::max(kCausesBetweenLooks, held));
+    lua_rawseti(L, -2, kCausesLeftSlot);
+    lua_newtable(L); // the witness's holder, with a weak value
+    lua_newtable(L);
+    lua_pushstring(L, "__mode");
+    lua_pushstring(L, "v");
+    lua_rawset(L, -3);
+    lua_setmetatable(L, -2);
+    lua_newtable(L);
+    lua_rawseti(L, -2, 1);
+    lua_rawseti(L, -2, kCausesWitnessSlot);
+    lua_pushstring(L, kDropCauses);
+    lua_pushvalue(L, -2);
+    lua_rawset(L, LUA_REGISTRYINDEX);
+    lua_remove(L, -2);
+}
+
+// Whether the collector has ended a cycle since the cause table on top of the stack was made.
+bool causesOutlivedACycle(lua_State* L)
+{
+    lua_rawgeti(L, -1, kCausesWitnessSlot);
+    bool outlived = true;
+    if (lua_istable(L, -1)) {
+        lua_rawgeti(L, -1, 1);
+        outlived = lua_isnil(L, -1);
+        lua_pop(L, 1);
+    }
+    lua_pop(L, 1);
+    return outlived;
+}
+
+// Notes `cause` for the userdata on top of the stack. Leaves the stack.
+void noteDropCause(lua_State* L, int cause)
+{
+    pushOrCreateRegistryTable(L, kDropCauses, true);
+    lua_rawgeti(L, -1, kCausesLeftSlot);
+    lua_Integer left = lua_isnumber(L, -1) ? lua_tointeger(L, -1) : kCausesBetweenLooks;
+    lua_pop(L, 1);
+    if (left <= 0) {
+        left = kCausesBetweenLooks;
+        if (causesOutlivedACycle(L)) {
+            remakeDropCauses(L);
+            lua_rawgeti(L, -1, kCausesLeftSlot);
+            left = lua_tointeger(L, -1);
+            lua_pop(L, 1);
+        }
+    }
+    lua_pushinteger(L, left - 1);
+    lua_rawseti(L, -2, kCausesLeftSlot);
+    lua_pushvalue(L, -2);
+    lua_pushinteger(L, cause);
+    lua_rawset(L, -3);
+    lua_pop(L, 1);
+}
 
 // Disarms the userdata cached for `ptr` in the box on top of the stack: fields scripts set on
 // it are forgotten, it refers to null from now on and `cause` (when not negative) is noted for
@@ -67,13 +151,8 @@ int disarmInBox(lua_State* L, void* ptr, int scriptId, const char* type, int cau
     lua_pushvalue(L, LUA_REGISTRYINDEX);
     lua_setfenv(L, -2);
     void** block = static_cast<void**>(lua_touserdata(L, -1));
-    if (block != nullptr && cause >= 0) {
-        pushOrCreateRegistryTable(L, kDropCauses, true);
-        lua_pushvalue(L, -2);
-        lua_pushinteger(L, cause);
-        lua_rawset(L, -3);
-        lua_pop(L, 1);
-    }
+    if (block != nullptr && cause >= 0)
+        noteDropCause(L, cause);
     lua_pop(L, 1); // the userdata
     if (block == nullptr) {
         lua_pop(L, 1);

@@ -1,5 +1,7 @@
 // Reference counting, identity, deep chains of objects and their order of destruction, what
 // script code lets go of, the script engine's notice of destroyed objects, class ids.
+#include <malloc.h>
+
 #include <thread>
 #include <vector>
 
@@ -188,6 +190,76 @@ TEST(Object, AnObjectTakenBackBeforeTheSafePointLivesOn)
     EXPECT_EQ(1u, probe->retainCount());
     probe->release();
     EXPECT_TRUE(destroyed);
+}
+
+// Only what no engine code was handed goes at once under script code: what a script's factory
+// made and nothing else had. What that held waits as ever, unless it is the scripts' own too.
+TEST(Object, WhatOnlyScriptsHadGoesAtOnceUnderScriptCode)
+{
+    struct Holder : CCObject
+    {
+        Holder(bool* destroyed, CCObject* held) : destroyed(destroyed), held(held) {}
+        ~Holder() override
+        {
+            *destroyed = true;
+            held->release();
+        }
+        bool* destroyed;
+        CCObject* held;
+    };
+    const struct
+    {
+        const char* name;
+        bool made;    // a script's constructor or factory made it
+        bool shared;  // then engine code was handed it
+        bool heldOwn; // what it holds alone is the scripts' own
+        bool goesAtOnce, heldGoesAtOnce;
+    } cases[] = {
+        {"made for scripts", true, false, true, true, true},
+        {"made, then handed to the engine", true, true, true, false, false},
+        {"made by the engine", false, false, true, false, false},
+        {"made for scripts, holding what the engine was handed", true, false, false, true, false},
+    };
+    for (const auto& c : cases) {
+        bool destroyed = false, heldDestroyed = false;
+        Probe* held = new Probe(&heldDestroyed);
+        if (c.heldOwn)
+            held->markScriptsOwn();
+        Holder* holder = new Holder(&destroyed, held);
+        if (c.made)
+            holder->markScriptsOwn();
+        if (c.shared)
+            holder->shareWithEngine();
+        {
+            const ccScriptCodeScope scripts;
+            holder->release();
+            EXPECT_EQ(c.goesAtOnce, destroyed) << c.name;
+            EXPECT_EQ(c.heldGoesAtOnce, heldDestroyed) << c.name;
+        }
+        ccDestroyObjectsScriptsReleased();
+        EXPECT_TRUE(destroyed && heldDestroyed) << c.name;
+    }
+}
+
+// A drain of a long list gives the list's storage back: a million objects let go in one call
+// took 8 MB for it, kept for the thread's life.
+TEST(Object, TheWaitListGivesItsStorageBackAfterALongDrain)
+{
+    // Blocks in the heap and blocks mapped on their own: the list's grow into the second kind.
+    const auto inUse = [] { return mallinfo2().uordblks + mallinfo2().hblkhd; };
+    ccDestroyObjectsScriptsReleased();
+    const size_t before = inUse();
+    {
+        std::vector<CCObject*> objects(1000000);
+        for (CCObject*& object : objects)
+            object = new CCObject();
+        const ccScriptCodeScope scripts;
+        for (CCObject* object : objects)
+            object->release();
+    }
+    ASSERT_EQ(1000000u, ccObjectsScriptsReleased());
+    ccDestroyObjectsScriptsReleased();
+    EXPECT_LT(inUse(), before + (64u << 10));
 }
 
 TEST(Object, EngineVersion)

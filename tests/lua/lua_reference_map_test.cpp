@@ -96,6 +96,33 @@ TEST_F(LuaReferenceMapTest, DropCodesAndStackBalance)
     object->release();
 }
 
+// A call that lets go of many objects notes a cause for each; once the collector has taken
+// their userdata the notes go too, and the causes of what scripts still hold stay.
+TEST_F(LuaReferenceMapTest, ManyDropsLeaveTheirCausesBehindOnlyWhileScriptsHoldThem)
+{
+    CCObject* kept = new CCObject();
+    toluafix_push_object(L, static_cast<int>(kept->m_uID), &kept->m_nScriptID, kept, "CCObject");
+    lua_setglobal(L, "kept");
+    ASSERT_EQ(toluafix_drop_object(L, kept->m_nScriptID, static_cast<int>(engine::ccDropCause::FrameEnded)), 0);
+    kept->m_nScriptID = 0; // dropped by hand above
+    kept->release();
+    lua_gc(L, LUA_GCCOLLECT, 0);
+    const int before = lua_gc(L, LUA_GCCOUNT, 0);
+    for (int i = 0; i < 300000; ++i) {
+        CCObject* object = new CCObject();
+        toluafix_push_object(L, static_cast<int>(object->m_uID), &object->m_nScriptID, object, "CCObject");
+        lua_pop(L, 1);
+        object->release();
+    }
+    lua_gc(L, LUA_GCCOLLECT, 0);
+    // The id tables keep about 3 MB; a note kept for each of them took 5 MB more.
+    EXPECT_LT(lua_gc(L, LUA_GCCOUNT, 0) - before, 5120);
+    lua_getglobal(L, "kept");
+    EXPECT_EQ(toluafix_destroyed_cause(L, -1), static_cast<int>(engine::ccDropCause::FrameEnded));
+    lua_pop(L, 1);
+    EXPECT_EQ(run(L, "kept = nil"), "");
+}
+
 TEST_F(LuaReferenceMapTest, PeerFieldsAreForgottenWhenObjectDies)
 {
     CCObject* object = new CCObject();

@@ -26,7 +26,9 @@ changes what it cannot be told to change:
   * types the wrappers copy (records returned or taken by value) are registered as values:
     their const name passes where the plain one is asked for (see value_types);
   * each method is registered with its forms' checks, which the wording of a mismatch asks
-    instead of running the wrapper again (see form_checks).
+    instead of running the wrapper again (see form_checks);
+  * what a constructor or factory makes is pushed as the scripts' own, and every engine object
+    a wrapper reads off the stack is handed to the engine (see engine_handoffs).
 
 usage: postprocess.py RAW_INPUT OUTPUT [--self-by-lua-name]
 """
@@ -323,6 +325,36 @@ def ownership(code):
                   lambda m: m.group(1) + m.group(2) + NS + "adoptNew(tolua_S,tolua_ret);\n", code)
 
 
+# The wrappers that only count references (CCObject's and `delete`): they hand the object to
+# no engine code, so it stays the scripts' own.
+LIFETIME_WRAPPER = re.compile(r"tolua_\w+?_(?:CCObject_(?:retain|release|autorelease|retainCount|isSingleReference)"
+                              r"|\w+_delete)\d\d$")
+# A constructor or factory, by the C++ name in the wrapper's head comment.
+MAKER = re.compile(r"/\* method: (?:new|new_local|create\w*) of class  \w+ \*/\n#ifndef TOLUA_DISABLE_\w+\n$")
+FETCH = re.compile(r"\(\((?:const )?[\w:]+\*\)\s*tolua_tousertype\(tolua_S,\d+,\w+\)\)"
+                   r"|\((?:const )?[\w:]+\*\)\s*" + re.escape(NS) + r"(?:toSelf\(tolua_S\)|fieldSelf\(tolua_S,\"[^\"]*\"\))")
+
+
+def engine_handoffs(code):
+    """What a script made is its own until a wrapper hands it to the engine.
+
+    An engine object that a constructor or factory made and scripts meet for the first time is
+    pushed as the scripts' own (pushMade); every value a wrapper reads off the stack as its
+    receiver or an argument goes through `handed`, which makes an engine object the scripts'
+    own no longer. The wrappers that only count references leave it as it is. A script's last
+    release of an object that is still its own deletes it at once (CCObject::release).
+    """
+    def per_function(match):
+        body, name = match.group(0), match.group(1)
+        if MAKER.search(code, max(0, match.start() - 200), match.start()):
+            body = body.replace(NS + "pushResult(tolua_S,tolua_ret,", NS + "pushMade(tolua_S,tolua_ret,")
+        if LIFETIME_WRAPPER.match(name):
+            return body
+        return FETCH.sub(lambda m: "%shanded(%s)" % (NS, m.group(0)), body)
+
+    return re.sub(r"static int (\w+)\(lua_State\* tolua_S\)\n\{.*?\n\}\n", per_function, code, flags=re.S)
+
+
 def class_checks(code):
     # The type names are literals: the checker may match them by address.
     return re.sub(r'\btolua_isusertype\(tolua_S,([^,]+),"', NS + r'isUsertypeLiteral(tolua_S,\1,"', code)
@@ -461,6 +493,7 @@ def main():
     code = plain_checks(code)
     code = self_before_handlers(code)
     code = ownership(code)
+    code = engine_handoffs(code)
     code = re.sub(r"\btolua_error\(tolua_S,", NS + "raiseError(tolua_S,", code)
     code, most_values = form_checks(code)
     code = registrations(code, most_values)
