@@ -159,19 +159,9 @@ runCases(cases)
 
 TEST(HandlerFreesLinks, AKeptObjectsLinksToWhatWentAreNil)
 {
-    const std::string bundle = testsupport::makeGameFolder(
-        "handler-frees-links", std::string(testsupport::kScriptCheck) + testsupport::kFramedCases + kLinkCases);
-    testsupport::Screenshot tile;
-    tile.width = tile.height = 16;
-    tile.rgba.assign(16 * 16 * 4, 200);
-    ASSERT_TRUE(testsupport::writePng(bundle + "/tile.png", tile));
+    const std::string bundle = testsupport::makeFramedCasesGame("handler-frees-links", kLinkCases);
     std::ofstream(bundle + "/links.xml") << kLinksArmatureXml;
-    const testsupport::ClientRun run =
-        testsupport::runClient(CLIENT_PATH, std::string("GLIBC_TUNABLES=") + testsupport::kFilledFreesTunables,
-                               "--headless --frames 40 --resources " + bundle);
-    EXPECT_EQ(run.exitCode, 0) << run.output.substr(0, 4000);
-    testsupport::expectFramedCasesPassed(run);
-    EXPECT_EQ(run.err.find("[LUA ERROR]"), std::string::npos) << run.err;
+    testsupport::runFramedCasesFilled(CLIENT_PATH, bundle, 40);
 }
 
 } // namespace

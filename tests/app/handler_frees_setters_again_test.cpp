@@ -319,19 +319,8 @@ runCases(cases)
 
 TEST(HandlerFreesSettersAgain, TheLaterCallOfASetterFromItsOldChildsHandlerStays)
 {
-    const std::string bundle =
-        testsupport::makeGameFolder("handler-setters-again", std::string(testsupport::kScriptCheck) +
-                                                                 testsupport::kFramedCases + kSetterAgainCases);
-    testsupport::Screenshot tile;
-    tile.width = tile.height = 16;
-    tile.rgba.assign(16 * 16 * 4, 200);
-    ASSERT_TRUE(testsupport::writePng(bundle + "/tile.png", tile));
-    const testsupport::ClientRun run =
-        testsupport::runClient(CLIENT_PATH, std::string("GLIBC_TUNABLES=") + testsupport::kFilledFreesTunables,
-                               "--headless --frames 80 --resources " + bundle);
-    EXPECT_EQ(run.exitCode, 0) << run.output.substr(0, 4000);
-    testsupport::expectFramedCasesPassed(run);
-    EXPECT_EQ(run.err.find("[LUA ERROR]"), std::string::npos) << run.err;
+    const testsupport::ClientRun run = testsupport::runFramedCasesFilled(
+        CLIENT_PATH, testsupport::makeFramedCasesGame("handler-setters-again", kSetterAgainCases), 80);
     // A nested call that did its work leaves nothing for the outer one to refuse.
     EXPECT_EQ(run.err.find("already has a parent"), std::string::npos) << run.err;
 }

@@ -136,18 +136,8 @@ runCases(cases)
 
 TEST(HandlerFreesSetters, AnOldChildsCleanupLetsGoOfTheSettersObject)
 {
-    const std::string bundle = testsupport::makeGameFolder(
-        "handler-frees-setters", std::string(testsupport::kScriptCheck) + testsupport::kFramedCases + kSetterCases);
-    testsupport::Screenshot tile;
-    tile.width = tile.height = 16;
-    tile.rgba.assign(16 * 16 * 4, 200);
-    ASSERT_TRUE(testsupport::writePng(bundle + "/tile.png", tile));
-    const testsupport::ClientRun run =
-        testsupport::runClient(CLIENT_PATH, std::string("GLIBC_TUNABLES=") + testsupport::kFilledFreesTunables,
-                               "--headless --frames 60 --resources " + bundle);
-    EXPECT_EQ(run.exitCode, 0) << run.output.substr(0, 4000);
-    testsupport::expectFramedCasesPassed(run);
-    EXPECT_EQ(run.err.find("[LUA ERROR]"), std::string::npos) << run.err;
+    testsupport::runFramedCasesFilled(CLIENT_PATH,
+                                      testsupport::makeFramedCasesGame("handler-frees-setters", kSetterCases), 60);
 }
 
 } // namespace

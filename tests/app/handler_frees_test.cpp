@@ -8,20 +8,12 @@
 // The keypad's back and menu keys are no keys of this client: nothing dispatches them.
 #include <gtest/gtest.h>
 
-#include <SDL.h>
-
-#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
-#include <memory>
 #include <string>
 
-#include "app/AppDelegate.h"
-#include "engine/platform/ios/CCEGLView.h"
-#include "engine/platform/ios/CCFileUtils.h"
-#include "host/GLSurface.h"
-#include "host/RunLoop.h"
+#include "tests/app/InProcessClient.h"
 #include "tests/support/ClientProcess.h"
 #include "tests/support/TestSupport.h"
 #include "tests/tilemap/TileMapTestSupport.h"
@@ -528,47 +520,6 @@ TEST(HandlerFrees, PoppingTheSceneJustReplacedEndsTheDirector)
 // ---- input, as the window delivers it, to the client's application object in a process of
 // its own
 
-constexpr int kScreenWidth = 640;
-constexpr int kScreenHeight = 1136;
-
-void runFrames(int count)
-{
-    for (int i = 0; i < count; ++i)
-        host::RunLoop::main().runOnce();
-}
-
-void pushEvent(const SDL_Event& event)
-{
-    SDL_Event copy = event;
-    SDL_PushEvent(&copy);
-    runFrames(1);
-}
-
-// A press and a release at the middle of the screen.
-void tapMiddle()
-{
-    for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
-        SDL_Event event{};
-        event.type = type;
-        event.button.button = SDL_BUTTON_LEFT;
-        event.button.x = kScreenWidth / 2;
-        event.button.y = kScreenHeight / 2;
-        pushEvent(event);
-    }
-}
-
-// The right arrow pressed and released: the window tilts the device right, then back.
-void tiltRight()
-{
-    for (bool down : {true, false}) {
-        SDL_Event event{};
-        event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-        event.key.state = down ? SDL_PRESSED : SDL_RELEASED;
-        event.key.keysym.sym = SDLK_RIGHT;
-        pushEvent(event);
-    }
-}
-
 // Each case's span: setup, run (nothing), a tap, a tilt and a frame to settle; the harness's
 // frames start with the second.
 const char* const kInputCases = R"lua(
@@ -631,31 +582,14 @@ const char* const kInputCaseNames[] = {
 // tilt; the check lines go to standard error.
 void runInputCases()
 {
-    setenv("ENGINE_USER_ROOT", testsupport::makeTempDir("handler-input-user").c_str(), 1);
-    setenv("ALSOFT_DRIVERS", "null", 1);
-    engine::CCFileUtils::setBundleRoot(makeHandlerGame("handler-input", kInputCases));
-    std::string error;
-    const std::unique_ptr<host::GLSurface> surface = host::GLSurface::create(kScreenWidth, kScreenHeight, &error);
-    if (!surface) {
-        std::fprintf(stderr, "no surface: %s\n", error.c_str());
-        std::_Exit(1);
-    }
-    engine::CCEGLView::sharedOpenGLView()->setSurface(surface.get());
-    host::RunLoop& loop = host::RunLoop::main();
-    loop.setPacing(host::RunLoop::Pacing::Deterministic);
-    loop.setSurfaceSize(kScreenWidth, kScreenHeight);
-    AppDelegate application;
-    application.onLaunchFinished();
-    runFrames(1);
-    for (size_t i = 0; i < std::size(kInputCaseNames); ++i) {
-        runFrames(2);
-        tapMiddle();
-        tiltRight();
-        runFrames(1);
-    }
-    runFrames(1);
-    std::fflush(stderr);
-    std::_Exit(0);
+    apptest::runApplication(makeHandlerGame("handler-input", kInputCases), "handler-input", [] {
+        for (size_t i = 0; i < std::size(kInputCaseNames); ++i) {
+            apptest::runFrames(2);
+            apptest::tapMiddle();
+            apptest::tiltRight();
+            apptest::runFrames(1);
+        }
+    });
 }
 
 TEST(HandlerFrees, InputHandlersThatRemoveTheirReceiver)

@@ -8,20 +8,12 @@
 // player's tap goes; freed memory is filled, so a hold that came too short crashes the run.
 #include <gtest/gtest.h>
 
-#include <SDL.h>
-
-#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
-#include <memory>
 #include <string>
 
-#include "app/AppDelegate.h"
-#include "engine/platform/ios/CCEGLView.h"
-#include "engine/platform/ios/CCFileUtils.h"
-#include "host/GLSurface.h"
-#include "host/RunLoop.h"
+#include "tests/app/InProcessClient.h"
 #include "tests/support/ClientProcess.h"
 #include "tests/support/TestSupport.h"
 
@@ -301,29 +293,6 @@ director:getScheduler():scheduleScriptFunc(function()
 end, 0, false)
 )lua";
 
-constexpr int kScreenWidth = 640;
-constexpr int kScreenHeight = 1136;
-
-void runFrames(int count)
-{
-    for (int i = 0; i < count; ++i)
-        host::RunLoop::main().runOnce();
-}
-
-// A press and a release at the middle of the screen, a frame each.
-void tapMiddle()
-{
-    for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
-        SDL_Event event{};
-        event.type = type;
-        event.button.button = SDL_BUTTON_LEFT;
-        event.button.x = kScreenWidth / 2;
-        event.button.y = kScreenHeight / 2;
-        SDL_PushEvent(&event);
-        runFrames(1);
-    }
-}
-
 std::string holdsGame()
 {
     const std::string bundle =
@@ -341,30 +310,13 @@ std::string holdsGame()
 // check lines go to standard error.
 void runHoldCases(int cases)
 {
-    setenv("ENGINE_USER_ROOT", testsupport::makeTempDir("handler-holds-user").c_str(), 1);
-    setenv("ALSOFT_DRIVERS", "null", 1);
-    engine::CCFileUtils::setBundleRoot(holdsGame());
-    std::string error;
-    const std::unique_ptr<host::GLSurface> surface = host::GLSurface::create(kScreenWidth, kScreenHeight, &error);
-    if (!surface) {
-        std::fprintf(stderr, "no surface: %s\n", error.c_str());
-        std::_Exit(1);
-    }
-    engine::CCEGLView::sharedOpenGLView()->setSurface(surface.get());
-    host::RunLoop& loop = host::RunLoop::main();
-    loop.setPacing(host::RunLoop::Pacing::Deterministic);
-    loop.setSurfaceSize(kScreenWidth, kScreenHeight);
-    AppDelegate application;
-    application.onLaunchFinished();
-    runFrames(1);
-    for (int i = 0; i < cases; ++i) {
-        runFrames(2);
-        tapMiddle();
-        runFrames(kSpan - 4);
-    }
-    runFrames(1);
-    std::fflush(stderr);
-    std::_Exit(0);
+    apptest::runApplication(holdsGame(), "handler-holds", [cases] {
+        for (int i = 0; i < cases; ++i) {
+            apptest::runFrames(2);
+            apptest::tapMiddle();
+            apptest::runFrames(kSpan - 4);
+        }
+    });
 }
 
 TEST(HandlerHolds, WhatAnEngineCallHoldsGoesAtTheEndOfTheFrame)

@@ -142,12 +142,34 @@ void expectFramedCasesPassed(const ClientRun& run)
     EXPECT_EQ(run.err.find("\nbad "), std::string::npos) << run.err;
 }
 
+std::string makeFramedCasesGame(const std::string& tag, const std::string& cases)
+{
+    const std::string bundle = makeGameFolder(tag, std::string(kScriptCheck) + kFramedCases + cases);
+    Screenshot tile;
+    tile.width = tile.height = 16;
+    tile.rgba.assign(16 * 16 * 4, 200);
+    EXPECT_TRUE(writePng(bundle + "/tile.png", tile));
+    return bundle;
+}
+
+ClientRun runFramedCasesFilled(const std::string& clientPath, const std::string& bundle, int frames)
+{
+    const ClientRun run = runClient(clientPath, std::string("GLIBC_TUNABLES=") + kFilledFreesTunables,
+                                    "--headless --frames " + std::to_string(frames) + " --resources " + bundle);
+    EXPECT_EQ(run.exitCode, 0) << run.output.substr(0, 4000);
+    expectFramedCasesPassed(run);
+    EXPECT_EQ(run.err.find("[LUA ERROR]"), std::string::npos) << run.err;
+    return run;
+}
+
 void expectChecksPassed(const ClientRun& run, std::initializer_list<const char*> names)
 {
     const std::string shown = run.output.substr(0, 4000);
+    // Standard error alone: the check line's parts are written one by one, and the merged
+    // output may take a log line in between.
     for (const char* name : names)
-        EXPECT_NE(run.output.find(std::string("ok ") + name), std::string::npos) << name << "\n" << shown;
-    EXPECT_EQ(run.output.find("bad "), std::string::npos) << shown;
+        EXPECT_NE(run.err.find(std::string("ok ") + name), std::string::npos) << name << "\n" << shown;
+    EXPECT_EQ(run.err.find("bad "), std::string::npos) << shown;
 }
 
 std::vector<uint8_t> Screenshot::pixel(int x, int y) const

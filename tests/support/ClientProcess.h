@@ -49,6 +49,14 @@ extern const char* const kFramedCases;
 // the end of the output, where the last case that passed is.
 void expectFramedCasesPassed(const ClientRun& run);
 
+// A game folder (named after `tag`) whose main script runs the table of framed `cases`
+// (after kScriptCheck and kFramedCases), with a 16x16 grey "tile.png"; its path.
+std::string makeFramedCasesGame(const std::string& tag, const std::string& cases);
+// Runs the client at `clientPath` headless on the game folder `bundle` for `frames` frames with
+// freed memory filled, and expects a clean run: exit status 0, every framed case passed, no
+// script error.
+ClientRun runFramedCasesFilled(const std::string& clientPath, const std::string& bundle, int frames);
+
 // Expects an "ok NAME" line of kScriptCheck for each name and no "bad " line in the run.
 void expectChecksPassed(const ClientRun& run, std::initializer_list<const char*> names);
 
