@@ -29,11 +29,14 @@ local scene = CCScene:create()
 scene:addChild(CCLayerColor:create(ccc4(0, 128, 0, 255)))
 CCDirector:sharedDirector():runWithScene(scene)
 local function call(class, method) LuaOC:LuaOCCallFunctionNoParameter_returnNull(class, method) end
--- Runs `show` once, on the first frame, when the scene runs (what needs the running scene).
-local function onFirstFrame(show)
+-- Runs `show` once, on frame `n` of the running scene (what needs the running scene, or must
+-- still be up when the client ends however slow its frames are).
+local function onFrame(n, show)
   local scheduler = CCDirector:sharedDirector():getScheduler()
-  local entry
+  local entry, frame = nil, 0
   entry = scheduler:scheduleScriptFunc(function()
+    frame = frame + 1
+    if frame < n then return end
     scheduler:unscheduleScriptEntry(entry)
     show()
   end, 0, false)
@@ -55,10 +58,13 @@ struct ExitCase
 constexpr int kFrames = 10;
 
 const ExitCase kCases[] = {
+    // Two frames before the end: the toast goes by itself after two seconds of the host's clock.
     {"a toast through the kits' bridge", R"lua(
-local text = CCArray:create()
-text:addObject(LuaParameter:createString("goodbye"))
-LuaOC:LuaOCCallFunction_returnNull("ZRHudView", "iZRToast:", text)
+onFrame(KFRAMES - 2, function()
+  local text = CCArray:create()
+  text:addObject(LuaParameter:createString("goodbye"))
+  LuaOC:LuaOCCallFunction_returnNull("ZRHudView", "iZRToast:", text)
+end)
 )lua",
      true, false},
     // The logout's toast shows, then the game hears of the logout and ends at once.
@@ -77,7 +83,7 @@ call("WeChat", "share_alert")
      true, false},
     // Not a web address: a window would have the desktop's browser open one.
     {"the game's web page overlay", R"lua(
-onFirstFrame(function() Utils:openUrlIn("about:blank") end)
+onFrame(1, function() Utils:openUrlIn("about:blank") end)
 )lua",
      true, false},
     {"the publisher kit's web login page", R"lua(
@@ -90,7 +96,7 @@ local box = CCEditBox:create(CCSize(440, 56), CCScale9Sprite:create("inputBg.png
 box:setPosition(ccp(320, 500))
 box:registerScriptEditBoxHandler(function(event) if event == "began" then io.stderr:write("shown\n") end end)
 scene:addChild(box)
-onFirstFrame(function() box:touchDownAction(box, CCControlEventTouchUpInside) end)
+onFrame(1, function() box:touchDownAction(box, CCControlEventTouchUpInside) end)
 )lua",
      false, false},
     // The kits' start sets the banner's rotation going; the login window comes over the game.
@@ -127,7 +133,7 @@ void endWithOverlayUp(const ExitCase& c, const std::string& services, const std:
     demotest::pointKitsAt(dir, services);
     const std::string scripts = dir + "/Documents/QRB/1.2.0/lua";
     std::filesystem::create_directories(scripts);
-    std::ofstream(scripts + "/main.lua") << kGame << c.show;
+    std::ofstream(scripts + "/main.lua") << "local KFRAMES = " << kFrames << "\n" << kGame << c.show;
     const std::string shot = dir + "/last.png";
     const int frames = c.endsItself ? 2000 : kFrames;
     const testsupport::ClientRun run = testsupport::runClient(

@@ -14,17 +14,23 @@
 namespace {
 
 // Under a sanitizer the allocator is the sanitizer's: it keeps freed blocks to catch late reads
-// and hands nothing back when the C library is asked to.
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-constexpr bool kPlainAllocator = false;
+// and hands nothing back when the C library is asked to. ThreadSanitizer also keeps shadow
+// memory several times the size of all the memory the client touched (the script runtime's
+// few MB included), so a call's growth cannot be told from it there.
+#if defined(__SANITIZE_THREAD__)
+constexpr bool kPlainAllocator = false, kShadowed = true;
+#elif defined(__SANITIZE_ADDRESS__)
+constexpr bool kPlainAllocator = false, kShadowed = false;
 #elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
-constexpr bool kPlainAllocator = false;
+#if __has_feature(thread_sanitizer)
+constexpr bool kPlainAllocator = false, kShadowed = true;
+#elif __has_feature(address_sanitizer)
+constexpr bool kPlainAllocator = false, kShadowed = false;
 #else
-constexpr bool kPlainAllocator = true;
+constexpr bool kPlainAllocator = true, kShadowed = false;
 #endif
 #else
-constexpr bool kPlainAllocator = true;
+constexpr bool kPlainAllocator = true, kShadowed = false;
 #endif
 
 // After COUNT and HAND: one call on the third frame (once the first frames have taken what
@@ -83,7 +89,7 @@ TEST(ScriptMemory, WhatOneCallLetsGoOfIsFreedAndGivenBack)
         const size_t at = run.err.find("memory ");
         ASSERT_NE(at, std::string::npos) << c.name << "\n" << run.output.substr(0, 4000);
         ASSERT_EQ(3, std::sscanf(run.err.c_str() + at, "memory %lf %lf %lf", &before, &after, &later)) << run.err;
-        if (!c.handed) {
+        if (!c.handed && !kShadowed) {
             EXPECT_LT(after - before, 24)
                 << c.name << ": resident MB before the call " << before << ", after " << after;
         }
