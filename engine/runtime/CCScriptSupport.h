@@ -43,8 +43,9 @@ enum ccScriptType {
 
 // Implemented by the installed script engine. Handler ids are opaque to the core: it stores
 // them, passes them back and asks the engine to release them.
-class CCScriptEngineProtocol {
-public:
+class CCScriptEngineProtocol
+{
+  public:
     virtual ~CCScriptEngineProtocol() {}
 
     virtual int getScriptKind() = 0;
@@ -72,8 +73,9 @@ public:
 };
 
 // Holds the installed script engine; null until the game installs one.
-class CCScriptEngineHolder {
-public:
+class CCScriptEngineHolder
+{
+  public:
     static CCScriptEngineHolder* sharedInstance();
     // Destroys the installed engine and the holder; the next sharedInstance starts empty.
     static void purgeInstance();
@@ -82,7 +84,7 @@ public:
     // Destroys the current engine (if any), then installs the new one.
     void setEngine(CCScriptEngineProtocol* engine);
 
-private:
+  private:
     CCScriptEngineHolder() = default;
     ~CCScriptEngineHolder();
     CCScriptEngineHolder(const CCScriptEngineHolder&) = delete;
@@ -93,15 +95,16 @@ private:
 
 // A script handler id plus an entry id unique across all entry kinds (first id is 1).
 // The entry owns the handler: destroying the entry releases it with the script engine.
-class CCScriptHandlerEntry : public CCObject {
-public:
+class CCScriptHandlerEntry : public CCObject
+{
+  public:
     static CCScriptHandlerEntry* create(int handler);
     ~CCScriptHandlerEntry() override;
 
     int getHandler() const { return m_nHandler; }
     int getEntryId() const { return m_nEntryId; }
 
-protected:
+  protected:
     explicit CCScriptHandlerEntry(int handler);
 
     int m_nHandler;
@@ -109,8 +112,9 @@ protected:
 };
 
 // A script function scheduled on the scheduler: a script timer plus pause and deletion flags.
-class CCSchedulerScriptHandlerEntry : public CCScriptHandlerEntry {
-public:
+class CCSchedulerScriptHandlerEntry : public CCScriptHandlerEntry
+{
+  public:
     static CCSchedulerScriptHandlerEntry* create(int handler, float interval, bool paused);
     ~CCSchedulerScriptHandlerEntry() override;
 
@@ -119,7 +123,7 @@ public:
     void markForDeletion() { m_bMarkedForDeletion = true; }
     bool isMarkedForDeletion() const { return m_bMarkedForDeletion; }
 
-private:
+  private:
     CCSchedulerScriptHandlerEntry(int handler, float interval, bool paused);
 
     CCTimer* m_pTimer;
@@ -128,15 +132,16 @@ private:
 };
 
 // The script touch handler a layer keeps while scripts receive its touches.
-class CCTouchScriptHandlerEntry : public CCScriptHandlerEntry {
-public:
+class CCTouchScriptHandlerEntry : public CCScriptHandlerEntry
+{
+  public:
     static CCTouchScriptHandlerEntry* create(int handler, bool isMultiTouches, int priority, bool swallowsTouches);
 
     bool isMultiTouches() const { return m_bIsMultiTouches; }
     int getPriority() const { return m_nPriority; }
     bool getSwallowsTouches() const { return m_bSwallowsTouches; }
 
-private:
+  private:
     CCTouchScriptHandlerEntry(int handler, bool isMultiTouches, int priority, bool swallowsTouches);
 
     bool m_bIsMultiTouches;
@@ -144,4 +149,4 @@ private:
     bool m_bSwallowsTouches;
 };
 
-}  // namespace engine
+} // namespace engine

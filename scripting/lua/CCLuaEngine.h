@@ -9,8 +9,9 @@
 
 namespace engine {
 
-class CCLuaEngine : public CCScriptEngineProtocol {
-public:
+class CCLuaEngine : public CCScriptEngineProtocol
+{
+  public:
     // The process-wide engine, created (with its stack and state) on first use.
     static CCLuaEngine* sharedLuaEngine();
     // The current engine without creating one; null before the first sharedLuaEngine.
@@ -53,7 +54,7 @@ public:
     void addScriptSearchPath(const char* directory);
     void addScriptLoader(lua_CFunction loader);
 
-private:
+  private:
     CCLuaEngine() = default;
     // Calls the handler with what is pushed, then empties the stack.
     int callAndClear(int handler, int argCount);
@@ -61,4 +62,4 @@ private:
     CCLuaStack* m_stack = nullptr;
 };
 
-}  // namespace engine
+} // namespace engine
