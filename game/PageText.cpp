@@ -122,8 +122,11 @@ bool PageText::init()
 {
     if (!CCNode::init())
         return false;
-    m_glyphCache = CCDictionary::create();
-    m_glyphCache->retain();
+    // A later call (scripts reach it as CCNode.init) keeps the cache and the glyphs it holds.
+    if (!m_glyphCache) {
+        m_glyphCache = CCDictionary::create();
+        m_glyphCache->retain();
+    }
     return true;
 }
 

@@ -302,6 +302,16 @@ TEST_F(PageTextTest, OutlinedCharactersAreThirteenSpritesInOneBatch)
     EXPECT_NE(childAt<CCSprite>(holder, 0), nullptr);
 }
 
+// Scripts reach init as CCNode.init: a later call keeps the cache (a new one leaked the old).
+TEST_F(PageTextTest, InitCalledAgainKeepsTheGlyphCache)
+{
+    FixedGlyphText* node = text();
+    node->parse("a");
+    ASSERT_TRUE(node->init());
+    node->parse("a");
+    EXPECT_EQ(node->rendered, 1);
+}
+
 TEST_F(PageTextTest, GlyphsAreRenderedOncePerCharacterFontAndSize)
 {
     FixedGlyphText* node = text();
